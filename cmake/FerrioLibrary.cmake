@@ -1,0 +1,29 @@
+# One static library per subsystem folder under src/, and one test binary per library.
+# Sources are every .cpp of the folder and its subfolders except the *_test.cpp files,
+# which make up the test binary.
+
+set(FERRIO_WARNINGS -Wall -Wextra -Werror)
+
+function(ferrio_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBRARIES;TEST_LIBRARIES" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(sources ${all_sources})
+  set(tests ${all_sources})
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${FERRIO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBRARIES} Threads::Threads)
+
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_compile_options(${name}_tests PRIVATE ${FERRIO_WARNINGS})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LIBRARIES}
+                          ferrio_testing GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "TZ=UTC")
+  endif()
+endfunction()

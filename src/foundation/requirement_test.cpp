@@ -1,0 +1,65 @@
+#include "foundation/requirement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/debuggable_exception.h"
+#include "foundation/log_line.h"
+
+namespace {
+
+class RecordingBackEnd : public LogLineBackEnd {
+public:
+    RecordingBackEnd() : previous_(SetLogLineBackEnd(this)) {}
+    ~RecordingBackEnd() override { SetLogLineBackEnd(previous_); }
+    bool IsChannelEnabled(std::string_view channel) override { return channel == "critical"; }
+    void WriteLine(std::string_view channel, std::string_view message) override {
+        lines.push_back(std::string(channel) + ": " + std::string(message));
+    }
+    std::vector<std::string> lines;
+
+private:
+    LogLineBackEnd* previous_;
+};
+
+}  // namespace
+
+TEST(RequirementTest, FailureLogsOnCriticalAndThrowsWithTheFileName) {
+    struct Case {
+        const char* path;
+        const char* expectedName;
+    };
+    const Case cases[] = {
+        {"C:\\src\\tool\\site.cpp", "site.cpp"},
+        {"/home/build/tool/site.cpp", "site.cpp"},
+        {"site.cpp", "site.cpp"},
+        {"tool/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingBackEnd log;
+        try {
+            FailRequirement(c.path, 97, "m_siteType == Operator");
+            FAIL() << "no exception";
+        } catch (const RequirementFailure& failure) {
+            EXPECT_EQ(failure.GetMessageText(), std::string("Requirement failure at ") +
+                                                    c.expectedName +
+                                                    ": 97 (m_siteType == Operator)");
+        }
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], std::string("critical: REQUIREMENT FAILURE: m_siteType == "
+                                            "Operator (") +
+                                    c.expectedName + ":97)");
+    }
+}
+
+TEST(RequirementTest, LogRequirementFailureReturnsAndLogsNothingWithoutListener) {
+    EXPECT_NO_THROW(LogRequirementFailure("a.cpp", 1, "x"));
+}
+
+TEST(RequirementTest, RequireMacroPassesWhenTheConditionHolds) {
+    EXPECT_NO_THROW(FERRIO_REQUIRE(1 + 1 == 2));
+    EXPECT_THROW(FERRIO_REQUIRE(1 + 1 == 3), RequirementFailure);
+}
