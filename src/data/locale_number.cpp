@@ -91,7 +91,8 @@ std::optional<std::string> FormatNumber(std::string_view number, const NumberFor
         return std::nullopt;
     }
 
-    bool roundUp = fraction.size() > format.numberOfDecimals && fraction[format.numberOfDecimals] >= '5';
+    bool roundUp =
+        fraction.size() > format.numberOfDecimals && fraction[format.numberOfDecimals] >= '5';
     fraction.resize(format.numberOfDecimals, '0');
     if (roundUp && !Increment(fraction) && !Increment(integer)) integer.insert(0, "1");
     integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
@@ -101,11 +102,16 @@ std::optional<std::string> FormatNumber(std::string_view number, const NumberFor
     if (!fraction.empty()) text += format.decimalSeparator + fraction;
     if (!negative) return text;
     switch (format.negativeOrder) {
-        case 0: return "(" + text + ")";
-        case 2: return "- " + text;
-        case 3: return text + "-";
-        case 4: return text + " -";
-        default: return "-" + text;
+        case 0:
+            return "(" + text + ")";
+        case 2:
+            return "- " + text;
+        case 3:
+            return text + "-";
+        case 4:
+            return text + " -";
+        default:
+            return "-" + text;
     }
 }
 

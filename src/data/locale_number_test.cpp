@@ -47,7 +47,10 @@ TEST(FormatNumberTest, FormatsWithTheGivenConventions) {
         {"0042", EnglishUnitedStates(0), "42"},
         {".25", EnglishUnitedStates(2), "0.25"},
         {"-1234", EnglishUnitedStates(0), "-1,234"},
-        {"1234567.891", german, "1\xe2\x80\xaf" "234\xe2\x80\xaf" "567,89"},
+        {"1234567.891", german,
+         "1\xe2\x80\xaf"
+         "234\xe2\x80\xaf"
+         "567,89"},
         {"123456789", indian, "12,34,56,789"},
         {"0.25", noLeadingZero, ".25"},
         {"1200000", ungrouped, "1200000"},
@@ -87,5 +90,8 @@ TEST(FormatLocaleNumberTest, CLocaleHasNoGrouping) {
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(FormatLocaleInteger(1200000), "1200000");
     EXPECT_EQ(FormatLocaleNumber("3.14159", 2), "3.14");
-    if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+    if (saved)
+        setenv("LC_ALL", savedValue.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }

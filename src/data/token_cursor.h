@@ -8,7 +8,8 @@
 class TokenCursor {
 public:
     TokenCursor() = default;
-    explicit TokenCursor(std::string_view text) : current_(text.data()), end_(text.data() + text.size()) {}
+    explicit TokenCursor(std::string_view text)
+        : current_(text.data()), end_(text.data() + text.size()) {}
 
     // The next token, empty at the end of the text. Without keepQuotes a quoted part
     // loses its quotes; with it the quotes (and \" inside them) stay in the token.
