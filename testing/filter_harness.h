@@ -1,0 +1,74 @@
+#pragma once
+// Drives a DataFilter the way the byte pipeline does, with the input cut into chunks
+// of a chosen size and fresh output blocks of a chosen size, so that codec tests can
+// prove that state carried across calls gives the same bytes as one call.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "foundation/byte_pipeline.h"
+
+namespace testing_support {
+
+// The chunk sizes every codec test feeds: 1 byte, 7, 4096 and the whole input at once.
+inline constexpr std::array<std::size_t, 4> kChunkSizes = {1, 7, 4096,
+                                                          std::numeric_limits<std::size_t>::max()};
+
+// Feeds `input` in chunks of `chunk` bytes, giving the filter fresh output blocks of
+// `block` bytes while input remains, then flushes it; returns everything produced.
+inline std::string RunFilterInChunks(DataFilter& filter, std::string_view input, std::size_t chunk,
+                                     std::size_t block = 1024) {
+    std::string out;
+    std::string buffer(block, '\0');
+    std::size_t offset = 0;
+    while (offset < input.size()) {
+        std::size_t size = std::min(chunk, input.size() - offset);
+        ConstByteRange in(input.data() + offset, input.data() + offset + size);
+        while (!in.IsEmpty()) {
+            ByteRange o(buffer.data(), buffer.data() + buffer.size());
+            filter.Filter(in, o);
+            out.append(buffer.data(), o.current);
+        }
+        offset += size;
+    }
+    while (!filter.IsFlushed()) {
+        ByteRange o(buffer.data(), buffer.data() + buffer.size());
+        filter.Flush(o);
+        out.append(buffer.data(), o.current);
+    }
+    return out;
+}
+
+// Records a stream: its bytes, how many Start and Finish calls arrived, and the size
+// of the largest Receive.
+class CollectingReceiver : public DataReceiver {
+public:
+    void Start() override { ++starts; }
+    void Receive(const char* begin, const char* end) override {
+        bytes.append(begin, end);
+        largestPiece = std::max(largestPiece, static_cast<std::size_t>(end - begin));
+    }
+    using DataReceiver::Receive;
+    void Finish() override { ++finishes; }
+
+    std::string bytes;
+    int starts = 0;
+    int finishes = 0;
+    std::size_t largestPiece = 0;
+};
+
+// Delivers `input` to the receiver as one stream cut into chunks of `chunk` bytes.
+inline void ReceiveInChunks(DataReceiver& receiver, std::string_view input, std::size_t chunk) {
+    receiver.Start();
+    for (std::size_t offset = 0; offset < input.size(); offset += std::min(chunk, input.size() - offset)) {
+        std::size_t size = std::min(chunk, input.size() - offset);
+        receiver.Receive(input.data() + offset, input.data() + offset + size);
+    }
+    receiver.Finish();
+}
+
+}  // namespace testing_support
