@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/byte_pipeline.h"
 
@@ -60,6 +61,38 @@ public:
     int finishes = 0;
     std::size_t largestPiece = 0;
 };
+
+// A reader over a copy of a text that hands out at most `chunk` bytes per ReadSome.
+class ChunkedStringReader : public DataReader {
+public:
+    ChunkedStringReader(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+    void Rewind() override { offset_ = 0; }
+    bool AtEnd() override { return offset_ >= text_.size(); }
+    void ReadSome(ByteRange& output) override {
+        std::size_t count = std::min({chunk_, output.Size(), text_.size() - offset_});
+        std::copy_n(text_.data() + offset_, count, output.current);
+        output.current += count;
+        offset_ += count;
+    }
+    std::size_t Offset() const { return offset_; }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t offset_ = 0;
+};
+
+// Reads everything the reader holds with reads of at most `block` bytes.
+inline std::string ReadAll(DataReader& reader, std::size_t block = 4096) {
+    std::string out;
+    std::string buffer(block, '\0');
+    while (reader.HasMore()) {
+        ByteRange o(buffer.data(), buffer.data() + buffer.size());
+        reader.ReadSome(o);
+        out.append(buffer.data(), o.current);
+    }
+    return out;
+}
 
 // Delivers `input` to the receiver as one stream cut into chunks of `chunk` bytes.
 inline void ReceiveInChunks(DataReceiver& receiver, std::string_view input, std::size_t chunk) {

@@ -8,28 +8,10 @@
 #include "data/xml_writer.h"
 #include "testing/filter_harness.h"
 
+using testing_support::ChunkedStringReader;
 using testing_support::kChunkSizes;
 
 namespace {
-
-// Hands out its text at most `chunk` bytes per read.
-class ChunkedTextReader : public DataReader {
-public:
-    ChunkedTextReader(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
-    void Rewind() override { offset_ = 0; }
-    bool AtEnd() override { return offset_ >= text_.size(); }
-    void ReadSome(ByteRange& output) override {
-        std::size_t count = std::min({chunk_, output.Size(), text_.size() - offset_});
-        std::copy_n(text_.data() + offset_, count, output.current);
-        output.current += count;
-        offset_ += count;
-    }
-
-private:
-    std::string text_;
-    std::size_t chunk_;
-    std::size_t offset_ = 0;
-};
 
 std::string Describe(const XMLElement& element) {
     std::string out = element.GetName() + "{";
@@ -40,10 +22,10 @@ std::string Describe(const XMLElement& element) {
 }
 
 std::string ParseError(const std::string& text, const std::string* schema = nullptr) {
-    ChunkedTextReader reader(text, 4096);
+    ChunkedStringReader reader(text, 4096);
     try {
         if (schema) {
-            ChunkedTextReader schemaReader(*schema, 4096);
+            ChunkedStringReader schemaReader(*schema, 4096);
             ParseValidatedXMLTree(reader, &schemaReader);
         } else {
             ParseValidatedXMLTree(reader, nullptr);
@@ -81,7 +63,7 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
     writer.Finish(true);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
-        ChunkedTextReader reader(out.bytes, chunk);
+        ChunkedStringReader reader(out.bytes, chunk);
         EXPECT_EQ(Describe(ParseValidatedXMLTree(reader, nullptr)),
                   "Root{id=a\"b<c>&d,}[](Item{}[caf\xc3\xa9 & 1<2]()Empty{}[]()Code{}[a < b]())");
     }
