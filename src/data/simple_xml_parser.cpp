@@ -164,7 +164,7 @@ void SimpleXMLParserPL::Enter(char byte) {
     switch (state_) {
         case kTextEntity:
         case kValueEntity:
-            entity_ = "&";
+            entity_.assign(1, '&');
             break;
         case kTagName:
             name_.clear();

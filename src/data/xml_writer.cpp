@@ -18,7 +18,9 @@ void XMLWriter::CloseStartTag() {
 
 void XMLWriter::BreakLine(std::size_t indentation) {
     if (layout_ == 0) {
-        Put(std::string(1, kLineBreak) + std::string(indentation, '\t'));
+        std::string text(indentation + 1, '\t');
+        text[0] = kLineBreak;
+        Put(text);
     } else if (layout_ == 1) {
         Put(std::string_view(&kLineBreak, 1));
     }
