@@ -4,15 +4,15 @@
 
 class NoMoreData : public DebuggableException {};
 
-namespace Windows {
-class Error : public DebuggableException {};
-}  // namespace Windows
+namespace sample {
+class Failure : public DebuggableException {};
+}  // namespace sample
 
 TEST(DebuggableExceptionTest, MessagelessClassAnswersWithItsTypeName) {
     NoMoreData error;
     EXPECT_STREQ(error.what(), "class NoMoreData");
     EXPECT_EQ(error.GetMessageText(), "class NoMoreData");
-    EXPECT_STREQ(Windows::Error().what(), "class Windows::Error");
+    EXPECT_STREQ(sample::Failure().what(), "class sample::Failure");
 }
 
 TEST(DebuggableExceptionTest, EmptyMessageFallsBackToTypeName) {
