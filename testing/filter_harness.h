@@ -6,25 +6,26 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "foundation/byte_pipeline.h"
+#include "testing/chunked_feed.h"
 
 namespace testing_support {
 
-// The chunk sizes every codec test feeds: 1 byte, 7, 4096 and the whole input at once.
-inline constexpr std::array<std::size_t, 4> kChunkSizes = {1, 7, 4096,
-                                                          std::numeric_limits<std::size_t>::max()};
+// The chunk sizes every codec test feeds: 1 byte, 7, 4096 and the whole input at once (0),
+// as FeedInChunks takes them.
+inline constexpr std::array<std::size_t, 4> kCodecChunkSizes = {1, 7, 4096, 0};
 
-// Feeds `input` in chunks of `chunk` bytes, giving the filter fresh output blocks of
+// Feeds `input` in chunks of `chunk` bytes (0: all at once), giving the filter fresh output blocks of
 // `block` bytes while input remains, then flushes it; returns everything produced.
 inline std::string RunFilterInChunks(DataFilter& filter, std::string_view input, std::size_t chunk,
                                      std::size_t block = 1024) {
     std::string out;
     std::string buffer(block, '\0');
+    if (chunk == 0) chunk = input.size();
     std::size_t offset = 0;
     while (offset < input.size()) {
         std::size_t size = std::min(chunk, input.size() - offset);
@@ -62,10 +63,12 @@ public:
     std::size_t largestPiece = 0;
 };
 
-// A reader over a copy of a text that hands out at most `chunk` bytes per ReadSome.
+// A reader over a copy of a text that hands out at most `chunk` bytes (0: no limit) per
+// ReadSome.
 class ChunkedStringReader : public DataReader {
 public:
-    ChunkedStringReader(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+    ChunkedStringReader(std::string text, std::size_t chunk)
+        : text_(std::move(text)), chunk_(chunk == 0 ? text_.size() + 1 : chunk) {}
     void Rewind() override { offset_ = 0; }
     bool AtEnd() override { return offset_ >= text_.size(); }
     void ReadSome(ByteRange& output) override {
@@ -92,16 +95,6 @@ inline std::string ReadAll(DataReader& reader, std::size_t block = 4096) {
         out.append(buffer.data(), o.current);
     }
     return out;
-}
-
-// Delivers `input` to the receiver as one stream cut into chunks of `chunk` bytes.
-inline void ReceiveInChunks(DataReceiver& receiver, std::string_view input, std::size_t chunk) {
-    receiver.Start();
-    for (std::size_t offset = 0; offset < input.size(); offset += std::min(chunk, input.size() - offset)) {
-        std::size_t size = std::min(chunk, input.size() - offset);
-        receiver.Receive(input.data() + offset, input.data() + offset + size);
-    }
-    receiver.Finish();
 }
 
 }  // namespace testing_support

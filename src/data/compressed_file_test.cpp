@@ -14,9 +14,9 @@
 
 using testing_support::ChunkedStringReader;
 using testing_support::CollectingReceiver;
-using testing_support::kChunkSizes;
+using testing_support::kCodecChunkSizes;
 using testing_support::ReadAll;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string Compress(const std::string& data, std::size_t chunk = 4096) {
     CollectingReceiver out;
     CompressedFileWriter writer;
     writer.SetReceiver(&out);
-    ReceiveInChunks(writer, data, chunk);
+    FeedInChunks(writer, data, chunk);
     return out.bytes;
 }
 
@@ -63,11 +63,11 @@ TEST(CompressedFileTest, RoundTripsInEveryChunkSize) {
     const std::string data = MixedData(50000);
     const std::string file = Compress(data);
     EXPECT_EQ(file.substr(0, 12), std::string("##SC001\0\0\0\0\0", 12));
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Compress(data, chunk), file);
         EXPECT_EQ(Decompress(file, chunk), data);
-        EXPECT_EQ(Decompress(file, 4096, 0, chunk == SIZE_MAX ? 100000 : chunk), data);
+        EXPECT_EQ(Decompress(file, 4096, 0, chunk == 0 ? 100000 : chunk), data);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(CompressedFileTest, DamagedFilesRaiseTheirErrors) {
     EXPECT_THROW(Decompress(file.substr(0, 11)), NoMoreData);
     EXPECT_THROW(Decompress("##SC002" + file.substr(7)), FileStartingBytesNotRecognized);
     EXPECT_THROW(Decompress(file.substr(0, 12)), ZlibError);
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_THROW(Decompress(file.substr(0, file.size() - 1), chunk), ZlibError);
         EXPECT_THROW(Decompress(file.substr(0, file.size() / 2), chunk), ZlibError);
@@ -158,12 +158,12 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
         {Compress(data), data},
     };
     for (const auto& c : cases) {
-        for (std::size_t chunk : kChunkSizes) {
+        for (std::size_t chunk : kCodecChunkSizes) {
             SCOPED_TRACE(chunk);
             CollectingReceiver out;
             CompressionRemover remover;
             remover.SetReceiver(&out);
-            ReceiveInChunks(remover, c.input, chunk);
+            FeedInChunks(remover, c.input, chunk);
             EXPECT_TRUE(out.bytes == c.output);
             EXPECT_EQ(out.starts, 1);
             EXPECT_EQ(out.finishes, 1);

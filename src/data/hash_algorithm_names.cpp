@@ -1,5 +1,7 @@
 #include "data/hash_algorithm_names.h"
 
+#include "foundation/message_template.h"
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -30,10 +32,10 @@ constexpr Algorithm kAlgorithms[] = {
 }  // namespace
 
 InvalidHashAlgorithmNID::InvalidHashAlgorithmNID(int nid)
-    : ExceptionPL(std::string_view("Invalid hash algorithm NID (" + std::to_string(nid) + ")")) {}
+    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid))).view()) {}
 
 InvalidHashAlgorithmName::InvalidHashAlgorithmName(std::string_view name)
-    : ExceptionPL(std::string_view("Invalid hash algorithm name (" + std::string(name) + ")")) {}
+    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name)).view()) {}
 
 int HashAlgorithmNIDFromName(std::string_view name) {
     if (StartsWithIgnoringCase(name, "pgp-") || StartsWithIgnoringCase(name, "rsa-")) {

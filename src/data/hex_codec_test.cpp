@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kChunkSizes;
+using testing_support::kCodecChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -32,7 +32,7 @@ std::string ExpectedHex(const std::string& bytes) {
 TEST(HexCodecTest, EncodesAndDecodesEveryByteInEveryChunkSize) {
     const std::string bytes = AllByteValues() + "\x00\xab\xff" + AllByteValues();
     const std::string hex = ExpectedHex(bytes);
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         HexEncoder encoder;
         EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk), hex);
@@ -45,7 +45,7 @@ TEST(HexCodecTest, EncoderCarriesAPendingDigitAcrossSmallOutputs) {
     const std::string bytes("\x00\xab\xff\x10\x7f", 5);
     for (std::size_t block : {1, 2, 3, 5}) {
         SCOPED_TRACE(block);
-        for (std::size_t chunk : kChunkSizes) {
+        for (std::size_t chunk : kCodecChunkSizes) {
             HexEncoder encoder;
             EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk, block), "00abff107f");
         }
@@ -80,7 +80,7 @@ TEST(HexCodecTest, DecoderAcceptsEitherCase) {
 TEST(HexCodecTest, DecoderRefusesOddLengthsAndNonDigits) {
     for (const char* text : {"0", "abc", "0g", "00 ab", "00\r\nab", "zz"}) {
         SCOPED_TRACE(text);
-        for (std::size_t chunk : kChunkSizes) {
+        for (std::size_t chunk : kCodecChunkSizes) {
             HexDecoder decoder;
             EXPECT_THROW(RunFilterInChunks(decoder, text, chunk), InvalidHexDigit);
         }

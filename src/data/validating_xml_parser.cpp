@@ -17,6 +17,7 @@
 
 #include "data/format_error.h"
 #include "foundation/log_line.h"
+#include "foundation/message_template.h"
 
 using namespace XERCES_CPP_NAMESPACE;
 
@@ -66,9 +67,11 @@ XMLPlatformSession::XMLPlatformSession() { XMLPlatformUtils::Initialize("en_US")
 XMLPlatformSession::~XMLPlatformSession() { XMLPlatformUtils::Terminate(); }
 
 std::string DescribeSAXParseException(const SAXParseException& exception) {
-    return "XML parsing error: " + ToUTF8(exception.getMessage()) + " Line " +
-           std::to_string(exception.getLineNumber()) + ", Character " +
-           std::to_string(exception.getColumnNumber());
+    return std::string(FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
+                                      .Append(ToUTF8(exception.getMessage()))
+                                      .Append(std::to_string(exception.getLineNumber()))
+                                      .Append(std::to_string(exception.getColumnNumber())))
+                           .view());
 }
 
 class SAXHandler : public DefaultHandler {

@@ -9,7 +9,7 @@
 #include "testing/filter_harness.h"
 
 using testing_support::ChunkedStringReader;
-using testing_support::kChunkSizes;
+using testing_support::kCodecChunkSizes;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
     writer.EndElement().StartElement("p:Empty").EndElement();
     WriteXMLTextOrCDATA(writer.StartElement("p:Code"), "a < b");
     writer.Finish(true);
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         ChunkedStringReader reader(out.bytes, chunk);
         EXPECT_EQ(Describe(ParseValidatedXMLTree(reader, nullptr)),

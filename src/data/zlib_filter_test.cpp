@@ -7,8 +7,8 @@
 #include "testing/filter_harness.h"
 
 using testing_support::CollectingReceiver;
-using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::kCodecChunkSizes;
+using testing_support::FeedInChunks;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -26,7 +26,7 @@ std::string Make(ZlibMode mode, const std::string& input, std::size_t chunk = 40
     ZlibDataMaker maker(mode);
     CollectingReceiver out;
     maker.SetReceiver(&out);
-    ReceiveInChunks(maker, input, chunk);
+    FeedInChunks(maker, input, chunk);
     return out.bytes;
 }
 
@@ -38,7 +38,7 @@ TEST(ZlibFilterTest, EmptyStreamCompressesToTheEightByteZlibStream) {
     ZlibDecompressingDataMaker maker;
     CollectingReceiver out;
     maker.SetReceiver(&out);
-    ReceiveInChunks(maker, compressed, 1);
+    FeedInChunks(maker, compressed, 1);
     EXPECT_EQ(out.bytes, "");
     EXPECT_EQ(out.starts, 1);
     EXPECT_EQ(out.finishes, 1);
@@ -48,13 +48,13 @@ TEST(ZlibFilterTest, RoundTripsInEveryChunkSizeWithBoundedPieces) {
     const std::string text = MixedText();
     const std::string compressed = Make(ZlibMode::kDeflate, text);
     EXPECT_LT(compressed.size(), text.size());
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Make(ZlibMode::kDeflate, text, chunk), compressed);
         ZlibDecompressingDataMaker maker;
         CollectingReceiver out;
         maker.SetReceiver(&out);
-        ReceiveInChunks(maker, compressed, chunk);
+        FeedInChunks(maker, compressed, chunk);
         EXPECT_EQ(out.bytes, text);
         EXPECT_LE(out.largestPiece, 1024u);
         ZlibDecompressor filter;
@@ -65,7 +65,7 @@ TEST(ZlibFilterTest, RoundTripsInEveryChunkSizeWithBoundedPieces) {
 TEST(ZlibFilterTest, BytesAfterTheStreamAreIgnored) {
     const std::string text = MixedText();
     const std::string compressed = Make(ZlibMode::kDeflate, text) + "trailing bytes";
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Make(ZlibMode::kInflate, compressed, chunk), text);
     }
@@ -84,7 +84,7 @@ TEST(ZlibFilterTest, TruncatedStreamFailsAtFinish) {
 }
 
 TEST(ZlibFilterTest, DataThatIsNotAZlibStreamFailsAtTheHeader) {
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_THROW(Make(ZlibMode::kInflate, "this is not zlib data", chunk), ZlibError);
     }
@@ -107,7 +107,7 @@ TEST(ZlibFilterTest, GzipInflateAcceptsGzipAndRefusesZlib) {
     const std::string gzip = Make(ZlibMode::kGzipDeflate, text);
     ASSERT_GE(gzip.size(), 2u);
     EXPECT_EQ(gzip.substr(0, 2), "\x1f\x8b");
-    for (std::size_t chunk : kChunkSizes) {
+    for (std::size_t chunk : kCodecChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Make(ZlibMode::kGzipInflate, gzip, chunk), text);
     }
