@@ -1,36 +1,17 @@
 #include "foundation/platform/data_protection.h"
 
 #include "foundation/windows_error.h"
+#include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace {
-
-// Points the machine key at a file of the test's own for its lifetime.
-class MachineKeyFile {
-public:
-    explicit MachineKeyFile(std::string path) : path_(std::move(path)) {
-        const char* saved = std::getenv("FERRIO_MACHINE_KEY");
-        hadSaved_ = saved != nullptr;
-        saved_ = hadSaved_ ? saved : "";
-        ::setenv("FERRIO_MACHINE_KEY", path_.c_str(), 1);
-    }
-    ~MachineKeyFile() {
-        hadSaved_ ? ::setenv("FERRIO_MACHINE_KEY", saved_.c_str(), 1) : ::unsetenv("FERRIO_MACHINE_KEY");
-    }
-
-private:
-    std::string path_;
-    std::string saved_;
-    bool hadSaved_ = false;
-};
 
 int ErrorCodeOf(const std::string& blob) {
     try {
@@ -44,7 +25,7 @@ int ErrorCodeOf(const std::string& blob) {
 TEST(DataProtection, RoundTripsUnderAKeyMadePrivateOnFirstUse) {
     testing_support::ScratchDirectory scratch;
     const std::string keyPath = scratch.Join("var/lib/ferrio/machine.key");
-    MachineKeyFile key(keyPath);
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
 
     for (const std::string& plain : {std::string(), std::string("secret"), std::string(1000, '\xA5')}) {
         SCOPED_TRACE(plain.size());
@@ -67,10 +48,12 @@ TEST(DataProtection, ForeignOrDamagedBlobsAreInvalidData) {
     testing_support::ScratchDirectory scratch;
     std::string blob;
     {
-        MachineKeyFile key(scratch.Join("one.key"));
+        const std::string one = scratch.Join("one.key");
+        testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", one.c_str());
         blob = ProtectData("secret");
     }
-    MachineKeyFile key(scratch.Join("other.key"));
+    const std::string other = scratch.Join("other.key");
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", other.c_str());
     EXPECT_EQ(ErrorCodeOf(blob), 13) << "a blob from another machine";
 
     const std::string own = ProtectData("secret");
@@ -94,7 +77,7 @@ TEST(DataProtection, ShortKeyFileIsReportedNotReplaced) {
     testing_support::ScratchDirectory scratch;
     const std::string keyPath = scratch.Join("machine.key");
     std::ofstream(keyPath) << "too short";
-    MachineKeyFile key(keyPath);
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
     EXPECT_THROW(ProtectData("x"), MachineKeyInvalid);
     std::ifstream in(keyPath);
     std::string text;

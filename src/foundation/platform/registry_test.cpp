@@ -1,6 +1,7 @@
 #include "foundation/platform/registry.h"
 
 #include "foundation/windows_error.h"
+#include "testing/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -139,19 +140,13 @@ TEST(RegistryFiles, EnvironmentNamesTheFiles) {
         {nullptr, "/cfg", "/etc/ferrio/machine.reg", "/cfg/ferrio/user.reg"},
         {nullptr, nullptr, "/etc/ferrio/machine.reg", homeText + "/.config/ferrio/user.reg"},
     };
-    const char* savedDir = std::getenv("FERRIO_REGISTRY_DIR");
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedDirText = savedDir == nullptr ? "" : savedDir;
-    const std::string savedConfigText = savedConfig == nullptr ? "" : savedConfig;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine + " " + c.user);
-        c.registryDir == nullptr ? ::unsetenv("FERRIO_REGISTRY_DIR") : ::setenv("FERRIO_REGISTRY_DIR", c.registryDir, 1);
-        c.configHome == nullptr ? ::unsetenv("XDG_CONFIG_HOME") : ::setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        const testing_support::ScopedEnvironment registryDir("FERRIO_REGISTRY_DIR", c.registryDir);
+        const testing_support::ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
         EXPECT_EQ(RegistryFilePath(RegistryRoot::LocalMachine), c.machine);
         EXPECT_EQ(RegistryFilePath(RegistryRoot::CurrentUser), c.user);
     }
-    savedDir == nullptr ? ::unsetenv("FERRIO_REGISTRY_DIR") : ::setenv("FERRIO_REGISTRY_DIR", savedDirText.c_str(), 1);
-    savedConfig == nullptr ? ::unsetenv("XDG_CONFIG_HOME") : ::setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
 }
 
 }  // namespace
