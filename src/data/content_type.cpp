@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 namespace {
 
@@ -165,6 +165,7 @@ void ContentTypeReceiver::Reset(ContentTypeCode defaultCode) {
     for (Buffer* buffer : {&token_, &boundary_, &typeParameter_, &charset_, &protocol_}) {
         buffer->Clear();
     }
+    micalg_.clear();
 }
 
 std::string_view ContentTypeReceiver::GetCharset() const {
@@ -213,7 +214,8 @@ DataReceiver& ContentTypeReceiver::ParameterValue() {
     if (name == "type") return typeParameter_;
     if (name == "charset") return charset_;
     if (name == "protocol") return protocol_;
-    return mime_internal::IgnoredBytes();
+    if (name == "micalg") return micalgNames_;
+    return GetIgnoreDataReceiver();
 }
 
 void ContentTypeReceiver::Finish() { EndToken(); }

@@ -3,13 +3,15 @@
 // media type and subtype become a content-type code (type number x 4096 + subtype
 // number; text/plain 0, multipart/signed 20491, unknown types 28672), and the boundary,
 // type, charset and protocol parameters are kept in fixed buffers (80, 80, 40, 80
-// bytes) that cut longer values silently. A token after a meaningless special raises
+// bytes) that cut longer values silently; micalg names become a set of hash NIDs. A token after a meaningless special raises
 // InvalidMIMEData; the owner Resets the receiver before reusing it.
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
 
+#include "data/hash_algorithm_names.h"
 #include "data/structured_field.h"
 
 using ContentTypeCode = std::uint32_t;
@@ -43,6 +45,8 @@ public:
     std::string_view GetBoundary() const { return boundary_.Text(); }
     std::string_view GetTypeParameter() const { return typeParameter_.Text(); }
     std::string_view GetProtocol() const { return protocol_.Text(); }
+    // The NIDs of the hash algorithms that the micalg parameter names.
+    const std::set<int>& GetMicalgSet() const { return micalg_; }
     // The charset parameter in lower case, or "iso-8859-1" when the field named none.
     std::string_view GetCharset() const;
 
@@ -87,4 +91,6 @@ private:
     Buffer typeParameter_{typeParameterStorage_, sizeof typeParameterStorage_, false};
     Buffer charset_{charsetStorage_, sizeof charsetStorage_, true};
     Buffer protocol_{protocolStorage_, sizeof protocolStorage_, false};
+    std::set<int> micalg_;
+    HashAlgorithmReceiver micalgNames_{&micalg_};
 };

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 namespace {
 
@@ -12,11 +12,11 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
-HeaderMaker::HeaderMaker() : value_(&mime_internal::IgnoredBytes()) {}
+HeaderMaker::HeaderMaker() : value_(&GetIgnoreDataReceiver()) {}
 
 void HeaderMaker::Start(StreamOffset offset) {
     nameLength_ = 0;
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = &GetIgnoreDataReceiver();
     fieldOpen_ = false;
     lastBreakBegin_ = lastBreakEnd_ = offset;
     state_ = State::LineStart;
@@ -57,7 +57,7 @@ const char* HeaderMaker::BeginLine(const char* begin) {
         return begin;
     }
     value_->Finish();
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = &GetIgnoreDataReceiver();
     nameLength_ = 0;
     if (fieldOpen_) {
         downstream_->EndHeader(lastBreakBegin_);
@@ -83,7 +83,7 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
 
 void HeaderMaker::Finish(StreamOffset offset) {
     value_->Finish();
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = &GetIgnoreDataReceiver();
     if (fieldOpen_) {
         downstream_->EndHeader(offset == lastBreakEnd_ ? lastBreakBegin_ : offset);
         fieldOpen_ = false;

@@ -1,6 +1,6 @@
 #include "data/signature_splitter.h"
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 void SignatureRemover::Start(StreamOffset offset) {
     if (stage_ != Stage::BeforeContent) return;
@@ -25,7 +25,7 @@ void SignatureRemover::Finish(StreamOffset offset) {
 }
 
 SignatureSplitter::SignatureSplitter()
-    : SignatureSplitter(GetIgnoreLineReceiver(), mime_internal::IgnoredBytes(),
+    : SignatureSplitter(GetIgnoreLineReceiver(), GetIgnoreDataReceiver(),
                         GetIgnoreLineReceiver()) {}
 
 void SignatureSplitter::Init(LineReceiver& content, DataReceiver& digest, LineReceiver& signature) {

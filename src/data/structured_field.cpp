@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 namespace {
 
@@ -37,19 +37,19 @@ StructuredFieldReceiver& NoFieldReceiver() {
 }  // namespace
 
 void StructuredFieldReceiver::ReceiveSpecial(char) {}
-DataReceiver& StructuredFieldReceiver::StartAtom() { return mime_internal::IgnoredBytes(); }
+DataReceiver& StructuredFieldReceiver::StartAtom() { return GetIgnoreDataReceiver(); }
 DataReceiver& StructuredFieldReceiver::StartDomainLiteral() {
-    return mime_internal::IgnoredBytes();
+    return GetIgnoreDataReceiver();
 }
-DataReceiver& StructuredFieldReceiver::StartComment() { return mime_internal::IgnoredBytes(); }
+DataReceiver& StructuredFieldReceiver::StartComment() { return GetIgnoreDataReceiver(); }
 
 StructuredFieldMaker::StructuredFieldMaker() : StructuredFieldMaker(NoFieldReceiver()) {}
 
 StructuredFieldMaker::StructuredFieldMaker(StructuredFieldReceiver& receiver)
-    : receiver_(&receiver), token_(&mime_internal::IgnoredBytes()) {}
+    : receiver_(&receiver), token_(&GetIgnoreDataReceiver()) {}
 
 void StructuredFieldMaker::Start() {
-    token_ = &mime_internal::IgnoredBytes();
+    token_ = &GetIgnoreDataReceiver();
     state_ = State::Between;
     escaped_ = false;
     depth_ = 0;
@@ -91,7 +91,7 @@ void StructuredFieldMaker::OpenToken(DataReceiver& token, State state) {
 
 void StructuredFieldMaker::CloseToken() {
     token_->Finish();
-    token_ = &mime_internal::IgnoredBytes();
+    token_ = &GetIgnoreDataReceiver();
     state_ = State::Between;
     escaped_ = false;
 }
