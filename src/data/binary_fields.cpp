@@ -86,7 +86,8 @@ std::string ReadByteString(DataReader& reader) {
     bytes.reserve(std::min(length, kTrustedLength));
     while (bytes.size() < length) {
         std::size_t filled = bytes.size();
-        std::size_t step = std::min<std::size_t>(length - filled, std::max<std::size_t>(filled, kTrustedLength));
+        std::size_t step =
+            std::min<std::size_t>(length - filled, std::max<std::size_t>(filled, kTrustedLength));
         bytes.resize(filled + step);
         reader.ReadExactly(bytes.data() + filled, bytes.data() + bytes.size());
     }

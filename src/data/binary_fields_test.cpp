@@ -13,7 +13,9 @@ using testing_support::kChunkSizes;
 
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
+std::string Bytes(std::initializer_list<unsigned char> values) {
+    return std::string(values.begin(), values.end());
+}
 
 // Collects what Serialize* writes.
 struct Collected {

@@ -1,5 +1,3 @@
-#include "data/compressed_file_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "data/compressed_file_reader.h"
 #include "data/compressed_file_writer.h"
 #include "data/compression_remover.h"
 #include "testing/filter_harness.h"
@@ -14,9 +13,9 @@
 
 using testing_support::ChunkedStringReader;
 using testing_support::CollectingReceiver;
+using testing_support::FeedInChunks;
 using testing_support::kCodecChunkSizes;
 using testing_support::ReadAll;
-using testing_support::FeedInChunks;
 
 namespace {
 
@@ -47,7 +46,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 // Half compressible text, half random bytes.
 std::string MixedData(std::size_t size) {
     std::string data;
-    for (int i = 0; data.size() < size / 2; ++i) data += "entry " + std::to_string(i) + " of the site list\n";
+    for (int i = 0; data.size() < size / 2; ++i)
+        data += "entry " + std::to_string(i) + " of the site list\n";
     data += RandomBytes(size - data.size(), 7);
     return data;
 }
@@ -132,14 +132,16 @@ TEST(CompressedFileTest, BodyInflatesWithPythonsZlib) {
     const std::string data = MixedData(300000);
     const std::string file = Compress(data);
     std::ofstream(scratch.Join("data.sc"), std::ios::binary) << file;
-    const std::string command = "python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
-                                "sys.stdout.buffer.write(zlib.decompress(d[12:]))\" " +
-                                scratch.Join("data.sc");
+    const std::string command =
+        "python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
+        "sys.stdout.buffer.write(zlib.decompress(d[12:]))\" " +
+        scratch.Join("data.sc");
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string inflated;
     char buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) inflated.append(buffer, n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        inflated.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_TRUE(inflated == data);
 }
@@ -151,10 +153,8 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
         std::string input;
         std::string output;
     } cases[] = {
-        {"12345", "12345"},
-        {"", ""},
-        {text, text},
-        {std::string("##SC001\0abc", 11), std::string("##SC001\0abc", 11)},
+        {"12345", "12345"},     {"", ""},
+        {text, text},           {std::string("##SC001\0abc", 11), std::string("##SC001\0abc", 11)},
         {Compress(data), data},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 // media type and subtype become a content-type code (type number x 4096 + subtype
 // number; text/plain 0, multipart/signed 20491, unknown types 28672), and the boundary,
 // type, charset and protocol parameters are kept in fixed buffers (80, 80, 40, 80
-// bytes) that cut longer values silently; micalg names become a set of hash NIDs. A token after a meaningless special raises
-// InvalidMIMEData; the owner Resets the receiver before reusing it.
+// bytes) that cut longer values silently; micalg names become a set of hash NIDs. A token after a
+// meaningless special raises InvalidMIMEData; the owner Resets the receiver before reusing it.
 
 #include <cstddef>
 #include <cstdint>

@@ -28,7 +28,8 @@ Parsed Parse(std::string_view value, std::size_t chunk) {
             std::string(receiver.GetBoundary()),
             std::string(receiver.GetTypeParameter()),
             std::string(receiver.GetCharset()),
-            std::string(receiver.GetProtocol()), receiver.GetMicalgSet()};
+            std::string(receiver.GetProtocol()),
+            receiver.GetMicalgSet()};
 }
 
 }  // namespace

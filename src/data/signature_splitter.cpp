@@ -25,8 +25,8 @@ void SignatureRemover::Finish(StreamOffset offset) {
 }
 
 SignatureSplitter::SignatureSplitter()
-    : SignatureSplitter(GetIgnoreLineReceiver(), GetIgnoreDataReceiver(),
-                        GetIgnoreLineReceiver()) {}
+    : SignatureSplitter(GetIgnoreLineReceiver(), GetIgnoreDataReceiver(), GetIgnoreLineReceiver()) {
+}
 
 void SignatureSplitter::Init(LineReceiver& content, DataReceiver& digest, LineReceiver& signature) {
     content_ = &content;

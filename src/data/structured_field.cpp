@@ -38,9 +38,7 @@ StructuredFieldReceiver& NoFieldReceiver() {
 
 void StructuredFieldReceiver::ReceiveSpecial(char) {}
 DataReceiver& StructuredFieldReceiver::StartAtom() { return GetIgnoreDataReceiver(); }
-DataReceiver& StructuredFieldReceiver::StartDomainLiteral() {
-    return GetIgnoreDataReceiver();
-}
+DataReceiver& StructuredFieldReceiver::StartDomainLiteral() { return GetIgnoreDataReceiver(); }
 DataReceiver& StructuredFieldReceiver::StartComment() { return GetIgnoreDataReceiver(); }
 
 StructuredFieldMaker::StructuredFieldMaker() : StructuredFieldMaker(NoFieldReceiver()) {}

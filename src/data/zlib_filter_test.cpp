@@ -7,8 +7,8 @@
 #include "testing/filter_harness.h"
 
 using testing_support::CollectingReceiver;
-using testing_support::kCodecChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kCodecChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
