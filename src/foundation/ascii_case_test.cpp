@@ -40,3 +40,22 @@ TEST(AsciiCaseTest, FiltersStopWhenEitherRangeIsUsedUp) {
     EXPECT_EQ(std::string(rest, restOut.current), ", W\xc3\xb6RLD");
     EXPECT_TRUE(in.IsEmpty());
 }
+
+TEST(AsciiCaseTest, LoweringGivesTheSameBytesInEveryChunkSize) {
+    std::string input;
+    for (int byte = 0; byte < 256; ++byte) input += static_cast<char>(byte);
+    input += input;
+    std::string expected = input;
+    for (char& byte : expected) byte = AsciiToLower(byte);
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, input.size()}) {
+        SCOPED_TRACE(chunk);
+        std::string output(input.size(), '\0');
+        ByteRange out(output.data(), output.data() + output.size());
+        for (std::size_t at = 0; at < input.size(); at += chunk) {
+            ConstByteRange in(input.data() + at, input.data() + std::min(input.size(), at + chunk));
+            GetCaseLoweringFilter().Filter(in, out);
+            EXPECT_TRUE(in.IsEmpty());
+        }
+        EXPECT_EQ(output, expected);
+    }
+}

@@ -32,6 +32,9 @@ TEST(FloatingPointTest, ValuesTolerancesAndFlags) {
         {"1e400", inf, inf, 5},
         {"1e-400", 0, 2.2250738585072014e-308, 3},
         {"1e-310", 1e-310, 2.2250738585072014e-308, 3},
+        // Exponents far beyond any double must not overflow the exponent arithmetic.
+        {"1e99999999999999999999", inf, inf, 5},
+        {"1e-99999999999999999999", 0, 2.2250738585072014e-308, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
