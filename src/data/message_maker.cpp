@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "data/data_pipeline.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsBlank(char c) { return GetAsciiBlankSet().Contains(c); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ const char* HeaderMaker::BeginLine(const char* begin) {
 
 const char* HeaderMaker::ReadName(const char* begin, const char* end) {
     for (; begin != end && *begin != ':'; ++begin) {
-        if (nameLength_ < kNameCapacity) name_[nameLength_++] = AsciiLower(*begin);
+        if (nameLength_ < kNameCapacity) name_[nameLength_++] = AsciiToLower(*begin);
     }
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
