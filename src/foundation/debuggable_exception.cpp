@@ -6,6 +6,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "foundation/utf_transcoding.h"
+
 std::string ExceptionTypeName(const std::exception& exception) {
     const char* mangled = typeid(exception).name();
     int status = 0;
@@ -23,19 +25,14 @@ std::string_view DebuggableException::TypeNameText() const noexcept {
     }
 }
 
-const char* DebuggableException::what() const noexcept {
-    return TypeNameText().data();
-}
+const char* DebuggableException::what() const noexcept { return TypeNameText().data(); }
 
-std::string_view DebuggableException::GetMessageText() const noexcept {
-    return TypeNameText();
-}
+std::string_view DebuggableException::GetMessageText() const noexcept { return TypeNameText(); }
 
 ExceptionPL::ExceptionPL(std::string_view utf8Message) : message_(utf8Message) {}
 
-// The system code page is UTF-8 on this platform, so the text is already UTF-8.
 ExceptionPL::ExceptionPL(const char* systemCodePageMessage)
-    : message_(systemCodePageMessage ? systemCodePageMessage : "") {}
+    : message_(UTF8FromSystemCodePage(systemCodePageMessage ? systemCodePageMessage : "").view()) {}
 
 ExceptionPL::ExceptionPL(const ExceptionPL& other)
     : DebuggableException(other), message_(other.message_) {}

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-class NoMoreData : public DebuggableException {};
+#include "foundation/byte_pipeline.h"
 
-namespace Windows {
-class Error : public DebuggableException {};
-}  // namespace Windows
+namespace ExceptionTestNames {
+class NestedError : public DebuggableException {};
+}  // namespace ExceptionTestNames
 
 TEST(DebuggableExceptionTest, MessagelessClassAnswersWithItsTypeName) {
     NoMoreData error;
     EXPECT_STREQ(error.what(), "class NoMoreData");
     EXPECT_EQ(error.GetMessageText(), "class NoMoreData");
-    EXPECT_STREQ(Windows::Error().what(), "class Windows::Error");
+    EXPECT_STREQ(ExceptionTestNames::NestedError().what(), "class ExceptionTestNames::NestedError");
+    EXPECT_STREQ(StopRequest().what(), "class StopRequest");
 }
 
 TEST(DebuggableExceptionTest, EmptyMessageFallsBackToTypeName) {
@@ -30,6 +31,13 @@ TEST(DebuggableExceptionTest, MessageKeepsNonAsciiTextAndCopiesComputeTheirOwnCa
     ExceptionPL copy(error);
     EXPECT_NE(copy.what(), first);
     EXPECT_STREQ(copy.what(), "caf\xc3\xa9");
+}
+
+// A byte that is not text in the system code page must not leak into the UTF-8 message.
+TEST(DebuggableExceptionTest, SystemCodePageMessageIsStoredAsWellFormedUTF8) {
+    ExceptionPL error("caf\xe9");
+    EXPECT_EQ(error.GetMessageText(), "caf\xef\xbf\xbd");
+    EXPECT_EQ(ExceptionPL(std::string_view("raw\xe9")).GetMessageText(), "raw\xe9");
 }
 
 TEST(DebuggableExceptionTest, SlicedCopyNamesTheBaseClass) {

@@ -5,6 +5,8 @@
 
 #include "foundation/debuggable_exception.h"
 #include "foundation/log_line.h"
+#include "foundation/message_template.h"
+#include "foundation/utf_transcoding.h"
 
 namespace {
 
@@ -24,8 +26,13 @@ void LogRequirementFailure(const char* file, int line, const char* expression) {
 
 void FailRequirement(const char* file, int line, const char* expression) {
     LogRequirementFailure(file, line, expression);
-    std::string message = "Requirement failure at ";
-    message += SourceFileName(file);
-    message += ": " + std::to_string(line) + " (" + expression + ")";
-    throw RequirementFailure(std::string_view(message));
+    AutoUString<UTF8> fileName = UTF8FromSystemCodePage(SourceFileName(file));
+    AutoUString<UTF8> expressionText = UTF8FromSystemCodePage(expression);
+    std::string lineText = std::to_string(line);
+    AutoUString<UTF8> message =
+        FormatText(LiteralFormatText("Requirement failure at {f}: {n} ({s})")
+                       .Append(fileName)
+                       .Append(lineText)
+                       .Append(expressionText));
+    throw RequirementFailure(message.view());
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The name of the calling thread, kept per thread (freed when a worker ends) and shown
+// by debuggers and by ps/top, which see at most its first 15 bytes.
+
+#include <string>
+#include <string_view>
+
+void SetCurrentThreadName(std::string_view name);
+
+// The name last set on the calling thread; empty when none was set.
+std::string GetCurrentThreadName();

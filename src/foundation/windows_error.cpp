@@ -1,0 +1,101 @@
+#include "foundation/windows_error.h"
+
+#include "foundation/platform/last_error.h"
+#include "foundation/platform/system_messages.h"
+
+namespace {
+
+std::string LowerHex(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    return digits;
+}
+
+std::string TrimBlanksAndLineEnds(std::string text) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    std::string::size_type last = text.find_last_not_of(kBlanks);
+    if (last == std::string::npos) return {};
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(kBlanks));
+    return text;
+}
+
+std::string ComposeWindowsErrorText(std::uint32_t code, const Windows::MessageModule* module) {
+    return "Windows Error 0x" + LowerHex(code) + ": " + SystemMessageText(code, module);
+}
+
+}  // namespace
+
+std::string SystemMessageText(std::uint32_t code, const Windows::MessageModule* module) {
+    std::optional<std::string> text;
+    if (module != nullptr) text = module->FindMessage(code);
+    if (!text) text = SystemMessageFor(code);
+    if (!text) return "unknown error 0x" + LowerHex(code);
+    return TrimBlanksAndLineEnds(std::move(*text));
+}
+
+std::string FormatWindowsErrorCode(std::uint32_t code) {
+    return ComposeWindowsErrorText(code, nullptr);
+}
+
+namespace Windows {
+
+Error::Error(std::int32_t code, const MessageModule* module) : code_(code), module_(module) {}
+
+Error::Error(const Error& other)
+    : DebuggableException(other), code_(other.code_), module_(other.module_) {}
+
+Error& Error::operator=(const Error& other) {
+    DebuggableException::operator=(other);
+    code_ = other.code_;
+    module_ = other.module_;
+    message_.clear();
+    narrowCache_.clear();
+    return *this;
+}
+
+std::string_view Error::GetMessageText() const noexcept {
+    try {
+        if (message_.empty()) {
+            message_ = ComposeWindowsErrorText(static_cast<std::uint32_t>(code_), module_);
+        }
+        return message_;
+    } catch (...) {
+        return TypeNameText();
+    }
+}
+
+const char* Error::what() const noexcept {
+    try {
+        if (narrowCache_.empty()) {
+            // The system code page is UTF-8 here, so the text needs no conversion.
+            std::string_view text = GetMessageText();
+            narrowCache_.assign(text.data(), text.size());
+        }
+        return narrowCache_.c_str();
+    } catch (...) {
+        return TypeNameText().data();
+    }
+}
+
+}  // namespace Windows
+
+void CheckWin32Result(std::uint32_t code, const Windows::MessageModule* module) {
+    if (code != 0) throw Windows::Error(static_cast<std::int32_t>(code), module);
+}
+
+void ThrowLastError(const Windows::MessageModule* module) {
+    CheckWin32Result(WindowsPlatform::GetLastError(), module);
+}
+
+void ThrowLastErrorIfFalse(int result, const Windows::MessageModule* module) {
+    if (result == 0) ThrowLastError(module);
+}
+
+void CheckHResult(std::int32_t hr, const Windows::MessageModule* module) {
+    if (hr < 0) throw Windows::Error(hr, module);
+}
