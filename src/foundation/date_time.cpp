@@ -109,7 +109,7 @@ void FormatHoursMinutesSeconds(ByteRange& output, const TimeOfDay& time) {
     text_output::PutDecimal(output, time.second, 2);
 }
 
-std::string FormatTimeOfDay(const TimeOfDay& time) {
+ConstData<8> FormatTimeOfDay(const TimeOfDay& time) {
     return text_output::FormatFixed<8>(
         [&](ByteRange& output) { FormatHoursMinutesSeconds(output, time); });
 }
@@ -122,18 +122,18 @@ void WriteDateTimeText(ByteRange& output, const DateTime& value) {
     FormatZoneOffset(output, value.zone);
 }
 
-std::string FormatDateTime(const DateTime& value) {
+ConstData<31> FormatDateTime(const DateTime& value) {
     return text_output::FormatFixed<31>(
         [&](ByteRange& output) { WriteDateTimeText(output, value); });
 }
 
-std::string FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
+ConstData<31> FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
     return FormatDateTime(DateTime(instant, offset));
 }
 
-std::string FormatDateAndTimeOfDay(const DateTime& value) {
+ConstData<19> FormatDateAndTimeOfDay(const DateTime& value) {
     return text_output::FormatFixed<19>([&](ByteRange& output) {
-        text_output::PutCut(output, FormatDateISOLike(value.date));
+        text_output::PutCut(output, FormatDateISOLike(value.date).view());
         text_output::PutSeparator(output, ' ');
         FormatHoursMinutesSeconds(output, value.time);
     });

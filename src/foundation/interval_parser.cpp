@@ -74,11 +74,20 @@ void IntervalParser::AcceptNumber(double value) {
 
 void IntervalParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
     switch (byte) {
-        case '+': parser_.Shift(kPlus); break;
-        case ',': parser_.Shift(kComma); break;
-        case '-': parser_.Shift(kMinus); break;
-        case ':': parser_.Shift(kColon); break;
-        default: throw ParsingFailure();
+        case '+':
+            parser_.Shift(kPlus);
+            break;
+        case ',':
+            parser_.Shift(kComma);
+            break;
+        case '-':
+            parser_.Shift(kMinus);
+            break;
+        case ':':
+            parser_.Shift(kColon);
+            break;
+        default:
+            throw ParsingFailure();
     }
 }
 

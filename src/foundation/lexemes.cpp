@@ -65,7 +65,9 @@ void TextLexeme::Receive(std::uint32_t start, std::uint32_t current, ConstByteRa
     if (!input.IsEmpty()) acceptor_.AcceptTextEnd(start, Offset(current, first, input.current));
 }
 
-void TextLexeme::Finish(std::uint32_t start, std::uint32_t end) { acceptor_.AcceptTextEnd(start, end); }
+void TextLexeme::Finish(std::uint32_t start, std::uint32_t end) {
+    acceptor_.AcceptTextEnd(start, end);
+}
 
 void WordLexeme::Start(std::uint32_t) { bufferCurrent_ = bufferBegin_; }
 
@@ -122,11 +124,21 @@ void TimeNumeralLexeme::Finish(std::uint32_t, std::uint32_t) { Report(); }
 
 void TimeNumeralLexeme::Report() {
     switch (count_) {
-        case 1: acceptor_.AcceptOneDigitNumeral(value_); break;
-        case 2: acceptor_.AcceptTwoDigitNumeral(value_); break;
-        case 3: acceptor_.AcceptThreeDigitNumeral(value_); break;
-        case 4: acceptor_.AcceptFourDigitNumeral(value_); break;
-        default: acceptor_.AcceptLongNumeral(); break;
+        case 1:
+            acceptor_.AcceptOneDigitNumeral(value_);
+            break;
+        case 2:
+            acceptor_.AcceptTwoDigitNumeral(value_);
+            break;
+        case 3:
+            acceptor_.AcceptThreeDigitNumeral(value_);
+            break;
+        case 4:
+            acceptor_.AcceptFourDigitNumeral(value_);
+            break;
+        default:
+            acceptor_.AcceptLongNumeral();
+            break;
     }
 }
 
@@ -154,4 +166,6 @@ void FloatingPointNumeralLexeme::Receive(std::uint32_t, std::uint32_t, ConstByte
     }
 }
 
-void FloatingPointNumeralLexeme::Finish(std::uint32_t, std::uint32_t) { acceptor_.AcceptNumber(value_); }
+void FloatingPointNumeralLexeme::Finish(std::uint32_t, std::uint32_t) {
+    acceptor_.AcceptNumber(value_);
+}

@@ -27,10 +27,10 @@ public:
     explicit ReservedWordTable(const ReservedWord<T>* entries) : begin_(entries), end_(entries) {
         while (end_->name != nullptr) {
             const ReservedWord<T>* next = end_ + 1;
-            FERRIO_REQUIRE(next->name == nullptr ||
-                           CompareNameWithText(end_->name, next->name,
-                                               next->name + std::char_traits<char>::length(
-                                                                next->name)) < 0);
+            FERRIO_REQUIRE(
+                next->name == nullptr ||
+                CompareNameWithText(end_->name, next->name,
+                                    next->name + std::char_traits<char>::length(next->name)) < 0);
             end_ = next;
         }
     }

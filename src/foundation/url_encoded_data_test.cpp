@@ -112,9 +112,14 @@ TEST(URLEncodedDataTest, AppendingPathSegments) {
         const char* result;
     };
     const Case cases[] = {
-        {"/x", "a b", "/x/a%20b"},   {"/x/", "c", "/x/c"},       {"/x", "%41", "/x/%41"},
-        {"", "seg", "seg"},          {"", "a/b", "a%2fb"},       {"/", "\xc3\xa9", "/%c3%a9"},
-        {"/x", "a?b#c", "/x/a%3fb%23c"}, {"/x", "", "/x/"},
+        {"/x", "a b", "/x/a%20b"},
+        {"/x/", "c", "/x/c"},
+        {"/x", "%41", "/x/%41"},
+        {"", "seg", "seg"},
+        {"", "a/b", "a%2fb"},
+        {"/", "\xc3\xa9", "/%c3%a9"},
+        {"/x", "a?b#c", "/x/a%3fb%23c"},
+        {"/x", "", "/x/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " + " + c.segment);
@@ -152,8 +157,8 @@ TEST(URLCharacterSetsTest, EachSetEncodesEveryOtherByteInLowerCase) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.set.count(), c.count);
         for (int byte = 0; byte < 256; ++byte) {
-            bool kept = alphanumeric(byte) || (byte < 128 && c.extra.find(static_cast<char>(
-                                                                  byte)) != std::string::npos);
+            bool kept = alphanumeric(byte) ||
+                        (byte < 128 && c.extra.find(static_cast<char>(byte)) != std::string::npos);
             std::string encoded;
             percent_encoding::AppendEncoded(encoded, std::string(1, static_cast<char>(byte)),
                                             c.set);

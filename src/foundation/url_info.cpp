@@ -87,9 +87,7 @@ bool URLInfo::HasPath() const {
     return SchemeSpecificStart() != PathEnd();
 }
 
-bool URLInfo::HasPort() const {
-    return portColon_ != nullptr && portColon_ + 1 < AuthorityEnd();
-}
+bool URLInfo::HasPort() const { return portColon_ != nullptr && portColon_ + 1 < AuthorityEnd(); }
 
 std::string_view URLInfo::GetScheme() const {
     if (!HasScheme()) throw NoSchemeError();
