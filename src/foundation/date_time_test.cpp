@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
+#include "testing/scoped_time_zone.h"
+
 namespace {
+
+using testing_support::ScopedTimeZone;
 
 DateTime At(std::uint32_t year, std::int32_t month, int day, int hour, int minute, int second,
             std::int32_t offsetSeconds = 0) {
@@ -16,27 +17,6 @@ DateTime At(std::uint32_t year, std::int32_t month, int day, int hour, int minut
                               static_cast<std::uint8_t>(second)},
                     ZoneOffset::FromSeconds(offsetSeconds));
 }
-
-// Sets TZ for the life of the object and restores the previous setting.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 }  // namespace
 
