@@ -48,10 +48,16 @@ TEST(DateTimeTest, AddSecondsCarriesIntoTheDate) {
         {At(1999, 12, 31, 23, 59, 59), 1, "2000-01-01 00:00:00"},
         {At(2000, 1, 1, 0, 0, 0), -86'401, "1999-12-30 23:59:59"},
         {At(2000, 1, 1, 12, 0, 0), 0, "2000-01-01 12:00:00"},
+        {At(2000, 1, 1, 12, 0, 0), INT64_MIN, nullptr},
+        {At(2000, 1, 1, 12, 0, 0), INT64_MAX, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(FormatDateAndTimeOfDay(c.start.PlusSeconds(c.seconds)).view(), c.expected);
+        SCOPED_TRACE(c.seconds);
+        DateTime moved = c.start.PlusSeconds(c.seconds);
+        // Counts far outside the calendar give some date, never undefined arithmetic.
+        if (c.expected != nullptr) {
+            EXPECT_EQ(FormatDateAndTimeOfDay(moved).view(), c.expected);
+        }
     }
 }
 
@@ -96,6 +102,8 @@ TEST(DateTimeTest, TimeOfDayArithmetic) {
     EXPECT_EQ(FormatTimeOfDay(time).view(), "01:02:03");
     time.SetFromSeconds(-1);
     EXPECT_EQ(FormatTimeOfDay(time).view(), "23:59:59");
+    time.SetFromSeconds(INT64_MIN);
+    EXPECT_TRUE(time.IsValid());
     EXPECT_EQ((TimeOfDay{1, 0, 0}) - (TimeOfDay{0, 59, 59}), 1);
     EXPECT_EQ((TimeOfDay{0, 0, 0}) - (TimeOfDay{23, 59, 59}), -86'399);
     EXPECT_TRUE((TimeOfDay{0, 59, 59}) < (TimeOfDay{1, 0, 0}));
