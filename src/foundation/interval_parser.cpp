@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 using namespace IntervalLanguage;
 
@@ -93,15 +94,15 @@ void IntervalParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
 
 IntervalLexer::IntervalLexer(IntervalLexemeAcceptor& acceptor)
     : Lexer(acceptor),
-      word_(ascii_lexing::Letters(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &ascii_lexing::LowerCasingFilter(), IntervalWords(), acceptor),
+      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
+            &GetCaseLoweringFilter(), IntervalWords(), acceptor),
       number_(acceptor),
-      whitespace_(ascii_lexing::Whitespace()),
+      whitespace_(GetAsciiWhitespaceSet()),
       character_(acceptor) {}
 
 Lexeme& IntervalLexer::LexemeFor(char firstByte) {
-    if (ascii_lexing::IsWhitespace(firstByte)) return whitespace_;
-    if (ascii_lexing::IsLetter(firstByte)) return word_;
-    if (ascii_lexing::IsDigit(firstByte) || firstByte == '.') return number_;
+    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
+    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
+    if (GetAsciiDigitSet().Contains(firstByte) || firstByte == '.') return number_;
     return character_;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
 #include "foundation/lexer.h"
 #include "foundation/reserved_word_lexeme.h"
 #include "testing/chunked_feed.h"
@@ -84,31 +84,31 @@ public:
           timeNumeral_(recorder),
           floatingPoint_(recorder),
           character_(recorder),
-          ignored_(ascii_lexing::Whitespace()),
+          ignored_(GetAsciiWhitespaceSet()),
           text_(textSet_, recorder),
-          word_(ascii_lexing::Letters(), buffer_, buffer_ + wordBuffer,
-                lowerCase ? &ascii_lexing::LowerCasingFilter() : nullptr, recorder) {
-        textSet_.set('_');
-        textSet_.set('-');
+          word_(GetAsciiLetterSet(), buffer_, buffer_ + wordBuffer,
+                lowerCase ? &GetCaseLoweringFilter() : nullptr, recorder) {
+        textSet_.Add({'_', '-'});
     }
 
 protected:
     Lexeme& LexemeFor(char byte) override {
-        if (ascii_lexing::IsWhitespace(byte)) return ignored_;
-        if (ascii_lexing::IsLetter(byte)) return word_;
-        if (ascii_lexing::IsDigit(byte) || (byte == '.' && digits_ == Digits::kFloatingPoint)) {
+        if (GetAsciiWhitespaceSet().Contains(byte)) return ignored_;
+        if (GetAsciiLetterSet().Contains(byte)) return word_;
+        if (GetAsciiDigitSet().Contains(byte) ||
+            (byte == '.' && digits_ == Digits::kFloatingPoint)) {
             if (digits_ == Digits::kNumeral) return numeral_;
             if (digits_ == Digits::kTimeNumeral) return timeNumeral_;
             return floatingPoint_;
         }
-        if (textSet_.test(static_cast<unsigned char>(byte))) return text_;
+        if (textSet_.Contains(byte)) return text_;
         return character_;
     }
 
 private:
     Digits digits_;
     char buffer_[16];
-    LexemeCharacterSet textSet_;
+    CharacterClass textSet_;
     NumeralLexeme numeral_;
     TimeNumeralLexeme timeNumeral_;
     FloatingPointNumeralLexeme floatingPoint_;

@@ -70,7 +70,7 @@ public:
 template <typename T>
 class ReservedWordLexeme : public WordLexeme, private WordLexemeAcceptor {
 public:
-    ReservedWordLexeme(const LexemeCharacterSet& set, char* bufferBegin, char* bufferEnd,
+    ReservedWordLexeme(const CharacterClass& set, char* bufferBegin, char* bufferEnd,
                        DataFilter* filter, const ReservedWordTable<T>& table,
                        ReservedWordAcceptor<T>& acceptor)
         : WordLexeme(set, bufferBegin, bufferEnd, filter, *this),

@@ -1,6 +1,7 @@
 #include "foundation/time_parser.h"
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 using namespace TimeLanguage;
 
@@ -236,15 +237,15 @@ void TimeParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
 
 TimeLexer::TimeLexer(TimeLexemeAcceptor& acceptor)
     : Lexer(acceptor),
-      word_(ascii_lexing::Letters(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &ascii_lexing::LowerCasingFilter(), TimeWords(), acceptor),
+      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
+            &GetCaseLoweringFilter(), TimeWords(), acceptor),
       numeral_(acceptor),
-      whitespace_(ascii_lexing::Whitespace()),
+      whitespace_(GetAsciiWhitespaceSet()),
       character_(acceptor) {}
 
 Lexeme& TimeLexer::LexemeFor(char firstByte) {
-    if (ascii_lexing::IsWhitespace(firstByte)) return whitespace_;
-    if (ascii_lexing::IsLetter(firstByte)) return word_;
-    if (ascii_lexing::IsDigit(firstByte)) return numeral_;
+    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
+    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
+    if (GetAsciiDigitSet().Contains(firstByte)) return numeral_;
     return character_;
 }

@@ -99,5 +99,7 @@ TEST(VersionNumberTest, ComparisonMakerSetsTheResultCode) {
 }
 
 TEST(VersionNumberTest, LexerCharacterTableHoldsEveryByte) {
-    EXPECT_TRUE(VersionLexerCharacterTable().all());
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        EXPECT_TRUE(VersionLexerCharacterTable().Contains(static_cast<unsigned char>(byte)));
+    }
 }
