@@ -1,25 +1,19 @@
 #include "foundation/url_comparison.h"
 
+#include "foundation/character_class.h"
 #include "foundation/url_path_segment_iterator.h"
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The byte at text[at], an escape counting as the byte it encodes; advances at.
 int NextByte(std::string_view text, std::size_t& at) {
-    if (text[at] == '%' && at + 2 < text.size()) {
-        int high = HexValue(text[at + 1]);
-        int low = HexValue(text[at + 2]);
-        if (high >= 0 && low >= 0) {
-            at += 3;
-            return high * 16 + low;
-        }
+    const CharacterClass& hex = GetAsciiHexDigitSet();
+    if (text[at] == '%' && at + 2 < text.size() && hex.Contains(text[at + 1]) &&
+        hex.Contains(text[at + 2])) {
+        int value =
+            static_cast<int>(HexDigitValue(text[at + 1]) * 16 + HexDigitValue(text[at + 2]));
+        at += 3;
+        return value;
     }
     return static_cast<unsigned char>(text[at++]);
 }

@@ -1,7 +1,7 @@
 #include "foundation/url_encoded_data.h"
 
 #include "foundation/internal/percent_encoding.h"
-#include "foundation/internal/url_port.h"
+#include "foundation/numerals.h"
 #include "foundation/url_character_sets.h"
 #include "foundation/url_resolution.h"
 
@@ -52,7 +52,8 @@ void URLEncodedData::SetAuthority(std::string_view authority) {
     }
     SetHost(rest.substr(0, hostEnd));
     std::uint32_t port = 0;
-    if (portColon != std::string_view::npos && url_port::Parse(rest.substr(portColon + 1), port)) {
+    if (portColon != std::string_view::npos &&
+        TryParseDecimalUInt32(rest.substr(portColon + 1), port) == NumeralStatus::Ok) {
         SetPort(port);
     }
 }

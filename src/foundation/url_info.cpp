@@ -1,6 +1,6 @@
 #include "foundation/url_info.h"
 
-#include "foundation/internal/url_port.h"
+#include "foundation/numerals.h"
 
 URLInfo::URLInfo(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {
     Scan();
@@ -126,7 +126,7 @@ std::string_view URLInfo::GetHostName() const {
 std::uint32_t URLInfo::GetPort() const {
     if (!HasPort()) throw NoPortError();
     std::uint32_t port = 0;
-    if (!url_port::Parse(Range(portColon_ + 1, AuthorityEnd()), port)) {
+    if (TryParseDecimalUInt32(Range(portColon_ + 1, AuthorityEnd()), port) != NumeralStatus::Ok) {
         throw InvalidPortNumber();
     }
     return port;

@@ -15,7 +15,7 @@ namespace text_output {
 void PutSeparator(ByteRange& output, char separator);
 void PutCut(ByteRange& output, std::string_view text);
 // The value in decimal, padded with "0" to at least minimumDigits digits.
-void PutDecimal(ByteRange& output, std::uint64_t value, int minimumDigits);
+void PutDecimal(ByteRange& output, std::uint64_t value, unsigned minimumDigits);
 
 }  // namespace text_output
 
