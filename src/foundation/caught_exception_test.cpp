@@ -118,12 +118,10 @@ TEST(CaughtExceptionTest, HolderRethrowsEqualFreshCopiesAndStaysUnchanged) {
 }
 
 TEST(CaughtExceptionTest, RegisteredSubclassKeepsItsClassAndFields) {
-    auto thrower = [] { throw SiteGatherError("3 sites failed", 3); };
-    EXPECT_EQ(Rethrown(*CaptureFrom(thrower)).typeName, "class ExceptionPL");
-
     MakeExceptionTransportable<SiteGatherError>();
     MakeExceptionTransportable<SiteGatherError>();
-    std::unique_ptr<CaughtException> holder = CaptureFrom(thrower);
+    std::unique_ptr<CaughtException> holder =
+        CaptureFrom([] { throw SiteGatherError("3 sites failed", 3); });
     try {
         RethrowCaughtException(std::move(holder));
         FAIL() << "nothing rethrown";

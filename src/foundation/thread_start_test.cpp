@@ -31,7 +31,9 @@ public:
 }  // namespace
 
 TEST(ThreadStartTest, RunsTheCallableOnceOnItsOwnThreadThenTheThreadExitWork) {
-    RegisterThreadExitCallback(&CountExit);
+    static const bool registered = (RegisterThreadExitCallback(&CountExit), true);
+    ASSERT_TRUE(registered);
+    const int exitsBefore = g_exitCallbacks;
     RecordingCallable callable;
     ThreadHandle handle = BeginThread(callable);
     EXPECT_TRUE(handle);
@@ -39,7 +41,7 @@ TEST(ThreadStartTest, RunsTheCallableOnceOnItsOwnThreadThenTheThreadExitWork) {
     EXPECT_FALSE(handle);
     EXPECT_EQ(callable.invocations, 1);
     EXPECT_FALSE(pthread_equal(callable.thread, pthread_self()));
-    EXPECT_EQ(g_exitCallbacks, 1);
+    EXPECT_EQ(g_exitCallbacks - exitsBefore, 1);
 }
 
 TEST(ThreadStartTest, JoiningAnEmptyHandleDoesNothing) {
