@@ -1,0 +1,65 @@
+#include "data/data_pipeline.h"
+
+#include <array>
+
+#include "data/data_appenders.h"
+#include "data/data_filterer.h"
+
+IgnoreDataReceiver& GetIgnoreDataReceiver() {
+    static IgnoreDataReceiver receiver;
+    return receiver;
+}
+
+DataFilter& GetPassThroughFilter() {
+    static DataFilter filter;
+    return filter;
+}
+
+void ReceiveAllData(DataReceiver& receiver, const char* begin, const char* end) {
+    receiver.Start();
+    receiver.Receive(begin, end);
+    receiver.Finish();
+}
+
+void ReceiveAllData(DataReceiver& receiver, std::string_view bytes) {
+    ReceiveAllData(receiver, bytes.data(), bytes.data() + bytes.size());
+}
+
+void ReceiveAllRanges(DataReceiver& receiver, std::initializer_list<std::string_view> spans) {
+    receiver.Start();
+    for (std::string_view span : spans) receiver.Receive(span);
+    receiver.Finish();
+}
+
+void RunDataFilter(DataFilter& filter, const char* begin, const char* end, ByteRange& output) {
+    if (begin >= end) return;
+    ConstByteRange input(begin, end);
+    filter.Filter(input, output);
+}
+
+void FilterAllData(DataReceiver& downstream, const char* begin, const char* end, DataFilter& filter) {
+    DataFilterer filterer(downstream, filter);
+    ReceiveAllData(filterer, begin, end);
+}
+
+std::string FilterBytesToStdString(const char* begin, const char* end, DataFilter& filter) {
+    std::string result;
+    StringReceiver receiver(result);
+    FilterAllData(receiver, begin, end, filter);
+    return result;
+}
+
+std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter) {
+    return FilterBytesToStdString(bytes.data(), bytes.data() + bytes.size(), filter);
+}
+
+void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
+    std::array<char, kPumpBlockSize> block;
+    receiver.Start();
+    while (reader.HasMore()) {
+        ByteRange output(block.data(), block.data() + block.size());
+        reader.ReadSome(output);
+        receiver.Receive(block.data(), output.current);
+    }
+    receiver.Finish();
+}
