@@ -9,9 +9,7 @@ namespace {
 std::atomic<LogLineBackEnd*> g_backEnd{nullptr};
 }
 
-LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd) {
-    return g_backEnd.exchange(backEnd);
-}
+LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd) { return g_backEnd.exchange(backEnd); }
 
 bool IsLogChannelEnabled(std::string_view channel) {
     if (LogLineBackEnd* backEnd = g_backEnd.load()) return backEnd->IsChannelEnabled(channel);
