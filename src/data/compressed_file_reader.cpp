@@ -1,0 +1,61 @@
+#include "data/compressed_file_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/requirement.h"
+
+CompressedFileReader& CompressedFileReader::Open(DataReader& source) {
+    source_ = &source;
+    char header[kCompressedFileHeaderSize];
+    source.ReadExactly(header, header + kCompressedFileSignature.size());
+    if (std::string_view(header, kCompressedFileSignature.size()) != kCompressedFileSignature) {
+        throw FileStartingBytesNotRecognized();
+    }
+    source.ReadExactly(header + kCompressedFileSignature.size(), header + kCompressedFileHeaderSize);
+    count_ = kCompressedFileHeaderSize;
+    decompressor_.emplace();
+    input_ = ConstByteRange();
+    lookAheadEnd_ = 0;
+    ByteRange free(lookAhead_.data(), lookAhead_.data() + kLookAheadSize);
+    Fill(free);
+    lookAheadEnd_ = static_cast<std::size_t>(free.current - lookAhead_.data());
+    return *this;
+}
+
+void CompressedFileReader::Rewind() {
+    FERRIO_REQUIRE(source_ != nullptr);
+    source_->Rewind();
+    Open(*source_);
+}
+
+void CompressedFileReader::Fill(ByteRange& target) {
+    while (!target.IsEmpty() && !decompressor_->IsFlushed()) {
+        if (input_.IsEmpty() && !source_->AtEnd()) {
+            ByteRange read(inputBuffer_.data(), inputBuffer_.data() + kInputSize);
+            source_->ReadSome(read);
+            input_ = ConstByteRange(inputBuffer_.data(), read.current);
+        }
+        char* before = target.current;
+        decompressor_->Filter(input_, target);
+        // With the source at its end, only a finishing call can tell a complete stream
+        // from a truncated one (ZlibError).
+        if (source_->AtEnd() && !decompressor_->IsFlushed() && !target.IsEmpty()) {
+            decompressor_->Flush(target);
+        }
+        count_ += static_cast<std::uint64_t>(target.current - before);
+    }
+}
+
+void CompressedFileReader::ReadSome(ByteRange& output) {
+    if (limit_ != 0 && count_ > limit_) throw UntrustedByteLimitExceeded();
+    std::size_t copied = std::min(lookAheadEnd_, output.Size());
+    std::memcpy(output.current, lookAhead_.data(), copied);
+    output.current += copied;
+    Fill(output);
+    std::memmove(lookAhead_.data(), lookAhead_.data() + copied, lookAheadEnd_ - copied);
+    lookAheadEnd_ -= copied;
+    ByteRange free(lookAhead_.data() + lookAheadEnd_, lookAhead_.data() + kLookAheadSize);
+    Fill(free);
+    lookAheadEnd_ = static_cast<std::size_t>(free.current - lookAhead_.data());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Reads the uncompressed bytes of one "##SC001" compressed file (docs/compressed_file.md)
+// from a source reader. Open checks the signature (FileStartingBytesNotRecognized) and
+// skips the stored checksum, which is never compared. A byte limit, checked before each
+// read, raises UntrustedByteLimitExceeded; corrupt or truncated data raises ZlibError.
+// The source is not owned. One reader reads one stream on one thread.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "data/compressed_file_format.h"
+#include "data/zlib_filter.h"
+#include "foundation/byte_pipeline.h"
+
+class CompressedFileReader : public DataReader {
+public:
+    // 0 means no limit. The limit counts the 12 header bytes and every byte decompressed.
+    void SetByteLimit(std::uint64_t limit) { limit_ = limit; }
+    CompressedFileReader& Open(DataReader& source);
+
+    // Starts again from the beginning of the source, header included.
+    void Rewind() override;
+    bool AtEnd() override { return lookAheadEnd_ == 0; }
+    void ReadSome(ByteRange& output) override;
+
+private:
+    void Fill(ByteRange& target);
+
+    static constexpr std::size_t kInputSize = 32768;
+    static constexpr std::size_t kLookAheadSize = 1024;
+
+    std::optional<ZlibDecompressor> decompressor_;
+    std::array<char, kInputSize> inputBuffer_;
+    ConstByteRange input_;
+    std::array<char, kLookAheadSize> lookAhead_;
+    std::size_t lookAheadEnd_ = 0;
+    std::uint64_t limit_ = 0;
+    std::uint64_t count_ = 0;
+    DataReader* source_ = nullptr;
+};

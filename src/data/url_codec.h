@@ -1,0 +1,50 @@
+#pragma once
+// Percent-encoding of URL texts. URLEncoder keeps the bytes of a given set and writes
+// every other byte as "%" and two lower-case hex digits; URLDecoder undoes escapes and
+// lets malformed ones ("%zz", a trailing "%4") through literally, "+" included. Both
+// keep their state between Filter calls; a filter serves one stream on one thread.
+
+#include <bitset>
+#include <string>
+
+#include "foundation/byte_pipeline.h"
+
+// A set of byte values, indexed by the unsigned byte.
+using ByteSet = std::bitset<256>;
+
+class URLEncoder : public DataFilter {
+public:
+    // The set is not copied and must outlive the encoder.
+    explicit URLEncoder(const ByteSet* kept) : kept_(kept) {}
+    void Filter(ConstByteRange& input, ByteRange& output) override;
+    bool IsFlushed() override { return pendingCount_ == 0; }
+    // Writes the pending digits of an escape as far as the output has room.
+    void Flush(ByteRange& output) override;
+
+private:
+    bool WritePending(ByteRange& output);
+
+    const ByteSet* kept_;
+    char pending_[2] = {};
+    int pendingCount_ = 0;
+};
+
+class URLDecoder : public DataFilter {
+public:
+    // Throws DataOverflow when the literal "%" of a malformed escape meets a full output.
+    void Filter(ConstByteRange& input, ByteRange& output) override;
+    bool IsFlushed() override { return state_ == State::kPlain; }
+    // Writes what an unfinished escape held back ("%", "%" and its digit).
+    void Flush(ByteRange& output) override;
+
+private:
+    enum class State { kPlain, kAfterPercent, kAfterDigit, kSavedByte };
+    State state_ = State::kPlain;
+    char saved_ = 0;
+};
+
+// Decodes the whole span with the decoder flushed at its end; the result is not checked
+// to be UTF-8.
+std::string URLDecodeText(const char* begin, const char* end);
+// Encodes the whole span keeping the bytes of `kept`.
+std::string URLEncodeText(const char* begin, const char* end, const ByteSet& kept);

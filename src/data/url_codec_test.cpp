@@ -1,0 +1,98 @@
+#include "data/url_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/filter_harness.h"
+
+using testing_support::kCodecChunkSizes;
+using testing_support::RunFilterInChunks;
+
+namespace {
+
+struct Case {
+    std::string input;
+    std::string output;
+};
+
+ByteSet Unreserved() {
+    ByteSet set;
+    for (char c = 'A'; c <= 'Z'; ++c) set.set(static_cast<unsigned char>(c));
+    for (char c = 'a'; c <= 'z'; ++c) set.set(static_cast<unsigned char>(c));
+    for (char c = '0'; c <= '9'; ++c) set.set(static_cast<unsigned char>(c));
+    for (char c : std::string("-._~")) set.set(static_cast<unsigned char>(c));
+    return set;
+}
+
+const Case kDecodeCases[] = {
+    {"a%41%4", "aA%4"},
+    {"%zz", "%zz"},
+    {"%4z", "%4z"},
+    {"100%", "100%"},
+    {"a+b", "a+b"},
+    {"%%41", "%A"},
+    {"%e2%82%AC", "\xe2\x82\xac"},
+    {"%00x", std::string("\0x", 2)},
+    {"plain", "plain"},
+    {"", ""},
+};
+
+const Case kEncodeCases[] = {
+    {"a b", "a%20b"},
+    {"~user/x.y_z-1", "~user%2fx.y_z-1"},
+    {"\xe2\x82\xac", "%e2%82%ac"},
+    {std::string("\0\xff", 2), "%00%ff"},
+    {"100%", "100%25"},
+    {"", ""},
+};
+
+}  // namespace
+
+TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
+    for (const Case& c : kDecodeCases) {
+        SCOPED_TRACE(c.input);
+        for (std::size_t chunk : kCodecChunkSizes) {
+            SCOPED_TRACE(chunk);
+            // Flush needs room for "%" and a digit together.
+            for (std::size_t block : {2, 3, 1024}) {
+                URLDecoder decoder;
+                EXPECT_EQ(RunFilterInChunks(decoder, c.input, chunk, block), c.output);
+            }
+        }
+        EXPECT_EQ(URLDecodeText(c.input.data(), c.input.data() + c.input.size()), c.output);
+    }
+}
+
+TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
+    const ByteSet kept = Unreserved();
+    for (const Case& c : kEncodeCases) {
+        SCOPED_TRACE(c.input);
+        for (std::size_t chunk : kCodecChunkSizes) {
+            SCOPED_TRACE(chunk);
+            for (std::size_t block : {1, 2, 1024}) {
+                URLEncoder encoder(&kept);
+                EXPECT_EQ(RunFilterInChunks(encoder, c.input, chunk, block), c.output);
+            }
+        }
+        EXPECT_EQ(URLEncodeText(c.input.data(), c.input.data() + c.input.size(), kept), c.output);
+    }
+}
+
+TEST(URLCodecTest, EncodedTextDecodesBackToEveryByte) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+    const ByteSet kept = Unreserved();
+    std::string encoded = URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
+    EXPECT_EQ(encoded.size(), 66 + 190 * 3u);
+    EXPECT_EQ(URLDecodeText(encoded.data(), encoded.data() + encoded.size()), bytes);
+}
+
+TEST(URLCodecTest, DecoderOverflowsWhenALiteralPercentMeetsAFullOutput) {
+    URLDecoder decoder;
+    const std::string text = "%z";
+    ConstByteRange in(text.data(), text.data() + text.size());
+    char out[1];
+    ByteRange full(out, out);
+    EXPECT_THROW(decoder.Filter(in, full), DataOverflow);
+}

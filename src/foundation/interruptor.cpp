@@ -1,0 +1,25 @@
+#include "foundation/interruptor.h"
+
+#include "foundation/requirement.h"
+
+void InterruptibleReceiver::CheckInterrupt() {
+    FERRIO_REQUIRE(downstream_ != nullptr && interruptor_ != nullptr);
+    interruptor_->CheckInterrupt();
+}
+
+void InterruptibleReceiver::Start() {
+    CheckInterrupt();
+    downstream_->Start();
+}
+
+void InterruptibleReceiver::Receive(const char* begin, const char* end) {
+    CheckInterrupt();
+    downstream_->Receive(begin, end);
+}
+
+void InterruptibleReceiver::Finish() {
+    CheckInterrupt();
+    downstream_->Finish();
+    downstream_ = nullptr;
+    interruptor_ = nullptr;
+}
