@@ -53,6 +53,14 @@ std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter) {
     return FilterBytesToStdString(bytes.data(), bytes.data() + bytes.size(), filter);
 }
 
+AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilter& filter) {
+    AutoUString<UTF8> text;
+    text.ResetForLength(0, 256);
+    UStringAppender<UTF8> appender(text);
+    FilterAllData(appender, begin, end, filter);
+    return text;
+}
+
 void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
     std::array<char, kPumpBlockSize> block;
     receiver.Start();

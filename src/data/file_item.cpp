@@ -9,13 +9,13 @@
 
 namespace {
 
-FileTime ToFileTime(const struct timespec& time) {
-    return static_cast<FileTime>(time.tv_sec) * 1'000'000 + time.tv_nsec / 1000;
+TimeInterval ToTimeInterval(const struct timespec& time) {
+    return static_cast<TimeInterval>(time.tv_sec) * 1'000'000 + time.tv_nsec / 1000;
 }
 
-struct timespec ToTimespec(FileTime time) {
-    FileTime seconds = time / 1'000'000;
-    FileTime micros = time % 1'000'000;
+struct timespec ToTimespec(TimeInterval time) {
+    TimeInterval seconds = time / 1'000'000;
+    TimeInterval micros = time % 1'000'000;
     if (micros < 0) {
         micros += 1'000'000;
         seconds -= 1;
@@ -40,9 +40,9 @@ bool FileItem::Find(const FileLocation& location) {
     std::uint32_t attributes = GetFileAttributesOf(location);
     if (attributes == kInvalidFileAttributes) return false;
     data_.attributes = attributes;
-    data_.creationTime = ToFileTime(status.st_ctim);
-    data_.lastAccessTime = ToFileTime(status.st_atim);
-    data_.lastWriteTime = ToFileTime(status.st_mtim);
+    data_.creationTime = ToTimeInterval(status.st_ctim);
+    data_.lastAccessTime = ToTimeInterval(status.st_atim);
+    data_.lastWriteTime = ToTimeInterval(status.st_mtim);
     data_.size = static_cast<std::uint64_t>(status.st_size);
     // The name as the system has it; validating it is GetName's business.
     const std::string& text = location.GetText();
@@ -56,12 +56,12 @@ void FileItem::CheckFound() const {
     if (!found_) throw FileItemError(location_.GetText(), 0);
 }
 
-FileTime FileItem::GetModificationTime() const {
+TimeInterval FileItem::GetModificationTime() const {
     CheckFound();
     return data_.lastWriteTime;
 }
 
-void FileItem::SetModificationTime(FileTime time) {
+void FileItem::SetModificationTime(TimeInterval time) {
     CheckFound();
     data_.lastWriteTime = time;
     bool readOnly = (data_.attributes & kFileAttributeReadOnly) != 0;
@@ -73,9 +73,9 @@ void FileItem::SetModificationTime(FileTime time) {
     if (failed) throw FileItemError(location_.GetText(), 0);
 }
 
-FileTime RoundDownToFatTime(FileTime time) {
-    constexpr FileTime kTwoSeconds = 2'000'000;
-    FileTime remainder = time % kTwoSeconds;
+TimeInterval RoundDownToFatTime(TimeInterval time) {
+    constexpr TimeInterval kTwoSeconds = 2'000'000;
+    TimeInterval remainder = time % kTwoSeconds;
     if (remainder < 0) remainder += kTwoSeconds;
     return time - remainder;
 }

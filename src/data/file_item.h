@@ -5,18 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/date_time.h"
 #include "foundation/file_location.h"
 #include "foundation/file_name.h"
-
-// Microseconds since 1970-01-01 00:00:00 UTC.
-using FileTime = std::int64_t;
 
 struct FindData {
     std::uint32_t attributes = 0;
     // The inode's change time stands in for the creation time, which POSIX lacks.
-    FileTime creationTime = 0;
-    FileTime lastAccessTime = 0;
-    FileTime lastWriteTime = 0;
+    TimeInterval creationTime = 0;
+    TimeInterval lastAccessTime = 0;
+    TimeInterval lastWriteTime = 0;
     std::uint64_t size = 0;
     std::string name;
 };
@@ -39,10 +37,10 @@ public:
     std::uint32_t GetAttributes() const { return data_.attributes; }
     std::uint64_t GetSize() const { return data_.size; }
 
-    FileTime GetModificationTime() const;
+    TimeInterval GetModificationTime() const;
     // Sets the entry's last-write time, also of a read-only entry (which stays so);
     // FileItemError (the location, code 0) when it cannot be set.
-    void SetModificationTime(FileTime time);
+    void SetModificationTime(TimeInterval time);
 
 private:
     bool found_ = false;
@@ -52,4 +50,4 @@ private:
 
 // A non-negative time rounded down to an even number of whole seconds; a negative one
 // is rounded down (towards the past) the same way.
-FileTime RoundDownToFatTime(FileTime time);
+TimeInterval RoundDownToFatTime(TimeInterval time);

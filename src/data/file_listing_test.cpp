@@ -89,7 +89,7 @@ TEST_F(FileListingTest, FileItemFindsEntriesAndSetsModificationTimesAlsoOfReadOn
     FileItem item(At("file"));
     EXPECT_EQ(item.GetSize(), 5u);
     EXPECT_EQ(item.GetName().GetText(), "file");
-    const FileTime time = 1'234'567'890'123'456;
+    const TimeInterval time = 1'234'567'890'123'456;
     item.SetModificationTime(time);
     EXPECT_EQ(FileItem(At("file")).GetModificationTime(), time);
     struct stat status {};
@@ -99,8 +99,8 @@ TEST_F(FileListingTest, FileItemFindsEntriesAndSetsModificationTimesAlsoOfReadOn
 
 TEST_F(FileListingTest, RoundDownToFatTime) {
     const struct {
-        FileTime time;
-        FileTime rounded;
+        TimeInterval time;
+        TimeInterval rounded;
     } cases[] = {{0, 0}, {1'999'999, 0}, {2'000'000, 2'000'000}, {3'500'000, 2'000'000}, {-1, -2'000'000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
