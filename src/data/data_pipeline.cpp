@@ -4,6 +4,8 @@
 
 #include "data/data_appenders.h"
 #include "data/data_filterer.h"
+#include "data/line_maker.h"
+#include "data/message_maker.h"
 
 IgnoreDataReceiver& GetIgnoreDataReceiver() {
     static IgnoreDataReceiver receiver;
@@ -70,4 +72,10 @@ void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
         receiver.Receive(block.data(), output.current);
     }
     receiver.Finish();
+}
+
+void PumpReaderToMessageReceiver(DataReader& reader, MessageReceiver& receiver) {
+    MessageMaker message(receiver);
+    LineMaker lines(message);
+    PumpReaderToReceiver(reader, lines);
 }

@@ -42,3 +42,7 @@ AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilt
 // a block of this size.
 inline constexpr std::size_t kPumpBlockSize = 4096;
 void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver);
+
+class MessageReceiver;
+// Pumps the reader's bytes through a LineMaker and a MessageMaker into the receiver.
+void PumpReaderToMessageReceiver(DataReader& reader, MessageReceiver& receiver);
