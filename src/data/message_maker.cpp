@@ -1,5 +1,6 @@
 #include "data/message_maker.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "data/data_pipeline.h"
@@ -68,9 +69,14 @@ const char* HeaderMaker::BeginLine(const char* begin) {
 }
 
 const char* HeaderMaker::ReadName(const char* begin, const char* end) {
-    for (; begin != end && *begin != ':'; ++begin) {
-        if (nameLength_ < kNameCapacity) name_[nameLength_++] = AsciiToLower(*begin);
-    }
+    const void* found = std::memchr(begin, ':', static_cast<std::size_t>(end - begin));
+    const char* colon = found ? static_cast<const char*>(found) : end;
+    // Bytes beyond the buffer's capacity are dropped.
+    ConstByteRange input(begin, colon);
+    ByteRange output(name_ + nameLength_, name_ + kNameCapacity);
+    GetCaseLoweringFilter().Filter(input, output);
+    nameLength_ = static_cast<std::size_t>(output.current - name_);
+    begin = colon;
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
         value_ = &downstream_->StartHeader(lastBreakEnd_, std::string_view(name_, nameLength_));

@@ -2,5 +2,7 @@
 
 void MultipartSplitter::Init(LineReceiver& partReceiver, std::string_view boundary) {
     parts_.part = &partReceiver;
-    body_ = &maker_.Connect(boundary, parts_);
+    // The boundary lines are marked here; the maker turns them into parts.
+    maker_.Connect(boundary, parts_);
+    Connect(boundary, maker_);
 }

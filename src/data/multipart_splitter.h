@@ -9,9 +9,9 @@
 
 #include "data/multipart_maker.h"
 
-class MultipartSplitter : public LineReceiver {
+class MultipartSplitter : public MultipartBoundaryMaker {
 public:
-    MultipartSplitter() = default;
+    MultipartSplitter() { Init(GetIgnoreLineReceiver(), ""); }
     MultipartSplitter(LineReceiver& partReceiver, std::string_view boundary) {
         Init(partReceiver, boundary);
     }
@@ -19,16 +19,6 @@ public:
     MultipartSplitter& operator=(const MultipartSplitter&) = delete;
 
     void Init(LineReceiver& partReceiver, std::string_view boundary);
-
-    using LineReceiver::ReceiveText;
-    void Start(StreamOffset offset) override { body_->Start(offset); }
-    void ReceiveText(const char* begin, const char* end) override {
-        body_->ReceiveText(begin, end);
-    }
-    void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override {
-        body_->ReceiveLineBreak(begin, end);
-    }
-    void Finish(StreamOffset offset) override { body_->Finish(offset); }
 
 private:
     // Hands every part to the one part receiver.
@@ -38,10 +28,9 @@ private:
         LineReceiver& StartPart(StreamOffset) override { return *part; }
         void EndPart(StreamOffset) override {}
         void Finish(StreamOffset) override {}
-        LineReceiver* part = &GetIgnoreLineReceiver();
+        LineReceiver* part = nullptr;
     };
 
     OnePartReceiver parts_;
     MultipartMaker maker_;
-    LineReceiver* body_ = &maker_.Connect("", parts_);
 };

@@ -18,17 +18,4 @@ void BoundaryLine::SetBoundary(std::string_view boundary) {
     StartLine();
 }
 
-const char* BoundaryLine::Classify(const char* begin, const char* end) {
-    while (begin != end && matched_ < length_ && *begin == pattern_[matched_]) {
-        ++matched_;
-        ++begin;
-    }
-    if (matched_ == length_) {
-        kind_ = Kind::FinalBoundary;
-    } else if (begin != end) {
-        kind_ = matched_ >= partLength_ ? Kind::PartBoundary : Kind::Content;
-    }
-    return begin;
-}
-
 }  // namespace mime_internal

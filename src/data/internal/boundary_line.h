@@ -41,4 +41,17 @@ private:
     Kind kind_ = Kind::Undecided;
 };
 
+inline const char* BoundaryLine::Classify(const char* begin, const char* end) {
+    while (begin != end && matched_ < length_ && *begin == pattern_[matched_]) {
+        ++matched_;
+        ++begin;
+    }
+    if (matched_ == length_) {
+        kind_ = Kind::FinalBoundary;
+    } else if (begin != end) {
+        kind_ = matched_ >= partLength_ ? Kind::PartBoundary : Kind::Content;
+    }
+    return begin;
+}
+
 }  // namespace mime_internal
