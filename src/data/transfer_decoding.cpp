@@ -36,7 +36,22 @@ void Base64DecodingDataMaker::ReceiveText(const char* begin, const char* end) {
 
 void Base64DecodingDataMaker::Finish(StreamOffset) { downstream_->Finish(); }
 
-QuotedPrintableLineMaker::QuotedPrintableLineMaker() : downstream_(&GetIgnoreLineReceiver()) {}
+constexpr std::string_view kCRLF = "\r\n";
+
+QuotedPrintableLineMaker::QuotedPrintableLineMaker()
+    : downstream_(&GetIgnoreLineReceiver()), lines_(kCRLF, GetIgnoreDataReceiver()) {}
+
+LineReceiver& QuotedPrintableLineMaker::SelectTransferDecoder(std::string_view name,
+                                                              DataReceiver& downstream) {
+    if (name == "base64") {
+        base64_.Connect(downstream);
+        return base64_;
+    }
+    lines_.Connect(downstream);
+    if (name != "quoted-printable") return lines_;
+    downstream_ = &lines_;
+    return *this;
+}
 
 void QuotedPrintableLineMaker::Start(StreamOffset offset) {
     escapeLength_ = 0;

@@ -7,8 +7,10 @@
 // malformed escapes pass unchanged. Downstream receivers are not owned; Start resets.
 
 #include <cstddef>
+#include <string_view>
 
 #include "data/base64_codec.h"
+#include "data/line_flattener.h"
 #include "data/line_receiver.h"
 
 class Base64DecodingDataMaker : public LineReceiver {
@@ -31,7 +33,9 @@ private:
 class QuotedPrintableLineMaker : public LineReceiver {
 public:
     QuotedPrintableLineMaker();
-    explicit QuotedPrintableLineMaker(LineReceiver& downstream) : downstream_(&downstream) {}
+    explicit QuotedPrintableLineMaker(LineReceiver& downstream) : QuotedPrintableLineMaker() {
+        downstream_ = &downstream;
+    }
     void Connect(LineReceiver& downstream) { downstream_ = &downstream; }
 
     using LineReceiver::ReceiveText;
@@ -39,6 +43,12 @@ public:
     void ReceiveText(const char* begin, const char* end) override;
     void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override;
     void Finish(StreamOffset offset) override;
+
+    // The receiver into which a body's lines are fed so that its bytes, decoded by the
+    // transfer encoding of this (lower-case) name, reach the downstream: "base64",
+    // "quoted-printable" (lines joined by CR LF), or any other name for lines joined
+    // unchanged by CR LF. Uses this object's decoders.
+    LineReceiver& SelectTransferDecoder(std::string_view name, DataReceiver& downstream);
 
 private:
     static constexpr std::size_t kEscapeCapacity = 3;
@@ -53,4 +63,6 @@ private:
     std::size_t escapeLength_ = 0;
     char blanks_[kBlankCapacity];  // spaces and TABs that ended the last piece
     std::size_t blankLength_ = 0;
+    Base64DecodingDataMaker base64_;
+    LineFlattener lines_;
 };

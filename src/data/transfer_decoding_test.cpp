@@ -99,6 +99,32 @@ TEST(QuotedPrintableLineMakerTest, EscapesAndBlanksCarryAcrossPieces) {
     }
 }
 
+TEST(SelectTransferDecoderTest, DecodesBodiesByTheirEncodingName) {
+    struct Case {
+        std::string name;
+        std::string body;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"base64", "SGVs\r\nbG8=\r\n", "{Hello}"},
+        {"quoted-printable", "a\r\nb=3D=\r\nc\r\n", "{a\r\nb=c\r\n}"},
+        {"8bit", "a=3D \r\nb", "{a=3D \r\nb}"},
+        {"7bit", "a\nb", "{a\r\nb}"},
+        {"", "a\rb", "{a\r\nb}"},
+        {"BASE64", "SGVs", "{SGVs}"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : ChunkSizes()) {
+            SCOPED_TRACE(c.name + " in chunks of " + std::to_string(chunk));
+            Bytes output;
+            QuotedPrintableLineMaker decoders;
+            LineMaker lines(decoders.SelectTransferDecoder(c.name, output));
+            FeedInChunks(lines, c.body, chunk);
+            EXPECT_EQ(output.bytes, c.bytes);
+        }
+    }
+}
+
 TEST(Base64DecodingDataMakerTest, DecodesLinesIntoBytes) {
     std::string large;
     for (int i = 0; i < 300; ++i) large += "QUJD";  // "ABC" 300 times, one long line
