@@ -103,6 +103,7 @@ TEST(BinaryFieldsTest, DateTimeIsTheUtcInstantThenTheZoneOffset) {
     EXPECT_EQ(out.bytes, Bytes({0x40, 0x42, 0x0F, 0, 0, 0, 0, 0, 0x10, 0x0E, 0, 0}));
 
     out.bytes.clear();
-    SerializeDateTime(out.receiver, DateTime(Date{31, 12, 1969}, TimeOfDay{23, 0, 0}, ZoneOffset::FromSeconds(-3600)));
+    SerializeDateTime(out.receiver, DateTime(Date{31, 12, 1969}, TimeOfDay{23, 0, 0},
+                                             ZoneOffset::FromSeconds(-3600)));
     EXPECT_EQ(out.bytes, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xF1, 0xFF, 0xFF}));
 }

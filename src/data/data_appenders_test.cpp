@@ -83,6 +83,7 @@ TEST(DataAppendersTest, UStringAppenderAppendsUtf8AndForgetsItsTarget) {
 
 TEST(DataAppendersTest, FilterBytesToTextGivesTheFilteredBytesAsText) {
     const std::string input(300, 'q');
-    AutoUString<UTF8> text = FilterBytesToText(input.data(), input.data() + input.size(), GetPassThroughFilter());
+    AutoUString<UTF8> text =
+        FilterBytesToText(input.data(), input.data() + input.size(), GetPassThroughFilter());
     EXPECT_EQ(text.view(), input);
 }
