@@ -1,5 +1,6 @@
 #include "data/message_maker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -13,11 +14,11 @@ bool IsBlank(char c) { return GetAsciiBlankSet().Contains(c); }
 
 }  // namespace
 
-HeaderMaker::HeaderMaker() : value_(&GetIgnoreDataReceiver()) {}
+HeaderMaker::HeaderMaker() : ignore_(&GetIgnoreDataReceiver()), value_(ignore_) {}
 
 void HeaderMaker::Start(StreamOffset offset) {
     nameLength_ = 0;
-    value_ = &GetIgnoreDataReceiver();
+    value_ = ignore_;
     fieldOpen_ = false;
     lastBreakBegin_ = lastBreakEnd_ = offset;
     state_ = State::LineStart;
@@ -58,7 +59,7 @@ const char* HeaderMaker::BeginLine(const char* begin) {
         return begin;
     }
     value_->Finish();
-    value_ = &GetIgnoreDataReceiver();
+    value_ = ignore_;
     nameLength_ = 0;
     if (fieldOpen_) {
         downstream_->EndHeader(lastBreakBegin_);
@@ -72,10 +73,9 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
     const void* found = std::memchr(begin, ':', static_cast<std::size_t>(end - begin));
     const char* colon = found ? static_cast<const char*>(found) : end;
     // Bytes beyond the buffer's capacity are dropped.
-    ConstByteRange input(begin, colon);
-    ByteRange output(name_ + nameLength_, name_ + kNameCapacity);
-    GetCaseLoweringFilter().Filter(input, output);
-    nameLength_ = static_cast<std::size_t>(output.current - name_);
+    const char* kept =
+        begin + std::min(static_cast<std::size_t>(colon - begin), kNameCapacity - nameLength_);
+    for (; begin != kept; ++begin) name_[nameLength_++] = AsciiToLower(*begin);
     begin = colon;
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
@@ -89,7 +89,7 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
 
 void HeaderMaker::Finish(StreamOffset offset) {
     value_->Finish();
-    value_ = &GetIgnoreDataReceiver();
+    value_ = ignore_;
     if (fieldOpen_) {
         downstream_->EndHeader(offset == lastBreakEnd_ ? lastBreakBegin_ : offset);
         fieldOpen_ = false;

@@ -8,37 +8,19 @@
 
 #include <string_view>
 
-#include "data/internal/boundary_line.h"
+#include "data/internal/boundary_marker.h"
 #include "data/line_receiver.h"
 #include "data/multipart_receiver.h"
 
-class MultipartBoundaryMaker : public LineReceiver {
+class MultipartBoundaryMaker : public mime_internal::BoundaryMarker<MultipartBoundaryReceiver> {
 public:
     MultipartBoundaryMaker();
     MultipartBoundaryMaker(std::string_view boundary, MultipartBoundaryReceiver& receiver) {
         Connect(boundary, receiver);
     }
-    void Connect(std::string_view boundary, MultipartBoundaryReceiver& receiver);
-
-    using LineReceiver::ReceiveText;
-    void Start(StreamOffset offset) override;
-    void ReceiveText(const char* begin, const char* end) override;
-    void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override;
-    void Finish(StreamOffset offset) override;
-
-private:
-    void PassHeldContent();
-    void ReportBoundary(StreamOffset end);
-
-    MultipartBoundaryReceiver* receiver_;
-    mime_internal::BoundaryLine line_;
-    bool epilogue_ = false;
-    bool hasPendingBreak_ = false;
-    StreamOffset pendingBegin_ = 0;
-    StreamOffset pendingEnd_ = 0;
 };
 
-class MultipartMaker : public MultipartBoundaryReceiver {
+class MultipartMaker final : public MultipartBoundaryReceiver {
 public:
     MultipartMaker() = default;
     MultipartMaker(const MultipartMaker&) = delete;
@@ -48,8 +30,12 @@ public:
     LineReceiver& Connect(std::string_view boundary, MultipartReceiver& receiver);
 
     void Start(StreamOffset offset) override;
-    void ReceiveText(const char* begin, const char* end) override;
-    void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override;
+    void ReceiveText(const char* begin, const char* end) override {
+        current_->ReceiveText(begin, end);
+    }
+    void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override {
+        current_->ReceiveLineBreak(begin, end);
+    }
     void ReceivePartBoundary(StreamOffset begin, StreamOffset end) override;
     void ReceiveFinalBoundary(StreamOffset begin, StreamOffset end) override;
     void Finish(StreamOffset offset) override;

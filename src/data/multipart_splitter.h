@@ -9,7 +9,7 @@
 
 #include "data/multipart_maker.h"
 
-class MultipartSplitter : public MultipartBoundaryMaker {
+class MultipartSplitter : public mime_internal::BoundaryMarker<MultipartMaker> {
 public:
     MultipartSplitter() { Init(GetIgnoreLineReceiver(), ""); }
     MultipartSplitter(LineReceiver& partReceiver, std::string_view boundary) {
