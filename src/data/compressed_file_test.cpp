@@ -12,25 +12,25 @@
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
 
-using testing_support::ChunkedStringReader;
-using testing_support::CollectingReceiver;
-using testing_support::kCodecChunkSizes;
+using testing_support::ChunkedReader;
+using testing_support::RecordingReceiver;
+using testing_support::kChunkSizes;
 using testing_support::ReadAll;
-using testing_support::FeedInChunks;
+using testing_support::ReceiveInChunks;
 
 namespace {
 
 std::string Compress(const std::string& data, std::size_t chunk = 4096) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     CompressedFileWriter writer;
     writer.SetReceiver(&out);
-    FeedInChunks(writer, data, chunk);
+    ReceiveInChunks(writer, data, chunk);
     return out.bytes;
 }
 
 std::string Decompress(const std::string& file, std::size_t chunk = 4096, std::uint64_t limit = 0,
                        std::size_t readBlock = 4096) {
-    ChunkedStringReader source(file, chunk);
+    ChunkedReader source(file, chunk);
     CompressedFileReader reader;
     reader.SetByteLimit(limit);
     reader.Open(source);
@@ -63,11 +63,11 @@ TEST(CompressedFileTest, RoundTripsInEveryChunkSize) {
     const std::string data = MixedData(50000);
     const std::string file = Compress(data);
     EXPECT_EQ(file.substr(0, 12), std::string("##SC001\0\0\0\0\0", 12));
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Compress(data, chunk), file);
         EXPECT_EQ(Decompress(file, chunk), data);
-        EXPECT_EQ(Decompress(file, 4096, 0, chunk == 0 ? 100000 : chunk), data);
+        EXPECT_EQ(Decompress(file, 4096, 0, chunk == testing_support::kWholeInput ? 100000 : chunk), data);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(CompressedFileTest, DamagedFilesRaiseTheirErrors) {
     EXPECT_THROW(Decompress(file.substr(0, 11)), NoMoreData);
     EXPECT_THROW(Decompress("##SC002" + file.substr(7)), FileStartingBytesNotRecognized);
     EXPECT_THROW(Decompress(file.substr(0, 12)), ZlibError);
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_THROW(Decompress(file.substr(0, file.size() - 1), chunk), ZlibError);
         EXPECT_THROW(Decompress(file.substr(0, file.size() / 2), chunk), ZlibError);
@@ -109,7 +109,7 @@ TEST(CompressedFileTest, ByteLimitIsCheckedBeforeEachRead) {
 }
 
 TEST(CompressedFileTest, ReadExactlyBeyondTheDataRaisesNoMoreData) {
-    ChunkedStringReader source(Compress("abc"), 4096);
+    ChunkedReader source(Compress("abc"), 4096);
     CompressedFileReader reader;
     reader.Open(source);
     char buffer[4];
@@ -118,7 +118,7 @@ TEST(CompressedFileTest, ReadExactlyBeyondTheDataRaisesNoMoreData) {
 
 TEST(CompressedFileTest, RewindStartsAgainFromTheHeader) {
     const std::string data = MixedData(5000);
-    ChunkedStringReader source(Compress(data), 7);
+    ChunkedReader source(Compress(data), 7);
     CompressedFileReader reader;
     reader.Open(source);
     char buffer[100];
@@ -158,15 +158,16 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
         {Compress(data), data},
     };
     for (const auto& c : cases) {
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
-            CollectingReceiver out;
+            RecordingReceiver out;
             CompressionRemover remover;
             remover.SetReceiver(&out);
-            FeedInChunks(remover, c.input, chunk);
+            ReceiveInChunks(remover, c.input, chunk);
             EXPECT_TRUE(out.bytes == c.output);
-            EXPECT_EQ(out.starts, 1);
-            EXPECT_EQ(out.finishes, 1);
+            EXPECT_EQ(out.events.substr(0, 2), "S ");
+            EXPECT_EQ(out.events.find('S', 1), std::string::npos);
+            EXPECT_EQ(out.events.back(), 'F');
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/data_pipeline.h"
 #include "data/internal/hex_digits.h"
 
 using data_internal::HexDigitValue;
@@ -52,4 +53,14 @@ void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
 
 void HexDecoder::Flush(ByteRange& /*output*/) {
     if (hasPending_) throw InvalidHexDigit();
+}
+
+std::string HexEncodeBytes(const char* begin, const char* end) {
+    HexEncoder encoder;
+    return FilterBytesToStdString(begin, end, encoder);
+}
+
+std::string DecodeHexText(const char* begin, const char* end) {
+    HexDecoder decoder;
+    return FilterBytesToStdString(begin, end, decoder);
 }

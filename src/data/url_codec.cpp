@@ -1,5 +1,6 @@
 #include "data/url_codec.h"
 
+#include "data/data_pipeline.h"
 #include "data/internal/hex_digits.h"
 
 using data_internal::HexDigitValue;
@@ -18,8 +19,7 @@ std::string FilterIntoExactSize(DataFilter& filter, const char* begin, const cha
                                 std::size_t size) {
     std::string result(size, '\0');
     ByteRange output(result.data(), result.data() + result.size());
-    ConstByteRange input(begin, end);
-    if (!input.IsEmpty()) filter.Filter(input, output);
+    RunDataFilter(filter, begin, end, output);
     while (!filter.IsFlushed()) filter.Flush(output);
     result.resize(static_cast<std::size_t>(output.current - result.data()));
     return result;

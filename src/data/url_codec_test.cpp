@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kCodecChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -52,7 +52,7 @@ const Case kEncodeCases[] = {
 TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
     for (const Case& c : kDecodeCases) {
         SCOPED_TRACE(c.input);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             // Flush needs room for "%" and a digit together.
             for (std::size_t block : {2, 3, 1024}) {
@@ -68,7 +68,7 @@ TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
     const ByteSet kept = Unreserved();
     for (const Case& c : kEncodeCases) {
         SCOPED_TRACE(c.input);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             for (std::size_t block : {1, 2, 1024}) {
                 URLEncoder encoder(&kept);

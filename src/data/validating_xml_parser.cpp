@@ -15,6 +15,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include "data/data_readers.h"
 #include "data/format_error.h"
 #include "foundation/log_line.h"
 #include "foundation/message_template.h"
@@ -162,11 +163,12 @@ void ValidatingXMLReader::Parse(DataReader& text) {
     reader_->parse(source);
 }
 
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema) {
+XMLElement ParseValidatedXMLTree(std::string_view text, DataReader* schema) {
     XMLTreeParser tree;
     ValidatingXMLReader reader(&tree, nullptr);
     if (schema) reader.LoadSchema(*schema);
-    reader.Parse(text);
+    ConstDataReader textReader(text);
+    reader.Parse(textReader);
     std::unique_ptr<XMLElement> root = tree.TakeRoot();
     if (!root) throw FormatError();
     return std::move(*root);

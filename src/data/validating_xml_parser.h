@@ -62,4 +62,4 @@ private:
 
 // Parses and validates `text` (against the schema in `schema` unless it is null) into
 // a tree; FormatError when no element resulted.
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema);
+XMLElement ParseValidatedXMLTree(std::string_view text, DataReader* schema);
