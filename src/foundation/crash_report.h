@@ -1,0 +1,27 @@
+#pragma once
+// Crash reports: when a failure escapes a guarded operation, a text report (time,
+// process, thread, exception class and message, a backtrace of the guard) is written
+// before the failure goes on to the caller's handlers. Exceptions that derive from
+// NonDumpableException (cancellation, expected network and database failures) write
+// none. Registry settings switch reports off and bound how many numbered reports are
+// kept in rotation. Writing a report never throws; any thread may do it.
+
+#include <functional>
+#include <string>
+
+// Where reports go and whose they are; the defaults describe this process.
+struct CrashReportSite {
+    std::string programPath;         // the running program's file
+    std::string userName;            // "SYSTEM" for root
+    std::string localApplicationData;  // the user's local application-data folder
+};
+
+CrashReportSite CurrentCrashReportSite();
+
+// Writes a report for the exception in flight; call it from a catch block. Answers
+// the report's path, or empty when none was written.
+std::string WriteCrashReportForCurrentException(const CrashReportSite& site);
+
+// Runs the operation; an exception escaping it is reported, then rethrown.
+void RunWithCrashReports(const std::function<void()>& operation,
+                         const CrashReportSite& site = CurrentCrashReportSite());
