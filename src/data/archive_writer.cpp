@@ -1,0 +1,43 @@
+#include "data/archive_writer.h"
+
+#include <algorithm>
+#include <string>
+
+ArchiveWriter::ArchiveWriter(DataReceiver& output, std::uint64_t sizeLimit)
+    : output_(&output), sizeLimit_(sizeLimit), content_(output) {
+    output_->Start();
+}
+
+void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size) {
+    const std::size_t nameLength = name.size() + (directory ? 1 : 0);
+    if (name.empty() || nameLength > kArchiveMaxNameLength) throw ArchiveWriterError();
+    const bool utf8 = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const std::string timeText = FormatTimeIntervalAsDateTime(time, ZoneOffset{});
+    const bool wide = size > 0xFFFFFFFFu;
+
+    std::string record;
+    if (utf8) record.push_back(kArchiveUTF8Mark);
+    record.push_back(wide ? kArchiveType64 : kArchiveType32);
+    record.push_back(static_cast<char>(nameLength + 1));
+    record.append(name);
+    if (directory) record.push_back('/');
+    record.push_back('\0');
+    record.push_back(static_cast<char>(timeText.size()));
+    record.append(timeText);
+    for (int i = 0; i < (wide ? 8 : 4); ++i) record.push_back(static_cast<char>(size >> (8 * i)));
+    output_->Receive(record);
+}
+
+void ArchiveWriter::AddDirectory(std::string_view name, TimeInterval time) { WriteRecord(name, true, time, 0); }
+
+DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval time, std::uint64_t size) {
+    if (size >= sizeLimit_) throw ArchiveWriterFileTooBigError();
+    WriteRecord(name, false, time, size);
+    return content_;
+}
+
+void ArchiveWriter::Finish() {
+    const char end[] = {kArchiveType32, '\0'};
+    output_->Receive(end, end + 2);
+    output_->Finish();
+}
