@@ -31,7 +31,7 @@ public:
     void Flush(ByteRange& output) override;
 
 private:
-    int pending_ = 0;
+    unsigned pending_ = 0;
     bool hasPending_ = false;
 };
 

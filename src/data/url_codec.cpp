@@ -1,12 +1,11 @@
 #include "data/url_codec.h"
 
 #include "data/data_pipeline.h"
-#include "data/internal/hex_digits.h"
-
-using data_internal::HexDigitValue;
-using data_internal::kLowerHexDigits;
+#include "foundation/character_class.h"
 
 namespace {
+
+bool IsHexDigit(char c) { return GetAsciiHexDigitSet().Contains(c); }
 
 void Put(ByteRange& output, char c) {
     if (output.IsEmpty()) throw DataOverflow();
@@ -40,13 +39,13 @@ void URLEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     if (!WritePending(output)) return;
     while (!input.IsEmpty() && !output.IsEmpty()) {
         auto byte = static_cast<unsigned char>(*input.current++);
-        if (kept_->test(byte)) {
+        if (kept_->Contains(byte)) {
             *output.current++ = static_cast<char>(byte);
             continue;
         }
         *output.current++ = '%';
-        pending_[0] = kLowerHexDigits[byte >> 4];
-        pending_[1] = kLowerHexDigits[byte & 0x0F];
+        pending_[0] = HexDigitChar(byte >> 4);
+        pending_[1] = HexDigitChar(byte & 0x0F);
         pendingCount_ = 2;
         if (!WritePending(output)) return;
     }
@@ -77,7 +76,7 @@ void URLDecoder::Filter(ConstByteRange& input, ByteRange& output) {
             }
             case State::kAfterPercent:
                 if (input.IsEmpty()) return;
-                if (HexDigitValue(*input.current) >= 0) {
+                if (IsHexDigit(*input.current)) {
                     saved_ = *input.current++;
                     state_ = State::kAfterDigit;
                 } else {
@@ -88,10 +87,9 @@ void URLDecoder::Filter(ConstByteRange& input, ByteRange& output) {
                 break;
             case State::kAfterDigit: {
                 if (input.IsEmpty()) return;
-                int low = HexDigitValue(*input.current);
-                if (low >= 0) {
+                if (IsHexDigit(*input.current)) {
                     if (output.IsEmpty()) return;
-                    ++input.current;
+                    unsigned low = HexDigitValue(*input.current++);
                     *output.current++ = static_cast<char>(HexDigitValue(saved_) << 4 | low);
                     state_ = State::kPlain;
                 } else {
@@ -127,9 +125,9 @@ std::string URLDecodeText(const char* begin, const char* end) {
     return FilterIntoExactSize(decoder, begin, end, static_cast<std::size_t>(end - begin));
 }
 
-std::string URLEncodeText(const char* begin, const char* end, const ByteSet& kept) {
+std::string URLEncodeText(const char* begin, const char* end, const CharacterClass& kept) {
     std::size_t size = 0;
-    for (const char* p = begin; p != end; ++p) size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
+    for (const char* p = begin; p != end; ++p) size += kept.Contains(*p) ? 1 : 3;
     URLEncoder encoder(&kept);
     return FilterIntoExactSize(encoder, begin, end, size);
 }

@@ -4,18 +4,15 @@
 // lets malformed ones ("%zz", a trailing "%4") through literally, "+" included. Both
 // keep their state between Filter calls; a filter serves one stream on one thread.
 
-#include <bitset>
 #include <string>
 
 #include "foundation/byte_pipeline.h"
-
-// A set of byte values, indexed by the unsigned byte.
-using ByteSet = std::bitset<256>;
+#include "foundation/character_class.h"
 
 class URLEncoder : public DataFilter {
 public:
     // The set is not copied and must outlive the encoder.
-    explicit URLEncoder(const ByteSet* kept) : kept_(kept) {}
+    explicit URLEncoder(const CharacterClass* kept) : kept_(kept) {}
     void Filter(ConstByteRange& input, ByteRange& output) override;
     bool IsFlushed() override { return pendingCount_ == 0; }
     // Writes the pending digits of an escape as far as the output has room.
@@ -24,7 +21,7 @@ public:
 private:
     bool WritePending(ByteRange& output);
 
-    const ByteSet* kept_;
+    const CharacterClass* kept_;
     char pending_[2] = {};
     int pendingCount_ = 0;
 };
@@ -47,4 +44,4 @@ private:
 // to be UTF-8.
 std::string URLDecodeText(const char* begin, const char* end);
 // Encodes the whole span keeping the bytes of `kept`.
-std::string URLEncodeText(const char* begin, const char* end, const ByteSet& kept);
+std::string URLEncodeText(const char* begin, const char* end, const CharacterClass& kept);

@@ -16,13 +16,8 @@ struct Case {
     std::string output;
 };
 
-ByteSet Unreserved() {
-    ByteSet set;
-    for (char c = 'A'; c <= 'Z'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c = 'a'; c <= 'z'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c = '0'; c <= '9'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c : std::string("-._~")) set.set(static_cast<unsigned char>(c));
-    return set;
+CharacterClass Unreserved() {
+    return CharacterClass().AddRange('A', 'Z').AddRange('a', 'z').AddRange('0', '9').Add({'-', '.', '_', '~'});
 }
 
 const Case kDecodeCases[] = {
@@ -65,7 +60,7 @@ TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
 }
 
 TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
-    const ByteSet kept = Unreserved();
+    const CharacterClass kept = Unreserved();
     for (const Case& c : kEncodeCases) {
         SCOPED_TRACE(c.input);
         for (std::size_t chunk : kChunkSizes) {
@@ -82,7 +77,7 @@ TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
 TEST(URLCodecTest, EncodedTextDecodesBackToEveryByte) {
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-    const ByteSet kept = Unreserved();
+    const CharacterClass kept = Unreserved();
     std::string encoded = URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
     EXPECT_EQ(encoded.size(), 66 + 190 * 3u);
     EXPECT_EQ(URLDecodeText(encoded.data(), encoded.data() + encoded.size()), bytes);
