@@ -12,7 +12,8 @@ void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInter
     const std::size_t nameLength = name.size() + (directory ? 1 : 0);
     if (name.empty() || nameLength > kArchiveMaxNameLength) throw ArchiveWriterError();
     const bool utf8 = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    const std::string timeText = FormatTimeIntervalAsDateTime(time, ZoneOffset{});
+    const auto timeData = FormatTimeIntervalAsDateTime(time, ZoneOffset{});
+    const std::string_view timeText = timeData.view();
     const bool wide = size > 0xFFFFFFFFu;
 
     std::string record;

@@ -2,6 +2,10 @@
 
 #include "data/data_pipeline.h"
 #include "foundation/character_class.h"
+#include "foundation/url_character_sets.h"
+#include "foundation/url_encoded_data.h"
+#include "foundation/url_info.h"
+#include "foundation/url_path_segment_iterator.h"
 
 namespace {
 
@@ -39,7 +43,7 @@ void URLEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     if (!WritePending(output)) return;
     while (!input.IsEmpty() && !output.IsEmpty()) {
         auto byte = static_cast<unsigned char>(*input.current++);
-        if (kept_->Contains(byte)) {
+        if (kept_->test(byte)) {
             *output.current++ = static_cast<char>(byte);
             continue;
         }
@@ -125,9 +129,45 @@ std::string URLDecodeText(const char* begin, const char* end) {
     return FilterIntoExactSize(decoder, begin, end, static_cast<std::size_t>(end - begin));
 }
 
-std::string URLEncodeText(const char* begin, const char* end, const CharacterClass& kept) {
+std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept) {
     std::size_t size = 0;
-    for (const char* p = begin; p != end; ++p) size += kept.Contains(*p) ? 1 : 3;
+    for (const char* p = begin; p != end; ++p) size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
     URLEncoder encoder(&kept);
     return FilterIntoExactSize(encoder, begin, end, size);
+}
+
+NamedText URLDecodeNamedText(const NamedText& text) {
+    const std::string_view bytes = text.view();
+    return NamedText(text.Encoding(), URLDecodeText(bytes.data(), bytes.data() + bytes.size()));
+}
+
+std::string URLDecodeToUTF8(const char* begin, const char* end, const IANANamedTextEncoding& encoding,
+                            InvalidCharacterAction action) {
+    return ConvertNamedEncodingToUTF8(encoding, URLDecodeText(begin, end), action);
+}
+
+std::string URLEncodeNamedText(std::string_view utf8, const IANANamedTextEncoding& encoding,
+                               const std::bitset<256>& kept, InvalidCharacterAction action) {
+    const NamedText converted = ConvertUTF8ToNamedEncoding(encoding, utf8, action);
+    const std::string_view bytes = converted.view();
+    return URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
+}
+
+std::string NormalizeURLPathEncoding(std::string_view url) {
+    URLInfo info(url);
+    if (!info.HasPath()) return std::string(url);
+    const std::string_view path = info.GetPath();
+    // The iterator skips a leading "/", which the path keeps.
+    std::string normalized = path.front() == '/' ? "/" : "";
+    URLPathSegmentIterator segments(path);
+    bool first = true;
+    for (segments.StartAtFirst(); !segments.IsDone(); segments.Next(), first = false) {
+        if (!first) normalized.push_back('/');
+        const std::string_view segment = segments.Current().Text();
+        const std::string decoded = URLDecodeText(segment.data(), segment.data() + segment.size());
+        normalized += URLEncodeText(decoded.data(), decoded.data() + decoded.size(), GetURLUnreservedCharacterSet());
+    }
+    URLEncodedData composed(info);
+    composed.SetPath(normalized);
+    return composed.ToText();
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/url_character_sets.h"
 #include "testing/filter_harness.h"
 
 using testing_support::kChunkSizes;
@@ -16,9 +17,7 @@ struct Case {
     std::string output;
 };
 
-CharacterClass Unreserved() {
-    return CharacterClass().AddRange('A', 'Z').AddRange('a', 'z').AddRange('0', '9').Add({'-', '.', '_', '~'});
-}
+const std::bitset<256>& Unreserved() { return GetURLUnreservedCharacterSet(); }
 
 const Case kDecodeCases[] = {
     {"a%41%4", "aA%4"},
@@ -60,7 +59,7 @@ TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
 }
 
 TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
-    const CharacterClass kept = Unreserved();
+    const std::bitset<256> kept = Unreserved();
     for (const Case& c : kEncodeCases) {
         SCOPED_TRACE(c.input);
         for (std::size_t chunk : kChunkSizes) {
@@ -77,7 +76,7 @@ TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
 TEST(URLCodecTest, EncodedTextDecodesBackToEveryByte) {
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-    const CharacterClass kept = Unreserved();
+    const std::bitset<256> kept = Unreserved();
     std::string encoded = URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
     EXPECT_EQ(encoded.size(), 66 + 190 * 3u);
     EXPECT_EQ(URLDecodeText(encoded.data(), encoded.data() + encoded.size()), bytes);
@@ -90,4 +89,36 @@ TEST(URLCodecTest, DecoderOverflowsWhenALiteralPercentMeetsAFullOutput) {
     char out[1];
     ByteRange full(out, out);
     EXPECT_THROW(decoder.Filter(in, full), DataOverflow);
+}
+
+TEST(URLCodecTest, NormalizesPathEncoding) {
+    const struct {
+        std::string url;
+        std::string normalized;
+    } cases[] = {
+        {"http://h/a b/c", "http://h/a%20b/c"},
+        {"http://h/%7Euser/x%2Fy", "http://h/~user/x%2fy"},
+        {"http://h/%41%4a/", "http://h/AJ/"},
+        {"http://h:8080/p?q=a b#f", "http://h:8080/p?q=a b#f"},
+        {"/rel/a%20b", "/rel/a%20b"},
+        {"rel/a b", "rel/a%20b"},
+        {"http://h", "http://h"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(NormalizeURLPathEncoding(c.url), c.normalized);
+    }
+}
+
+TEST(URLCodecTest, NamedEncodingOperations) {
+    const IANANamedTextEncoding latin1("ISO-8859-1");
+    EXPECT_EQ(URLEncodeNamedText("caf\xc3\xa9 \xe2\x82\xac", latin1, Unreserved(), InvalidCharacterAction::Substitute),
+              "caf%e9%20%3f");
+    const std::string encoded = "caf%E9";
+    EXPECT_EQ(URLDecodeToUTF8(encoded.data(), encoded.data() + encoded.size(), latin1, InvalidCharacterAction::Stop),
+              "caf\xc3\xa9");
+    NamedText decoded = URLDecodeNamedText(NamedText(latin1, "caf%e9"));
+    EXPECT_EQ(decoded.view(), "caf\xe9");
+    EXPECT_EQ(decoded.Encoding().Name(), "ISO-8859-1");
 }
