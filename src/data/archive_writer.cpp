@@ -3,9 +3,40 @@
 #include <algorithm>
 #include <string>
 
-ArchiveWriter::ArchiveWriter(DataReceiver& output, std::uint64_t sizeLimit)
-    : output_(&output), sizeLimit_(sizeLimit), content_(output) {
+#include "data/data_pipeline.h"
+#include "data/file_attributes.h"
+#include "data/file_item.h"
+#include "data/file_reader.h"
+#include "data/internal/exact_size_receiver.h"
+#include "data/section_reader.h"
+
+ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64)
+    : sizeLimit_(sizes64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
+    if (plain) {
+        sink_.Attach(file, 0);
+        output_ = &sink_;
+    } else {
+        compressed_.AttachFile(file, 0);
+        output_ = &compressed_;
+    }
+    content_.SetTarget(*output_);
     output_->Start();
+}
+
+void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, TimeInterval time) {
+    FileItem item(source);
+    if (item.GetAttributes() & kFileAttributeDirectory) {
+        AddDirectory(name, time);
+        return;
+    }
+    WindowsPlatform::FileReadingPath file(source, false);
+    const std::uint64_t size = file.GetSize();
+    FileReader reader(file, 0);
+    // The header promises `size` bytes: a file that changes meanwhile gives exactly
+    // those or fails, never an archive whose records no longer line up.
+    SectionReader section(reader, size);
+    data_internal::ExactSizeReceiver exact(AddFileHeader(name, time, size), size);
+    PumpReaderToReceiver(section, exact);
 }
 
 void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size) {

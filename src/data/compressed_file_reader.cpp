@@ -21,6 +21,11 @@ CompressedFileReader& CompressedFileReader::Open(DataReader& source) {
     return *this;
 }
 
+CompressedFileReader& CompressedFileReader::OpenFile(WindowsPlatform::FileReadingPath& file) {
+    fileReader_.SetUp(file, 0);
+    return Open(fileReader_);
+}
+
 void CompressedFileReader::Rewind() {
     FERRIO_REQUIRE(source_ != nullptr);
     source_->Rewind();

@@ -12,6 +12,8 @@
 
 #include "data/buffer_filler.h"
 #include "data/compressed_file_format.h"
+#include "data/file_paths.h"
+#include "data/file_reader.h"
 #include "data/zlib_filter.h"
 #include "foundation/byte_pipeline.h"
 
@@ -24,6 +26,8 @@ public:
     // 0 means no limit. The limit counts the 12 header bytes and every byte decompressed.
     void SetByteLimit(std::uint64_t limit) { limit_ = limit; }
     CompressedFileReader& Open(DataReader& source);
+    // Reads the open file from its start; the file is not owned.
+    CompressedFileReader& OpenFile(WindowsPlatform::FileReadingPath& file);
 
     // Starts again from the beginning of the source, header included.
     void Rewind() override;
@@ -46,4 +50,5 @@ private:
     std::uint64_t limit_ = 0;
     std::uint64_t count_ = 0;
     DataReader* source_ = nullptr;
+    FileReader fileReader_;
 };

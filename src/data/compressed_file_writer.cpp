@@ -1,9 +1,19 @@
 #include "data/compressed_file_writer.h"
 
+#include "data/file_writer.h"
 #include "foundation/requirement.h"
 
 namespace {
 constexpr std::size_t kBlockSize = 1024;
+}
+
+CompressedFileWriter& CompressedFileWriter::AttachFile(WindowsPlatform::FileWritingPath& file,
+                                                       std::uint64_t start) {
+    sink_.Attach(file, start);
+    downstream_ = &sink_;
+    file_ = &file;
+    start_ = start;
+    return *this;
 }
 
 void CompressedFileWriter::Start() {
@@ -32,6 +42,12 @@ void CompressedFileWriter::Finish() {
         ByteRange output(block, block + kBlockSize);
         compressor_.Flush(output);
         downstream_->Receive(block, output.current);
+    }
+    if (file_ != nullptr) {
+        const std::uint32_t crc = ~checksum_.GetRegister();
+        const char bytes[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                               static_cast<char>(crc >> 8), static_cast<char>(crc)};
+        FileWriter(*file_, start_ + kCompressedFileChecksumOffset).Write(bytes, bytes + 4);
     }
     downstream_->Finish();
 }

@@ -4,16 +4,24 @@
 // arrives, the checksum patched in at Finish when a file is attached. The downstream is
 // not owned. One writer writes one file on one thread; it cannot be restarted.
 
+#include <cstdint>
+
 #include "data/checksum_receiver.h"
 #include "data/compressed_file_format.h"
+#include "data/file_data_sink.h"
+#include "data/file_paths.h"
 #include "data/zlib_filter.h"
 #include "foundation/byte_pipeline.h"
 
 class CompressedFileWriter : public DataReceiver {
 public:
+    // Writes into the file from `start` (Ferrio always writes from 0), flushes it to disk
+    // at Finish and patches the checksum in. The file is not owned.
+    CompressedFileWriter& AttachFile(WindowsPlatform::FileWritingPath& file, std::uint64_t start);
     // Writes into a receiver that is not a file: the checksum field stays 00 00 00 00.
     CompressedFileWriter& SetReceiver(DataReceiver* downstream) {
         downstream_ = downstream;
+        file_ = nullptr;
         return *this;
     }
 
@@ -24,6 +32,9 @@ public:
 
 private:
     DataReceiver* downstream_ = nullptr;
+    WindowsPlatform::FileWritingPath* file_ = nullptr;
+    std::uint64_t start_ = 0;
+    FileDataSink sink_;
     ZlibCompressor compressor_;
     ChecksumReceiver checksum_;
 };
