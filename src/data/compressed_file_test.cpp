@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "data/compressed_file_block_reader.h"
 #include "data/compressed_file_writer.h"
 #include "data/compression_remover.h"
+#include "data/file_paths.h"
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
 
@@ -142,6 +145,61 @@ TEST(CompressedFileTest, BodyInflatesWithPythonsZlib) {
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) inflated.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_TRUE(inflated == data);
+}
+
+TEST(CompressedFileTest, HundredMegabytesOfRandomBytesRoundTripThroughAFile) {
+    testing_support::ScratchDirectory scratch;
+    const FileLocation location(scratch.Join("random.sc"));
+    constexpr std::size_t kBlock = 1 << 20;
+    constexpr int kBlocks = 100;
+    auto block = [](std::mt19937_64& generator) {
+        std::string bytes(kBlock, '\0');
+        for (std::size_t i = 0; i < kBlock; i += 8) {
+            std::uint64_t value = generator();
+            std::memcpy(&bytes[i], &value, 8);
+        }
+        return bytes;
+    };
+    std::mt19937_64 writing(11);
+    {
+        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        CompressedFileWriter writer;
+        writer.AttachFile(file, 0);
+        writer.Start();
+        for (int i = 0; i < kBlocks; ++i) writer.Receive(block(writing));
+        writer.Finish();
+    }
+    std::mt19937_64 reading(11);
+    WindowsPlatform::FileReadingPath file(location, false);
+    CompressedFileReader reader;
+    reader.OpenFile(file);
+    std::string buffer(kBlock, '\0');
+    int equalBlocks = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        reader.ReadExactly(buffer.data(), buffer.data() + kBlock);
+        equalBlocks += buffer == block(reading);
+    }
+    EXPECT_EQ(equalBlocks, kBlocks);
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(CompressedFileTest, BlockReaderDeliversTheDataInBufferSizedRuns) {
+    testing_support::ScratchDirectory scratch;
+    const std::string data = MixedData(10000);
+    for (const std::string& content : {data, std::string()}) {
+        std::ofstream(scratch.Join("blocks.sc"), std::ios::binary) << Compress(content);
+        WindowsPlatform::FileReadingPath file(FileLocation(scratch.Join("blocks.sc")), false);
+        char buffer[2048];
+        CompressedFileBlockReader blocks(buffer, buffer + sizeof buffer);
+        blocks.Open(file);
+        std::string read;
+        while (blocks.HasMore()) {
+            EXPECT_LE(blocks.Current().size(), sizeof buffer);
+            read += blocks.Current();
+            blocks.Next();
+        }
+        EXPECT_TRUE(read == content);
+    }
 }
 
 TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
