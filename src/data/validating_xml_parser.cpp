@@ -16,6 +16,8 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include "data/data_readers.h"
+#include "data/file_paths.h"
+#include "data/file_reader.h"
 #include "data/format_error.h"
 #include "foundation/log_line.h"
 #include "foundation/message_template.h"
@@ -163,10 +165,14 @@ void ValidatingXMLReader::Parse(DataReader& text) {
     reader_->parse(source);
 }
 
-XMLElement ParseValidatedXMLTree(std::string_view text, DataReader* schema) {
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
     XMLTreeParser tree;
     ValidatingXMLReader reader(&tree, nullptr);
-    if (schema) reader.LoadSchema(*schema);
+    if (schema) {
+        WindowsPlatform::FileReadingPath file(*schema, false);
+        FileReader schemaReader(file, 0);
+        reader.LoadSchema(schemaReader);
+    }
     ConstDataReader textReader(text);
     reader.Parse(textReader);
     std::unique_ptr<XMLElement> root = tree.TakeRoot();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "data/xml_writer.h"
 #include "testing/filter_harness.h"
+#include "testing/scratch_directory.h"
 
 using testing_support::ChunkedReader;
 using testing_support::kChunkSizes;
@@ -24,8 +26,10 @@ std::string Describe(const XMLElement& element) {
 std::string ParseError(const std::string& text, const std::string* schema = nullptr) {
     try {
         if (schema) {
-            ChunkedReader schemaReader(*schema, 4096);
-            ParseValidatedXMLTree(text, &schemaReader);
+            testing_support::ScratchDirectory scratch;
+            std::ofstream(scratch.Join("schema.xsd"), std::ios::binary) << *schema;
+            const FileLocation location(scratch.Join("schema.xsd"));
+            ParseValidatedXMLTree(text, &location);
         } else {
             ParseValidatedXMLTree(text, nullptr);
         }
