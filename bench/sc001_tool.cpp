@@ -1,70 +1,38 @@
-// Drives Ferrio's "##SC001" writer and reader (and later the member archive) over
+// Drives Ferrio's "##SC001" writer and reader and the member archive writer over
 // plain files, so that bench/compare_with_standard_tools.sh can time them against
 // gzip and tar on the same bytes.
 //   sc001_tool generate OUT MEGABYTES   mixed data: text, random bytes, repeated records
 //   sc001_tool compress IN OUT
 //   sc001_tool decompress IN OUT
-#include <fcntl.h>
-#include <unistd.h>
-
+//   sc001_tool generate-tree DIR MEGABYTES   a tree of mixed files, 1 to 4 MB each
+//   sc001_tool pack DIR OUT [plain]          a member archive of the tree
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/archive_writer.h"
 #include "data/compressed_file_reader.h"
 #include "data/compressed_file_writer.h"
 #include "data/data_pipeline.h"
+#include "data/file_data_sink.h"
+#include "data/file_paths.h"
+#include "data/file_reader.h"
 
 namespace {
 
-int OpenOrDie(const char* path, int flags) {
-    int fd = open(path, flags, 0644);
-    if (fd < 0) throw std::runtime_error(std::string("cannot open ") + path + ": " + std::strerror(errno));
-    return fd;
-}
-
-class FdReceiver : public DataReceiver {
-public:
-    explicit FdReceiver(int fd) : fd_(fd) {}
-    void Start() override {}
-    void Receive(const char* begin, const char* end) override {
-        while (begin < end) {
-            ssize_t n = write(fd_, begin, static_cast<std::size_t>(end - begin));
-            if (n < 0) throw std::runtime_error("write failed");
-            begin += n;
-        }
-    }
-    using DataReceiver::Receive;
-    void Finish() override {}
-
-private:
-    int fd_;
-};
-
-class FdReader : public DataReader {
-public:
-    explicit FdReader(int fd) : fd_(fd) {}
-    void Rewind() override { lseek(fd_, 0, SEEK_SET), atEnd_ = false; }
-    bool AtEnd() override { return atEnd_; }
-    void ReadSome(ByteRange& output) override {
-        ssize_t n = read(fd_, output.current, output.Size());
-        if (n < 0) throw std::runtime_error("read failed");
-        if (n == 0 && output.Size() > 0) atEnd_ = true;
-        output.current += n;
-    }
-
-private:
-    int fd_;
-    bool atEnd_ = false;
-};
+using WindowsPlatform::FileReadingPath;
+using WindowsPlatform::FileWritingPath;
 
 void Generate(const char* path, long megabytes) {
-    int fd = OpenOrDie(path, O_WRONLY | O_CREAT | O_TRUNC);
-    FdReceiver out(fd);
+    FileWritingPath file(FileLocation(path), FileWritingPath::Mode::CreateAlways);
+    FileDataSink out(file, 0);
+    out.Start();
     std::mt19937_64 random(42);
     std::string block;
     const std::size_t total = static_cast<std::size_t>(megabytes) << 20;
@@ -95,34 +63,57 @@ void Generate(const char* path, long megabytes) {
                 break;
         }
         block.resize(std::min(block.size(), total - written));
-        out.Receive(block);
+        out.Receive(block.data(), block.data() + block.size());
         written += block.size();
     }
-    close(fd);
+    out.Finish();
 }
 
 void Compress(const char* in, const char* outPath) {
-    int inFd = OpenOrDie(in, O_RDONLY);
-    int outFd = OpenOrDie(outPath, O_WRONLY | O_CREAT | O_TRUNC);
-    FdReader reader(inFd);
-    FdReceiver sink(outFd);
+    FileReadingPath input(FileLocation(in), false);
+    FileReader reader(input, 0);
+    FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
     CompressedFileWriter writer;
-    writer.SetReceiver(&sink);
+    writer.AttachFile(output, 0);
     PumpReaderToReceiver(reader, writer);
-    close(inFd);
-    close(outFd);
 }
 
 void Decompress(const char* in, const char* outPath) {
-    int inFd = OpenOrDie(in, O_RDONLY);
-    int outFd = OpenOrDie(outPath, O_WRONLY | O_CREAT | O_TRUNC);
-    FdReader source(inFd);
-    FdReceiver sink(outFd);
+    FileReadingPath input(FileLocation(in), false);
     CompressedFileReader reader;
-    reader.Open(source);
+    reader.OpenFile(input);
+    FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
+    FileDataSink sink(output, 0);
     PumpReaderToReceiver(reader, sink);
-    close(inFd);
-    close(outFd);
+}
+
+void GenerateTree(const char* dir, long megabytes) {
+    namespace fs = std::filesystem;
+    std::mt19937 random(5);
+    long made = 0;
+    for (int i = 0; made < megabytes; ++i) {
+        fs::path folder = fs::path(dir) / ("site" + std::to_string(i % 16)) / ("part" + std::to_string(i % 5));
+        fs::create_directories(folder);
+        long size = 1 + static_cast<long>(random() % 4);
+        size = std::min(size, megabytes - made);
+        Generate((folder / ("file" + std::to_string(i) + ".bin")).c_str(), size);
+        made += size;
+    }
+}
+
+// Adds the tree in byte-wise name order, folders before their contents.
+void Pack(const char* dir, const char* outPath, bool plain) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        names.push_back(fs::relative(entry.path(), dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    WindowsPlatform::FileWritingPath file(FileLocation(outPath), WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+    ArchiveWriter writer(file, plain, false);
+    const TimeInterval time = GetCurrentSystemTime();
+    for (const std::string& name : names) writer.AddPath(FileLocation((fs::path(dir) / name).string()), name, time);
+    writer.Finish();
 }
 
 }  // namespace
@@ -136,8 +127,14 @@ int main(int argc, char** argv) {
             Compress(argv[2], argv[3]);
         } else if (command == "decompress" && argc == 4) {
             Decompress(argv[2], argv[3]);
+        } else if (command == "generate-tree" && argc == 4) {
+            GenerateTree(argv[2], std::strtol(argv[3], nullptr, 10));
+        } else if (command == "pack" && (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "plain"))) {
+            Pack(argv[2], argv[3], argc == 5);
         } else {
-            std::fprintf(stderr, "usage: sc001_tool generate OUT MB | compress IN OUT | decompress IN OUT\n");
+            std::fprintf(stderr,
+                         "usage: sc001_tool generate OUT MB | compress IN OUT | decompress IN OUT |"
+                         " generate-tree DIR MB | pack DIR OUT [plain]\n");
             return 2;
         }
     } catch (const std::exception& error) {

@@ -4,7 +4,9 @@
 // arrives, the checksum patched in at Finish when a file is attached. The downstream is
 // not owned. One writer writes one file on one thread; it cannot be restarted.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "data/checksum_receiver.h"
 #include "data/compressed_file_format.h"
@@ -15,6 +17,10 @@
 
 class CompressedFileWriter : public DataReceiver {
 public:
+    CompressedFileWriter();
+    CompressedFileWriter(const CompressedFileWriter&) = delete;
+    CompressedFileWriter& operator=(const CompressedFileWriter&) = delete;
+
     // Writes into the file from `start` (Ferrio always writes from 0), flushes it to disk
     // at Finish and patches the checksum in. The file is not owned.
     CompressedFileWriter& AttachFile(WindowsPlatform::FileWritingPath& file, std::uint64_t start);
@@ -31,7 +37,14 @@ public:
     void Finish() override;
 
 private:
+    // Compressed output reaches the downstream in blocks of this size, so that a file
+    // sink makes one write call per 64 KiB rather than per kilobyte.
+    static constexpr std::size_t kBlockSize = 65536;
+    void Deliver();
+
     DataReceiver* downstream_ = nullptr;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
     WindowsPlatform::FileWritingPath* file_ = nullptr;
     std::uint64_t start_ = 0;
     FileDataSink sink_;
