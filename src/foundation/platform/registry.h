@@ -107,5 +107,11 @@ bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_v
 // Creates the key when missing and writes the text as REG_SZ with its terminator.
 bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string_view text);
 bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t value);
+// The REG_SZ bytes of a UTF-8 text: UTF-16LE and the terminator; false when the text
+// is not valid UTF-8.
+bool EncodeRegistryString(std::string_view text, std::string& data);
+// The text of REG_SZ bytes, up to the first NUL; false when they are not valid UTF-16.
+bool DecodeRegistryString(std::string_view data, std::string& text);
+
 // True when the key exists or could be created.
 bool EnsureRegistryKey(RegistryRoot root, std::string_view subKey);
