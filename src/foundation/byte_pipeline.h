@@ -34,7 +34,9 @@ using ConstByteRange = BasicByteRange<const char>;  // an input range
 class DataWriter {
 public:
     virtual DataWriter& Write(const char* begin, const char* end) = 0;
-    DataWriter& Write(std::string_view bytes) { return Write(bytes.data(), bytes.data() + bytes.size()); }
+    DataWriter& Write(std::string_view bytes) {
+        return Write(bytes.data(), bytes.data() + bytes.size());
+    }
 
 protected:
     ~DataWriter() = default;

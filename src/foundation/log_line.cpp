@@ -6,9 +6,7 @@ namespace {
 std::atomic<LogLineBackEnd*> g_backEnd{nullptr};
 }
 
-LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd) {
-    return g_backEnd.exchange(backEnd);
-}
+LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd) { return g_backEnd.exchange(backEnd); }
 
 bool IsLogChannelEnabled(std::string_view channel) {
     LogLineBackEnd* backEnd = g_backEnd.load();

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/character_class.h"
+
 namespace {
 
 struct BuiltInVariable {
@@ -23,10 +25,6 @@ std::string_view BuiltInText(std::string_view name) {
         [](const BuiltInVariable& entry, std::string_view wanted) { return entry.name < wanted; });
     if (found == std::end(kBuiltIns) || found->name != name) throw UndefinedFormatVariable();
     return found->text;
-}
-
-bool IsWordByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 // A cursor over a template, yielding literal pieces and variable names in turn.
@@ -75,8 +73,10 @@ void Bind(std::string_view key, std::span<const std::string_view> values,
             BuiltInText(name);
             continue;
         }
-        if (!std::all_of(name.begin() + 1, name.end(), IsWordByte))
+        const CharacterClass& word = GetAsciiWordSet();
+        if (!std::all_of(name.begin() + 1, name.end(), [&](char c) { return word.Contains(c); })) {
             throw ImproperFormatVariableName();
+        }
         if (next == values.size()) throw TooManyFormatArguments();
         pairs[next] = Binding(name, values[next]);
         ++next;

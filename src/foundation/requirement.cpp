@@ -1,11 +1,11 @@
 #include "foundation/requirement.h"
 
-#include <string>
 #include <string_view>
 
 #include "foundation/debuggable_exception.h"
 #include "foundation/log_line.h"
 #include "foundation/message_template.h"
+#include "foundation/number_text.h"
 #include "foundation/utf_transcoding.h"
 
 namespace {
@@ -28,7 +28,7 @@ void FailRequirement(const char* file, int line, const char* expression) {
     LogRequirementFailure(file, line, expression);
     AutoUString<UTF8> fileName = UTF8FromSystemCodePage(SourceFileName(file));
     AutoUString<UTF8> expressionText = UTF8FromSystemCodePage(expression);
-    std::string lineText = std::to_string(line);
+    ConstData<11> lineText = FormatDecimalInt32(line, 1);
     AutoUString<UTF8> message =
         FormatText(LiteralFormatText("Requirement failure at {f}: {n} ({s})")
                        .Append(fileName)

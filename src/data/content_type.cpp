@@ -1,0 +1,219 @@
+#include "data/content_type.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "data/internal/ignored_bytes.h"
+
+namespace {
+
+using Names = std::initializer_list<std::pair<std::string_view, std::uint32_t>>;
+
+struct MediaType {
+    std::string_view name;
+    Names subtypes;
+    std::uint32_t otherSubtype;
+};
+
+constexpr std::uint32_t kOtherType = 7;
+
+const MediaType kTypes[] = {
+    {"text",
+     {{"plain", 0},
+      {"richtext", 1},
+      {"tab-separated-values", 2},
+      {"html", 3},
+      {"enriched", 4},
+      {"rfc822-headers", 5},
+      {"rtf", 6}},
+     7},
+    {"image",
+     {{"jpeg", 0}, {"gif", 1}, {"g3fax", 2}, {"ief", 3}, {"tiff", 4}, {"x-pict", 5}, {"x-bmp", 6}},
+     7},
+    {"audio", {{"basic", 0}, {"x-aiff", 1}, {"x-wav", 2}, {"x-mpeg", 3}, {"x-midi", 4}}, 5},
+    {"video", {{"mpeg", 0}, {"x-mpeg", 0}, {"quicktime", 1}, {"x-msvideo", 2}}, 3},
+    {"application",
+     {{"octet-stream", 0},
+      {"postscript", 1},
+      {"oda", 2},
+      {"atomicmail", 3},
+      {"andrew-inset", 4},
+      {"slate", 5},
+      {"wita", 6},
+      {"dec-dx", 7},
+      {"dca-rft", 8},
+      {"activemessage", 9},
+      {"rtf", 10},
+      {"applefile", 11},
+      {"mac-binhex40", 12},
+      {"x-hqx", 12},
+      {"news-message-id", 13},
+      {"news-transmission", 14},
+      {"wordperfect5.1", 15},
+      {"pdf", 16},
+      {"x-pdf", 16},
+      {"x-zip", 17},
+      {"zip", 17},
+      {"macwriteii", 18},
+      {"msword", 19},
+      {"remote-printing", 20},
+      {"pgp-encrypted", 21},
+      {"pgp-keys", 22},
+      {"pgp-signature", 23},
+      {"pkcs7-signature", 24},
+      {"x-pkcs7-signature", 24},
+      {"vnd.ms-excel", 25},
+      {"x-excel", 25},
+      {"x-applescript", 26},
+      {"x-gzip", 27},
+      {"x-stuffit", 28},
+      {"x-macbinary", 29},
+      {"x-compress", 30},
+      {"x-compressed", 30},
+      {"x-tar", 31},
+      {"x-mendule-windows-findfile", 32},
+      {"x-mendule-windows-shell", 33},
+      {"x-mendule-windows-edit", 34},
+      {"x-mendule-windows-registry", 35},
+      {"x-mendule-windows-script", 36},
+      {"x-corvane-analysis-template", 37},
+      {"x-corvane-itclient-action", 38},
+      {"x-corvane-itclient-analysis", 39},
+      {"x-corvane-itclient-property", 40},
+      {"x-corvane-itclient-property-reference", 41},
+      {"x-sh", 42},
+      {"x-python", 43},
+      {"x-mendule-module", 44},
+      {"x-x509-user-cert", 45},
+      {"x-corvane-cvastinstructions", 46}},
+     47},
+    {"multipart",
+     {{"mixed", 0},
+      {"alternative", 1},
+      {"digest", 2},
+      {"parallel", 3},
+      {"appledouble", 4},
+      {"byteranges", 5},
+      {"header-set", 6},
+      {"encrypted", 7},
+      {"form-data", 8},
+      {"related", 9},
+      {"report", 10},
+      {"signed", 11},
+      {"voice-message", 12},
+      {"x-directory2", 13}},
+     14},
+    {"message",
+     {{"rfc822", 0},
+      {"partial", 1},
+      {"external-body", 2},
+      {"news", 3},
+      {"http", 4},
+      {"delivery-status", 5}},
+     6},
+};
+
+std::uint32_t TypeNumberOf(std::string_view type) {
+    for (std::uint32_t i = 0; i < std::size(kTypes); ++i) {
+        if (kTypes[i].name == type) return i;
+    }
+    return kOtherType;
+}
+
+ContentTypeCode SubtypeCodeOf(std::uint32_t typeNumber, std::string_view subtype) {
+    if (typeNumber >= std::size(kTypes)) return kOtherType * 4096;
+    const MediaType& type = kTypes[typeNumber];
+    std::uint32_t number = type.otherSubtype;
+    for (const auto& [name, value] : type.subtypes) {
+        if (name == subtype) {
+            number = value;
+            break;
+        }
+    }
+    return typeNumber * 4096 + number;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+ContentTypeCode ContentTypeCodeOf(std::string_view type, std::string_view subtype) {
+    return SubtypeCodeOf(TypeNumberOf(type), subtype);
+}
+
+void ContentTypeReceiver::Buffer::Receive(const char* begin, const char* end) {
+    std::size_t count = std::min(static_cast<std::size_t>(end - begin), capacity_ - length_);
+    char* out = storage_ + length_;
+    if (lowerCase_) {
+        std::transform(begin, begin + count, out, AsciiLower);
+    } else {
+        std::copy(begin, begin + count, out);
+    }
+    length_ += count;
+}
+
+ContentTypeReceiver::ContentTypeReceiver() {
+    extraSpecials_.set('/');
+    extraSpecials_.set('=');
+}
+
+void ContentTypeReceiver::Reset(ContentTypeCode defaultCode) {
+    code_ = defaultCode;
+    typeNumber_ = defaultCode / 4096;
+    lastSpecial_ = ' ';
+    for (Buffer* buffer : {&token_, &boundary_, &typeParameter_, &charset_, &protocol_}) {
+        buffer->Clear();
+    }
+}
+
+std::string_view ContentTypeReceiver::GetCharset() const {
+    return charset_.Text().empty() ? std::string_view("iso-8859-1") : charset_.Text();
+}
+
+void ContentTypeReceiver::Start() { Reset(ContentTypeCodes::kTextPlain); }
+
+void ContentTypeReceiver::EndToken() {
+    switch (lastSpecial_) {
+        case ' ':
+            typeNumber_ = TypeNumberOf(token_.Text());
+            break;
+        case '/':
+            code_ = SubtypeCodeOf(typeNumber_, token_.Text());
+            break;
+        case ';':
+        case '=':
+            break;
+        default:
+            throw InvalidMIMEData();
+    }
+}
+
+void ContentTypeReceiver::ReceiveSpecial(char special) {
+    EndToken();
+    lastSpecial_ = special;
+}
+
+DataReceiver& ContentTypeReceiver::StartAtom() {
+    switch (lastSpecial_) {
+        case ' ':
+        case '/':
+        case ';':
+            return token_;
+        case '=':
+            return ParameterValue();
+        default:
+            throw InvalidMIMEData();
+    }
+}
+
+DataReceiver& ContentTypeReceiver::ParameterValue() {
+    std::string_view name = token_.Text();
+    if (name == "boundary") return boundary_;
+    if (name == "type") return typeParameter_;
+    if (name == "charset") return charset_;
+    if (name == "protocol") return protocol_;
+    return mime_internal::IgnoredBytes();
+}
+
+void ContentTypeReceiver::Finish() { EndToken(); }
