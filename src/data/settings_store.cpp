@@ -35,7 +35,9 @@ TimeInterval DateOfValue(const RegistryValue* value) {
     return DateOfText(text);
 }
 
-std::string DateText(TimeInterval date) { return FormatTimeIntervalAsDateTime(date, GetLocalZoneOffset()); }
+std::string DateText(TimeInterval date) {
+    return std::string(FormatTimeIntervalAsDateTime(date, GetLocalZoneOffset()).view());
+}
 
 }  // namespace
 

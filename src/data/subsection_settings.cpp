@@ -1,28 +1,24 @@
 #include "data/subsection_settings.h"
 
-#include "foundation/named_setting.h"
+#include "foundation/numerals.h"
 
-#include <charconv>
 #include <optional>
 
 namespace {
 
-template <typename Number>
-std::optional<Number> ParseDecimal(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+std::optional<std::uint32_t> ParseUInt32(std::string_view text) {
+    std::uint32_t value = 0;
+    return TryParseDecimalUInt32(text, value) == NumeralStatus::Ok ? std::optional(value) : std::nullopt;
 }
 
-std::optional<std::int64_t> ParseSignedDecimal(std::string_view text) {
-    // A plus sign is allowed where a minus sign is.
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
-        text.remove_prefix(1);
-    }
-    return ParseDecimal<std::int64_t>(text);
+std::optional<std::uint64_t> ParseUInt64(std::string_view text) {
+    std::uint64_t value = 0;
+    return ScanDecimalUInt64(text, value) == NumeralStatus::Ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+    std::int64_t value = 0;
+    return ScanDecimalInt64(text, value) == NumeralStatus::Ok ? std::optional(value) : std::nullopt;
 }
 
 template <typename Number>
@@ -60,7 +56,7 @@ bool CVNSubsectionSettings::WriteText(std::string_view name, std::string_view va
 std::uint32_t CVNSubsectionSettings::GetUInt32(std::string_view name, bool* found) {
     bool hasText = false;
     const std::string text = GetText(name, &hasText);
-    return Found(hasText ? ParseUInt32Decimal(text) : std::nullopt, found);
+    return Found(hasText ? ParseUInt32(text) : std::nullopt, found);
 }
 
 bool CVNSubsectionSettings::SetUInt32(std::string_view name, std::uint32_t value) {
@@ -70,7 +66,7 @@ bool CVNSubsectionSettings::SetUInt32(std::string_view name, std::uint32_t value
 std::uint64_t CVNSubsectionSettings::GetUInt64(std::string_view name, bool* found) {
     bool hasText = false;
     const std::string text = GetText(name, &hasText);
-    return Found(hasText ? ParseDecimal<std::uint64_t>(text) : std::nullopt, found);
+    return Found(hasText ? ParseUInt64(text) : std::nullopt, found);
 }
 
 bool CVNSubsectionSettings::SetUInt64(std::string_view name, std::uint64_t value) {
@@ -82,9 +78,9 @@ std::int64_t CVNSubsectionSettings::GetInt64(std::string_view name, std::uint32_
     const std::string text = GetText(name, &hasText);
     std::optional<std::int64_t> value;
     if (hasText) {
-        value = ParseSignedDecimal(text);
+        value = ParseInt64(text);
         if (!value && (options & kAcceptUnsignedInt64) != 0) {
-            if (const auto bits = ParseDecimal<std::uint64_t>(text)) {
+            if (const auto bits = ParseUInt64(text)) {
                 value = static_cast<std::int64_t>(*bits);
             }
         }
