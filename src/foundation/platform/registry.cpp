@@ -187,6 +187,16 @@ bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, Registr
     return true;
 }
 
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value) {
+    return ReadKey(key, [&](const RegistryKeyNode& node) {
+        if (index >= node.Values().size()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        value = node.Values()[index];
+        return ERROR_SUCCESS;
+    });
+}
+
 std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
                                     char* buffer, std::uint32_t* size) {
     return ReadKey(key, [&](const RegistryKeyNode& node) {

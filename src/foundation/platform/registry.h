@@ -81,6 +81,10 @@ std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t in
 // False past the last sub key; other failures throw.
 bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry);
 
+// The value at index in the order values were made (name, type and bytes); 259 past
+// the last.
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value);
+
 // Windows' value query: type and size always (when found); the data too when buffer
 // is given and size is large enough, else 234 with size set to the size needed.
 std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
