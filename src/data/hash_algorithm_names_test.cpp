@@ -7,19 +7,18 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::FeedInChunks;
-using testing_support::kCodecChunkSizes;
+using testing_support::kChunkSizes;
+using testing_support::ReceiveInChunks;
 
 TEST(HashAlgorithmNamesTest, NamesToNIDs) {
     const struct {
         const char* name;
         int nid;
     } cases[] = {
-        {"SHA-256", 672},    {"pgp-sha1", 64}, {"RSA-MD5", 4},  {"md5", 4},
-        {"sha224", 675},     {"Sha-384", 673}, {"sha512", 674}, {"sha-1", 64},
-        {"sha2", 0},         {"sha-2560", 0},  {"pgp", 0},      {"", 0},
-        {"pgp-", 0},         {"sha--1", 0},    {"md5x", 0},     {"xsha1", 0},
-        {"pgp-pgp-sha1", 0},
+        {"SHA-256", 672}, {"pgp-sha1", 64}, {"RSA-MD5", 4},   {"md5", 4},      {"sha224", 675},
+        {"Sha-384", 673}, {"sha512", 674},  {"sha-1", 64},    {"sha2", 0},     {"sha-2560", 0},
+        {"pgp", 0},       {"", 0},          {"pgp-", 0},      {"sha--1", 0},   {"md5x", 0},
+        {"xsha1", 0},     {"pgp-pgp-sha1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,11 +53,11 @@ TEST(HashAlgorithmNamesTest, AddingANameChecksItFirst) {
 }
 
 TEST(HashAlgorithmNamesTest, ReceiverReadsAListInEveryChunkSize) {
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         std::set<int> nids = {999};
         HashAlgorithmReceiver receiver(&nids);
-        FeedInChunks(receiver, "sha1, SHA-256,unknown,,\tpgp-md5", chunk);
+        ReceiveInChunks(receiver, "sha1, SHA-256,unknown,,\tpgp-md5", chunk);
         EXPECT_EQ(nids, (std::set<int>{4, 64, 672}));
     }
 }
@@ -66,6 +65,6 @@ TEST(HashAlgorithmNamesTest, ReceiverReadsAListInEveryChunkSize) {
 TEST(HashAlgorithmNamesTest, ReceiverRefusesANameLongerThanItsBuffer) {
     std::set<int> nids;
     HashAlgorithmReceiver receiver(&nids);
-    EXPECT_NO_THROW(FeedInChunks(receiver, std::string(20, 'a'), 7));
-    EXPECT_THROW(FeedInChunks(receiver, std::string(21, 'a'), 7), DataOverflow);
+    EXPECT_NO_THROW(ReceiveInChunks(receiver, std::string(20, 'a'), 7));
+    EXPECT_THROW(ReceiveInChunks(receiver, std::string(21, 'a'), 7), DataOverflow);
 }

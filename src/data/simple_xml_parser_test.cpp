@@ -58,7 +58,7 @@ TEST(SimpleXMLParserTest, TextWithoutAnyElementIsAFormatError) {
 TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
     for (std::uint32_t layout : {0u, 1u, 2u}) {
         SCOPED_TRACE(layout);
-        testing_support::CollectingReceiver out;
+        testing_support::RecordingReceiver out;
         XMLWriter writer(&out, layout);
         writer.WriteDeclaration(false)
             .StartElement("FerrioRequest")
