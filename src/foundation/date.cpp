@@ -10,8 +10,7 @@ constexpr std::string_view kMonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr"
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kMonthNumbers[12] = {"01", "02", "03", "04", "05", "06",
                                                 "07", "08", "09", "10", "11", "12"};
-constexpr std::string_view kDayAbbreviations[7] = {"Sun", "Mon", "Tue", "Wed",
-                                                   "Thu", "Fri", "Sat"};
+constexpr std::string_view kDayAbbreviations[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 int MonthIndex(std::int32_t month) {
     if (month < 1 || month > 12) throw InvalidMonth();
@@ -116,12 +115,12 @@ ByteRange FormatRFC822Date(ByteRange output, const Date& date) {
     return output;
 }
 
-std::string FormatDateTimeText(const Date& date) {
+ConstData<16> FormatDateTimeText(const Date& date) {
     return text_output::FormatFixed<16>(
         [&](ByteRange& output) { output = FormatRFC822Date(output, date); });
 }
 
-std::string FormatDateISOLike(const Date& date) {
+ConstData<10> FormatDateISOLike(const Date& date) {
     return text_output::FormatFixed<10>([&](ByteRange& output) {
         text_output::PutDecimal(output, date.year, 4);
         text_output::PutSeparator(output, '-');

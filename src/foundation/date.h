@@ -5,10 +5,10 @@
 // Values only; the tables are constants. No validation on construction: IsValid tells.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/const_data.h"
 #include "foundation/debuggable_exception.h"
 
 class InvalidMonth : public DebuggableException {};
@@ -49,6 +49,6 @@ void WriteDayOfWeekAbbreviation(ByteRange& output, unsigned index);
 // space without room throws DataOverflow; names and numbers are cut to the room left.
 ByteRange FormatRFC822Date(ByteRange output, const Date& date);
 // The same text, at most 16 bytes.
-std::string FormatDateTimeText(const Date& date);
+ConstData<16> FormatDateTimeText(const Date& date);
 // "YYYY-MM-DD", at most 10 bytes.
-std::string FormatDateISOLike(const Date& date);
+ConstData<10> FormatDateISOLike(const Date& date);

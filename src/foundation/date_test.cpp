@@ -63,9 +63,9 @@ TEST(DateTest, Validity) {
         bool valid;
     };
     const Case cases[] = {
-        {{29, 2, 2000}, true},  {{29, 2, 1900}, false}, {{29, 2, 2001}, false},
-        {{29, 2, 2004}, true},  {{1, 0, 2000}, false},  {{1, 13, 2000}, false},
-        {{0, 1, 2000}, false},  {{31, 4, 2000}, false}, {{31, 12, 2000}, true},
+        {{29, 2, 2000}, true}, {{29, 2, 1900}, false}, {{29, 2, 2001}, false},
+        {{29, 2, 2004}, true}, {{1, 0, 2000}, false},  {{1, 13, 2000}, false},
+        {{0, 1, 2000}, false}, {{31, 4, 2000}, false}, {{31, 12, 2000}, true},
         {{29, 2, 0}, true},
     };
     for (const Case& c : cases) {
@@ -92,10 +92,10 @@ TEST(DateTest, NameTables) {
 }
 
 TEST(DateTest, Texts) {
-    EXPECT_EQ(FormatDateTimeText(Date{6, 11, 1994}), "Sun, 06 Nov 1994");
-    EXPECT_EQ(FormatDateTimeText(Date{5, 1, 999}), "Sat, 05 Jan 0999");
-    EXPECT_EQ(FormatDateISOLike(Date{6, 11, 1994}), "1994-11-06");
-    EXPECT_EQ(FormatDateISOLike(Date{5, 1, 999}), "0999-01-05");
+    EXPECT_EQ(FormatDateTimeText(Date{6, 11, 1994}).view(), "Sun, 06 Nov 1994");
+    EXPECT_EQ(FormatDateTimeText(Date{5, 1, 999}).view(), "Sat, 05 Jan 0999");
+    EXPECT_EQ(FormatDateISOLike(Date{6, 11, 1994}).view(), "1994-11-06");
+    EXPECT_EQ(FormatDateISOLike(Date{5, 1, 999}).view(), "0999-01-05");
     EXPECT_THROW(FormatDateISOLike(Date{6, 13, 1994}), InvalidMonth);
     EXPECT_THROW(FormatDateTimeText(Date{6, 0, 1994}), InvalidMonth);
 }
@@ -107,9 +107,14 @@ TEST(DateTest, ShortOutputCutsNamesButNotSeparators) {
         const char* written;  // nullptr: DataOverflow
     };
     const Case cases[] = {
-        {0, nullptr},      {2, nullptr},           {3, nullptr},
-        {6, nullptr},      {8, nullptr},        {12, "Sun, 06 Nov "},
-        {15, "Sun, 06 Nov 199"}, {16, "Sun, 06 Nov 1994"},
+        {0, nullptr},
+        {2, nullptr},
+        {3, nullptr},
+        {6, nullptr},
+        {8, nullptr},
+        {12, "Sun, 06 Nov "},
+        {15, "Sun, 06 Nov 199"},
+        {16, "Sun, 06 Nov 1994"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);

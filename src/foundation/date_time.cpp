@@ -9,15 +9,23 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr Date kEpochDate{1, 1, 1970};
 
-std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
-    std::int64_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+// Whole days (rounded towards minus infinity) and the seconds left, 0 to 86,399; no
+// intermediate value leaves the range, whatever the count.
+void SplitDays(std::int64_t seconds, std::int64_t& days, std::int64_t& rest) {
+    days = seconds / kSecondsPerDay;
+    rest = seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
 }
 
 }  // namespace
 
 void TimeOfDay::SetFromSeconds(std::int64_t n) {
-    std::int64_t seconds = n - FloorDivide(n, kSecondsPerDay) * kSecondsPerDay;
+    std::int64_t days = 0;
+    std::int64_t seconds = 0;
+    SplitDays(n, days, seconds);
     hour = static_cast<std::uint8_t>(seconds / 3600);
     minute = static_cast<std::uint8_t>(seconds / 60 % 60);
     second = static_cast<std::uint8_t>(seconds % 60);
@@ -47,8 +55,9 @@ DateTime DateTime::CurrentUTC() { return DateTime(GetCurrentSystemTime(), ZoneOf
 DateTime DateTime::CurrentLocal() { return DateTime(GetCurrentSystemTime(), GetLocalZoneOffset()); }
 
 void DateTime::AddSeconds(std::int64_t seconds) {
-    std::int64_t days = FloorDivide(seconds, kSecondsPerDay);
-    std::int64_t rest = seconds - days * kSecondsPerDay;
+    std::int64_t days = 0;
+    std::int64_t rest = 0;
+    SplitDays(seconds, days, rest);
     date.AddDays(days);
     std::int64_t timeOfDay = time.SecondsOfDay() + rest;
     if (timeOfDay >= kSecondsPerDay) date.AddDays(1);
@@ -109,7 +118,7 @@ void FormatHoursMinutesSeconds(ByteRange& output, const TimeOfDay& time) {
     text_output::PutDecimal(output, time.second, 2);
 }
 
-std::string FormatTimeOfDay(const TimeOfDay& time) {
+ConstData<8> FormatTimeOfDay(const TimeOfDay& time) {
     return text_output::FormatFixed<8>(
         [&](ByteRange& output) { FormatHoursMinutesSeconds(output, time); });
 }
@@ -122,18 +131,18 @@ void WriteDateTimeText(ByteRange& output, const DateTime& value) {
     FormatZoneOffset(output, value.zone);
 }
 
-std::string FormatDateTime(const DateTime& value) {
+ConstData<31> FormatDateTime(const DateTime& value) {
     return text_output::FormatFixed<31>(
         [&](ByteRange& output) { WriteDateTimeText(output, value); });
 }
 
-std::string FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
+ConstData<31> FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
     return FormatDateTime(DateTime(instant, offset));
 }
 
-std::string FormatDateAndTimeOfDay(const DateTime& value) {
+ConstData<19> FormatDateAndTimeOfDay(const DateTime& value) {
     return text_output::FormatFixed<19>([&](ByteRange& output) {
-        text_output::PutCut(output, FormatDateISOLike(value.date));
+        text_output::PutCut(output, FormatDateISOLike(value.date).view());
         text_output::PutSeparator(output, ' ');
         FormatHoursMinutesSeconds(output, value.time);
     });

@@ -7,10 +7,10 @@
 
 #include <compare>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/const_data.h"
 #include "foundation/date.h"
 
 using TimeInterval = std::int64_t;
@@ -78,10 +78,10 @@ int DayOfWeekFromAbbreviation(std::string_view text);
 void FormatZoneOffset(ByteRange& output, ZoneOffset offset);
 // "hh:mm:ss".
 void FormatHoursMinutesSeconds(ByteRange& output, const TimeOfDay& time);
-std::string FormatTimeOfDay(const TimeOfDay& time);
+ConstData<8> FormatTimeOfDay(const TimeOfDay& time);
 // "Wed, 02 Oct 2002 13:00:00 +0000".
 void WriteDateTimeText(ByteRange& output, const DateTime& value);
-std::string FormatDateTime(const DateTime& value);
-std::string FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset);
+ConstData<31> FormatDateTime(const DateTime& value);
+ConstData<31> FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset);
 // "2002-10-02 13:00:00", without the offset.
-std::string FormatDateAndTimeOfDay(const DateTime& value);
+ConstData<19> FormatDateAndTimeOfDay(const DateTime& value);

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
+#include "testing/scoped_time_zone.h"
+
 namespace {
+
+using testing_support::ScopedTimeZone;
 
 DateTime At(std::uint32_t year, std::int32_t month, int day, int hour, int minute, int second,
             std::int32_t offsetSeconds = 0) {
@@ -17,40 +18,21 @@ DateTime At(std::uint32_t year, std::int32_t month, int day, int hour, int minut
                     ZoneOffset::FromSeconds(offsetSeconds));
 }
 
-// Sets TZ for the life of the object and restores the previous setting.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
-
 }  // namespace
 
 TEST(DateTimeTest, DefaultValueIsTheEpochAtOffsetZero) {
-    EXPECT_EQ(FormatDateTime(DateTime()), "Thu, 01 Jan 1970 00:00:00 +0000");
+    EXPECT_EQ(FormatDateTime(DateTime()).view(), "Thu, 01 Jan 1970 00:00:00 +0000");
     EXPECT_EQ(DateTime().ToMicrosecondsSinceEpoch(), 0);
 }
 
 TEST(DateTimeTest, ConstructionFromAnInstantTruncatesTowardsZero) {
-    EXPECT_EQ(FormatDateAndTimeOfDay(DateTime(-1, ZoneOffset{})), "1970-01-01 00:00:00");
-    EXPECT_EQ(FormatDateAndTimeOfDay(DateTime(-1'000'000, ZoneOffset{})), "1969-12-31 23:59:59");
-    EXPECT_EQ(FormatDateTime(DateTime(1'000'000'000'000'000, ZoneOffset::FromSeconds(19800))),
-              "Sun, 09 Sep 2001 07:16:40 +0530");
-    EXPECT_EQ(FormatTimeIntervalAsDateTime(-86'400'000'000, ZoneOffset::FromSeconds(-3600)),
+    EXPECT_EQ(FormatDateAndTimeOfDay(DateTime(-1, ZoneOffset{})).view(), "1970-01-01 00:00:00");
+    EXPECT_EQ(FormatDateAndTimeOfDay(DateTime(-1'000'000, ZoneOffset{})).view(),
+              "1969-12-31 23:59:59");
+    EXPECT_EQ(
+        FormatDateTime(DateTime(1'000'000'000'000'000, ZoneOffset::FromSeconds(19800))).view(),
+        "Sun, 09 Sep 2001 07:16:40 +0530");
+    EXPECT_EQ(FormatTimeIntervalAsDateTime(-86'400'000'000, ZoneOffset::FromSeconds(-3600)).view(),
               "Tue, 30 Dec 1969 23:00:00 -0100");
 }
 
@@ -66,10 +48,16 @@ TEST(DateTimeTest, AddSecondsCarriesIntoTheDate) {
         {At(1999, 12, 31, 23, 59, 59), 1, "2000-01-01 00:00:00"},
         {At(2000, 1, 1, 0, 0, 0), -86'401, "1999-12-30 23:59:59"},
         {At(2000, 1, 1, 12, 0, 0), 0, "2000-01-01 12:00:00"},
+        {At(2000, 1, 1, 12, 0, 0), INT64_MIN, nullptr},
+        {At(2000, 1, 1, 12, 0, 0), INT64_MAX, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(FormatDateAndTimeOfDay(c.start.PlusSeconds(c.seconds)), c.expected);
+        SCOPED_TRACE(c.seconds);
+        DateTime moved = c.start.PlusSeconds(c.seconds);
+        // Counts far outside the calendar give some date, never undefined arithmetic.
+        if (c.expected != nullptr) {
+            EXPECT_EQ(FormatDateAndTimeOfDay(moved).view(), c.expected);
+        }
     }
 }
 
@@ -77,7 +65,7 @@ TEST(DateTimeTest, ZonesChangeTheShownTimeNotTheInstant) {
     DateTime value = At(2024, 1, 1, 0, 30, 0, 3600);
     DateTime shown = value;
     shown.ConvertToZone(ZoneOffset{});
-    EXPECT_EQ(FormatDateTime(shown), "Sun, 31 Dec 2023 23:30:00 +0000");
+    EXPECT_EQ(FormatDateTime(shown).view(), "Sun, 31 Dec 2023 23:30:00 +0000");
     EXPECT_EQ(shown.zone.microseconds, 0);
     EXPECT_EQ(shown.ToMicrosecondsSinceEpoch(), value.ToMicrosecondsSinceEpoch());
 
@@ -111,9 +99,11 @@ TEST(DateTimeTest, Validity) {
 TEST(DateTimeTest, TimeOfDayArithmetic) {
     TimeOfDay time;
     time.SetFromSeconds(86'400 + 3'723);
-    EXPECT_EQ(FormatTimeOfDay(time), "01:02:03");
+    EXPECT_EQ(FormatTimeOfDay(time).view(), "01:02:03");
     time.SetFromSeconds(-1);
-    EXPECT_EQ(FormatTimeOfDay(time), "23:59:59");
+    EXPECT_EQ(FormatTimeOfDay(time).view(), "23:59:59");
+    time.SetFromSeconds(INT64_MIN);
+    EXPECT_TRUE(time.IsValid());
     EXPECT_EQ((TimeOfDay{1, 0, 0}) - (TimeOfDay{0, 59, 59}), 1);
     EXPECT_EQ((TimeOfDay{0, 0, 0}) - (TimeOfDay{23, 59, 59}), -86'399);
     EXPECT_TRUE((TimeOfDay{0, 59, 59}) < (TimeOfDay{1, 0, 0}));
@@ -125,8 +115,8 @@ TEST(DateTimeTest, ZoneOffsetTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "+0000"}, {-19'800, "-0530"}, {19'800, "+0530"}, {-3'600, "-0100"},
-        {50'400, "+1400"}, {362'340, "+10039"},
+        {0, "+0000"},      {-19'800, "-0530"}, {19'800, "+0530"},
+        {-3'600, "-0100"}, {50'400, "+1400"},  {362'340, "+10039"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

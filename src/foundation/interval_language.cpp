@@ -53,7 +53,7 @@ void FormatTimeInterval(ByteRange& output, TimeInterval interval) {
     text_output::PutDecimal(output, fraction % kMillisecond, 3);
 }
 
-std::string FormatTimeIntervalText(TimeInterval interval) {
+ConstData<33> FormatTimeIntervalText(TimeInterval interval) {
     return text_output::FormatFixed<33>(
         [&](ByteRange& output) { FormatTimeInterval(output, interval); });
 }

@@ -4,10 +4,10 @@
 // the largest or smallest TimeInterval. Safe to call from several threads at once.
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/const_data.h"
 #include "foundation/date_time.h"
 
 // Throws ParsingFailure for text outside the language, the empty text included.
@@ -20,4 +20,4 @@ std::optional<TimeInterval> ParseTimeIntervalHeader(std::string_view text);
 // words are cut to the room left.
 void FormatTimeInterval(ByteRange& output, TimeInterval interval);
 // The same text, at most 33 bytes.
-std::string FormatTimeIntervalText(TimeInterval interval);
+ConstData<33> FormatTimeIntervalText(TimeInterval interval);

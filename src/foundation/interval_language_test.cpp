@@ -62,9 +62,9 @@ TEST(IntervalLanguageTest, ReadsIntervals) {
 }
 
 TEST(IntervalLanguageTest, RejectsTextOutsideTheLanguage) {
-    for (const char* text : {"1 day 01:00:00", "1:00", "1", "days", "1 day,", "1 dayss",
-                             "--1 day", "1 day, -1:00:00", "", "abc", "1 hour", "1:00:00:00",
-                             "1 day, 1 day", "1;00;00", "+", "1 day +"}) {
+    for (const char* text :
+         {"1 day 01:00:00", "1:00", "1", "days", "1 day,", "1 dayss", "--1 day", "1 day, -1:00:00",
+          "", "abc", "1 hour", "1:00:00:00", "1 day, 1 day", "1;00;00", "+", "1 day +"}) {
         for (std::size_t chunk : testing_support::kChunkSizes) {
             SCOPED_TRACE(std::string(text) + " in chunks of " + std::to_string(chunk));
             EXPECT_THROW(ParseInChunks(text, chunk), ParsingFailure);
@@ -95,7 +95,7 @@ TEST(IntervalLanguageTest, WritesIntervals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormatTimeIntervalText(c.value), c.text);
+        EXPECT_EQ(FormatTimeIntervalText(c.value).view(), c.text);
         EXPECT_EQ(ParseTimeInterval(c.text), c.value);
     }
 }
@@ -108,12 +108,8 @@ TEST(IntervalLanguageTest, ShortOutputCutsDigitsAndWordsButNotSeparators) {
         const char* written;  // nullptr: DataOverflow
     };
     const Case cases[] = {
-        {172'800'000'000, 4, "2 da"},
-        {90'000'000'000, 9, nullptr},
-        {-1, 0, nullptr},
-        {1'500'000, 10, "00:00:01.5"},
-        {1'500'000, 9, "00:00:01."},
-        {1'500'000, 8, nullptr},
+        {172'800'000'000, 4, "2 da"},  {90'000'000'000, 9, nullptr}, {-1, 0, nullptr},
+        {1'500'000, 10, "00:00:01.5"}, {1'500'000, 9, "00:00:01."},  {1'500'000, 8, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " in " + std::to_string(c.room));

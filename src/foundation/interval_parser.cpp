@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 using namespace IntervalLanguage;
 
@@ -74,25 +75,34 @@ void IntervalParser::AcceptNumber(double value) {
 
 void IntervalParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
     switch (byte) {
-        case '+': parser_.Shift(kPlus); break;
-        case ',': parser_.Shift(kComma); break;
-        case '-': parser_.Shift(kMinus); break;
-        case ':': parser_.Shift(kColon); break;
-        default: throw ParsingFailure();
+        case '+':
+            parser_.Shift(kPlus);
+            break;
+        case ',':
+            parser_.Shift(kComma);
+            break;
+        case '-':
+            parser_.Shift(kMinus);
+            break;
+        case ':':
+            parser_.Shift(kColon);
+            break;
+        default:
+            throw ParsingFailure();
     }
 }
 
 IntervalLexer::IntervalLexer(IntervalLexemeAcceptor& acceptor)
     : Lexer(acceptor),
-      word_(ascii_lexing::Letters(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &ascii_lexing::LowerCasingFilter(), IntervalWords(), acceptor),
+      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
+            &GetCaseLoweringFilter(), IntervalWords(), acceptor),
       number_(acceptor),
-      whitespace_(ascii_lexing::Whitespace()),
+      whitespace_(GetAsciiWhitespaceSet()),
       character_(acceptor) {}
 
 Lexeme& IntervalLexer::LexemeFor(char firstByte) {
-    if (ascii_lexing::IsWhitespace(firstByte)) return whitespace_;
-    if (ascii_lexing::IsLetter(firstByte)) return word_;
-    if (ascii_lexing::IsDigit(firstByte) || firstByte == '.') return number_;
+    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
+    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
+    if (GetAsciiDigitSet().Contains(firstByte) || firstByte == '.') return number_;
     return character_;
 }

@@ -8,10 +8,6 @@ namespace {
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-bool InSet(const LexemeCharacterSet& set, char byte) {
-    return set.test(static_cast<unsigned char>(byte));
-}
-
 std::uint32_t Offset(std::uint32_t current, const char* from, const char* to) {
     return current + static_cast<std::uint32_t>(to - from);
 }
@@ -55,23 +51,25 @@ void CharacterLexeme::Receive(std::uint32_t start, std::uint32_t current, ConstB
 }
 
 void IgnoredTextLexeme::Receive(std::uint32_t, std::uint32_t, ConstByteRange& input) {
-    while (!input.IsEmpty() && InSet(set_, *input.current)) ++input.current;
+    while (!input.IsEmpty() && set_.Contains(*input.current)) ++input.current;
 }
 
 void TextLexeme::Receive(std::uint32_t start, std::uint32_t current, ConstByteRange& input) {
     const char* first = input.current;
-    while (!input.IsEmpty() && InSet(set_, *input.current)) ++input.current;
+    while (!input.IsEmpty() && set_.Contains(*input.current)) ++input.current;
     acceptor_.AcceptText(start, current, first, input.current);
     if (!input.IsEmpty()) acceptor_.AcceptTextEnd(start, Offset(current, first, input.current));
 }
 
-void TextLexeme::Finish(std::uint32_t start, std::uint32_t end) { acceptor_.AcceptTextEnd(start, end); }
+void TextLexeme::Finish(std::uint32_t start, std::uint32_t end) {
+    acceptor_.AcceptTextEnd(start, end);
+}
 
 void WordLexeme::Start(std::uint32_t) { bufferCurrent_ = bufferBegin_; }
 
 void WordLexeme::Receive(std::uint32_t start, std::uint32_t current, ConstByteRange& input) {
     const char* first = input.current;
-    while (!input.IsEmpty() && InSet(set_, *input.current)) ++input.current;
+    while (!input.IsEmpty() && set_.Contains(*input.current)) ++input.current;
     bool ended = !input.IsEmpty();
     std::uint32_t end = Offset(current, first, input.current);
     if (ended && filter_ == nullptr && bufferCurrent_ == bufferBegin_) {
@@ -122,11 +120,21 @@ void TimeNumeralLexeme::Finish(std::uint32_t, std::uint32_t) { Report(); }
 
 void TimeNumeralLexeme::Report() {
     switch (count_) {
-        case 1: acceptor_.AcceptOneDigitNumeral(value_); break;
-        case 2: acceptor_.AcceptTwoDigitNumeral(value_); break;
-        case 3: acceptor_.AcceptThreeDigitNumeral(value_); break;
-        case 4: acceptor_.AcceptFourDigitNumeral(value_); break;
-        default: acceptor_.AcceptLongNumeral(); break;
+        case 1:
+            acceptor_.AcceptOneDigitNumeral(value_);
+            break;
+        case 2:
+            acceptor_.AcceptTwoDigitNumeral(value_);
+            break;
+        case 3:
+            acceptor_.AcceptThreeDigitNumeral(value_);
+            break;
+        case 4:
+            acceptor_.AcceptFourDigitNumeral(value_);
+            break;
+        default:
+            acceptor_.AcceptLongNumeral();
+            break;
     }
 }
 
@@ -154,4 +162,6 @@ void FloatingPointNumeralLexeme::Receive(std::uint32_t, std::uint32_t, ConstByte
     }
 }
 
-void FloatingPointNumeralLexeme::Finish(std::uint32_t, std::uint32_t) { acceptor_.AcceptNumber(value_); }
+void FloatingPointNumeralLexeme::Finish(std::uint32_t, std::uint32_t) {
+    acceptor_.AcceptNumber(value_);
+}

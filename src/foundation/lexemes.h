@@ -4,13 +4,11 @@
 // lexer and reused for every token of their kind; character sets, buffers, filters and
 // acceptors are not owned and must outlive them. Lexemes throw nothing of their own.
 
-#include <bitset>
 #include <cstdint>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/character_class.h"
 #include "foundation/lexer.h"
-
-using LexemeCharacterSet = std::bitset<256>;
 
 class NumeralLexemeAcceptor {
 public:
@@ -86,24 +84,24 @@ private:
 // Bytes of its set, reported to nobody (white space between tokens).
 class IgnoredTextLexeme : public Lexeme {
 public:
-    explicit IgnoredTextLexeme(const LexemeCharacterSet& set) : set_(set) {}
+    explicit IgnoredTextLexeme(const CharacterClass& set) : set_(set) {}
     void Receive(std::uint32_t start, std::uint32_t current, ConstByteRange& input) override;
     void Finish(std::uint32_t, std::uint32_t) override {}
 
 private:
-    const LexemeCharacterSet& set_;
+    const CharacterClass& set_;
 };
 
 // Bytes of its set, reported piece by piece as they arrive, then the end of the text.
 class TextLexeme : public Lexeme {
 public:
-    TextLexeme(const LexemeCharacterSet& set, TextLexemeAcceptor& acceptor)
+    TextLexeme(const CharacterClass& set, TextLexemeAcceptor& acceptor)
         : set_(set), acceptor_(acceptor) {}
     void Receive(std::uint32_t start, std::uint32_t current, ConstByteRange& input) override;
     void Finish(std::uint32_t start, std::uint32_t end) override;
 
 private:
-    const LexemeCharacterSet& set_;
+    const CharacterClass& set_;
     TextLexemeAcceptor& acceptor_;
 };
 
@@ -112,8 +110,8 @@ private:
 // takes words of at most 3 bytes.
 class WordLexeme : public Lexeme {
 public:
-    WordLexeme(const LexemeCharacterSet& set, char* bufferBegin, char* bufferEnd,
-               DataFilter* filter, WordLexemeAcceptor& acceptor)
+    WordLexeme(const CharacterClass& set, char* bufferBegin, char* bufferEnd, DataFilter* filter,
+               WordLexemeAcceptor& acceptor)
         : set_(set),
           bufferBegin_(bufferBegin),
           bufferCurrent_(bufferBegin),
@@ -127,7 +125,7 @@ public:
 private:
     void Report(std::uint32_t start, std::uint32_t end);
 
-    const LexemeCharacterSet& set_;
+    const CharacterClass& set_;
     char* bufferBegin_;
     char* bufferCurrent_;
     char* bufferEnd_;

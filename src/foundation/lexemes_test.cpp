@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
 #include "foundation/lexer.h"
 #include "foundation/reserved_word_lexeme.h"
 #include "testing/chunked_feed.h"
@@ -56,7 +56,9 @@ public:
     void AcceptThreeDigitNumeral(std::uint32_t value) override { Digits(3, value); }
     void AcceptFourDigitNumeral(std::uint32_t value) override { Digits(4, value); }
     void AcceptLongNumeral() override { events.push_back("long numeral"); }
-    void AcceptNumber(double value) override { events.push_back("number " + std::to_string(value)); }
+    void AcceptNumber(double value) override {
+        events.push_back("number " + std::to_string(value));
+    }
     void Start() override { events.push_back("start"); }
     void AcceptEnd(std::uint32_t end) override { events.push_back("end " + std::to_string(end)); }
 
@@ -82,31 +84,31 @@ public:
           timeNumeral_(recorder),
           floatingPoint_(recorder),
           character_(recorder),
-          ignored_(ascii_lexing::Whitespace()),
+          ignored_(GetAsciiWhitespaceSet()),
           text_(textSet_, recorder),
-          word_(ascii_lexing::Letters(), buffer_, buffer_ + wordBuffer,
-                lowerCase ? &ascii_lexing::LowerCasingFilter() : nullptr, recorder) {
-        textSet_.set('_');
-        textSet_.set('-');
+          word_(GetAsciiLetterSet(), buffer_, buffer_ + wordBuffer,
+                lowerCase ? &GetCaseLoweringFilter() : nullptr, recorder) {
+        textSet_.Add({'_', '-'});
     }
 
 protected:
     Lexeme& LexemeFor(char byte) override {
-        if (ascii_lexing::IsWhitespace(byte)) return ignored_;
-        if (ascii_lexing::IsLetter(byte)) return word_;
-        if (ascii_lexing::IsDigit(byte) || (byte == '.' && digits_ == Digits::kFloatingPoint)) {
+        if (GetAsciiWhitespaceSet().Contains(byte)) return ignored_;
+        if (GetAsciiLetterSet().Contains(byte)) return word_;
+        if (GetAsciiDigitSet().Contains(byte) ||
+            (byte == '.' && digits_ == Digits::kFloatingPoint)) {
             if (digits_ == Digits::kNumeral) return numeral_;
             if (digits_ == Digits::kTimeNumeral) return timeNumeral_;
             return floatingPoint_;
         }
-        if (textSet_.test(static_cast<unsigned char>(byte))) return text_;
+        if (textSet_.Contains(byte)) return text_;
         return character_;
     }
 
 private:
     Digits digits_;
     char buffer_[16];
-    LexemeCharacterSet textSet_;
+    CharacterClass textSet_;
     NumeralLexeme numeral_;
     TimeNumeralLexeme timeNumeral_;
     FloatingPointNumeralLexeme floatingPoint_;
@@ -141,11 +143,12 @@ TEST(LexemesTest, TokensAndOffsetsDoNotDependOnChunkEdges) {
         {
             {"", {"start", "end 0"}},
             {"1234", {"start", "numeral 0-4 1234", "end 4"}},
-            {" 12+ab 7", {"start", "numeral 1-3 12", "character 3-4 +", "word 4-6 ab",
-                          "numeral 7-8 7", "end 8"}},
+            {" 12+ab 7",
+             {"start", "numeral 1-3 12", "character 3-4 +", "word 4-6 ab", "numeral 7-8 7",
+              "end 8"}},
             {"++", {"start", "character 0-1 +", "character 1-2 +", "end 2"}},
-            {"a--_b-", {"start", "word 0-1 a", "text 1-4 --_", "word 4-5 b", "text 5-6 -",
-                        "end 6"}},
+            {"a--_b-",
+             {"start", "word 0-1 a", "text 1-4 --_", "word 4-5 b", "text 5-6 -", "end 6"}},
             {"18446744073709551615 18446744073709551616",
              {"start", "numeral 0-20 18446744073709551615", "overflow 21-41", "end 41"}},
             {"99999999999999999999x", {"start", "overflow 0-20", "word 20-21 x", "end 21"}},
@@ -154,13 +157,13 @@ TEST(LexemesTest, TokensAndOffsetsDoNotDependOnChunkEdges) {
 }
 
 TEST(LexemesTest, WordsFillingTheBufferAreOverlong) {
-    CheckInEveryChunkSize({{"GMT june Jun", {"start", "word 0-3 gmt", "overlong 4-8",
-                                             "word 9-12 jun", "end 12"}},
-                           {"June", {"start", "overlong 0-4", "end 4"}}},
-                          Digits::kNumeral, 4);
-    CheckInEveryChunkSize({{"days dayss DAY,", {"start", "word 0-4 days", "overlong 5-10",
-                                                "word 11-14 day", "character 14-15 ,",
-                                                "end 15"}}},
+    CheckInEveryChunkSize(
+        {{"GMT june Jun", {"start", "word 0-3 gmt", "overlong 4-8", "word 9-12 jun", "end 12"}},
+         {"June", {"start", "overlong 0-4", "end 4"}}},
+        Digits::kNumeral, 4);
+    CheckInEveryChunkSize({{"days dayss DAY,",
+                            {"start", "word 0-4 days", "overlong 5-10", "word 11-14 day",
+                             "character 14-15 ,", "end 15"}}},
                           Digits::kNumeral, 5);
     // Without a filter, a word inside one chunk is reported from the input itself.
     Recorder recorder;
@@ -180,8 +183,7 @@ TEST(LexemesTest, TimeNumeralsAreReportedByDigitCount) {
 TEST(LexemesTest, FloatingPointNumerals) {
     CheckInEveryChunkSize({{"1.5 . .5 12 1.2.3",
                             {"start", "number 1.500000", "number 0.000000", "number 0.500000",
-                             "number 12.000000", "number 1.200000", "number 0.300000",
-                             "end 17"}},
+                             "number 12.000000", "number 1.200000", "number 0.300000", "end 17"}},
                            {"0.25:", {"start", "number 0.250000", "character 4-5 :", "end 5"}}},
                           Digits::kFloatingPoint);
 }

@@ -27,10 +27,10 @@ public:
     explicit ReservedWordTable(const ReservedWord<T>* entries) : begin_(entries), end_(entries) {
         while (end_->name != nullptr) {
             const ReservedWord<T>* next = end_ + 1;
-            FERRIO_REQUIRE(next->name == nullptr ||
-                           CompareNameWithText(end_->name, next->name,
-                                               next->name + std::char_traits<char>::length(
-                                                                next->name)) < 0);
+            FERRIO_REQUIRE(
+                next->name == nullptr ||
+                CompareNameWithText(end_->name, next->name,
+                                    next->name + std::char_traits<char>::length(next->name)) < 0);
             end_ = next;
         }
     }
@@ -70,7 +70,7 @@ public:
 template <typename T>
 class ReservedWordLexeme : public WordLexeme, private WordLexemeAcceptor {
 public:
-    ReservedWordLexeme(const LexemeCharacterSet& set, char* bufferBegin, char* bufferEnd,
+    ReservedWordLexeme(const CharacterClass& set, char* bufferBegin, char* bufferEnd,
                        DataFilter* filter, const ReservedWordTable<T>& table,
                        ReservedWordAcceptor<T>& acceptor)
         : WordLexeme(set, bufferBegin, bufferEnd, filter, *this),

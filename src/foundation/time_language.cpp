@@ -6,8 +6,7 @@ namespace {
 
 enum Checks { kDate = 1, kTimeOfDay = 2, kWeekday = 4 };
 
-void Run(const GrammarTable& grammar, TimeAutomaton& automaton, std::string_view text,
-         int checks) {
+void Run(const GrammarTable& grammar, TimeAutomaton& automaton, std::string_view text, int checks) {
     TimeParser parser(grammar, automaton);
     TimeLexer lexer(parser);
     lexer.Start();
@@ -30,7 +29,8 @@ DateTime ParseTime(std::string_view text) {
 DateTime ParseTimeInZone(std::string_view text, ZoneOffset zone) {
     TimeAutomaton automaton;
     Run(GetDateTimeGrammar(), automaton, text, kDate | kTimeOfDay | kWeekday);
-    if (!automaton.ZoneGiven()) return DateTime(automaton.GetDate(), automaton.GetTimeOfDay(), zone);
+    if (!automaton.ZoneGiven())
+        return DateTime(automaton.GetDate(), automaton.GetTimeOfDay(), zone);
     DateTime value(automaton.GetDate(), automaton.GetTimeOfDay(), automaton.GetZone());
     value.ConvertToZone(zone);
     return value;

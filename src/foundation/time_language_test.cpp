@@ -11,7 +11,8 @@
 namespace {
 
 std::string Describe(const DateTime& value) {
-    return FormatDateAndTimeOfDay(value) + " " + std::to_string(value.zone.seconds);
+    return std::string(FormatDateAndTimeOfDay(value).view()) + " " +
+           std::to_string(value.zone.seconds);
 }
 
 // The result's text, or the type name of what was thrown.
@@ -32,11 +33,11 @@ std::string TimeInUTC(std::string_view text) {
 }
 
 std::string DateOf(std::string_view text) {
-    return Outcome([&] { return FormatDateISOLike(ParseDate(text)); });
+    return Outcome([&] { return std::string(FormatDateISOLike(ParseDate(text)).view()); });
 }
 
 std::string TimeOfDayOf(std::string_view text) {
-    return Outcome([&] { return FormatTimeOfDay(ParseTimeOfDay(text)); });
+    return Outcome([&] { return std::string(FormatTimeOfDay(ParseTimeOfDay(text)).view()); });
 }
 
 struct Case {
@@ -140,15 +141,15 @@ TEST(TimeLanguageTest, ReadsBackEveryDateTimeTextItWrites) {
          t += 86'399'999'999'937) {
         for (std::int32_t offset : offsets) {
             DateTime value(t, ZoneOffset::FromSeconds(offset));
-            std::string text = FormatDateTime(value);
+            std::string text(FormatDateTime(value).view());
             SCOPED_TRACE(text);
             DateTime back = ParseTime(text);
-            EXPECT_EQ(FormatDateTime(back), text);
+            EXPECT_EQ(FormatDateTime(back).view(), text);
             EXPECT_EQ(back.ToMicrosecondsSinceEpoch(), t - t % 1'000'000);
             EXPECT_EQ(back.zone.microseconds, value.zone.microseconds);
         }
     }
-    EXPECT_EQ(Describe(ParseTime(FormatDateTime(DateTime()))), "1970-01-01 00:00:00 0");
+    EXPECT_EQ(Describe(ParseTime(FormatDateTime(DateTime()).view())), "1970-01-01 00:00:00 0");
 }
 
 TEST(TimeLanguageTest, ChunkEdgesDoNotChangeTheResult) {
@@ -160,8 +161,9 @@ TEST(TimeLanguageTest, ChunkEdgesDoNotChangeTheResult) {
             testing_support::FeedInChunks(lexer, text, chunk);
             const Date& d = automaton.GetDate();
             return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
-                   std::to_string(d.day) + " " + FormatTimeOfDay(automaton.GetTimeOfDay()) +
-                   " " + std::to_string(automaton.GetZone().seconds) +
+                   std::to_string(d.day) + " " +
+                   std::string(FormatTimeOfDay(automaton.GetTimeOfDay()).view()) + " " +
+                   std::to_string(automaton.GetZone().seconds) +
                    (automaton.ZoneGiven() ? " zone" : "") +
                    (automaton.WeekdayMatches() ? "" : " wrong weekday");
         });

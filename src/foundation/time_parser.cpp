@@ -1,6 +1,7 @@
 #include "foundation/time_parser.h"
 
-#include "foundation/internal/ascii_lexing.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 using namespace TimeLanguage;
 
@@ -9,33 +10,60 @@ namespace {
 constexpr std::int32_t kHour = 3600;
 
 const ReservedWord<TimeParsingAction> kTimeWords[] = {
-    {"a", {kMilitaryZone, 1 * kHour}},   {"apr", {kMonth, 4}},
-    {"aug", {kMonth, 8}},                {"b", {kMilitaryZone, 2 * kHour}},
-    {"c", {kMilitaryZone, 3 * kHour}},   {"cdt", {kZoneWord, -5 * kHour}},
-    {"cst", {kZoneWord, -6 * kHour}},    {"d", {kMilitaryZone, 4 * kHour}},
-    {"dec", {kMonth, 12}},               {"e", {kMilitaryZone, 5 * kHour}},
-    {"edt", {kZoneWord, -4 * kHour}},    {"est", {kZoneWord, -5 * kHour}},
-    {"f", {kMilitaryZone, 6 * kHour}},   {"feb", {kMonth, 2}},
-    {"fri", {kWeekday, 5}},              {"g", {kMilitaryZone, 7 * kHour}},
-    {"gmt", {kZoneWord, 0}},             {"h", {kMilitaryZone, 8 * kHour}},
-    {"i", {kMilitaryZone, 9 * kHour}},   {"jan", {kMonth, 1}},
-    {"jul", {kMonth, 7}},                {"jun", {kMonth, 6}},
-    {"k", {kMilitaryZone, 10 * kHour}},  {"l", {kMilitaryZone, 11 * kHour}},
-    {"m", {kMilitaryZone, 12 * kHour}},  {"mar", {kMonth, 3}},
-    {"may", {kMonth, 5}},                {"mdt", {kZoneWord, -6 * kHour}},
-    {"mon", {kWeekday, 1}},              {"mst", {kZoneWord, -7 * kHour}},
-    {"n", {kMilitaryZone, -1 * kHour}},  {"nov", {kMonth, 11}},
-    {"o", {kMilitaryZone, -2 * kHour}},  {"oct", {kMonth, 10}},
-    {"p", {kMilitaryZone, -3 * kHour}},  {"pdt", {kZoneWord, -7 * kHour}},
-    {"pst", {kZoneWord, -8 * kHour}},    {"q", {kMilitaryZone, -4 * kHour}},
-    {"r", {kMilitaryZone, -5 * kHour}},  {"s", {kMilitaryZone, -6 * kHour}},
-    {"sat", {kWeekday, 6}},              {"sep", {kMonth, 9}},
-    {"sun", {kWeekday, 0}},              {"t", {kMilitaryZone, -7 * kHour}},
-    {"thu", {kWeekday, 4}},              {"tue", {kWeekday, 2}},
-    {"u", {kMilitaryZone, -8 * kHour}},  {"ut", {kZoneWord, 0}},
-    {"v", {kMilitaryZone, -9 * kHour}},  {"w", {kMilitaryZone, -10 * kHour}},
-    {"wed", {kWeekday, 3}},              {"x", {kMilitaryZone, -11 * kHour}},
-    {"y", {kMilitaryZone, -12 * kHour}}, {"z", {kMilitaryZone, 0}},
+    {"a", {kMilitaryZone, 1 * kHour}},
+    {"apr", {kMonth, 4}},
+    {"aug", {kMonth, 8}},
+    {"b", {kMilitaryZone, 2 * kHour}},
+    {"c", {kMilitaryZone, 3 * kHour}},
+    {"cdt", {kZoneWord, -5 * kHour}},
+    {"cst", {kZoneWord, -6 * kHour}},
+    {"d", {kMilitaryZone, 4 * kHour}},
+    {"dec", {kMonth, 12}},
+    {"e", {kMilitaryZone, 5 * kHour}},
+    {"edt", {kZoneWord, -4 * kHour}},
+    {"est", {kZoneWord, -5 * kHour}},
+    {"f", {kMilitaryZone, 6 * kHour}},
+    {"feb", {kMonth, 2}},
+    {"fri", {kWeekday, 5}},
+    {"g", {kMilitaryZone, 7 * kHour}},
+    {"gmt", {kZoneWord, 0}},
+    {"h", {kMilitaryZone, 8 * kHour}},
+    {"i", {kMilitaryZone, 9 * kHour}},
+    {"jan", {kMonth, 1}},
+    {"jul", {kMonth, 7}},
+    {"jun", {kMonth, 6}},
+    {"k", {kMilitaryZone, 10 * kHour}},
+    {"l", {kMilitaryZone, 11 * kHour}},
+    {"m", {kMilitaryZone, 12 * kHour}},
+    {"mar", {kMonth, 3}},
+    {"may", {kMonth, 5}},
+    {"mdt", {kZoneWord, -6 * kHour}},
+    {"mon", {kWeekday, 1}},
+    {"mst", {kZoneWord, -7 * kHour}},
+    {"n", {kMilitaryZone, -1 * kHour}},
+    {"nov", {kMonth, 11}},
+    {"o", {kMilitaryZone, -2 * kHour}},
+    {"oct", {kMonth, 10}},
+    {"p", {kMilitaryZone, -3 * kHour}},
+    {"pdt", {kZoneWord, -7 * kHour}},
+    {"pst", {kZoneWord, -8 * kHour}},
+    {"q", {kMilitaryZone, -4 * kHour}},
+    {"r", {kMilitaryZone, -5 * kHour}},
+    {"s", {kMilitaryZone, -6 * kHour}},
+    {"sat", {kWeekday, 6}},
+    {"sep", {kMonth, 9}},
+    {"sun", {kWeekday, 0}},
+    {"t", {kMilitaryZone, -7 * kHour}},
+    {"thu", {kWeekday, 4}},
+    {"tue", {kWeekday, 2}},
+    {"u", {kMilitaryZone, -8 * kHour}},
+    {"ut", {kZoneWord, 0}},
+    {"v", {kMilitaryZone, -9 * kHour}},
+    {"w", {kMilitaryZone, -10 * kHour}},
+    {"wed", {kWeekday, 3}},
+    {"x", {kMilitaryZone, -11 * kHour}},
+    {"y", {kMilitaryZone, -12 * kHour}},
+    {"z", {kMilitaryZone, 0}},
     {nullptr, {0, 0}},
 };
 
@@ -190,25 +218,34 @@ void TimeParser::AcceptLongNumeral() { throw ParsingFailure(); }
 
 void TimeParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
     switch (byte) {
-        case '+': parser_.Shift(kPlus); break;
-        case ',': parser_.Shift(kComma); break;
-        case '-': parser_.Shift(kMinus); break;
-        case ':': parser_.Shift(kColon); break;
-        default: throw ParsingFailure();
+        case '+':
+            parser_.Shift(kPlus);
+            break;
+        case ',':
+            parser_.Shift(kComma);
+            break;
+        case '-':
+            parser_.Shift(kMinus);
+            break;
+        case ':':
+            parser_.Shift(kColon);
+            break;
+        default:
+            throw ParsingFailure();
     }
 }
 
 TimeLexer::TimeLexer(TimeLexemeAcceptor& acceptor)
     : Lexer(acceptor),
-      word_(ascii_lexing::Letters(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &ascii_lexing::LowerCasingFilter(), TimeWords(), acceptor),
+      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
+            &GetCaseLoweringFilter(), TimeWords(), acceptor),
       numeral_(acceptor),
-      whitespace_(ascii_lexing::Whitespace()),
+      whitespace_(GetAsciiWhitespaceSet()),
       character_(acceptor) {}
 
 Lexeme& TimeLexer::LexemeFor(char firstByte) {
-    if (ascii_lexing::IsWhitespace(firstByte)) return whitespace_;
-    if (ascii_lexing::IsLetter(firstByte)) return word_;
-    if (ascii_lexing::IsDigit(firstByte)) return numeral_;
+    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
+    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
+    if (GetAsciiDigitSet().Contains(firstByte)) return numeral_;
     return character_;
 }

@@ -115,7 +115,7 @@ void VersionComparisonMaker::Finish() {
     }
 }
 
-const LexemeCharacterSet& VersionLexerCharacterTable() {
-    static const LexemeCharacterSet set = LexemeCharacterSet().set();
+const CharacterClass& VersionLexerCharacterTable() {
+    static const CharacterClass set = CharacterClass().AddRange(0, 255);
     return set;
 }

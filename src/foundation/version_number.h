@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/byte_pipeline.h"
-#include "foundation/lexemes.h"
+#include "foundation/character_class.h"
 
 struct VersionNumber {
     std::uint32_t parts[4] = {0, 0, 0, 0};
@@ -53,4 +53,4 @@ private:
 };
 
 // The character set of the version-list lexer's text: every byte value.
-const LexemeCharacterSet& VersionLexerCharacterTable();
+const CharacterClass& VersionLexerCharacterTable();

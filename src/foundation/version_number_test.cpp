@@ -58,14 +58,10 @@ TEST(VersionNumberTest, ComparisonsLookOnlyAtTheCommonParts) {
         bool less;
     };
     const Case cases[] = {
-        {"1.2", "1.2.0", true, true, false},
-        {"1.2", "1.2.3", true, true, false},
-        {"1.2.3", "1.2", true, true, false},
-        {"1.2", "1.3", false, true, true},
-        {"1.3", "1.2", false, false, false},
-        {"1.10", "1.9", false, false, false},
-        {"1.9", "1.10", false, true, true},
-        {"2", "10.0.0.1", false, true, true},
+        {"1.2", "1.2.0", true, true, false}, {"1.2", "1.2.3", true, true, false},
+        {"1.2.3", "1.2", true, true, false}, {"1.2", "1.3", false, true, true},
+        {"1.3", "1.2", false, false, false}, {"1.10", "1.9", false, false, false},
+        {"1.9", "1.10", false, true, true},  {"2", "10.0.0.1", false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -86,10 +82,9 @@ TEST(VersionNumberTest, ComparisonMakerSetsTheResultCode) {
         std::int32_t after;
     };
     const Case cases[] = {
-        {" 12", 0, 2},   {"12", 3, 2},    {"1 2", 0, 2},   {"11", 0, 1},
-        {"11", 3, 3},    {"13", 0, 3},    {"13", 1, 1},    {"12a", 0, 0},
-        {"12a", 3, 3},   {"", 0, 0},      {"  ", 1, 1},    {"4294967296", 0, 0},
-        {"4294967295", 0, 3},
+        {" 12", 0, 2}, {"12", 3, 2},         {"1 2", 0, 2},        {"11", 0, 1},  {"11", 3, 3},
+        {"13", 0, 3},  {"13", 1, 1},         {"12a", 0, 0},        {"12a", 3, 3}, {"", 0, 0},
+        {"  ", 1, 1},  {"4294967296", 0, 0}, {"4294967295", 0, 3},
     };
     for (const Case& c : cases) {
         for (std::size_t chunk : testing_support::kChunkSizes) {
@@ -104,5 +99,7 @@ TEST(VersionNumberTest, ComparisonMakerSetsTheResultCode) {
 }
 
 TEST(VersionNumberTest, LexerCharacterTableHoldsEveryByte) {
-    EXPECT_TRUE(VersionLexerCharacterTable().all());
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        EXPECT_TRUE(VersionLexerCharacterTable().Contains(static_cast<unsigned char>(byte)));
+    }
 }

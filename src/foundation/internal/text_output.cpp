@@ -1,8 +1,9 @@
 #include "foundation/internal/text_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+
+#include "foundation/number_text.h"
 
 namespace text_output {
 
@@ -18,11 +19,8 @@ void PutCut(ByteRange& output, std::string_view text) {
     output.current += count;
 }
 
-void PutDecimal(ByteRange& output, std::uint64_t value, int minimumDigits) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (auto length = end - digits; length < minimumDigits; ++length) PutCut(output, "0");
-    PutCut(output, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+void PutDecimal(ByteRange& output, std::uint64_t value, unsigned minimumDigits) {
+    PutCut(output, FormatDecimalUInt64(value, minimumDigits).view());
 }
 
 }  // namespace text_output

@@ -5,17 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/const_data.h"
 
 namespace text_output {
 
 void PutSeparator(ByteRange& output, char separator);
 void PutCut(ByteRange& output, std::string_view text);
 // The value in decimal, padded with "0" to at least minimumDigits digits.
-void PutDecimal(ByteRange& output, std::uint64_t value, int minimumDigits);
+void PutDecimal(ByteRange& output, std::uint64_t value, unsigned minimumDigits);
 
 }  // namespace text_output
 
@@ -23,11 +23,11 @@ namespace text_output {
 
 // Runs write over a buffer of Capacity bytes and returns what it wrote.
 template <std::size_t Capacity, typename Writer>
-std::string FormatFixed(Writer&& write) {
+ConstData<Capacity> FormatFixed(Writer&& write) {
     char buffer[Capacity];
     ByteRange output(buffer, buffer + Capacity);
     write(output);
-    return std::string(buffer, output.current);
+    return ConstData<Capacity>(buffer, output.current);
 }
 
 }  // namespace text_output
