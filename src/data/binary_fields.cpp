@@ -73,6 +73,13 @@ void SerializeByteRange(DataWriter& writer, const char* begin, const char* end) 
     if (length != 0) writer.Write(begin, end);
 }
 
+void SerializeDateTime(DataWriter& writer, const DateTime& value) {
+    std::array<char, 8> instant =
+        LittleEndianBytes<std::uint64_t, 8>(static_cast<std::uint64_t>(value.ToMicrosecondsSinceEpoch()));
+    writer.Write(instant.data(), instant.data() + instant.size());
+    SerializeUint32(writer, static_cast<std::uint32_t>(value.zone.seconds));
+}
+
 std::uint32_t ReadUint32(DataReader& reader) {
     std::array<char, 4> bytes;
     reader.ReadExactly(bytes.data(), bytes.data() + bytes.size());

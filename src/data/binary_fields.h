@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/date_time.h"
 
 // An output span too small for the field.
 class DataTooSmall : public DebuggableException {};
@@ -26,6 +27,9 @@ void SerializeBool(DataWriter& writer, bool value);
 void SerializeUint32(DataWriter& writer, std::uint32_t value);
 // A 4-byte length, then the bytes.
 void SerializeByteRange(DataWriter& writer, const char* begin, const char* end);
+// The instant as 8 bytes of microseconds since 1970 UTC, then the zone offset as 4
+// bytes of seconds east.
+void SerializeDateTime(DataWriter& writer, const DateTime& value);
 
 std::uint32_t ReadUint32(DataReader& reader);
 // A 4-byte length n, then n bytes (NoMoreData when fewer follow).

@@ -93,3 +93,14 @@ TEST(BinaryFieldsTest, DamagedByteStringsRaiseTheirErrors) {
     ConstDataReader shortLength(shortBytes);
     EXPECT_THROW(ReadUint32(shortLength), NoMoreData);
 }
+
+TEST(BinaryFieldsTest, DateTimeIsTheUtcInstantThenTheZoneOffset) {
+    Collected out;
+    DateTime local(Date{1, 1, 1970}, TimeOfDay{1, 0, 1}, ZoneOffset::FromSeconds(3600));
+    SerializeDateTime(out.receiver, local);
+    EXPECT_EQ(out.bytes, Bytes({0x40, 0x42, 0x0F, 0, 0, 0, 0, 0, 0x10, 0x0E, 0, 0}));
+
+    out.bytes.clear();
+    SerializeDateTime(out.receiver, DateTime(Date{31, 12, 1969}, TimeOfDay{23, 0, 0}, ZoneOffset::FromSeconds(-3600)));
+    EXPECT_EQ(out.bytes, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xF1, 0xFF, 0xFF}));
+}

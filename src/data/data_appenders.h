@@ -3,12 +3,15 @@
 // forgets its target at Finish and must be given one again before the next stream;
 // StringReceiver keeps its target and empties it at each Start. DataAppender writes
 // the bytes of several sub-streams into one enclosing receiver, without their Start
-// and Finish. Receiving without a target is a requirement failure.
+// and Finish. UStringAppender, like VectorAppender, forgets its target at Finish.
+// Receiving without a target is a requirement failure.
 
 #include <string>
 #include <vector>
 
+#include "foundation/auto_ustring.h"
 #include "foundation/byte_pipeline.h"
+#include "foundation/requirement.h"
 
 class DataAppender : public DataReceiver {
 public:
@@ -59,4 +62,26 @@ public:
 
 private:
     std::string* target_ = nullptr;
+};
+
+// Appends the bytes as code units of an 8-bit encoding (UTF8) to an AutoUString.
+template <typename Encoding>
+class UStringAppender : public DataReceiver {
+public:
+    UStringAppender() = default;
+    explicit UStringAppender(AutoUString<Encoding>& target) : target_(&target) {}
+    UStringAppender& SetTarget(AutoUString<Encoding>& target) {
+        target_ = &target;
+        return *this;
+    }
+
+    void Start() override {}
+    void Receive(const char* begin, const char* end) override {
+        FERRIO_REQUIRE(target_ != nullptr);
+        if (begin < end) target_->Append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    }
+    void Finish() override { target_ = nullptr; }
+
+private:
+    AutoUString<Encoding>* target_ = nullptr;
 };

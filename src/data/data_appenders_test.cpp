@@ -65,3 +65,22 @@ TEST(DataTeeTest, FirstReceiverSeesEveryOperationBeforeTheSecond) {
     ReceiveAllRanges(tee, {"a", "b"});
     EXPECT_EQ(order, "1S 2S 1a 2a 1b 2b 1F 2F ");
 }
+
+TEST(DataAppendersTest, UStringAppenderAppendsUtf8AndForgetsItsTarget) {
+    const std::string text = "caf\xc3\xa9 " + std::string(100, 'x');
+    for (std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE(chunk);
+        AutoUString<UTF8> target(std::string_view("> "));
+        UStringAppender<UTF8> appender(target);
+        ReceiveInChunks(appender, text, chunk);
+        EXPECT_EQ(target.view(), "> " + text);
+        appender.Start();
+        EXPECT_THROW(appender.Write("x"), RequirementFailure);
+    }
+}
+
+TEST(DataAppendersTest, FilterBytesToTextGivesTheFilteredBytesAsText) {
+    const std::string input(300, 'q');
+    AutoUString<UTF8> text = FilterBytesToText(input.data(), input.data() + input.size(), GetPassThroughFilter());
+    EXPECT_EQ(text.view(), input);
+}

@@ -4,6 +4,8 @@
 
 #include "data/data_appenders.h"
 #include "data/data_filterer.h"
+#include "data/line_maker.h"
+#include "data/message_maker.h"
 
 IgnoreDataReceiver& GetIgnoreDataReceiver() {
     static IgnoreDataReceiver receiver;
@@ -53,6 +55,14 @@ std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter) {
     return FilterBytesToStdString(bytes.data(), bytes.data() + bytes.size(), filter);
 }
 
+AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilter& filter) {
+    AutoUString<UTF8> text;
+    text.ResetForLength(0, 256);
+    UStringAppender<UTF8> appender(text);
+    FilterAllData(appender, begin, end, filter);
+    return text;
+}
+
 void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
     std::array<char, kPumpBlockSize> block;
     receiver.Start();
@@ -62,4 +72,10 @@ void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
         receiver.Receive(block.data(), output.current);
     }
     receiver.Finish();
+}
+
+void PumpReaderToMessageReceiver(DataReader& reader, MessageReceiver& receiver) {
+    MessageMaker message(receiver);
+    LineMaker lines(message);
+    PumpReaderToReceiver(reader, lines);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/auto_ustring.h"
 #include "foundation/byte_pipeline.h"
 
 // Takes every stream and keeps nothing.
@@ -34,8 +35,14 @@ void RunDataFilter(DataFilter& filter, const char* begin, const char* end, ByteR
 void FilterAllData(DataReceiver& downstream, const char* begin, const char* end, DataFilter& filter);
 std::string FilterBytesToStdString(const char* begin, const char* end, DataFilter& filter);
 std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter);
+// The filtered bytes taken as UTF-8 text.
+AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilter& filter);
 
 // Copies everything the reader still holds into the receiver as one stream, through
 // a block of this size.
 inline constexpr std::size_t kPumpBlockSize = 4096;
 void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver);
+
+class MessageReceiver;
+// Pumps the reader's bytes through a LineMaker and a MessageMaker into the receiver.
+void PumpReaderToMessageReceiver(DataReader& reader, MessageReceiver& receiver);

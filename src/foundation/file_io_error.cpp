@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "foundation/message_template.h"
 #include "foundation/windows_error.h"
 
 FileIOError::FileIOError(std::uint32_t code) : code_(code) {}
@@ -29,13 +30,22 @@ FileIOError& FileIOError::operator=(const FileIOError& other) {
 
 std::string_view FileIOError::GetMessageText() const noexcept {
     try {
-        std::string message = "File error \"";
-        message += TypeNameText();
-        message += '"';
-        if (!firstPath_.empty()) message += " on \"" + firstPath_ + '"';
-        if (!secondPath_.empty()) message += " and \"" + secondPath_ + '"';
-        if (code_ != 0) message += " : \"" + FormatWindowsErrorCode(code_) + '"';
-        message_ = std::move(message);
+        AutoUString<UTF8> message =
+            FormatText(LiteralFormatText("File error \"{e}\"").Append(TypeNameText()));
+        if (!firstPath_.empty()) {
+            message =
+                FormatText(LiteralFormatText("{s} on \"{p}\"").Append(message).Append(firstPath_));
+        }
+        if (!secondPath_.empty()) {
+            message = FormatText(
+                LiteralFormatText("{s} and \"{p}\"").Append(message).Append(secondPath_));
+        }
+        if (code_ != 0) {
+            message = FormatText(LiteralFormatText("{s} : \"{e}\"")
+                                     .Append(message)
+                                     .Append(FormatWindowsErrorCode(code_)));
+        }
+        message_.assign(message.view());
         return message_;
     } catch (...) {
         return TypeNameText();

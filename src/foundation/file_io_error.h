@@ -10,12 +10,17 @@
 #include <string_view>
 
 #include "foundation/debuggable_exception.h"
+#include "foundation/file_location.h"
 
 class FileIOError : public DebuggableException {
 public:
     explicit FileIOError(std::uint32_t code = 0);
     FileIOError(std::string_view path, std::uint32_t code);
     FileIOError(std::string_view firstPath, std::string_view secondPath, std::uint32_t code);
+    FileIOError(const FileLocation& location, std::uint32_t code)
+        : FileIOError(location.GetText(), code) {}
+    FileIOError(const FileLocation& first, const FileLocation& second, std::uint32_t code)
+        : FileIOError(first.GetText(), second.GetText(), code) {}
     // A copy keeps the code and both paths and composes its message anew.
     FileIOError(const FileIOError& other);
     FileIOError& operator=(const FileIOError& other);
@@ -61,3 +66,6 @@ class RootHasNoParent : public FileIOError { public: using FileIOError::FileIOEr
 // Throws the FileIOError subclass that the code names, with the path and the code;
 // returns for 0 (success) and 38 (end of file).
 void ThrowFileIOError(std::string_view path, std::uint32_t code);
+inline void ThrowFileIOError(const FileLocation& location, std::uint32_t code) {
+    ThrowFileIOError(location.GetText(), code);
+}

@@ -29,6 +29,8 @@ TEST(FileIOErrorTest, MessageNamesClassPathsAndCode) {
         {"only a second path", [] { throw FileMoveError("", "/t", 80); },
          "File error \"class FileMoveError\" and \"/t\" : \"Windows Error 0x50: The file "
          "exists.\""},
+        {"locations", [] { throw FileMoveError(FileLocation("/a/"), FileLocation("/b"), 0); },
+         "File error \"class FileMoveError\" on \"/a\" and \"/b\""},
         {"code without path", [] { throw FileIOError(4); },
          "File error \"class FileIOError\" : \"Windows Error 0x4: The system cannot open the "
          "file.\""},
@@ -70,6 +72,7 @@ void ExpectThrownAs(std::uint32_t code) {
 TEST(FileIOErrorTest, CodeChoosesTheSubclass) {
     EXPECT_NO_THROW(ThrowFileIOError("/x", 0));
     EXPECT_NO_THROW(ThrowFileIOError("/x", 38));
+    EXPECT_THROW(ThrowFileIOError(FileLocation("/x"), 2), FileNotFoundError);
     for (std::uint32_t code : {2, 6, 18, 107}) ExpectThrownAs<FileNotFoundError>(code);
     for (std::uint32_t code : {3,   15,  17,  34,  52,  53,  55,  67,  70,  85,
                                111, 123, 124, 125, 144, 154, 161, 206, 208, 267}) {

@@ -1,5 +1,6 @@
 #include "foundation/windows_error.h"
 
+#include "foundation/message_template.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/system_messages.h"
 
@@ -25,7 +26,10 @@ std::string TrimBlanksAndLineEnds(std::string text) {
 }
 
 std::string ComposeWindowsErrorText(std::uint32_t code, const Windows::MessageModule* module) {
-    return "Windows Error 0x" + LowerHex(code) + ": " + SystemMessageText(code, module);
+    AutoUString<UTF8> text = FormatText(LiteralFormatText("Windows Error 0x{err}: {msg}")
+                                            .Append(LowerHex(code))
+                                            .Append(SystemMessageText(code, module)));
+    return std::string(text.view());
 }
 
 }  // namespace

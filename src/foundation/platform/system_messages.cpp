@@ -56,6 +56,7 @@ constexpr CodeText kSystemTexts[] = {
     {995,
      "The I/O operation has been aborted because of either a thread exit or an application "
      "request."},
+    {1113, "No mapping for the Unicode character exists in the target multi-byte code page."},
     {1460, "This operation returned because the timeout period expired."},
     {0x80004001, "Not implemented"},
     {0x80004003, "Invalid pointer"},

@@ -1,0 +1,66 @@
+#pragma once
+// The seam between the file layer and the operating system: every system call of the
+// file layer goes through the installed FileSystemCalls, whose default forwards to
+// POSIX. Tests install a subclass that fails chosen calls with a chosen errno, or
+// records waits instead of sleeping. Calls return what POSIX returns and set errno.
+// Installing is not synchronised: tests install before the calls run and restore after.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace WindowsPlatform {
+
+class FileSystemCalls {
+public:
+    virtual ~FileSystemCalls() = default;
+
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual int Close(int fd);
+    virtual ssize_t PRead(int fd, void* buffer, std::size_t count, off_t offset);
+    virtual ssize_t PWrite(int fd, const void* buffer, std::size_t count, off_t offset);
+    virtual int FTruncate(int fd, off_t length);
+    virtual int FSync(int fd);
+    virtual int FStat(int fd, struct stat* status);
+    virtual int FChmod(int fd, mode_t mode);
+    virtual int FUTimens(int fd, const struct timespec times[2]);
+    virtual int Flock(int fd, int operation);
+    // Never follows a final symbolic link.
+    virtual int LStat(const char* path, struct stat* status);
+    virtual int Stat(const char* path, struct stat* status);
+    virtual int Chmod(const char* path, mode_t mode);
+    virtual int UTimens(const char* path, const struct timespec times[2]);
+    virtual int Unlink(const char* path);
+    virtual int RmDir(const char* path);
+    virtual int MkDir(const char* path, mode_t mode);
+    virtual int Rename(const char* from, const char* to);
+    virtual int StatVfs(const char* path, struct statvfs* status);
+    // The names in the folder, "." and ".." included, in the system's order.
+    virtual int ListDirectory(const char* path, std::vector<std::string>& names);
+    virtual void Sleep(std::chrono::milliseconds duration);
+};
+
+// The installed calls (the POSIX ones unless a test installed others).
+FileSystemCalls& FileCalls();
+// Installs calls (null: the POSIX ones again) and returns the previous ones.
+FileSystemCalls* SetFileSystemCalls(FileSystemCalls* calls);
+
+// Installs calls for the life of the object.
+class ScopedFileSystemCalls {
+public:
+    explicit ScopedFileSystemCalls(FileSystemCalls& calls) : previous_(SetFileSystemCalls(&calls)) {}
+    ~ScopedFileSystemCalls() { SetFileSystemCalls(previous_); }
+    ScopedFileSystemCalls(const ScopedFileSystemCalls&) = delete;
+    ScopedFileSystemCalls& operator=(const ScopedFileSystemCalls&) = delete;
+
+private:
+    FileSystemCalls* previous_;
+};
+
+}  // namespace WindowsPlatform

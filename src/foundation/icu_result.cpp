@@ -1,0 +1,65 @@
+#include "foundation/icu_result.h"
+
+#include <unicode/utypes.h>
+
+namespace {
+
+template <typename Unit>
+std::string EscapeUnits(std::basic_string_view<Unit> units, int digits) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (Unit unit : units) {
+        auto value = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+        text += "\\x";
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            text += kHex[(value >> shift) & 0xF];
+    }
+    return text;
+}
+
+}  // namespace
+
+ICUResult::ICUResult(const ICUResult& other)
+    : DebuggableException(other), code_(other.code_), where_(other.where_) {}
+
+ICUResult& ICUResult::operator=(const ICUResult& other) {
+    DebuggableException::operator=(other);
+    code_ = other.code_;
+    where_ = other.where_;
+    description_.clear();
+    return *this;
+}
+
+std::string ICUResult::GetErrorName() const { return u_errorName(static_cast<UErrorCode>(code_)); }
+
+std::string ICUResult::Describe() const {
+    std::string text = "UErrorCode=" + std::to_string(static_cast<std::uint32_t>(GetCode())) +
+                       " [" + GetErrorName() + "]";
+    if (!where_.empty()) text += " in " + where_;
+    return text;
+}
+
+const char* ICUResult::what() const noexcept {
+    try {
+        description_ = Describe();
+        return description_.c_str();
+    } catch (...) {
+        return TypeNameText().data();
+    }
+}
+
+std::string_view ICUResult::GetMessageText() const noexcept { return what(); }
+
+CharacterSetResult::CharacterSetResult(const ICUResult& result, std::string_view invalidBytes)
+    : ICUResult(result), invalid_(EscapeUnits(invalidBytes, 2)) {}
+
+CharacterSetResult::CharacterSetResult(const ICUResult& result, std::u16string_view invalidUnits)
+    : ICUResult(result), invalid_(EscapeUnits(invalidUnits, 4)) {}
+
+std::string CharacterSetResult::Describe() const {
+    std::string text = "CharacterSetResult:";
+    if (!context_.empty()) text += " " + context_ + ":";
+    text += " " + ICUResult::Describe();
+    if (!invalid_.empty()) text += " [\"" + invalid_ + "\"]";
+    return text;
+}
