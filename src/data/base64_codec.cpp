@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "data/data_appenders.h"
+#include "data/data_pipeline.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -58,4 +61,17 @@ void Base64Decoder::Filter(ConstByteRange& input, ByteRange& output) {
         *output.current++ = static_cast<char>(bits_ >> bitCount_);
         if (output.IsEmpty()) return;
     }
+}
+
+std::string Base64EncodeBytes(const char* begin, const char* end) {
+    Base64Encoder encoder;
+    return FilterBytesToStdString(begin, end, encoder);
+}
+
+std::vector<char> Base64DecodeToVector(const char* begin, const char* end) {
+    std::vector<char> bytes;
+    VectorAppender appender(bytes);
+    Base64Decoder decoder;
+    FilterAllData(appender, begin, end, decoder);
+    return bytes;
 }

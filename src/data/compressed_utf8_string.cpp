@@ -2,13 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include "data/data_appenders.h"
 #include "data/zlib_filter.h"
 #include "foundation/requirement.h"
 
@@ -63,25 +66,12 @@ private:
     const Buffer* buffer_;
 };
 
-// Collects the compressed bytes.
-class StringAppender : public DataReceiver {
-public:
-    explicit StringAppender(std::string* target) : target_(target) {}
-    void Start() override {}
-    void Receive(const char* begin, const char* end) override { target_->append(begin, end); }
-    using DataReceiver::Receive;
-    void Finish() override {}
-
-private:
-    std::string* target_;
-};
-
 // Replaces the plain data by their zlib form when that is smaller.
 void Compress(Buffer& buffer) {
     LockedBuffer locked(&buffer);
     if (buffer.uncompressedSize != 0 || buffer.storedSize == 0) return;
-    std::string compressed;
-    StringAppender appender(&compressed);
+    std::vector<char> compressed;
+    VectorAppender appender(compressed);
     ZlibCompressingDataMaker maker;
     maker.SetReceiver(&appender);
     maker.Start();
@@ -89,7 +79,7 @@ void Compress(Buffer& buffer) {
     maker.Finish();
     if (compressed.size() >= buffer.storedSize) return;
     auto data = std::make_unique<char[]>(compressed.size());
-    compressed.copy(data.get(), compressed.size());
+    std::copy(compressed.begin(), compressed.end(), data.get());
     buffer.uncompressedSize = buffer.storedSize;
     buffer.storedSize = static_cast<std::uint32_t>(compressed.size());
     buffer.data = std::move(data);

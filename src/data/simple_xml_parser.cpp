@@ -1,8 +1,6 @@
 #include "data/simple_xml_parser.h"
 
-#include "data/internal/hex_digits.h"
-
-using data_internal::HexDigitValue;
+#include "foundation/character_class.h"
 
 std::string ResolveXMLEntity(std::string_view entity) {
     if (entity == "&lt;") return "<";
@@ -12,9 +10,8 @@ std::string ResolveXMLEntity(std::string_view entity) {
     if (entity.size() > 4 && entity.substr(0, 3) == "&#x" && entity.back() == ';') {
         unsigned value = 0;
         for (char c : entity.substr(3, entity.size() - 4)) {
-            int digit = HexDigitValue(c);
-            if (digit < 0 || value >= 256) return std::string(entity);
-            value = value * 16 + static_cast<unsigned>(digit);
+            if (!GetAsciiHexDigitSet().Contains(c) || value >= 256) return std::string(entity);
+            value = value * 16 + HexDigitValue(c);
         }
         if (value < 256) return std::string(1, static_cast<char>(value));
     }

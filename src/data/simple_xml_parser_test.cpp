@@ -56,7 +56,7 @@ TEST(SimpleXMLParserTest, TextWithoutAnyElementIsAFormatError) {
 TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
     for (std::uint32_t layout : {0u, 1u, 2u}) {
         SCOPED_TRACE(layout);
-        testing_support::CollectingReceiver out;
+        testing_support::RecordingReceiver out;
         XMLWriter writer(&out, layout);
         writer.WriteDeclaration(false).StartElement("FerrioRequest").WriteAttribute("v", "a\"b<c>&d");
         writer.StartElement("Site").WriteAttribute("url", "http://x/?a=1&b=2").WriteText("1<2 & \"q\"");

@@ -15,6 +15,9 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include "data/data_readers.h"
+#include "data/file_paths.h"
+#include "data/file_reader.h"
 #include "data/format_error.h"
 #include "foundation/log_line.h"
 #include "foundation/message_template.h"
@@ -162,11 +165,16 @@ void ValidatingXMLReader::Parse(DataReader& text) {
     reader_->parse(source);
 }
 
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema) {
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
     XMLTreeParser tree;
     ValidatingXMLReader reader(&tree, nullptr);
-    if (schema) reader.LoadSchema(*schema);
-    reader.Parse(text);
+    if (schema) {
+        WindowsPlatform::FileReadingPath file(*schema, false);
+        FileReader schemaReader(file, 0);
+        reader.LoadSchema(schemaReader);
+    }
+    ConstDataReader textReader(text);
+    reader.Parse(textReader);
     std::unique_ptr<XMLElement> root = tree.TakeRoot();
     if (!root) throw FormatError();
     return std::move(*root);

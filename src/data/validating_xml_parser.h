@@ -12,6 +12,7 @@
 #include "data/xml_element.h"
 #include "data/xml_tree_parser.h"
 #include "foundation/byte_pipeline.h"
+#include "foundation/file_location.h"
 
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -60,6 +61,6 @@ private:
     std::unique_ptr<XERCES_CPP_NAMESPACE::SAX2XMLReader> reader_;
 };
 
-// Parses and validates `text` (against the schema in `schema` unless it is null) into
-// a tree; FormatError when no element resulted.
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema);
+// Parses and validates `text` (against the schema file unless it is null) into a tree;
+// FormatError when no element resulted.
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema);

@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::CollectingReceiver;
+using testing_support::RecordingReceiver;
 
 namespace {
 
@@ -14,19 +14,20 @@ const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 // Root R with child C (attribute a="x", text t) and an empty child D.
 std::string WriteExample(std::uint32_t layout, bool noFinalBreak) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, layout);
     writer.WriteDeclaration(false).StartElement("R").StartElement("C").WriteAttribute("a", "x");
     writer.WriteText("t").EndElement().StartElement("D").EndElement();
     writer.Finish(noFinalBreak);
-    EXPECT_EQ(out.starts, 1);
-    EXPECT_EQ(out.finishes, 1);
+    EXPECT_EQ(out.events.substr(0, 2), "S ");
+    EXPECT_EQ(out.events.find('S', 1), std::string::npos);
+    EXPECT_EQ(out.events.back(), 'F');
     return out.bytes;
 }
 
 template <typename Write>
 std::string Written(bool escapeLineBreaks, Write write) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, 2);
     writer.SetEscapeLineBreaks(escapeLineBreaks);
     writer.WriteDeclaration(true).StartElement("e");
@@ -45,7 +46,7 @@ TEST(XMLWriterTest, LayoutModesGiveTheDocumentedBytes) {
 }
 
 TEST(XMLWriterTest, DeepNestingIndentsOneTabPerLevelAndFinishClosesEverything) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, 0);
     writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText("x");
     writer.Finish(false);
@@ -54,7 +55,7 @@ TEST(XMLWriterTest, DeepNestingIndentsOneTabPerLevelAndFinishClosesEverything) {
 
 TEST(XMLWriterTest, TextAfterAnEndTagStartsANewLineWithoutIndentation) {
     for (std::uint32_t layout : {0u, 1u}) {
-        CollectingReceiver out;
+        RecordingReceiver out;
         XMLWriter writer(&out, layout);
         writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").EndElement();
         writer.WriteText("tail").Finish(true);
