@@ -49,8 +49,9 @@ NamedText TranscodeHelper(const NamedText& text, const IANANamedTextEncoding& ta
     }
 }
 
-FileLineLoop::FileLineLoop(char* bufferBegin, char* bufferEnd, WindowsPlatform::FileReadingPath& file,
-                           std::uint64_t startOffset, const IANANamedTextEncoding& expected)
+FileLineLoop::FileLineLoop(char* bufferBegin, char* bufferEnd,
+                           WindowsPlatform::FileReadingPath& file, std::uint64_t startOffset,
+                           const IANANamedTextEncoding& expected)
     : bufferBegin_(bufferBegin), bufferEnd_(bufferEnd), dataEnd_(bufferBegin) {
     FERRIO_REQUIRE(bufferEnd - bufferBegin >= static_cast<std::ptrdiff_t>(kMinimumBuffer));
     // The mark is looked for at the file's beginning, whatever the start offset.
@@ -58,7 +59,8 @@ FileLineLoop::FileLineLoop(char* bufferBegin, char* bufferEnd, WindowsPlatform::
     FileReader markReader(file, 0);
     ByteRange headRange(head.data(), head.data() + head.size());
     while (!headRange.IsEmpty() && markReader.HasMore()) markReader.ReadSome(headRange);
-    std::string_view headBytes(head.data(), static_cast<std::size_t>(headRange.current - head.data()));
+    std::string_view headBytes(head.data(),
+                               static_cast<std::size_t>(headRange.current - head.data()));
     EncodedBytes detected = DetectTextFileEncoding(headBytes, expected);
     encoding_ = detected.encoding;
     reader_.SetUp(file, startOffset + (headBytes.size() - detected.bytes.size()));
@@ -85,7 +87,8 @@ void FileLineLoop::Compact(char* from) {
 }
 
 bool FileLineLoop::UnitIs(const char* at, const std::string& unit) const {
-    return static_cast<std::size_t>(dataEnd_ - at) >= unit.size() && std::memcmp(at, unit.data(), unit.size()) == 0;
+    return static_cast<std::size_t>(dataEnd_ - at) >= unit.size() &&
+           std::memcmp(at, unit.data(), unit.size()) == 0;
 }
 
 char* FileLineLoop::FindBreak(char* from) const {
@@ -110,7 +113,8 @@ char* FileLineLoop::CutBack(char* begin, char* end) {
     // Other encodings: the longest aligned prefix that decodes without error, looking
     // back no further than a few code units.
     std::u16string scratch;
-    for (std::size_t back = 0; back <= 8 * unit_ && back < static_cast<std::size_t>(end - begin); ++back) {
+    for (std::size_t back = 0; back <= 8 * unit_ && back < static_cast<std::size_t>(end - begin);
+         ++back) {
         char* candidate = end - back;
         if ((candidate - begin) % static_cast<std::ptrdiff_t>(unit_) != 0) continue;
         std::string_view prefix(begin, static_cast<std::size_t>(candidate - begin));
@@ -140,7 +144,8 @@ void FileLineLoop::SetUpPieceAt(char* start) {
                 return;
             }
             breakLength_ = unit_;
-            if ((UnitIs(p, cr_) && UnitIs(p + unit_, lf_)) || (UnitIs(p, lf_) && UnitIs(p + unit_, cr_))) {
+            if ((UnitIs(p, cr_) && UnitIs(p + unit_, lf_)) ||
+                (UnitIs(p, lf_) && UnitIs(p + unit_, cr_))) {
                 breakLength_ = 2 * unit_;
             }
             next_ = p + breakLength_;

@@ -20,7 +20,8 @@
 // value; it carries the encoding it expected.
 class ExpectedFileEncodingMismatch {
 public:
-    explicit ExpectedFileEncodingMismatch(const IANANamedTextEncoding& encoding) : encoding_(encoding) {}
+    explicit ExpectedFileEncodingMismatch(const IANANamedTextEncoding& encoding)
+        : encoding_(encoding) {}
     const IANANamedTextEncoding& GetEncoding() const { return encoding_; }
 
 private:
@@ -44,7 +45,9 @@ public:
     FileLineLoop& operator=(const FileLineLoop&) = delete;
 
     bool AtEnd() const { return atEnd_; }
-    std::string_view GetPiece() const { return std::string_view(pieceBegin_, static_cast<std::size_t>(pieceEnd_ - pieceBegin_)); }
+    std::string_view GetPiece() const {
+        return std::string_view(pieceBegin_, static_cast<std::size_t>(pieceEnd_ - pieceBegin_));
+    }
     std::string_view GetBreak() const { return std::string_view(pieceEnd_, breakLength_); }
     // The piece in UTF-8 (CharacterSetResult when it is not valid in its encoding).
     std::string GetPieceText() const;

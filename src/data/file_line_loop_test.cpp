@@ -48,7 +48,8 @@ std::vector<Line> ReferenceLines(const std::string& text) {
             continue;
         }
         std::size_t units = 1;
-        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c) units = 2;
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c)
+            units = 2;
         lines.push_back({current, units});
         current.clear();
         i += units - 1;
@@ -60,14 +61,15 @@ std::vector<Line> ReferenceLines(const std::string& text) {
 class FileLineLoopTest : public ::testing::Test {
 protected:
     // Reads the file through a buffer of the given size, joining the pieces of long lines.
-    std::vector<Line> ReadLines(const std::string& bytes, const char* expected, std::size_t bufferSize,
-                                std::size_t unitBytes = 1) {
+    std::vector<Line> ReadLines(const std::string& bytes, const char* expected,
+                                std::size_t bufferSize, std::size_t unitBytes = 1) {
         WriteBytes(scratch_.Join("file"), bytes);
         FileReadingPath file(FileLocation(scratch_.Join("file")), false);
         std::vector<char> buffer(bufferSize);
         std::vector<Line> lines;
         std::string current;
-        for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), file, 0, IANANamedTextEncoding(expected));
+        for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), file, 0,
+                               IANANamedTextEncoding(expected));
              !loop.AtEnd(); loop.Advance()) {
             current += loop.GetPieceText();
             if (!loop.GetBreak().empty()) {
@@ -89,7 +91,8 @@ constexpr std::size_t kBufferSizes[] = {16, 17, 23, 64, 4096};
 TEST_F(FileLineLoopTest, BreaksOfEveryKindInEveryBufferSize) {
     for (std::size_t size : kBufferSizes) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(ReadLines("a\r\nb\n\rc", "UTF-8", size), (std::vector<Line>{{"a", 2}, {"b", 2}, {"c", 0}}));
+        EXPECT_EQ(ReadLines("a\r\nb\n\rc", "UTF-8", size),
+                  (std::vector<Line>{{"a", 2}, {"b", 2}, {"c", 0}}));
         EXPECT_EQ(ReadLines("a\n\nb\r\rc\n", "UTF-8", size),
                   (std::vector<Line>{{"a", 1}, {"", 1}, {"b", 1}, {"", 1}, {"c", 1}}));
     }
@@ -101,7 +104,8 @@ TEST_F(FileLineLoopTest, PiecesAndBreaksOfOneBufferAreRangesOfTheFile) {
     char buffer[64];
     FileLineLoop loop(buffer, buffer + sizeof buffer, file, 0, IANANamedTextEncoding("UTF-8"));
     std::string seen;
-    for (; !loop.AtEnd(); loop.Advance()) seen += std::string(loop.GetPiece()) + "|" + std::to_string(loop.GetBreak().size()) + " ";
+    for (; !loop.AtEnd(); loop.Advance())
+        seen += std::string(loop.GetPiece()) + "|" + std::to_string(loop.GetBreak().size()) + " ";
     EXPECT_EQ(seen, "a|2 b|2 c|0 ");
     EXPECT_EQ(loop.GetEncoding().Name(), "UTF-8");
 }
@@ -120,8 +124,10 @@ TEST_F(FileLineLoopTest, EveryBreakIsFoundWhereverTheBufferEdgeFalls) {
         for (const std::string& character : characters) {
             for (std::size_t prefix = 0; prefix < 24; ++prefix) {
                 for (const char* pair : {"\n", "\r\n", "\n\r"}) {
-                    std::string text = std::string(prefix, 'x') + character + pair + character + "\r" + "tail";
-                    SCOPED_TRACE(std::to_string(size) + " " + std::to_string(prefix) + " " + character);
+                    std::string text =
+                        std::string(prefix, 'x') + character + pair + character + "\r" + "tail";
+                    SCOPED_TRACE(std::to_string(size) + " " + std::to_string(prefix) + " " +
+                                 character);
                     EXPECT_EQ(ReadLines(text, "UTF-8", size), ReferenceLines(text));
                 }
             }
@@ -131,7 +137,8 @@ TEST_F(FileLineLoopTest, EveryBreakIsFoundWhereverTheBufferEdgeFalls) {
 
 TEST_F(FileLineLoopTest, LongLineCrossesBufferEdgesIntactAndNeverSplitsACharacter) {
     std::string line;
-    for (int i = 0; i < 300; ++i) line += (i % 3 == 0) ? "\xe2\x82\xac" : (i % 3 == 1 ? "\xf0\x9f\x98\x80" : "a");
+    for (int i = 0; i < 300; ++i)
+        line += (i % 3 == 0) ? "\xe2\x82\xac" : (i % 3 == 1 ? "\xf0\x9f\x98\x80" : "a");
     const std::string text = line + "\r\n" + line;
     for (std::size_t size : kBufferSizes) {
         SCOPED_TRACE(size);
@@ -145,7 +152,8 @@ TEST_F(FileLineLoopTest, Utf16FileFindsBreaksOnlyAtItsCodeUnits) {
     std::string expectedUtf8 = WideToUTF8(text);
     for (std::size_t size : kBufferSizes) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(ReadLines("\xFF\xFE" + LittleEndianUTF16(text), "windows-1252", size, 2), ReferenceLines(expectedUtf8));
+        EXPECT_EQ(ReadLines("\xFF\xFE" + LittleEndianUTF16(text), "windows-1252", size, 2),
+                  ReferenceLines(expectedUtf8));
     }
     std::u16string longLine;
     for (int i = 0; i < 100; ++i) longLine += u"\U0001F600\u00e9";

@@ -32,17 +32,20 @@ template <typename Use>
 void ForEachChunk(const FileLocation& location, Use use) {
     WindowsPlatform::FileReadingPath file(location, false);
     auto block = std::make_unique<char[]>(kWholeFileBlock);
-    for (FileChunkReader reader(block.get(), block.get() + kWholeFileBlock, file, 0); reader.HasChunk(); reader.Next()) {
+    for (FileChunkReader reader(block.get(), block.get() + kWholeFileBlock, file, 0);
+         reader.HasChunk(); reader.Next()) {
         use(reader.Chunk());
     }
 }
 
 }  // namespace
 
-EncodedBytes DetectTextFileEncoding(std::string_view bytes, const IANANamedTextEncoding& defaultEncoding) {
+EncodedBytes DetectTextFileEncoding(std::string_view bytes,
+                                    const IANANamedTextEncoding& defaultEncoding) {
     for (const ByteOrderMark& mark : kMarks) {
         if (bytes.substr(0, mark.bytes.size()) == mark.bytes) {
-            return EncodedBytes{IANANamedTextEncoding(mark.encoding), bytes.substr(mark.bytes.size())};
+            return EncodedBytes{IANANamedTextEncoding(mark.encoding),
+                                bytes.substr(mark.bytes.size())};
         }
     }
     return EncodedBytes{defaultEncoding, bytes};
@@ -54,7 +57,8 @@ std::string ReadFileBytes(const FileLocation& location) {
     return bytes;
 }
 
-std::string ReadTextFile(const FileLocation& location, const IANANamedTextEncoding& defaultEncoding) {
+std::string ReadTextFile(const FileLocation& location,
+                         const IANANamedTextEncoding& defaultEncoding) {
     std::string bytes;
     IANANamedTextEncoding encoding = defaultEncoding;
     bool first = true;
@@ -69,7 +73,8 @@ std::string ReadTextFile(const FileLocation& location, const IANANamedTextEncodi
         bytes.append(chunk);
     });
     if (bytes.empty()) return {};
-    std::string text = ConvertNamedEncodingToUTF8(encoding, bytes, InvalidCharacterAction::Substitute);
+    std::string text =
+        ConvertNamedEncodingToUTF8(encoding, bytes, InvalidCharacterAction::Substitute);
     // A UTF-8 file is passed through by the conversion: its text is checked here.
     CharacterSetResult check = CheckUTF8(text);
     if (!check.Succeeded()) throw check;
@@ -77,7 +82,8 @@ std::string ReadTextFile(const FileLocation& location, const IANANamedTextEncodi
 }
 
 void WriteFileContents(std::string_view bytes, const FileLocation& location) {
-    WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+    WindowsPlatform::FileWritingPath file(location,
+                                          WindowsPlatform::FileWritingPath::Mode::CreateAlways);
     FileWriter(file, 0).Write(bytes);
     file.Close();
 }

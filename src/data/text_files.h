@@ -19,11 +19,13 @@ struct EncodedBytes {
 // The encoding of the first byte-order mark that the bytes begin with ("UTF-8",
 // "UTF-32LE", "UTF-32BE", "UTF-16LE", "UTF-16BE") and the bytes after it; without a
 // mark, the default encoding and all the bytes.
-EncodedBytes DetectTextFileEncoding(std::string_view bytes, const IANANamedTextEncoding& defaultEncoding);
+EncodedBytes DetectTextFileEncoding(std::string_view bytes,
+                                    const IANANamedTextEncoding& defaultEncoding);
 
 std::string ReadFileBytes(const FileLocation& location);
 // Unmappable characters become "?"; an ill-formed sequence raises CharacterSetResult.
-std::string ReadTextFile(const FileLocation& location, const IANANamedTextEncoding& defaultEncoding);
+std::string ReadTextFile(const FileLocation& location,
+                         const IANANamedTextEncoding& defaultEncoding);
 // The file holds exactly these bytes afterwards; a failure part-way leaves it partly
 // written.
 void WriteFileContents(std::string_view bytes, const FileLocation& location);

@@ -43,7 +43,10 @@ TEST_F(TextFilesTest, DetectsEachByteOrderMark) {
         {"\xEF\xBB\xBFx", "UTF-8", 3},
         {std::string("\xFF\xFE\0\0A\0\0\0", 8), "UTF-32LE", 4},
         {std::string("\0\0\xFE\xFF", 4), "UTF-32BE", 4},
-        {std::string("\xFF\xFE" "A\0", 4), "UTF-16LE", 2},
+        {std::string("\xFF\xFE"
+                     "A\0",
+                     4),
+         "UTF-16LE", 2},
         {"\xFE\xFF", "UTF-16BE", 2},
         {"\xEF\xBB", "windows-1252", 0},
         {"", "windows-1252", 0},
@@ -61,11 +64,15 @@ TEST_F(TextFilesTest, ReadTextFileGivesUtf8FromTheMarkedOrDefaultEncoding) {
     EXPECT_EQ(ReadTextFile(At("utf16"), kWindows1252), "caf\xc3\xa9 \xe2\x82\xac\r\n");
     WriteBytes(scratch_.Join("plain"), "caf\xE9");
     EXPECT_EQ(ReadTextFile(At("plain"), kWindows1252), "caf\xc3\xa9");
-    WriteBytes(scratch_.Join("bom8"), "\xEF\xBB\xBF" "caf\xc3\xa9");
+    WriteBytes(scratch_.Join("bom8"),
+               "\xEF\xBB\xBF"
+               "caf\xc3\xa9");
     EXPECT_EQ(ReadTextFile(At("bom8"), kWindows1252), "caf\xc3\xa9");
     WriteBytes(scratch_.Join("empty"), "");
     EXPECT_EQ(ReadTextFile(At("empty"), kWindows1252), "");
-    WriteBytes(scratch_.Join("broken"), "\xEF\xBB\xBF" "caf\xC3");
+    WriteBytes(scratch_.Join("broken"),
+               "\xEF\xBB\xBF"
+               "caf\xC3");
     EXPECT_THROW(ReadTextFile(At("broken"), kWindows1252), CharacterSetResult);
 }
 
@@ -83,17 +90,21 @@ TEST_F(TextFilesTest, CodePagesOfEncodingNames) {
     const struct {
         const char* name;
         std::uint32_t codePage;
-    } cases[] = {{"utf-8", 65001}, {"WINDOWS-1252", 1252}, {"iso-2022-jp", 50220}, {"latin1", 28591},
-                 {"cp437", 437},   {"Shift_JIS", 932},     {"US-ASCII", 20127},   {"unicode", 1200}};
+    } cases[] = {{"utf-8", 65001},    {"WINDOWS-1252", 1252}, {"iso-2022-jp", 50220},
+                 {"latin1", 28591},   {"cp437", 437},         {"Shift_JIS", 932},
+                 {"US-ASCII", 20127}, {"unicode", 1200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GetCodePageOfEncoding(IANANamedTextEncoding(c.name)), c.codePage);
     }
-    EXPECT_THROW(GetCodePageOfEncoding(IANANamedTextEncoding("x-no-such-encoding")), WindowsPlatform::UnknownEncoding);
+    EXPECT_THROW(GetCodePageOfEncoding(IANANamedTextEncoding("x-no-such-encoding")),
+                 WindowsPlatform::UnknownEncoding);
 }
 
 TEST_F(TextFilesTest, CodePageConversionsReplaceWhatTheyCannotConvert) {
-    EXPECT_EQ(UTF8ToWide("a\xC3" "b"), u"a\uFFFDb");
+    EXPECT_EQ(UTF8ToWide("a\xC3"
+                         "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(WideToUTF8(u"caf\u00e9"), "caf\xc3\xa9");
     EXPECT_EQ(AnsiToWide("\xe2\x82\xac"), u"\u20ac");
     EXPECT_EQ(WideToAnsi(u"\u20ac"), "\xe2\x82\xac");
