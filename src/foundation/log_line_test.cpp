@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,4 +103,25 @@ TEST(LogLineTest, InstalledBackEndStandsInForTheLogManager) {
     { LogLine("debug") << "to the manager"; }
     EXPECT_EQ(recording.lines, (Lines{"debug: to the stand-in", "debug: categorised"}));
     EXPECT_EQ(log.Lines(), Lines{"debug: to the manager"});
+}
+
+TEST(LogLineTest, FormattingFailureReachesTheEmitterUnlessItIsUnwinding) {
+    struct FailingWriter : MemoryLogWriter {
+        using MemoryLogWriter::MemoryLogWriter;
+        std::string FormatLine(std::string_view, std::string_view) override {
+            throw std::runtime_error("out of memory");
+        }
+    } writer{"critical"};
+    StartLogWriterThread();
+    GetLogManager().AddWriter(&writer);
+    ASSERT_TRUE(IsLogChannelEnabled("critical"));
+    EXPECT_THROW({ LogLine("critical") << "emitted"; }, std::runtime_error);
+    try {
+        LogLine line("critical");
+        line << "emitted while a failure unwinds";
+        throw StopRequest();
+    } catch (const StopRequest&) {
+    }
+    GetLogManager().RemoveWriter(&writer);
+    StopLogWriterThread();
 }
