@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/file_io_error.h"
+#include "foundation/windows_error.h"
+
 namespace {
 
 struct ExceptionCapturerRegistry {
@@ -42,7 +45,21 @@ void RegisterFoundationExceptionCapturers() {
     static const bool registered = [] {
         RegisterExceptionCapturer(&CaptureStdException);
         RegisterExceptionCapturer(&CaptureExceptionAs<ExceptionPL>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileIOError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryNotFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DiskFullError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<EndOfFileError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileBusyError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileCopyError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileLockError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileMoveError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileNotFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FilePermissionError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileSeekError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<StopRequest>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<Windows::Error>);
         return true;
     }();
     static_cast<void>(registered);

@@ -6,10 +6,13 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <typeinfo>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/callable.h"
+#include "foundation/file_io_error.h"
+#include "foundation/thread_start.h"
+#include "foundation/windows_error.h"
 
 namespace {
 
@@ -67,14 +70,23 @@ TEST(CaughtExceptionTest, EachExceptionArrivesAsItsNearestTransportableClass) {
          "class ExceptionPL", "Requirement failure at a.cpp: 1 (x)"},
         {"listed class without message", [] { throw StopRequest(); }, "class StopRequest",
          "class StopRequest"},
-        {"unlisted class without message", [] { throw NoMoreData(); },
-         "class CopiedStdException", "class NoMoreData"},
-        {"runtime's allocation failure", [] { throw std::bad_alloc(); },
-         "class CopiedStdException", std::bad_alloc().what()},
+        {"unlisted class without message", [] { throw NoMoreData(); }, "class CopiedStdException",
+         "class NoMoreData"},
+        {"runtime's allocation failure", [] { throw std::bad_alloc(); }, "class CopiedStdException",
+         std::bad_alloc().what()},
         {"standard exception with a text", [] { throw std::runtime_error("disk \xc3\xa9tat"); },
          "class CopiedStdException", "disk \xc3\xa9tat"},
         {"not a standard exception", [] { throw 42; }, "class ExceptionCannotBeCopied",
          "class ExceptionCannotBeCopied"},
+        {"listed file error", [] { throw FileNotFoundError("/srv/a.mnd", 2); },
+         "class FileNotFoundError",
+         "File error \"class FileNotFoundError\" on \"/srv/a.mnd\" : \"Windows Error 0x2: The "
+         "system cannot find the file specified.\""},
+        {"unlisted file error", [] { throw InvalidFileAttrs("/srv/b", 87); }, "class FileIOError",
+         "File error \"class FileIOError\" on \"/srv/b\" : \"Windows Error 0x57: The "
+         "parameter is incorrect.\""},
+        {"Windows error", [] { throw Windows::Error(5); }, "class Windows::Error",
+         "Windows Error 0x5: Access is denied."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,12 +117,10 @@ TEST(CaughtExceptionTest, HolderRethrowsEqualFreshCopiesAndStaysUnchanged) {
 }
 
 TEST(CaughtExceptionTest, RegisteredSubclassKeepsItsClassAndFields) {
-    auto thrower = [] { throw SiteGatherError("3 sites failed", 3); };
-    EXPECT_EQ(Rethrown(*CaptureFrom(thrower)).typeName, "class ExceptionPL");
-
     MakeExceptionTransportable<SiteGatherError>();
     MakeExceptionTransportable<SiteGatherError>();
-    std::unique_ptr<CaughtException> holder = CaptureFrom(thrower);
+    std::unique_ptr<CaughtException> holder =
+        CaptureFrom([] { throw SiteGatherError("3 sites failed", 3); });
     try {
         RethrowCaughtException(std::move(holder));
         FAIL() << "nothing rethrown";
@@ -140,24 +150,53 @@ TEST(CaughtExceptionTest, RethrowWithoutHolderReturnsQuietly) {
     EXPECT_NO_THROW(RethrowCaughtException(nullptr));
 }
 
-TEST(CaughtExceptionSlotTest, WorkerFailureSurfacesOnTheOwnerThread) {
-    CaughtExceptionSlot slot;
-    std::thread worker([&slot] {
+namespace {
+
+// The worker pattern: the body catches everything into the slot.
+class Worker : public Callable {
+public:
+    explicit Worker(std::function<void()> body) : body_(std::move(body)) {}
+    void Invoke() override {
         try {
-            throw ExceptionPL("worker failed");
+            body_();
+            slot.Clear();
         } catch (...) {
             slot.CaptureCurrent();
         }
-    });
-    worker.join();
-    EXPECT_TRUE(slot.IsFailed());
-    try {
-        slot.RethrowIfFailed();
-        FAIL() << "nothing rethrown";
-    } catch (const ExceptionPL& exception) {
-        EXPECT_EQ(exception.GetMessageText(), "worker failed");
     }
-    EXPECT_TRUE(slot.IsFailed());
+    CaughtExceptionSlot slot;
+
+private:
+    std::function<void()> body_;
+};
+
+}  // namespace
+
+TEST(CaughtExceptionSlotTest, WorkerFailureSurfacesOnTheOwnerThreadWithItsClassAndFields) {
+    Worker worker([] { throw FileNotFoundError("/srv/site/a.mnd", "/srv/site/b.mnd", 2); });
+    ThreadHandle thread = BeginThread(worker);
+    JoinThread(thread);
+    EXPECT_TRUE(worker.slot.IsFailed());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            worker.slot.RethrowIfFailed();
+            FAIL() << "nothing rethrown";
+        } catch (const FileNotFoundError& error) {
+            EXPECT_EQ(error.GetErrorCode(), 2u);
+            EXPECT_EQ(error.GetFirstPath(), "/srv/site/a.mnd");
+            EXPECT_EQ(error.GetSecondPath(), "/srv/site/b.mnd");
+            EXPECT_EQ(error.GetMessageText(),
+                      FileNotFoundError("/srv/site/a.mnd", "/srv/site/b.mnd", 2).GetMessageText());
+        }
+    }
+}
+
+TEST(CaughtExceptionSlotTest, SucceedingWorkerLeavesTheSlotQuiet) {
+    Worker worker([] {});
+    ThreadHandle thread = BeginThread(worker);
+    JoinThread(thread);
+    EXPECT_FALSE(worker.slot.IsFailed());
+    EXPECT_NO_THROW(worker.slot.RethrowIfFailed());
 }
 
 TEST(CaughtExceptionSlotTest, ClearedSlotIsQuietAndSecondCaptureReplacesTheFirst) {
@@ -181,4 +220,29 @@ TEST(CaughtExceptionSlotTest, ClearedSlotIsQuietAndSecondCaptureReplacesTheFirst
     slot.Clear();
     EXPECT_FALSE(slot.IsFailed());
     EXPECT_NO_THROW(slot.RethrowIfFailed());
+}
+
+namespace {
+
+template <typename... Errors>
+void ExpectEachKeepsItsClass(const Errors&... errors) {
+    auto check = [](const auto& error) {
+        SCOPED_TRACE(ExceptionTypeName(error));
+        std::unique_ptr<CaughtException> holder = CaptureFrom([&error] { throw error; });
+        Arrival arrival = Rethrown(*holder);
+        EXPECT_EQ(arrival.typeName, ExceptionTypeName(error));
+        EXPECT_EQ(arrival.message, error.GetMessageText());
+    };
+    (check(errors), ...);
+}
+
+}  // namespace
+
+TEST(CaughtExceptionTest, EveryStartUpClassKeepsItsExactClass) {
+    ExpectEachKeepsItsClass(
+        FileIOError("/a", 1), DirectoryFoundError("/a", 5), DirectoryNotFoundError("/a", 3),
+        DiskFullError("/a", 112), EndOfFileError("/a", 38), FileBusyError("/a", 32),
+        FileCopyError("/a", "/b", 5), FileFoundError("/a", 80), FileLockError("/a", 33),
+        FileMoveError("/a", "/b", 17), FileNotFoundError("/a", 2), FilePermissionError("/a", 5),
+        FileSeekError("/a", 131), StopRequest(), Windows::Error(87), ExceptionPL("text"));
 }

@@ -2,6 +2,10 @@
 
 #include "foundation/requirement.h"
 
+void EventInterruptor::CheckInterrupt() {
+    if (event_->Wait(0)) throw StopRequest();
+}
+
 void InterruptibleReceiver::CheckInterrupt() {
     FERRIO_REQUIRE(downstream_ != nullptr && interruptor_ != nullptr);
     interruptor_->CheckInterrupt();

@@ -5,12 +5,23 @@
 
 #include "foundation/byte_pipeline.h"
 #include "foundation/debuggable_exception.h"
+#include "foundation/manual_reset_event.h"
 
 class Interruptor {
 public:
     virtual ~Interruptor() = default;
     // Throws StopRequest when the work is to stop; the base never does.
     virtual void CheckInterrupt() {}
+};
+
+// Stops once the event is set, from any thread. The event must outlive the interruptor.
+class EventInterruptor : public Interruptor {
+public:
+    explicit EventInterruptor(const ManualResetEvent* event) : event_(event) {}
+    void CheckInterrupt() override;
+
+private:
+    const ManualResetEvent* event_;
 };
 
 // Checks its interruptor before passing each call downstream, so that a stopped

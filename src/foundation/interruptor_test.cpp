@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -84,4 +85,19 @@ TEST(InterruptibleReceiverTest, FinishReleasesDownstreamAndInterruptor) {
     receiver.Finish();
     EXPECT_THROW(receiver.Start(), RequirementFailure);
     EXPECT_EQ(downstream.calls, "SF");
+}
+
+TEST(EventInterruptorTest, StopsEveryLaterCheckOnceTheEventIsSetFromAnotherThread) {
+    ManualResetEvent stop;
+    EventInterruptor interruptor(&stop);
+    EXPECT_NO_THROW(interruptor.CheckInterrupt());
+
+    RecordingReceiver downstream;
+    InterruptibleReceiver receiver(&downstream, &interruptor);
+    receiver.Start();
+    receiver.Receive("abc");
+    std::thread([&stop] { stop.Set(); }).join();
+    EXPECT_THROW(receiver.Receive("def"), StopRequest);
+    EXPECT_THROW(interruptor.CheckInterrupt(), StopRequest);
+    EXPECT_EQ(downstream.bytes, "abc");
 }

@@ -6,25 +6,7 @@
 #include <vector>
 
 #include "foundation/debuggable_exception.h"
-#include "foundation/log_line.h"
-
-namespace {
-
-class RecordingBackEnd : public LogLineBackEnd {
-public:
-    RecordingBackEnd() : previous_(SetLogLineBackEnd(this)) {}
-    ~RecordingBackEnd() override { SetLogLineBackEnd(previous_); }
-    bool IsChannelEnabled(std::string_view channel) override { return channel == "critical"; }
-    void WriteLine(std::string_view channel, std::string_view message) override {
-        lines.push_back(std::string(channel) + ": " + std::string(message));
-    }
-    std::vector<std::string> lines;
-
-private:
-    LogLineBackEnd* previous_;
-};
-
-}  // namespace
+#include "testing/log_capture.h"
 
 TEST(RequirementTest, FailureLogsOnCriticalAndThrowsWithTheFileName) {
     struct Case {
@@ -39,7 +21,7 @@ TEST(RequirementTest, FailureLogsOnCriticalAndThrowsWithTheFileName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        RecordingBackEnd log;
+        testing_support::LogCapture log{"critical"};
         try {
             FailRequirement(c.path, 97, "m_siteType == Operator");
             FAIL() << "no exception";
@@ -48,10 +30,10 @@ TEST(RequirementTest, FailureLogsOnCriticalAndThrowsWithTheFileName) {
                                                     c.expectedName +
                                                     ": 97 (m_siteType == Operator)");
         }
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], std::string("critical: REQUIREMENT FAILURE: m_siteType == "
-                                            "Operator (") +
-                                    c.expectedName + ":97)");
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                                   std::string("critical: REQUIREMENT FAILURE: m_siteType == "
+                                               "Operator (") +
+                                   c.expectedName + ":97)"});
     }
 }
 
