@@ -12,9 +12,7 @@ TemporaryDirectoryLocation::~TemporaryDirectoryLocation() {
         DeleteTree(location_);
     } catch (...) {
         try {
-            if (IsLogChannelEnabled("debug"))
-                LogLine("debug") << "Unable to delete TemporaryDirectoryLocation "
-                                 << location_.GetText();
+            if (IsLogChannelEnabled("debug")) LogLine("debug") << "Unable to delete TemporaryDirectoryLocation " << location_.GetText();
         } catch (...) {
         }
     }

@@ -21,9 +21,7 @@ TemporaryFile::TemporaryFile(const FileLocation& near)
     OpenCreated();
 }
 
-TemporaryFile::TemporaryFile() : location_(MakeUniqueTemporaryFile(kTemporaryFilePrefix)) {
-    OpenCreated();
-}
+TemporaryFile::TemporaryFile() : location_(MakeUniqueTemporaryFile(kTemporaryFilePrefix)) { OpenCreated(); }
 
 void TemporaryFile::OpenCreated() {
     try {
