@@ -54,10 +54,13 @@ void ExtractMembers(DataReader& archive, const FileLocation& target) {
 
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit) {
     PushBackDataReader reader(source);
+    // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
+    // empty one is 2 bytes), and is then read as it is.
     char start[kCompressedFileSignature.size()];
-    reader.ReadExactly(start, start + sizeof start);
-    reader.PushBack(start, start + sizeof start);
-    if (std::string_view(start, sizeof start) != kCompressedFileSignature) {
+    ByteRange peek(start, start + sizeof start);
+    while (!peek.IsEmpty() && reader.HasMore()) reader.ReadSome(peek);
+    reader.PushBack(start, peek.current);
+    if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) != kCompressedFileSignature) {
         ExtractMembers(reader, target);
         return;
     }

@@ -244,6 +244,15 @@ TEST(ArchiveExtractionTest, MembersStayInsideTheTarget) {
     EXPECT_THROW(Extract(Record("a/con:x", "") + kEnd, target), IllegalFileName);
 }
 
+TEST(ArchiveExtractionTest, ShortPlainArchivesAreRead) {
+    ScratchDirectory scratch;
+    EXPECT_NO_THROW(Extract(kEnd, scratch.Path()));
+    EXPECT_NO_THROW(Extract(std::string("2_\0", 3), scratch.Path()));
+    EXPECT_TRUE(Listing(scratch.Path()).empty());
+    EXPECT_THROW(Extract("", scratch.Path()), NoMoreData);
+    EXPECT_THROW(Extract("_", scratch.Path()), NoMoreData);
+}
+
 TEST(ArchiveExtractionTest, FormatErrors) {
     ScratchDirectory scratch;
     const struct {

@@ -1,7 +1,6 @@
 #include "data/validating_xml_parser.h"
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
-#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -119,37 +118,22 @@ private:
     const Locator* locator_ = nullptr;
 };
 
-class SAXEntityResolver : public EntityResolver {
-public:
-    explicit SAXEntityResolver(XMLEntitySource* source) : source_(source) {}
-    InputSource* resolveEntity(const XMLCh* const publicId, const XMLCh* const systemId) override {
-        DataReader* reader = source_->OpenEntity(ToUTF8(publicId), ToUTF8(systemId));
-        return reader ? new DataReaderInputSource(reader) : nullptr;
-    }
-
-private:
-    XMLEntitySource* source_;
-};
-
-ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target, XMLEntitySource* entities)
-    : resolver_(entities ? std::make_unique<SAXEntityResolver>(entities) : nullptr),
-      handler_(std::make_unique<SAXHandler>(target)),
+ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
+    : handler_(std::make_unique<SAXHandler>(target)),
       reader_(XMLReaderFactory::createXMLReader()) {
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
-    if (resolver_) reader_->setEntityResolver(resolver_.get());
     reader_->setContentHandler(handler_.get());
     reader_->setLexicalHandler(handler_.get());
     reader_->setErrorHandler(handler_.get());
 }
 
 ValidatingXMLReader::~ValidatingXMLReader() {
-    // The reader refers to the handler and the resolver, so it goes first.
+    // The reader refers to the handler, so it goes first.
     reader_.reset();
     handler_.reset();
-    resolver_.reset();
 }
 
 void ValidatingXMLReader::LoadSchema(DataReader& schema) {
@@ -167,7 +151,7 @@ void ValidatingXMLReader::Parse(DataReader& text) {
 
 XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
     XMLTreeParser tree;
-    ValidatingXMLReader reader(&tree, nullptr);
+    ValidatingXMLReader reader(&tree);
     if (schema) {
         WindowsPlatform::FileReadingPath file(*schema, false);
         FileReader schemaReader(file, 0);

@@ -32,21 +32,12 @@ public:
 
 std::string DescribeSAXParseException(const XERCES_CPP_NAMESPACE::SAXParseException& exception);
 
-// Opens external entities (schema imports and includes) for the reader.
-class XMLEntitySource {
-public:
-    virtual ~XMLEntitySource() = default;
-    // Identifiers are UTF-8; the reader returned stays owned by the source.
-    virtual DataReader* OpenEntity(std::string_view publicId, std::string_view systemId) = 0;
-};
-
 class SAXHandler;
-class SAXEntityResolver;
 
 class ValidatingXMLReader {
 public:
-    // The target and the entity source (null for none) are not owned.
-    ValidatingXMLReader(XMLReceiver* target, XMLEntitySource* entities);
+    // The target is not owned.
+    explicit ValidatingXMLReader(XMLReceiver* target);
     ~ValidatingXMLReader();
     ValidatingXMLReader(const ValidatingXMLReader&) = delete;
     ValidatingXMLReader& operator=(const ValidatingXMLReader&) = delete;
@@ -56,7 +47,6 @@ public:
     void Parse(DataReader& text);
 
 private:
-    std::unique_ptr<SAXEntityResolver> resolver_;
     std::unique_ptr<SAXHandler> handler_;
     std::unique_ptr<XERCES_CPP_NAMESPACE::SAX2XMLReader> reader_;
 };

@@ -68,7 +68,7 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
         SCOPED_TRACE(chunk);
         ChunkedReader reader(out.bytes, chunk);
         XMLTreeParser tree;
-        ValidatingXMLReader(&tree, nullptr).Parse(reader);
+        ValidatingXMLReader(&tree).Parse(reader);
         EXPECT_EQ(Describe(*tree.TakeRoot()),
                   "Root{id=a\"b<c>&d,}[](Item{}[caf\xc3\xa9 & 1<2]()Empty{}[]()Code{}[a < b]())");
     }

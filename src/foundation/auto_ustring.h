@@ -9,10 +9,12 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 // Encoding tags. Each names the encoding of a buffer; a tag may carry a value (a named
-// encoding carries its name), which the buffer copies with its text.
+// encoding carries its name), which the buffer copies with its text. A buffer whose
+// tag carries a value is built from that value and its units, never from units alone.
 struct UTF8 {};
 struct UTF16 {};
 struct USAscii {};
@@ -38,17 +40,17 @@ public:
     static constexpr std::size_t kInlineCapacity = 64;
 
     AutoUString() noexcept : begin_(inline_), end_(inline_) {}
-    explicit AutoUString(View text) : AutoUString(E{}, text) {}
-    AutoUString(const Unit* begin, const Unit* end)
+    explicit AutoUString(View text) requires std::is_empty_v<E> : AutoUString(E{}, text) {}
+    AutoUString(const Unit* begin, const Unit* end) requires std::is_empty_v<E>
         : AutoUString(E{}, View(begin, Span(begin, end))) {}
     AutoUString(E encoding, View text) : AutoUString() {
         encoding_ = std::move(encoding);
         Assign(text);
     }
     AutoUString(const AutoUString& other) : AutoUString(other.encoding_, other.view()) {}
+    // The copy is complete before this text changes, so a failed copy leaves it as it was.
     AutoUString& operator=(const AutoUString& other) {
-        encoding_ = other.encoding_;
-        Assign(other.view());
+        if (this != &other) *this = AutoUString(other);
         return *this;
     }
     AutoUString(AutoUString&& other) noexcept : AutoUString() { TakeFrom(other); }
@@ -170,6 +172,8 @@ private:
     bool notOwned_ = false;
     [[no_unique_address]] E encoding_{};
     Unit inline_[kInlineCapacity];
+
+    static_assert(std::is_nothrow_move_assignable_v<E>, "moves of a text never throw");
 };
 
 // The always-owning twin of AutoUString: built by copying a range.
@@ -178,6 +182,6 @@ class CopiedUString : public AutoUString<E> {
 public:
     using typename AutoUString<E>::View;
     CopiedUString() = default;
-    explicit CopiedUString(View text) : AutoUString<E>(text) {}
+    explicit CopiedUString(View text) requires std::is_empty_v<E> : AutoUString<E>(text) {}
     CopiedUString(E encoding, View text) : AutoUString<E>(std::move(encoding), text) {}
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <utility>
+
+#include "foundation/iana_named_text_encoding.h"
 
 namespace {
 
@@ -119,4 +122,43 @@ TEST(AutoUStringTest, ResetForLengthTakesTheLargestOfSixtyFourTheHintAndTheLengt
     EXPECT_EQ(text.Capacity(), 70u);
     text.ResetForLength(3, 0);
     EXPECT_TRUE(text.IsInline());
+}
+
+TEST(AutoUStringTest, NamedTextsCarryTheirEncodingThroughCopiesMovesAndResets) {
+    const IANANamedTextEncoding latin1("ISO-8859-1");
+    for (std::size_t length : {5, 100}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = Bytes(length, '\xe9');
+        NamedText original(latin1, bytes);
+        EXPECT_EQ(original.IsInline(), length <= 64);
+
+        NamedText copy(original);
+        EXPECT_EQ(copy.Encoding().Name(), "ISO-8859-1");
+        EXPECT_EQ(copy.view(), bytes);
+
+        NamedText assigned(IANANamedTextEncoding("UTF-8"), "old");
+        assigned = original;
+        EXPECT_EQ(assigned.Encoding().Name(), "ISO-8859-1");
+        EXPECT_EQ(assigned.view(), bytes);
+
+        const char* block = original.begin();
+        NamedText moved(IANANamedTextEncoding("UTF-8"), "old");
+        moved = std::move(original);
+        EXPECT_EQ(moved.Encoding().Name(), "ISO-8859-1");
+        EXPECT_EQ(moved.view(), bytes);
+        if (length > 64) {
+            EXPECT_EQ(moved.begin(), block);
+        }
+        EXPECT_TRUE(original.IsEmpty());
+    }
+
+    NamedText text;
+    text.ResetForLength(IANANamedTextEncoding("Shift_JIS"), 70, 0);
+    EXPECT_EQ(text.Encoding().Name(), "Shift_JIS");
+    EXPECT_EQ(text.Capacity(), 70u);
+
+    // A named text is never built from units alone, which would leave it without a name.
+    static_assert(!std::is_constructible_v<NamedText, std::string_view>);
+    static_assert(!std::is_constructible_v<NamedText, const char*, const char*>);
+    static_assert(std::is_constructible_v<AutoUString<UTF8>, std::string_view>);
 }

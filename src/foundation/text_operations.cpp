@@ -164,3 +164,5 @@ void AppendSpanToByteVector(std::vector<char>& bytes, std::string_view span) {
 std::string_view ByteVectorSpan(const std::vector<char>& bytes) {
     return bytes.empty() ? std::string_view() : std::string_view(bytes.data(), bytes.size());
 }
+
+void SetEncodingUTF8(IANANamedTextEncoding& encoding) { encoding = IANANamedTextEncoding("UTF-8"); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/auto_ustring.h"
+#include "foundation/iana_named_text_encoding.h"
 
 // The position of the first occurrence of the pattern, or text.size() when the pattern
 // does not occur or is empty.
@@ -49,3 +50,6 @@ std::size_t UTF8ByteLengthOfChars(std::string_view text, std::size_t n);
 void AppendSpanToByteVector(std::vector<char>& bytes, std::string_view span);
 // The vector's bytes; the null range when it is empty.
 std::string_view ByteVectorSpan(const std::vector<char>& bytes);
+
+// Names UTF-8 as the encoding ("UTF-8").
+void SetEncodingUTF8(IANANamedTextEncoding& encoding);

@@ -110,3 +110,10 @@ TEST(TextOperationsTest, ByteVectors) {
     AppendSpanToByteVector(bytes, "c");
     EXPECT_EQ(ByteVectorSpan(bytes), "abc");
 }
+
+TEST(TextOperationsTest, SetEncodingUTF8LabelsTextsAsUTF8) {
+    IANANamedTextEncoding encoding("windows-1252");
+    SetEncodingUTF8(encoding);
+    EXPECT_EQ(encoding.Name(), "UTF-8");
+    EXPECT_EQ(ViewAsUTF8(NamedText(encoding, "caf\xc3\xa9")), "caf\xc3\xa9");
+}
