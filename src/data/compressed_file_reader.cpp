@@ -12,7 +12,8 @@ CompressedFileReader& CompressedFileReader::Open(DataReader& source) {
     if (std::string_view(header, kCompressedFileSignature.size()) != kCompressedFileSignature) {
         throw FileStartingBytesNotRecognized();
     }
-    source.ReadExactly(header + kCompressedFileSignature.size(), header + kCompressedFileHeaderSize);
+    source.ReadExactly(header + kCompressedFileSignature.size(),
+                       header + kCompressedFileHeaderSize);
     count_ = kCompressedFileHeaderSize;
     decompressor_.emplace();
     input_ = ConstByteRange();

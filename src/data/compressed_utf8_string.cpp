@@ -57,7 +57,9 @@ CompressionLock& GetCompressionLock() {
 // Holds the lock of one buffer for its lifetime.
 class LockedBuffer {
 public:
-    explicit LockedBuffer(const Buffer* buffer) : buffer_(buffer) { GetCompressionLock().Acquire(buffer); }
+    explicit LockedBuffer(const Buffer* buffer) : buffer_(buffer) {
+        GetCompressionLock().Acquire(buffer);
+    }
     ~LockedBuffer() { GetCompressionLock().Release(buffer_); }
     LockedBuffer(const LockedBuffer&) = delete;
     LockedBuffer& operator=(const LockedBuffer&) = delete;
@@ -105,7 +107,8 @@ CompressedUTF8String::CompressedUTF8String(std::string_view text) : buffer_(new 
     owner.release();
 }
 
-CompressedUTF8String::CompressedUTF8String(const CompressedUTF8String& other) : buffer_(other.buffer_) {
+CompressedUTF8String::CompressedUTF8String(const CompressedUTF8String& other)
+    : buffer_(other.buffer_) {
     buffer_->references.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -121,12 +124,15 @@ CompressedUTF8String::~CompressedUTF8String() { Release(buffer_); }
 std::string CompressedUTF8String::GetText() const {
     LockedBuffer locked(buffer_);
     if (buffer_->storedSize == 0) return std::string();
-    if (buffer_->uncompressedSize == 0) return std::string(buffer_->data.get(), buffer_->storedSize);
+    if (buffer_->uncompressedSize == 0)
+        return std::string(buffer_->data.get(), buffer_->storedSize);
     std::string text(buffer_->uncompressedSize, '\0');
     uLongf size = buffer_->uncompressedSize;
-    int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
-                            reinterpret_cast<const Bytef*>(buffer_->data.get()), buffer_->storedSize);
-    if (result != Z_OK || size != buffer_->uncompressedSize) throw CompressedUTF8StringDecompressionFailure();
+    int result =
+        uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                   reinterpret_cast<const Bytef*>(buffer_->data.get()), buffer_->storedSize);
+    if (result != Z_OK || size != buffer_->uncompressedSize)
+        throw CompressedUTF8StringDecompressionFailure();
     return text;
 }
 

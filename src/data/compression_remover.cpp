@@ -14,7 +14,8 @@ void CompressionRemover::Receive(const char* begin, const char* end) {
         begin += count;
         if (peeked_ < peek_.size()) return;
         FERRIO_REQUIRE(downstream_ != nullptr);
-        if (std::string_view(peek_.data(), kCompressedFileSignature.size()) == kCompressedFileSignature) {
+        if (std::string_view(peek_.data(), kCompressedFileSignature.size()) ==
+            kCompressedFileSignature) {
             maker_.SetReceiver(downstream_);
             downstream_ = &maker_;
             downstream_->Start();

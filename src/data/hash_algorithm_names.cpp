@@ -16,17 +16,21 @@ struct Algorithm {
 };
 
 constexpr Algorithm kAlgorithms[] = {
-    {4, "md5", ""},          {64, "sha1", "1"},       {675, "sha224", "224"},
-    {672, "sha256", "256"},  {673, "sha384", "384"},  {674, "sha512", "512"},
+    {4, "md5", ""},         {64, "sha1", "1"},      {675, "sha224", "224"},
+    {672, "sha256", "256"}, {673, "sha384", "384"}, {674, "sha512", "512"},
 };
 
 }  // namespace
 
 InvalidHashAlgorithmNID::InvalidHashAlgorithmNID(int nid)
-    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid))).view()) {}
+    : ExceptionPL(
+          FormatText(
+              LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid)))
+              .view()) {}
 
 InvalidHashAlgorithmName::InvalidHashAlgorithmName(std::string_view name)
-    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name)).view()) {}
+    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name))
+                      .view()) {}
 
 int HashAlgorithmNIDFromName(std::string_view name) {
     if (StartsWithIgnoringCase(name, "pgp-") || StartsWithIgnoringCase(name, "rsa-")) {

@@ -194,7 +194,8 @@ void SimpleXMLParserPL::ReportText() {
 }
 
 void SimpleXMLParserPL::ReportTag() {
-    std::vector<XMLAttribute> complete(attributes_.begin(), attributes_.begin() + static_cast<std::ptrdiff_t>(complete_));
+    std::vector<XMLAttribute> complete(
+        attributes_.begin(), attributes_.begin() + static_cast<std::ptrdiff_t>(complete_));
     if (!name_.empty() && name_.front() == '?') {
         ProcessingInstruction(name_, complete);
     } else {
@@ -206,7 +207,8 @@ namespace SimpleXML {
 
 void SAXParser::StartElement(std::string_view name, const std::vector<XMLAttribute>& attributes) {
     XMLAttributeMap map;
-    for (const XMLAttribute& attribute : attributes) map.insert_or_assign(attribute.first, attribute.second);
+    for (const XMLAttribute& attribute : attributes)
+        map.insert_or_assign(attribute.first, attribute.second);
     receiver_->StartElement(name, map);
 }
 

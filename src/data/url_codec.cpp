@@ -131,7 +131,8 @@ std::string URLDecodeText(const char* begin, const char* end) {
 
 std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept) {
     std::size_t size = 0;
-    for (const char* p = begin; p != end; ++p) size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
+    for (const char* p = begin; p != end; ++p)
+        size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
     URLEncoder encoder(&kept);
     return FilterIntoExactSize(encoder, begin, end, size);
 }

@@ -31,7 +31,9 @@ std::string ToUTF8(const XMLCh* text, XMLSize_t length) {
     return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
 }
 
-std::string ToUTF8(const XMLCh* text) { return ToUTF8(text, text ? XMLString::stringLen(text) : 0); }
+std::string ToUTF8(const XMLCh* text) {
+    return ToUTF8(text, text ? XMLString::stringLen(text) : 0);
+}
 
 // Hands the XML library the bytes of a DataReader, one ReadSome per request.
 class DataReaderBinInputStream : public BinInputStream {
@@ -69,22 +71,24 @@ XMLPlatformSession::XMLPlatformSession() { XMLPlatformUtils::Initialize("en_US")
 XMLPlatformSession::~XMLPlatformSession() { XMLPlatformUtils::Terminate(); }
 
 std::string DescribeSAXParseException(const SAXParseException& exception) {
-    return std::string(FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
-                                      .Append(ToUTF8(exception.getMessage()))
-                                      .Append(std::to_string(exception.getLineNumber()))
-                                      .Append(std::to_string(exception.getColumnNumber())))
-                           .view());
+    return std::string(
+        FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
+                       .Append(ToUTF8(exception.getMessage()))
+                       .Append(std::to_string(exception.getLineNumber()))
+                       .Append(std::to_string(exception.getColumnNumber())))
+            .view());
 }
 
 class SAXHandler : public DefaultHandler {
 public:
     explicit SAXHandler(XMLReceiver* target) : target_(target) {}
 
-    void startElement(const XMLCh* const /*uri*/, const XMLCh* const localname, const XMLCh* const /*qname*/,
-                      const Attributes& attributes) override {
+    void startElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+                      const XMLCh* const /*qname*/, const Attributes& attributes) override {
         XMLAttributeMap map;
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-            map.insert_or_assign(ToUTF8(attributes.getLocalName(i)), ToUTF8(attributes.getValue(i)));
+            map.insert_or_assign(ToUTF8(attributes.getLocalName(i)),
+                                 ToUTF8(attributes.getValue(i)));
         }
         target_->StartElement(ToUTF8(localname), map);
     }
@@ -102,7 +106,8 @@ public:
                   const XMLCh* const /*systemId*/) override {
         static_assert(sizeof(XMLCh) == sizeof(char16_t));
         auto message = reinterpret_cast<const XMLCh*>(u"DOCTYPE declarations are not allowed");
-        if (locator_ == nullptr) throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
+        if (locator_ == nullptr)
+            throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
         error(SAXParseException(message, *locator_));
     }
     void warning(const SAXParseException& exception) override {

@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <xercesc/util/XercesDefs.hpp>
 
 #include "data/xml_element.h"
 #include "data/xml_tree_parser.h"
 #include "foundation/byte_pipeline.h"
 #include "foundation/file_location.h"
-
-#include <xercesc/util/XercesDefs.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class SAXParseException;

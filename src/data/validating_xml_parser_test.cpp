@@ -60,7 +60,9 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
     testing_support::RecordingReceiver out;
     XMLWriter writer(&out, 2);
     writer.WriteDeclaration(false).StartElement("p:Root").WriteAttribute("xmlns:p", "urn:x");
-    writer.WriteAttribute("p:id", "a\"b<c>&d").StartElement("p:Item").WriteText("caf\xc3\xa9 & 1<2");
+    writer.WriteAttribute("p:id", "a\"b<c>&d")
+        .StartElement("p:Item")
+        .WriteText("caf\xc3\xa9 & 1<2");
     writer.EndElement().StartElement("p:Empty").EndElement();
     WriteXMLTextOrCDATA(writer.StartElement("p:Code"), "a < b");
     writer.Finish(true);
@@ -75,7 +77,8 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
 }
 
 TEST_F(ValidatingXMLParserTest, RefusesADoctypeDeclaration) {
-    std::string message = ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");
+    std::string message =
+        ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");
     EXPECT_EQ(message.rfind("XML parsing error: ", 0), 0u) << message;
     EXPECT_NE(message.find("DOCTYPE"), std::string::npos) << message;
     EXPECT_NE(message.find(" Line 2, Character "), std::string::npos) << message;
@@ -87,7 +90,8 @@ TEST_F(ValidatingXMLParserTest, MalformedTextNamesItsLineAndColumn) {
 }
 
 TEST_F(ValidatingXMLParserTest, ValidatesAgainstASchema) {
-    const std::string valid = "<Root xmlns='urn:ferrio:test' id='x'><Count>1</Count><Count>2</Count></Root>";
+    const std::string valid =
+        "<Root xmlns='urn:ferrio:test' id='x'><Count>1</Count><Count>2</Count></Root>";
     EXPECT_EQ(ParseError(valid, &kSchema), "no error");
     const std::string bad[] = {
         "<Root xmlns='urn:ferrio:test' id='x'><Count>one</Count></Root>",

@@ -40,7 +40,8 @@ std::string Written(bool escapeLineBreaks, Write write) {
 
 TEST(XMLWriterTest, LayoutModesGiveTheDocumentedBytes) {
     EXPECT_EQ(WriteExample(0, true), kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>");
-    EXPECT_EQ(WriteExample(0, false), kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>\n");
+    EXPECT_EQ(WriteExample(0, false),
+              kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>\n");
     EXPECT_EQ(WriteExample(1, true), kDeclaration + "\n<R>\n<C a=\"x\">t</C>\n<D></D>\n</R>");
     EXPECT_EQ(WriteExample(2, true), kDeclaration + "<R><C a=\"x\">t</C><D></D></R>");
 }
@@ -48,7 +49,8 @@ TEST(XMLWriterTest, LayoutModesGiveTheDocumentedBytes) {
 TEST(XMLWriterTest, DeepNestingIndentsOneTabPerLevelAndFinishClosesEverything) {
     RecordingReceiver out;
     XMLWriter writer(&out, 0);
-    writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText("x");
+    writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText(
+        "x");
     writer.Finish(false);
     EXPECT_EQ(out.bytes, "<?xml version=\"1.0\"?>\n<a>\n\t<b>\n\t\t<c>x</c>\n\t</b>\n</a>\n");
 }
@@ -57,10 +59,15 @@ TEST(XMLWriterTest, TextAfterAnEndTagStartsANewLineWithoutIndentation) {
     for (std::uint32_t layout : {0u, 1u}) {
         RecordingReceiver out;
         XMLWriter writer(&out, layout);
-        writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").EndElement();
+        writer.WriteDeclaration(true)
+            .StartElement("a")
+            .StartElement("b")
+            .StartElement("c")
+            .EndElement();
         writer.WriteText("tail").Finish(true);
-        EXPECT_EQ(out.bytes, std::string("<?xml version=\"1.0\"?>\n<a>\n") + (layout == 0 ? "\t" : "") +
-                                 "<b>\n" + (layout == 0 ? "\t\t" : "") + "<c></c>\ntail</b>\n</a>");
+        EXPECT_EQ(out.bytes, std::string("<?xml version=\"1.0\"?>\n<a>\n") +
+                                 (layout == 0 ? "\t" : "") + "<b>\n" + (layout == 0 ? "\t\t" : "") +
+                                 "<c></c>\ntail</b>\n</a>");
     }
 }
 
@@ -77,9 +84,10 @@ TEST(XMLWriterTest, EscapesAttributesAndText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(Written(c.escapeLineBreaks,
-                          [&](XMLWriter& w) { w.WriteAttribute("v", c.attribute).WriteText(c.text); }),
-                  c.expected);
+        EXPECT_EQ(
+            Written(c.escapeLineBreaks,
+                    [&](XMLWriter& w) { w.WriteAttribute("v", c.attribute).WriteText(c.text); }),
+            c.expected);
     }
 }
 
@@ -89,17 +97,15 @@ TEST(XMLWriterTest, TextOrCDATAChoosesCDATAOnlyWhenItIsSafe) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {false, "1<2", "><![CDATA[1<2]]></e>"},
-        {false, "a&b", "><![CDATA[a&b]]></e>"},
-        {false, "plain", ">plain</e>"},
-        {false, "", "></e>"},
-        {false, "x]]>y<", ">x]]&gt;y&lt;</e>"},
-        {true, "1<2", ">1&lt;2</e>"},
+        {false, "1<2", "><![CDATA[1<2]]></e>"}, {false, "a&b", "><![CDATA[a&b]]></e>"},
+        {false, "plain", ">plain</e>"},         {false, "", "></e>"},
+        {false, "x]]>y<", ">x]]&gt;y&lt;</e>"}, {true, "1<2", ">1&lt;2</e>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Written(c.escapeLineBreaks, [&](XMLWriter& w) { WriteXMLTextOrCDATA(w, c.text); }),
-                  c.expected);
+        EXPECT_EQ(
+            Written(c.escapeLineBreaks, [&](XMLWriter& w) { WriteXMLTextOrCDATA(w, c.text); }),
+            c.expected);
     }
     EXPECT_EQ(Written(false, [](XMLWriter& w) { WriteXMLBoolText(w, false); }), ">false</e>");
 }
