@@ -19,8 +19,8 @@ class FileCallFaults : public WindowsPlatform::FileSystemCalls {
 public:
     struct Fault {
         int error = EIO;
-        int times = 1;            // how many matching calls fail; -1: all of them
-        std::string pathPart;     // fail only calls whose path holds this text
+        int times = 1;         // how many matching calls fail; -1: all of them
+        std::string pathPart;  // fail only calls whose path holds this text
     };
 
     // Call names: "Open", "PRead", "PWrite", "FSync", "Flock", "LStat", "Chmod",
@@ -44,7 +44,9 @@ public:
         return FileSystemCalls::PWrite(fd, buffer, std::min(count, writeLimit_), offset);
     }
     int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }
-    int Flock(int fd, int operation) override { return Hit("Flock", "") ? -1 : FileSystemCalls::Flock(fd, operation); }
+    int Flock(int fd, int operation) override {
+        return Hit("Flock", "") ? -1 : FileSystemCalls::Flock(fd, operation);
+    }
     int LStat(const char* path, struct stat* status) override {
         return Hit("LStat", path) ? -1 : FileSystemCalls::LStat(path, status);
     }
@@ -54,13 +56,18 @@ public:
     int UTimens(const char* path, const struct timespec times[2]) override {
         return Hit("UTimens", path) ? -1 : FileSystemCalls::UTimens(path, times);
     }
-    int Unlink(const char* path) override { return Hit("Unlink", path) ? -1 : FileSystemCalls::Unlink(path); }
-    int RmDir(const char* path) override { return Hit("RmDir", path) ? -1 : FileSystemCalls::RmDir(path); }
+    int Unlink(const char* path) override {
+        return Hit("Unlink", path) ? -1 : FileSystemCalls::Unlink(path);
+    }
+    int RmDir(const char* path) override {
+        return Hit("RmDir", path) ? -1 : FileSystemCalls::RmDir(path);
+    }
     int MkDir(const char* path, mode_t mode) override {
         return Hit("MkDir", path) ? -1 : FileSystemCalls::MkDir(path, mode);
     }
     int Rename(const char* from, const char* to) override {
-        return Hit("Rename", std::string(from) + "\n" + to) ? -1 : FileSystemCalls::Rename(from, to);
+        return Hit("Rename", std::string(from) + "\n" + to) ? -1
+                                                            : FileSystemCalls::Rename(from, to);
     }
     int StatVfs(const char* path, struct statvfs* status) override {
         lastStatVfsPath = path;

@@ -45,7 +45,8 @@ inline void ReceiveInChunks(DataReceiver& receiver, std::string_view bytes, std:
 // A reader over a copy of the bytes whose ReadSome gives at most chunkSize bytes.
 class ChunkedReader : public DataReader {
 public:
-    ChunkedReader(std::string bytes, std::size_t chunkSize) : bytes_(std::move(bytes)), chunkSize_(chunkSize) {}
+    ChunkedReader(std::string bytes, std::size_t chunkSize)
+        : bytes_(std::move(bytes)), chunkSize_(chunkSize) {}
 
     void Rewind() override { at_ = 0; }
     bool AtEnd() override { return at_ >= bytes_.size(); }

@@ -49,30 +49,29 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access,
     if (descriptor < 0)
         file_errors::ThrowOpenError(text, file_errors::LastCode(FileOperation::Other, systemPath));
 
-    // Every failure below closes the descriptor before it throws.
-    auto fail = [&](std::uint32_t code, bool plainPermission) {
+    // Every failure below closes the descriptor before it throws; 5 is access denied.
+    auto fail = [&](std::uint32_t code) {
         calls.Close(descriptor);
-        if (plainPermission) throw FilePermissionError(text, code);
         file_errors::ThrowOpenError(text, code);
         throw FileIOError(text, code);
     };
     struct stat status {};
     if (calls.FStat(descriptor, &status) != 0)
-        fail(file_errors::LastCode(FileOperation::Other, {}), false);
-    if (!S_ISREG(status.st_mode)) fail(5, true);
+        fail(file_errors::LastCode(FileOperation::Other, {}));
+    // Devices, pipes and folders are not files to read or write.
+    if (!S_ISREG(status.st_mode)) fail(5);
     // The read-only attribute is the owner's write bit, also for root.
-    if (access == FileAccess::ReadWrite && (status.st_mode & S_IWUSR) == 0) fail(5, true);
+    if (access == FileAccess::ReadWrite && (status.st_mode & S_IWUSR) == 0) fail(5);
 
     bool writing = access == FileAccess::ReadWrite;
     if (writing || share == FileShare::Read) {
         if (calls.Flock(descriptor, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             fail(errno == EWOULDBLOCK ? kSharingViolation
-                                      : file_errors::LastCode(FileOperation::Lock, {}),
-                 false);
+                                      : file_errors::LastCode(FileOperation::Lock, {}));
         }
     }
     if (disposition == FileDisposition::CreateAlways && calls.FTruncate(descriptor, 0) != 0) {
-        fail(file_errors::LastCode(FileOperation::Write, {}), false);
+        fail(file_errors::LastCode(FileOperation::Write, {}));
     }
     descriptor_ = descriptor;
 }

@@ -7,6 +7,7 @@
 #include "data/file_system_calls.h"
 #include "data/internal/file_error_mappings.h"
 #include "foundation/file_io_error.h"
+#include "foundation/requirement.h"
 
 void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
     size_ = file.GetSize();
@@ -15,6 +16,7 @@ void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t 
 }
 
 std::size_t FileReadState::ReadAt(char* begin, char* end) {
+    FERRIO_REQUIRE(file_ != nullptr);
     const std::string& path = file_->GetLocation().GetText();
     if (offset_ > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         throw FileSeekError(path, 0);
