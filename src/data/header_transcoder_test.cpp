@@ -53,6 +53,7 @@ TEST(HeaderTranscoderTest, DecodesEncodedWords) {
         {"=?utf-8?Q?open ended", "open ended"},
         {"=?utf-8?Q?x?=  ", "x  "},
         {"=?UTF-8?B?w6k=?= end", "\xc3\xa9 end"},
+        {"=?" + std::string(60, 'c') + "?Q?x?=", "=?" + std::string(60, 'c') + "?Q?x?="},
         {"", ""},
     };
     for (const Case& c : cases) {

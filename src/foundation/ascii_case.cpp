@@ -26,9 +26,11 @@ namespace {
 
 template <char (*Fold)(char) noexcept>
 void FoldInto(ConstByteRange& input, ByteRange& output) {
-    while (input.current < input.end && output.current < output.end) {
-        *output.current++ = Fold(*input.current++);
-    }
+    // Counted first: writes through the output pointer could otherwise alias the ranges.
+    std::size_t count = std::min(input.Size(), output.Size());
+    std::transform(input.current, input.current + count, output.current, Fold);
+    input.current += count;
+    output.current += count;
 }
 
 }  // namespace
