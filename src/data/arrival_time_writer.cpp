@@ -11,7 +11,8 @@ void ArrivalTimeWriter::Start() {
     downstream_->Receive(&marker, &marker + 1);
 }
 
-void ArrivalTimeWriter::ReceiveArrival(std::uint64_t offset, std::uint64_t length, std::int64_t time) {
+void ArrivalTimeWriter::ReceiveArrival(std::uint64_t offset, std::uint64_t length,
+                                       std::int64_t time) {
     if (offset != expectedOffset_) return;
     std::array<char, 8> record;
     ByteRange span(record.data(), record.data() + record.size());

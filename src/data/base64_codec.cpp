@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "data/data_appenders.h"
+#include "data/data_pipeline.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -10,7 +13,8 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::array<std::int8_t, 256> MakeDecodingTable() {
     std::array<std::int8_t, 256> table{};
     for (auto& entry : table) entry = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     return table;
 }
 constexpr std::array<std::int8_t, 256> kDecodingTable = MakeDecodingTable();
@@ -58,4 +62,17 @@ void Base64Decoder::Filter(ConstByteRange& input, ByteRange& output) {
         *output.current++ = static_cast<char>(bits_ >> bitCount_);
         if (output.IsEmpty()) return;
     }
+}
+
+std::string Base64EncodeBytes(const char* begin, const char* end) {
+    Base64Encoder encoder;
+    return FilterBytesToStdString(begin, end, encoder);
+}
+
+std::vector<char> Base64DecodeToVector(const char* begin, const char* end) {
+    std::vector<char> bytes;
+    VectorAppender appender(bytes);
+    Base64Decoder decoder;
+    FilterAllData(appender, begin, end, decoder);
+    return bytes;
 }

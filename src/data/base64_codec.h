@@ -4,6 +4,8 @@
 // "=", anything else) and drops leftover bits. A filter serves one stream on one thread.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/byte_pipeline.h"
 
@@ -28,3 +30,8 @@ private:
     std::uint32_t bits_ = 0;
     int bitCount_ = 0;
 };
+
+// Base64 text of the bytes, padded, without line breaks.
+std::string Base64EncodeBytes(const char* begin, const char* end);
+// The decoded bytes; bytes outside the alphabet are skipped.
+std::vector<char> Base64DecodeToVector(const char* begin, const char* end);

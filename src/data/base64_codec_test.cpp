@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kCodecChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -37,7 +37,7 @@ std::string LongText() {
 TEST(Base64CodecTest, EncodesAndDecodesTheTableInEveryChunkSize) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.encoded);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             Base64Encoder encoder;
             EXPECT_EQ(RunFilterInChunks(encoder, c.plain, chunk), c.encoded);
@@ -52,7 +52,7 @@ TEST(Base64CodecTest, LongInputRoundTripsThroughSmallOutputBlocks) {
     Base64Encoder reference;
     const std::string encoded = RunFilterInChunks(reference, text, text.size());
     EXPECT_EQ(encoded.size(), (text.size() + 2) / 3 * 4);
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         Base64Encoder encoder;
         EXPECT_EQ(RunFilterInChunks(encoder, text, chunk, 5), encoded);
@@ -67,7 +67,7 @@ TEST(Base64CodecTest, DecoderSkipsLineBreaksPaddingAndStrayBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoded);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             Base64Decoder decoder;
             EXPECT_EQ(RunFilterInChunks(decoder, c.encoded, chunk), c.plain);
         }
@@ -96,4 +96,13 @@ TEST(Base64CodecTest, EncoderFlushIntoFullOutputOverflows) {
     encoder.Filter(in, output);
     ByteRange small(out, out + 1);
     EXPECT_THROW(encoder.Flush(small), DataOverflow);
+}
+
+TEST(Base64CodecTest, SpanOperations) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(Base64EncodeBytes(c.plain.data(), c.plain.data() + c.plain.size()), c.encoded);
+        std::vector<char> decoded = Base64DecodeToVector(c.encoded.data(), c.encoded.data() + c.encoded.size());
+        EXPECT_EQ(std::string(decoded.begin(), decoded.end()), c.plain);
+    }
 }

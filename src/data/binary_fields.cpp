@@ -74,8 +74,8 @@ void SerializeByteRange(DataWriter& writer, const char* begin, const char* end) 
 }
 
 void SerializeDateTime(DataWriter& writer, const DateTime& value) {
-    std::array<char, 8> instant =
-        LittleEndianBytes<std::uint64_t, 8>(static_cast<std::uint64_t>(value.ToMicrosecondsSinceEpoch()));
+    std::array<char, 8> instant = LittleEndianBytes<std::uint64_t, 8>(
+        static_cast<std::uint64_t>(value.ToMicrosecondsSinceEpoch()));
     writer.Write(instant.data(), instant.data() + instant.size());
     SerializeUint32(writer, static_cast<std::uint32_t>(value.zone.seconds));
 }
@@ -93,7 +93,8 @@ std::string ReadByteString(DataReader& reader) {
     bytes.reserve(std::min(length, kTrustedLength));
     while (bytes.size() < length) {
         std::size_t filled = bytes.size();
-        std::size_t step = std::min<std::size_t>(length - filled, std::max<std::size_t>(filled, kTrustedLength));
+        std::size_t step =
+            std::min<std::size_t>(length - filled, std::max<std::size_t>(filled, kTrustedLength));
         bytes.resize(filled + step);
         reader.ReadExactly(bytes.data() + filled, bytes.data() + bytes.size());
     }

@@ -13,7 +13,9 @@ using testing_support::kChunkSizes;
 
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
+std::string Bytes(std::initializer_list<unsigned char> values) {
+    return std::string(values.begin(), values.end());
+}
 
 // Collects what Serialize* writes.
 struct Collected {
@@ -101,6 +103,7 @@ TEST(BinaryFieldsTest, DateTimeIsTheUtcInstantThenTheZoneOffset) {
     EXPECT_EQ(out.bytes, Bytes({0x40, 0x42, 0x0F, 0, 0, 0, 0, 0, 0x10, 0x0E, 0, 0}));
 
     out.bytes.clear();
-    SerializeDateTime(out.receiver, DateTime(Date{31, 12, 1969}, TimeOfDay{23, 0, 0}, ZoneOffset::FromSeconds(-3600)));
+    SerializeDateTime(out.receiver, DateTime(Date{31, 12, 1969}, TimeOfDay{23, 0, 0},
+                                             ZoneOffset::FromSeconds(-3600)));
     EXPECT_EQ(out.bytes, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xF1, 0xFF, 0xFF}));
 }

@@ -1,12 +1,11 @@
-#include "data/buffer_filler.h"
-#include "data/spill_buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "data/buffer_filler.h"
 #include "data/data_pipeline.h"
+#include "data/spill_buffer.h"
 #include "testing/pipeline_doubles.h"
 
 using testing_support::kChunkSizes;

@@ -37,7 +37,8 @@ constexpr Tables MakeTables() {
         tables.slice[0][i] = value;
     }
     for (int k = 1; k < kSlices; ++k) {
-        for (std::uint32_t i = 0; i < 256; ++i) tables.slice[k][i] = ZeroByte(tables.slice[0], tables.slice[k - 1][i]);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            tables.slice[k][i] = ZeroByte(tables.slice[0], tables.slice[k - 1][i]);
     }
     for (int k = 0; k < 4; ++k) {
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -70,7 +71,8 @@ inline std::uint32_t Fold16(std::uint32_t crc, const unsigned char* p) {
 
 inline std::uint32_t ShiftPastLane(std::uint32_t value) {
     const auto& s = kTables.shift;
-    return s[3][value >> 24] ^ s[2][(value >> 16) & 0xFF] ^ s[1][(value >> 8) & 0xFF] ^ s[0][value & 0xFF];
+    return s[3][value >> 24] ^ s[2][(value >> 16) & 0xFF] ^ s[1][(value >> 8) & 0xFF] ^
+           s[0][value & 0xFF];
 }
 
 }  // namespace

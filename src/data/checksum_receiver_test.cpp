@@ -7,8 +7,8 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kCodecChunkSizes;
-using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
+using testing_support::ReceiveInChunks;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::uint32_t BitwiseCrc(const std::string& bytes) {
 
 std::uint32_t Checksum(const std::string& bytes, std::size_t chunk) {
     ChecksumReceiver receiver;
-    FeedInChunks(receiver, bytes, chunk);
+    ReceiveInChunks(receiver, bytes, chunk);
     return ~receiver.GetRegister();
 }
 
@@ -41,7 +41,7 @@ TEST(ChecksumReceiverTest, KnownValuesInEveryChunkSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        for (std::size_t chunk : kCodecChunkSizes) EXPECT_EQ(Checksum(c.bytes, chunk), c.crc);
+        for (std::size_t chunk : kChunkSizes) EXPECT_EQ(Checksum(c.bytes, chunk), c.crc);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(ChecksumReceiverTest, AgreesWithTheBitwiseDefinitionAcrossChunkEdges) {
 
 TEST(ChecksumReceiverTest, StartResetsTheRegister) {
     ChecksumReceiver receiver;
-    FeedInChunks(receiver, "something else", 4);
-    FeedInChunks(receiver, "abc", 1);
+    ReceiveInChunks(receiver, "something else", 4);
+    ReceiveInChunks(receiver, "abc", 1);
     EXPECT_EQ(~receiver.GetRegister(), 0x648CBB73u);
 }

@@ -12,15 +12,19 @@ CompressedFileReader& CompressedFileReader::Open(DataReader& source) {
     if (std::string_view(header, kCompressedFileSignature.size()) != kCompressedFileSignature) {
         throw FileStartingBytesNotRecognized();
     }
-    source.ReadExactly(header + kCompressedFileSignature.size(), header + kCompressedFileHeaderSize);
+    source.ReadExactly(header + kCompressedFileSignature.size(),
+                       header + kCompressedFileHeaderSize);
     count_ = kCompressedFileHeaderSize;
     decompressor_.emplace();
     input_ = ConstByteRange();
-    lookAheadEnd_ = 0;
-    ByteRange free(lookAhead_.data(), lookAhead_.data() + kLookAheadSize);
-    Fill(free);
-    lookAheadEnd_ = static_cast<std::size_t>(free.current - lookAhead_.data());
+    lookAhead_.cursor = lookAhead_.start;
+    FillLookAhead();
     return *this;
+}
+
+CompressedFileReader& CompressedFileReader::OpenFile(WindowsPlatform::FileReadingPath& file) {
+    fileReader_.SetUp(file, 0);
+    return Open(fileReader_);
 }
 
 void CompressedFileReader::Rewind() {
@@ -47,15 +51,18 @@ void CompressedFileReader::Fill(ByteRange& target) {
     }
 }
 
+void CompressedFileReader::FillLookAhead() {
+    ByteRange free(lookAhead_.cursor, lookAhead_.capacityEnd);
+    Fill(free);
+    lookAhead_.cursor = free.current;
+}
+
 void CompressedFileReader::ReadSome(ByteRange& output) {
     if (limit_ != 0 && count_ > limit_) throw UntrustedByteLimitExceeded();
-    std::size_t copied = std::min(lookAheadEnd_, output.Size());
-    std::memcpy(output.current, lookAhead_.data(), copied);
+    std::size_t copied = std::min(static_cast<std::size_t>(lookAhead_.cursor - lookAhead_.start), output.Size());
+    std::memcpy(output.current, lookAhead_.start, copied);
     output.current += copied;
     Fill(output);
-    std::memmove(lookAhead_.data(), lookAhead_.data() + copied, lookAheadEnd_ - copied);
-    lookAheadEnd_ -= copied;
-    ByteRange free(lookAhead_.data() + lookAheadEnd_, lookAhead_.data() + kLookAheadSize);
-    Fill(free);
-    lookAheadEnd_ = static_cast<std::size_t>(free.current - lookAhead_.data());
+    DiscardLeadingBytes(lookAhead_, copied);
+    FillLookAhead();
 }

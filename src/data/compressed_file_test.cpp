@@ -3,34 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "data/compressed_file_block_reader.h"
 #include "data/compressed_file_writer.h"
 #include "data/compression_remover.h"
+#include "data/file_paths.h"
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
 
-using testing_support::ChunkedStringReader;
-using testing_support::CollectingReceiver;
-using testing_support::kCodecChunkSizes;
+using testing_support::ChunkedReader;
+using testing_support::RecordingReceiver;
+using testing_support::kChunkSizes;
 using testing_support::ReadAll;
-using testing_support::FeedInChunks;
+using testing_support::ReceiveInChunks;
 
 namespace {
 
 std::string Compress(const std::string& data, std::size_t chunk = 4096) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     CompressedFileWriter writer;
     writer.SetReceiver(&out);
-    FeedInChunks(writer, data, chunk);
+    ReceiveInChunks(writer, data, chunk);
     return out.bytes;
 }
 
 std::string Decompress(const std::string& file, std::size_t chunk = 4096, std::uint64_t limit = 0,
                        std::size_t readBlock = 4096) {
-    ChunkedStringReader source(file, chunk);
+    ChunkedReader source(file, chunk);
     CompressedFileReader reader;
     reader.SetByteLimit(limit);
     reader.Open(source);
@@ -63,11 +66,11 @@ TEST(CompressedFileTest, RoundTripsInEveryChunkSize) {
     const std::string data = MixedData(50000);
     const std::string file = Compress(data);
     EXPECT_EQ(file.substr(0, 12), std::string("##SC001\0\0\0\0\0", 12));
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Compress(data, chunk), file);
         EXPECT_EQ(Decompress(file, chunk), data);
-        EXPECT_EQ(Decompress(file, 4096, 0, chunk == 0 ? 100000 : chunk), data);
+        EXPECT_EQ(Decompress(file, 4096, 0, chunk == testing_support::kWholeInput ? 100000 : chunk), data);
     }
 }
 
@@ -88,7 +91,7 @@ TEST(CompressedFileTest, DamagedFilesRaiseTheirErrors) {
     EXPECT_THROW(Decompress(file.substr(0, 11)), NoMoreData);
     EXPECT_THROW(Decompress("##SC002" + file.substr(7)), FileStartingBytesNotRecognized);
     EXPECT_THROW(Decompress(file.substr(0, 12)), ZlibError);
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         EXPECT_THROW(Decompress(file.substr(0, file.size() - 1), chunk), ZlibError);
         EXPECT_THROW(Decompress(file.substr(0, file.size() / 2), chunk), ZlibError);
@@ -109,7 +112,7 @@ TEST(CompressedFileTest, ByteLimitIsCheckedBeforeEachRead) {
 }
 
 TEST(CompressedFileTest, ReadExactlyBeyondTheDataRaisesNoMoreData) {
-    ChunkedStringReader source(Compress("abc"), 4096);
+    ChunkedReader source(Compress("abc"), 4096);
     CompressedFileReader reader;
     reader.Open(source);
     char buffer[4];
@@ -118,7 +121,7 @@ TEST(CompressedFileTest, ReadExactlyBeyondTheDataRaisesNoMoreData) {
 
 TEST(CompressedFileTest, RewindStartsAgainFromTheHeader) {
     const std::string data = MixedData(5000);
-    ChunkedStringReader source(Compress(data), 7);
+    ChunkedReader source(Compress(data), 7);
     CompressedFileReader reader;
     reader.Open(source);
     char buffer[100];
@@ -144,6 +147,61 @@ TEST(CompressedFileTest, BodyInflatesWithPythonsZlib) {
     EXPECT_TRUE(inflated == data);
 }
 
+TEST(CompressedFileTest, HundredMegabytesOfRandomBytesRoundTripThroughAFile) {
+    testing_support::ScratchDirectory scratch;
+    const FileLocation location(scratch.Join("random.sc"));
+    constexpr std::size_t kBlock = 1 << 20;
+    constexpr int kBlocks = 100;
+    auto block = [](std::mt19937_64& generator) {
+        std::string bytes(kBlock, '\0');
+        for (std::size_t i = 0; i < kBlock; i += 8) {
+            std::uint64_t value = generator();
+            std::memcpy(&bytes[i], &value, 8);
+        }
+        return bytes;
+    };
+    std::mt19937_64 writing(11);
+    {
+        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        CompressedFileWriter writer;
+        writer.AttachFile(file, 0);
+        writer.Start();
+        for (int i = 0; i < kBlocks; ++i) writer.Receive(block(writing));
+        writer.Finish();
+    }
+    std::mt19937_64 reading(11);
+    WindowsPlatform::FileReadingPath file(location, false);
+    CompressedFileReader reader;
+    reader.OpenFile(file);
+    std::string buffer(kBlock, '\0');
+    int equalBlocks = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        reader.ReadExactly(buffer.data(), buffer.data() + kBlock);
+        equalBlocks += buffer == block(reading);
+    }
+    EXPECT_EQ(equalBlocks, kBlocks);
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(CompressedFileTest, BlockReaderDeliversTheDataInBufferSizedRuns) {
+    testing_support::ScratchDirectory scratch;
+    const std::string data = MixedData(10000);
+    for (const std::string& content : {data, std::string()}) {
+        std::ofstream(scratch.Join("blocks.sc"), std::ios::binary) << Compress(content);
+        WindowsPlatform::FileReadingPath file(FileLocation(scratch.Join("blocks.sc")), false);
+        char buffer[2048];
+        CompressedFileBlockReader blocks(buffer, buffer + sizeof buffer);
+        blocks.Open(file);
+        std::string read;
+        while (blocks.HasMore()) {
+            EXPECT_LE(blocks.Current().size(), sizeof buffer);
+            read += blocks.Current();
+            blocks.Next();
+        }
+        EXPECT_TRUE(read == content);
+    }
+}
+
 TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
     const std::string text(100, 'p');
     const std::string data = MixedData(10000);
@@ -158,15 +216,16 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
         {Compress(data), data},
     };
     for (const auto& c : cases) {
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
-            CollectingReceiver out;
+            RecordingReceiver out;
             CompressionRemover remover;
             remover.SetReceiver(&out);
-            FeedInChunks(remover, c.input, chunk);
+            ReceiveInChunks(remover, c.input, chunk);
             EXPECT_TRUE(out.bytes == c.output);
-            EXPECT_EQ(out.starts, 1);
-            EXPECT_EQ(out.finishes, 1);
+            EXPECT_EQ(out.events.substr(0, 2), "S ");
+            EXPECT_EQ(out.events.find('S', 1), std::string::npos);
+            EXPECT_EQ(out.events.back(), 'F');
         }
     }
 }

@@ -2,13 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include "data/data_appenders.h"
 #include "data/zlib_filter.h"
 #include "foundation/requirement.h"
 
@@ -54,7 +57,9 @@ CompressionLock& GetCompressionLock() {
 // Holds the lock of one buffer for its lifetime.
 class LockedBuffer {
 public:
-    explicit LockedBuffer(const Buffer* buffer) : buffer_(buffer) { GetCompressionLock().Acquire(buffer); }
+    explicit LockedBuffer(const Buffer* buffer) : buffer_(buffer) {
+        GetCompressionLock().Acquire(buffer);
+    }
     ~LockedBuffer() { GetCompressionLock().Release(buffer_); }
     LockedBuffer(const LockedBuffer&) = delete;
     LockedBuffer& operator=(const LockedBuffer&) = delete;
@@ -63,25 +68,12 @@ private:
     const Buffer* buffer_;
 };
 
-// Collects the compressed bytes.
-class StringAppender : public DataReceiver {
-public:
-    explicit StringAppender(std::string* target) : target_(target) {}
-    void Start() override {}
-    void Receive(const char* begin, const char* end) override { target_->append(begin, end); }
-    using DataReceiver::Receive;
-    void Finish() override {}
-
-private:
-    std::string* target_;
-};
-
 // Replaces the plain data by their zlib form when that is smaller.
 void Compress(Buffer& buffer) {
     LockedBuffer locked(&buffer);
     if (buffer.uncompressedSize != 0 || buffer.storedSize == 0) return;
-    std::string compressed;
-    StringAppender appender(&compressed);
+    std::vector<char> compressed;
+    VectorAppender appender(compressed);
     ZlibCompressingDataMaker maker;
     maker.SetReceiver(&appender);
     maker.Start();
@@ -89,7 +81,7 @@ void Compress(Buffer& buffer) {
     maker.Finish();
     if (compressed.size() >= buffer.storedSize) return;
     auto data = std::make_unique<char[]>(compressed.size());
-    compressed.copy(data.get(), compressed.size());
+    std::copy(compressed.begin(), compressed.end(), data.get());
     buffer.uncompressedSize = buffer.storedSize;
     buffer.storedSize = static_cast<std::uint32_t>(compressed.size());
     buffer.data = std::move(data);
@@ -115,7 +107,8 @@ CompressedUTF8String::CompressedUTF8String(std::string_view text) : buffer_(new 
     owner.release();
 }
 
-CompressedUTF8String::CompressedUTF8String(const CompressedUTF8String& other) : buffer_(other.buffer_) {
+CompressedUTF8String::CompressedUTF8String(const CompressedUTF8String& other)
+    : buffer_(other.buffer_) {
     buffer_->references.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -131,12 +124,15 @@ CompressedUTF8String::~CompressedUTF8String() { Release(buffer_); }
 std::string CompressedUTF8String::GetText() const {
     LockedBuffer locked(buffer_);
     if (buffer_->storedSize == 0) return std::string();
-    if (buffer_->uncompressedSize == 0) return std::string(buffer_->data.get(), buffer_->storedSize);
+    if (buffer_->uncompressedSize == 0)
+        return std::string(buffer_->data.get(), buffer_->storedSize);
     std::string text(buffer_->uncompressedSize, '\0');
     uLongf size = buffer_->uncompressedSize;
-    int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
-                            reinterpret_cast<const Bytef*>(buffer_->data.get()), buffer_->storedSize);
-    if (result != Z_OK || size != buffer_->uncompressedSize) throw CompressedUTF8StringDecompressionFailure();
+    int result =
+        uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                   reinterpret_cast<const Bytef*>(buffer_->data.get()), buffer_->storedSize);
+    if (result != Z_OK || size != buffer_->uncompressedSize)
+        throw CompressedUTF8StringDecompressionFailure();
     return text;
 }
 

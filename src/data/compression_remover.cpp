@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/data_pipeline.h"
 #include "foundation/requirement.h"
 
 void CompressionRemover::Receive(const char* begin, const char* end) {
@@ -13,7 +14,8 @@ void CompressionRemover::Receive(const char* begin, const char* end) {
         begin += count;
         if (peeked_ < peek_.size()) return;
         FERRIO_REQUIRE(downstream_ != nullptr);
-        if (std::string_view(peek_.data(), kCompressedFileSignature.size()) == kCompressedFileSignature) {
+        if (std::string_view(peek_.data(), kCompressedFileSignature.size()) ==
+            kCompressedFileSignature) {
             maker_.SetReceiver(downstream_);
             downstream_ = &maker_;
             downstream_->Start();
@@ -27,9 +29,10 @@ void CompressionRemover::Receive(const char* begin, const char* end) {
 
 void CompressionRemover::Finish() {
     if (peeked_ < peek_.size()) {
+        // Too short to be a compressed file: the bytes are the whole stream.
         FERRIO_REQUIRE(downstream_ != nullptr);
-        downstream_->Start();
-        downstream_->Receive(peek_.data(), peek_.data() + peeked_);
+        ReceiveAllData(*downstream_, peek_.data(), peek_.data() + peeked_);
+        return;
     }
     downstream_->Finish();
 }

@@ -4,7 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
+#include "foundation/ascii_case.h"
 
 namespace {
 
@@ -134,41 +135,26 @@ ContentTypeCode SubtypeCodeOf(std::uint32_t typeNumber, std::string_view subtype
     return typeNumber * 4096 + number;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 ContentTypeCode ContentTypeCodeOf(std::string_view type, std::string_view subtype) {
     return SubtypeCodeOf(TypeNumberOf(type), subtype);
 }
 
-void ContentTypeReceiver::Buffer::Receive(const char* begin, const char* end) {
-    std::size_t count = std::min(static_cast<std::size_t>(end - begin), capacity_ - length_);
-    char* out = storage_ + length_;
-    if (lowerCase_) {
-        std::transform(begin, begin + count, out, AsciiLower);
-    } else {
-        std::copy(begin, begin + count, out);
-    }
-    length_ += count;
-}
-
-ContentTypeReceiver::ContentTypeReceiver() {
-    extraSpecials_.set('/');
-    extraSpecials_.set('=');
-}
+ContentTypeReceiver::ContentTypeReceiver() { extraSpecials_.Add({'/', '='}); }
 
 void ContentTypeReceiver::Reset(ContentTypeCode defaultCode) {
     code_ = defaultCode;
     typeNumber_ = defaultCode / 4096;
     lastSpecial_ = ' ';
-    for (Buffer* buffer : {&token_, &boundary_, &typeParameter_, &charset_, &protocol_}) {
-        buffer->Clear();
+    for (FillableBuffer* buffer : {&token_, &boundary_, &typeParameter_, &charset_, &protocol_}) {
+        buffer->cursor = buffer->start;
     }
+    micalg_.clear();
 }
 
 std::string_view ContentTypeReceiver::GetCharset() const {
-    return charset_.Text().empty() ? std::string_view("iso-8859-1") : charset_.Text();
+    return TextOf(charset_).empty() ? std::string_view("iso-8859-1") : TextOf(charset_);
 }
 
 void ContentTypeReceiver::Start() { Reset(ContentTypeCodes::kTextPlain); }
@@ -176,10 +162,10 @@ void ContentTypeReceiver::Start() { Reset(ContentTypeCodes::kTextPlain); }
 void ContentTypeReceiver::EndToken() {
     switch (lastSpecial_) {
         case ' ':
-            typeNumber_ = TypeNumberOf(token_.Text());
+            typeNumber_ = TypeNumberOf(TextOf(token_));
             break;
         case '/':
-            code_ = SubtypeCodeOf(typeNumber_, token_.Text());
+            code_ = SubtypeCodeOf(typeNumber_, TextOf(token_));
             break;
         case ';':
         case '=':
@@ -199,7 +185,7 @@ DataReceiver& ContentTypeReceiver::StartAtom() {
         case ' ':
         case '/':
         case ';':
-            return token_;
+            return filler_.SetTarget(token_, GetCaseLoweringFilter());
         case '=':
             return ParameterValue();
         default:
@@ -208,12 +194,13 @@ DataReceiver& ContentTypeReceiver::StartAtom() {
 }
 
 DataReceiver& ContentTypeReceiver::ParameterValue() {
-    std::string_view name = token_.Text();
-    if (name == "boundary") return boundary_;
-    if (name == "type") return typeParameter_;
-    if (name == "charset") return charset_;
-    if (name == "protocol") return protocol_;
-    return mime_internal::IgnoredBytes();
+    std::string_view name = TextOf(token_);
+    if (name == "boundary") return filler_.SetTarget(boundary_, GetPassThroughFilter());
+    if (name == "type") return filler_.SetTarget(typeParameter_, GetPassThroughFilter());
+    if (name == "charset") return filler_.SetTarget(charset_, GetCaseLoweringFilter());
+    if (name == "protocol") return filler_.SetTarget(protocol_, GetPassThroughFilter());
+    if (name == "micalg") return micalgNames_;
+    return GetIgnoreDataReceiver();
 }
 
 void ContentTypeReceiver::Finish() { EndToken(); }

@@ -3,16 +3,24 @@
 // media type and subtype become a content-type code (type number x 4096 + subtype
 // number; text/plain 0, multipart/signed 20491, unknown types 28672), and the boundary,
 // type, charset and protocol parameters are kept in fixed buffers (80, 80, 40, 80
-// bytes) that cut longer values silently. A token after a meaningless special raises
-// InvalidMIMEData; the owner Resets the receiver before reusing it.
+// bytes) that cut longer values silently; micalg names become a set of hash NIDs. A token after a
+// meaningless special raises InvalidMIMEData; the owner Resets the receiver before reusing it.
 
-#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string_view>
 
+#include "data/buffer_filler.h"
+#include "data/hash_algorithm_names.h"
 #include "data/structured_field.h"
 
 using ContentTypeCode = std::uint32_t;
+
+// The bytes written so far into a fixed buffer.
+inline std::string_view TextOf(const FillableBuffer& buffer) {
+    return std::string_view(buffer.start, static_cast<std::size_t>(buffer.cursor - buffer.start));
+}
 
 // The codes that callers compare with.
 namespace ContentTypeCodes {
@@ -40,9 +48,11 @@ public:
 
     ContentTypeCode GetCode() const { return code_; }
     std::uint32_t GetTypeNumber() const { return typeNumber_; }
-    std::string_view GetBoundary() const { return boundary_.Text(); }
-    std::string_view GetTypeParameter() const { return typeParameter_.Text(); }
-    std::string_view GetProtocol() const { return protocol_.Text(); }
+    std::string_view GetBoundary() const { return TextOf(boundary_); }
+    std::string_view GetTypeParameter() const { return TextOf(typeParameter_); }
+    std::string_view GetProtocol() const { return TextOf(protocol_); }
+    // The NIDs of the hash algorithms that the micalg parameter names.
+    const std::set<int>& GetMicalgSet() const { return micalg_; }
     // The charset parameter in lower case, or "iso-8859-1" when the field named none.
     std::string_view GetCharset() const;
 
@@ -52,25 +62,6 @@ public:
     void Finish() override;
 
 private:
-    // A fixed-capacity buffer that a token or parameter value is written into.
-    class Buffer : public DataReceiver {
-    public:
-        Buffer(char* storage, std::size_t capacity, bool lowerCase)
-            : storage_(storage), capacity_(capacity), lowerCase_(lowerCase) {}
-        using DataReceiver::Receive;
-        void Start() override { length_ = 0; }
-        void Receive(const char* begin, const char* end) override;
-        void Finish() override {}
-        void Clear() { length_ = 0; }
-        std::string_view Text() const { return std::string_view(storage_, length_); }
-
-    private:
-        char* storage_;
-        std::size_t capacity_;
-        bool lowerCase_;
-        std::size_t length_ = 0;
-    };
-
     void EndToken();
     DataReceiver& ParameterValue();
 
@@ -82,9 +73,13 @@ private:
     char typeParameterStorage_[80];
     char charsetStorage_[40];
     char protocolStorage_[80];
-    Buffer token_{tokenStorage_, sizeof tokenStorage_, true};
-    Buffer boundary_{boundaryStorage_, sizeof boundaryStorage_, false};
-    Buffer typeParameter_{typeParameterStorage_, sizeof typeParameterStorage_, false};
-    Buffer charset_{charsetStorage_, sizeof charsetStorage_, true};
-    Buffer protocol_{protocolStorage_, sizeof protocolStorage_, false};
+    FillableBuffer token_{tokenStorage_, tokenStorage_, std::end(tokenStorage_)};
+    FillableBuffer boundary_{boundaryStorage_, boundaryStorage_, std::end(boundaryStorage_)};
+    FillableBuffer typeParameter_{typeParameterStorage_, typeParameterStorage_,
+                                  std::end(typeParameterStorage_)};
+    FillableBuffer charset_{charsetStorage_, charsetStorage_, std::end(charsetStorage_)};
+    FillableBuffer protocol_{protocolStorage_, protocolStorage_, std::end(protocolStorage_)};
+    BufferFiller filler_;
+    std::set<int> micalg_;
+    HashAlgorithmReceiver micalgNames_{&micalg_};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "testing/mime_recorders.h"
@@ -15,6 +16,7 @@ struct Parsed {
     ContentTypeCode code;
     std::uint32_t typeNumber;
     std::string boundary, type, charset, protocol;
+    std::set<int> micalg;
 };
 
 Parsed Parse(std::string_view value, std::size_t chunk) {
@@ -26,7 +28,8 @@ Parsed Parse(std::string_view value, std::size_t chunk) {
             std::string(receiver.GetBoundary()),
             std::string(receiver.GetTypeParameter()),
             std::string(receiver.GetCharset()),
-            std::string(receiver.GetProtocol())};
+            std::string(receiver.GetProtocol()),
+            receiver.GetMicalgSet()};
 }
 
 }  // namespace
@@ -86,6 +89,9 @@ TEST(ContentTypeReceiverTest, KeepsParameters) {
         EXPECT_EQ(signedType.typeNumber, 5u);
         EXPECT_EQ(signedType.protocol, "application/x-pkcs7-signature");
         EXPECT_EQ(signedType.boundary, "abc");
+        EXPECT_EQ(signedType.micalg, std::set<int>{64});
+        EXPECT_EQ(Parse("multipart/signed; micalg=\"sha-256, SHA1,md2\"", chunk).micalg,
+                  (std::set<int>{64, 672}));
 
         Parsed text = Parse("Text/Plain; Charset=UTF-8", chunk);
         EXPECT_EQ(text.charset, "utf-8");
@@ -129,7 +135,10 @@ TEST(ContentTypeReceiverTest, ResetGivesTheDefaultUntilAFieldNamesAType) {
     StructuredFieldMaker maker(receiver);
     FeedInChunks(maker, "multipart/digest; boundary=x", 4096);
     EXPECT_EQ(receiver.GetBoundary(), "x");
+    FeedInChunks(maker, "multipart/signed; micalg=sha1", 4096);
+    EXPECT_FALSE(receiver.GetMicalgSet().empty());
     receiver.Reset(ContentTypeCodes::kMultipartDigest);
     EXPECT_EQ(receiver.GetBoundary(), "");
+    EXPECT_TRUE(receiver.GetMicalgSet().empty());
     EXPECT_EQ(receiver.GetCode(), 20482u);
 }

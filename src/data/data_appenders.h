@@ -78,7 +78,8 @@ public:
     void Start() override {}
     void Receive(const char* begin, const char* end) override {
         FERRIO_REQUIRE(target_ != nullptr);
-        if (begin < end) target_->Append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+        if (begin < end)
+            target_->Append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
     }
     void Finish() override { target_ = nullptr; }
 

@@ -54,7 +54,9 @@ TEST(DataTeeTest, FirstReceiverSeesEveryOperationBeforeTheSecond) {
     struct Named : DataReceiver {
         Named(std::string& log, char name) : log_(log), name_(name) {}
         void Start() override { log_ += std::string(1, name_) + "S "; }
-        void Receive(const char* b, const char* e) override { log_ += std::string(1, name_) + std::string(b, e) + " "; }
+        void Receive(const char* b, const char* e) override {
+            log_ += std::string(1, name_) + std::string(b, e) + " ";
+        }
         void Finish() override { log_ += std::string(1, name_) + "F "; }
         std::string& log_;
         char name_;
@@ -81,6 +83,7 @@ TEST(DataAppendersTest, UStringAppenderAppendsUtf8AndForgetsItsTarget) {
 
 TEST(DataAppendersTest, FilterBytesToTextGivesTheFilteredBytesAsText) {
     const std::string input(300, 'q');
-    AutoUString<UTF8> text = FilterBytesToText(input.data(), input.data() + input.size(), GetPassThroughFilter());
+    AutoUString<UTF8> text =
+        FilterBytesToText(input.data(), input.data() + input.size(), GetPassThroughFilter());
     EXPECT_EQ(text.view(), input);
 }

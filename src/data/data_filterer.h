@@ -12,7 +12,8 @@ class DataFilterer : public DataReceiver {
 public:
     static constexpr std::size_t kBlockSize = 1024;
 
-    DataFilterer(DataReceiver& downstream, DataFilter& filter) : downstream_(&downstream), filter_(&filter) {}
+    DataFilterer(DataReceiver& downstream, DataFilter& filter)
+        : downstream_(&downstream), filter_(&filter) {}
 
     void Start() override { downstream_->Start(); }
     void Receive(const char* begin, const char* end) override;

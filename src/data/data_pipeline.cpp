@@ -39,7 +39,8 @@ void RunDataFilter(DataFilter& filter, const char* begin, const char* end, ByteR
     filter.Filter(input, output);
 }
 
-void FilterAllData(DataReceiver& downstream, const char* begin, const char* end, DataFilter& filter) {
+void FilterAllData(DataReceiver& downstream, const char* begin, const char* end,
+                   DataFilter& filter) {
     DataFilterer filterer(downstream, filter);
     ReceiveAllData(filterer, begin, end);
 }

@@ -32,7 +32,8 @@ void ReceiveAllRanges(DataReceiver& receiver, std::initializer_list<std::string_
 void RunDataFilter(DataFilter& filter, const char* begin, const char* end, ByteRange& output);
 
 // Delivers the span through the filter to the downstream as one complete stream.
-void FilterAllData(DataReceiver& downstream, const char* begin, const char* end, DataFilter& filter);
+void FilterAllData(DataReceiver& downstream, const char* begin, const char* end,
+                   DataFilter& filter);
 std::string FilterBytesToStdString(const char* begin, const char* end, DataFilter& filter);
 std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter);
 // The filtered bytes taken as UTF-8 text.

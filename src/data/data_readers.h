@@ -19,8 +19,10 @@ EmptyDataReader& GetEmptyDataReader();
 class ConstDataReader : public DataReader {
 public:
     ConstDataReader() = default;
-    ConstDataReader(const char* begin, const char* end) : begin_(begin), current_(begin), end_(end) {}
-    explicit ConstDataReader(std::string_view bytes) : ConstDataReader(bytes.data(), bytes.data() + bytes.size()) {}
+    ConstDataReader(const char* begin, const char* end)
+        : begin_(begin), current_(begin), end_(end) {}
+    explicit ConstDataReader(std::string_view bytes)
+        : ConstDataReader(bytes.data(), bytes.data() + bytes.size()) {}
 
     void Rewind() override { current_ = begin_; }
     bool AtEnd() override { return current_ >= end_; }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/file_attributes.h"
-#include "data/file_operations.h"
 #include "data/file_item.h"
 #include "data/file_loop.h"
+#include "data/file_operations.h"
 #include "data/file_system_calls.h"
 #include "data/internal/file_calls_support.h"
 #include "foundation/file_io_error.h"
@@ -55,8 +55,8 @@ void CreateSingleDirectory(const FileLocation& location) {
     }
     const std::string path = location.ToLongPathForm();
     if (WindowsPlatform::FileCalls().MkDir(path.c_str(), 0777) != 0) {
-        ThrowFileIOError(location.GetText(),
-                         WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::CreateFolder, path));
+        ThrowFileIOError(location.GetText(), WindowsPlatform::SetLastErrorFromErrno(
+                                                 errno, FileOperation::CreateFolder, path));
     }
 }
 
@@ -84,12 +84,14 @@ void DeleteTreeIfExists(const FileLocation& location) {
 
 void RemoveEmptyDirectory(const FileLocation& location) {
     std::uint32_t attributes = GetFileAttributesOf(location);
-    if (location.IsEmpty() || !IsFolder(attributes)) throw DirectoryNotFoundError(location.GetText(), 0);
+    if (location.IsEmpty() || !IsFolder(attributes))
+        throw DirectoryNotFoundError(location.GetText(), 0);
     file_support::ClearReadOnly(location);
     const std::string path = location.ToLongPathForm();
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     int result = IsLink(attributes) ? calls.Unlink(path.c_str()) : calls.RmDir(path.c_str());
     if (result != 0) {
-        throw FileIOError(location.GetText(), WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::Other, path));
+        throw FileIOError(location.GetText(), WindowsPlatform::SetLastErrorFromErrno(
+                                                  errno, FileOperation::Other, path));
     }
 }

@@ -23,7 +23,8 @@ std::uint32_t GetFileAttributesOf(const FileLocation& location) {
     if (S_ISLNK(status.st_mode)) {
         attributes |= kFileAttributeReparsePoint;
         struct stat target {};
-        if (calls.Stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) attributes |= kFileAttributeDirectory;
+        if (calls.Stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+            attributes |= kFileAttributeDirectory;
     } else {
         if (S_ISDIR(status.st_mode)) attributes |= kFileAttributeDirectory;
         if ((status.st_mode & S_IWUSR) == 0) attributes |= kFileAttributeReadOnly;
@@ -46,7 +47,8 @@ std::uint64_t GetFreeDiskSpace(const FileLocation& location) {
     // separators ends in InvalidFileLocation, as the parent rule says.
     while (!folder.IsRoot()) {
         std::uint32_t attributes = GetFileAttributesOf(folder);
-        if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0) break;
+        if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0)
+            break;
         folder = folder.GetParent();
     }
     const std::string path = folder.ToLongPathForm();
@@ -56,5 +58,6 @@ std::uint64_t GetFreeDiskSpace(const FileLocation& location) {
         ThrowFileIOError(folder.GetText(), code);
         throw FileIOError(folder.GetText(), code);
     }
-    return static_cast<std::uint64_t>(status.f_bavail) * static_cast<std::uint64_t>(status.f_frsize);
+    return static_cast<std::uint64_t>(status.f_bavail) *
+           static_cast<std::uint64_t>(status.f_frsize);
 }

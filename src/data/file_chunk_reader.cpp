@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-FileChunkReader::FileChunkReader(char* bufferBegin, char* bufferEnd, WindowsPlatform::FileReadingPath& file,
-                                 std::uint64_t startOffset)
+FileChunkReader::FileChunkReader(char* bufferBegin, char* bufferEnd,
+                                 WindowsPlatform::FileReadingPath& file, std::uint64_t startOffset)
     : bufferBegin_(bufferBegin), bufferEnd_(bufferEnd), state_(file, startOffset) {
     remaining_ = state_.GetSize() > startOffset ? state_.GetSize() - startOffset : 0;
     if (remaining_ > 0) LoadChunk();
 }
 
-FileChunkReader::FileChunkReader(char* bufferBegin, char* bufferEnd, WindowsPlatform::FileReadingPath& file,
-                                 std::uint64_t startOffset, std::uint64_t endOffset)
+FileChunkReader::FileChunkReader(char* bufferBegin, char* bufferEnd,
+                                 WindowsPlatform::FileReadingPath& file, std::uint64_t startOffset,
+                                 std::uint64_t endOffset)
     : bufferBegin_(bufferBegin), bufferEnd_(bufferEnd), state_(file, startOffset) {
     remaining_ = endOffset > startOffset ? endOffset - startOffset : 0;
     if (remaining_ > 0) LoadChunk();

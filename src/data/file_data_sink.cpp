@@ -2,7 +2,8 @@
 
 #include "foundation/requirement.h"
 
-FileDataSink& FileDataSink::Attach(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition) {
+FileDataSink& FileDataSink::Attach(WindowsPlatform::FileWritingPath& file,
+                                   std::uint64_t startPosition) {
     file_ = &file;
     startPosition_ = startPosition;
     return *this;

@@ -11,7 +11,9 @@
 class FileDataSink : public DataReceiver {
 public:
     FileDataSink() = default;
-    FileDataSink(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition) { Attach(file, startPosition); }
+    FileDataSink(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition) {
+        Attach(file, startPosition);
+    }
     FileDataSink& Attach(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition);
 
     // Every stream starts at the start position again.

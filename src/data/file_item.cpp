@@ -65,7 +65,8 @@ void FileItem::SetModificationTime(TimeInterval time) {
     CheckFound();
     data_.lastWriteTime = time;
     bool readOnly = (data_.attributes & kFileAttributeReadOnly) != 0;
-    if (readOnly && file_support::ClearReadOnly(location_) != 0) throw FileItemError(location_.GetText(), 0);
+    if (readOnly && file_support::ClearReadOnly(location_) != 0)
+        throw FileItemError(location_.GetText(), 0);
     const std::string path = location_.ToLongPathForm();
     struct timespec times[2] = {{0, UTIME_OMIT}, ToTimespec(time)};
     bool failed = WindowsPlatform::FileCalls().UTimens(path.c_str(), times) != 0;

@@ -1,5 +1,3 @@
-#include "data/file_loop.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "data/file_item.h"
+#include "data/file_loop.h"
 #include "data/temporary_names.h"
 #include "foundation/file_io_error.h"
 #include "foundation/windows_error.h"
@@ -25,7 +24,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::vector<std::string> List(const FileLocation& folder, std::string_view pattern) {
     std::vector<std::string> names;
-    for (FileLoop loop(folder, pattern); loop.More(); loop.Next()) names.push_back(loop.GetItem().GetFindData().name);
+    for (FileLoop loop(folder, pattern); loop.More(); loop.Next())
+        names.push_back(loop.GetItem().GetFindData().name);
     return names;
 }
 
@@ -39,16 +39,20 @@ protected:
 }  // namespace
 
 TEST_F(FileListingTest, ListsNamesByteWiseAndMatchesPatternsAsWindowsDoes) {
-    for (const char* name : {"b.txt", "a.txtx", "FerrioResponse", "Z.MND", "a.txt", "\xc3\xa9.txt"}) {
+    for (const char* name :
+         {"b.txt", "a.txtx", "FerrioResponse", "Z.MND", "a.txt", "\xc3\xa9.txt"}) {
         WriteBytes(Path(name), "x");
     }
     fs::create_directory(Path("sub"));
     EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "*.*"),
-              (std::vector<std::string>{"FerrioResponse", "Z.MND", "a.txt", "a.txtx", "b.txt", "sub", "\xc3\xa9.txt"}));
+              (std::vector<std::string>{"FerrioResponse", "Z.MND", "a.txt", "a.txtx", "b.txt",
+                                        "sub", "\xc3\xa9.txt"}));
     EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "*.txt"),
               (std::vector<std::string>{"a.txt", "b.txt", "\xc3\xa9.txt"}));
-    EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "*.mnd"), (std::vector<std::string>{"Z.MND"}));
-    EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "?.TXT"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "*.mnd"),
+              (std::vector<std::string>{"Z.MND"}));
+    EXPECT_EQ(List(FileLocation(scratch_.Path().string()), "?.TXT"),
+              (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(FileListingTest, PatternTable) {
@@ -57,9 +61,10 @@ TEST_F(FileListingTest, PatternTable) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"x", "*.*", true},     {"a.txt", "*.txt", true}, {"a.txtx", "*.txt", false}, {"A.TxT", "a.t?t", true},
-        {"ab", "a*b*", true},   {"abc", "a*d", false},    {"", "*", true},            {"a.b.c", "*.c", true},
-        {"abc", "?", false},    {"abab", "*ab", true},
+        {"x", "*.*", true},       {"a.txt", "*.txt", true}, {"a.txtx", "*.txt", false},
+        {"A.TxT", "a.t?t", true}, {"ab", "a*b*", true},     {"abc", "a*d", false},
+        {"", "*", true},          {"a.b.c", "*.c", true},   {"abc", "?", false},
+        {"abab", "*ab", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
@@ -101,7 +106,8 @@ TEST_F(FileListingTest, RoundDownToFatTime) {
     const struct {
         TimeInterval time;
         TimeInterval rounded;
-    } cases[] = {{0, 0}, {1'999'999, 0}, {2'000'000, 2'000'000}, {3'500'000, 2'000'000}, {-1, -2'000'000}};
+    } cases[] = {
+        {0, 0}, {1'999'999, 0}, {2'000'000, 2'000'000}, {3'500'000, 2'000'000}, {-1, -2'000'000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         EXPECT_EQ(RoundDownToFatTime(c.time), c.rounded);
@@ -124,7 +130,8 @@ TEST_F(FileListingTest, UniqueTemporaryNames) {
     EXPECT_EQ(near.GetParent().GetText(), scratch_.Path().string());
     fs::create_directory(Path("out"));
     EXPECT_EQ(MakeUniqueTemporaryFileNear(At("out"), "x").GetParent().GetText(), Path("out"));
-    EXPECT_EQ(MakeUniqueTemporaryFileNear(At("out/site.arc"), "x").GetParent().GetText(), Path("out"));
+    EXPECT_EQ(MakeUniqueTemporaryFileNear(At("out/site.arc"), "x").GetParent().GetText(),
+              Path("out"));
 
     try {
         MakeUniqueTemporaryFile(At("missing"), "corvane");

@@ -17,7 +17,8 @@ bool MatchesNamePattern(std::string_view name, std::string_view pattern) {
     // Greedy match with one backtrack point per '*'.
     std::size_t n = 0, p = 0, starAt = std::string_view::npos, resumeAt = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -51,7 +52,8 @@ FileLoop::FileLoop(const FileLocation& directory, std::string_view pattern)
 void FileLoop::Settle() {
     while (next_ < names_.size()) {
         const std::string& name = names_[next_++];
-        if (name.empty() || name == "." || name == ".." || !MatchesNamePattern(name, pattern_)) continue;
+        if (name.empty() || name == "." || name == ".." || !MatchesNamePattern(name, pattern_))
+            continue;
         // An entry that vanished since the listing is passed over.
         if (current_.Find(FileLocation(directory_, name))) return;
     }

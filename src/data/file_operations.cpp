@@ -29,19 +29,22 @@ void DeleteFoundFile(const FileLocation& location, std::uint32_t attributes) {
         ThrowFileIOError(location.GetText(), file_support::ClearReadOnly(location));
     }
     const std::string path = location.ToLongPathForm();
-    if (WindowsPlatform::FileCalls().Unlink(path.c_str()) != 0) ThrowFileIOError(location.GetText(), LastCode(path));
+    if (WindowsPlatform::FileCalls().Unlink(path.c_str()) != 0)
+        ThrowFileIOError(location.GetText(), LastCode(path));
 }
 
 void MoveFile(const FileLocation& source, const FileLocation& target, bool replace) {
     file_support::RequireLocations(source, target);
     std::uint32_t sourceAttributes = GetFileAttributesOf(source);
-    if (sourceAttributes == kInvalidFileAttributes) throw FileNotFoundError(source.GetText(), kFileNotFound);
+    if (sourceAttributes == kInvalidFileAttributes)
+        throw FileNotFoundError(source.GetText(), kFileNotFound);
 
     std::uint32_t targetAttributes = GetFileAttributesOf(target);
     if (targetAttributes != kInvalidFileAttributes) {
         if (!replace) throw FileFoundError(target.GetText(), 0);
         if (IsFolder(sourceAttributes) != IsFolder(targetAttributes)) {
-            throw DirectoryFoundError(IsFolder(sourceAttributes) ? source.GetText() : target.GetText(), 0);
+            throw DirectoryFoundError(
+                IsFolder(sourceAttributes) ? source.GetText() : target.GetText(), 0);
         }
         if (GetFileAttributesOf(target) == kInvalidFileAttributes) {
             throw FileNotFoundError(target.GetText(), WindowsPlatform::GetLastError());
@@ -93,7 +96,8 @@ void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
     // An empty folder at the target gives way, as the copy replaces "whatever stands
     // there"; a folder with contents fails here, before anything is written.
     std::uint32_t targetAttributes = GetFileAttributesOf(target);
-    if (targetAttributes != kInvalidFileAttributes && IsFolder(targetAttributes)) DeleteIfExists(target);
+    if (targetAttributes != kInvalidFileAttributes && IsFolder(targetAttributes))
+        DeleteIfExists(target);
 
     std::uint32_t code = file_support::CopyFileThroughTemporary(source, target);
     if (code == 0) return;
@@ -102,6 +106,10 @@ void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
     throw FileCopyError(source.GetText(), target.GetText(), code);
 }
 
-void MoveFileChecked(const FileLocation& source, const FileLocation& target) { MoveFile(source, target, false); }
+void MoveFileChecked(const FileLocation& source, const FileLocation& target) {
+    MoveFile(source, target, false);
+}
 
-void MoveFileReplacing(const FileLocation& source, const FileLocation& target) { MoveFile(source, target, true); }
+void MoveFileReplacing(const FileLocation& source, const FileLocation& target) {
+    MoveFile(source, target, true);
+}

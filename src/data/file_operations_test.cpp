@@ -40,21 +40,24 @@ bool IsReadOnly(const std::string& path) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 struct RecordingRetryLog : FileRetryLog {
-    void OnRetrySuccess(std::string_view operation, const FileLocation& first, const FileLocation* second,
-                        int attempts) override {
+    void OnRetrySuccess(std::string_view operation, const FileLocation& first,
+                        const FileLocation* second, int attempts) override {
         record += "success " + std::string(operation) + " " + first.GetName().GetText() +
-                  (second ? " " + second->GetName().GetText() : "") + " " + std::to_string(attempts) + ";";
+                  (second ? " " + second->GetName().GetText() : "") + " " +
+                  std::to_string(attempts) + ";";
     }
-    void OnRetryFailure(std::string_view operation, const FileLocation& first, const FileLocation* second,
-                        int attempts) override {
+    void OnRetryFailure(std::string_view operation, const FileLocation& first,
+                        const FileLocation* second, int attempts) override {
         record += "failure " + std::string(operation) + " " + first.GetName().GetText() +
-                  (second ? " " + second->GetName().GetText() : "") + " " + std::to_string(attempts) + ";";
+                  (second ? " " + second->GetName().GetText() : "") + " " +
+                  std::to_string(attempts) + ";";
     }
     std::string record;
 };
@@ -253,7 +256,8 @@ TEST_F(FileOperationsTest, FreeSpaceIsAskedOfTheNearestExistingFolder) {
         EXPECT_EQ(faults.lastStatVfsPath, scratch_.Path().string());
         struct statvfs status {};
         statvfs(scratch_.Path().c_str(), &status);
-        EXPECT_NEAR(static_cast<double>(free), static_cast<double>(status.f_bavail) * status.f_frsize, 64.0 * 1024 * 1024);
+        EXPECT_NEAR(static_cast<double>(free),
+                    static_cast<double>(status.f_bavail) * status.f_frsize, 64.0 * 1024 * 1024);
         EXPECT_GT(GetFreeDiskSpace(FileLocation("/")), 0u);
         EXPECT_EQ(GetFreeDiskSpace(FileLocation()), 0u);
     }
@@ -270,7 +274,8 @@ TEST_F(FileOperationsTest, AttributesOfEntries) {
     fs::create_directory_symlink(Path("folder"), Path("link"));
     EXPECT_EQ(GetFileAttributesOf(At("file")), kFileAttributeReadOnly);
     EXPECT_EQ(GetFileAttributesOf(At("folder")), kFileAttributeDirectory);
-    EXPECT_EQ(GetFileAttributesOf(At("link")), kFileAttributeDirectory | kFileAttributeReparsePoint);
+    EXPECT_EQ(GetFileAttributesOf(At("link")),
+              kFileAttributeDirectory | kFileAttributeReparsePoint);
     EXPECT_EQ(GetFileAttributesOf(At("missing")), kInvalidFileAttributes);
     EXPECT_EQ(GetFileAttributesOf(FileLocation()), kInvalidFileAttributes);
     EXPECT_TRUE(IsFile(At("file")));

@@ -36,8 +36,8 @@ FileReadingPath::~FileReadingPath() {
     if (descriptor_ >= 0) FileCalls().Close(descriptor_);
 }
 
-void FileReadingPath::Open(const FileLocation& location, FileAccess access, FileDisposition disposition,
-                           FileShare share) {
+void FileReadingPath::Open(const FileLocation& location, FileAccess access,
+                           FileDisposition disposition, FileShare share) {
     Close();
     location_ = location;
     const std::string& text = location.GetText();
@@ -46,7 +46,8 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access, File
     FileSystemCalls& calls = FileCalls();
 
     int descriptor = calls.Open(systemPath.c_str(), OpenFlags(access, disposition), 0666);
-    if (descriptor < 0) file_errors::ThrowOpenError(text, file_errors::LastCode(FileOperation::Other, systemPath));
+    if (descriptor < 0)
+        file_errors::ThrowOpenError(text, file_errors::LastCode(FileOperation::Other, systemPath));
 
     // Every failure below closes the descriptor before it throws.
     auto fail = [&](std::uint32_t code, bool plainPermission) {
@@ -56,7 +57,8 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access, File
         throw FileIOError(text, code);
     };
     struct stat status {};
-    if (calls.FStat(descriptor, &status) != 0) fail(file_errors::LastCode(FileOperation::Other, {}), false);
+    if (calls.FStat(descriptor, &status) != 0)
+        fail(file_errors::LastCode(FileOperation::Other, {}), false);
     if (!S_ISREG(status.st_mode)) fail(5, true);
     // The read-only attribute is the owner's write bit, also for root.
     if (access == FileAccess::ReadWrite && (status.st_mode & S_IWUSR) == 0) fail(5, true);
@@ -64,7 +66,9 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access, File
     bool writing = access == FileAccess::ReadWrite;
     if (writing || share == FileShare::Read) {
         if (calls.Flock(descriptor, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            fail(errno == EWOULDBLOCK ? kSharingViolation : file_errors::LastCode(FileOperation::Lock, {}), false);
+            fail(errno == EWOULDBLOCK ? kSharingViolation
+                                      : file_errors::LastCode(FileOperation::Lock, {}),
+                 false);
         }
     }
     if (disposition == FileDisposition::CreateAlways && calls.FTruncate(descriptor, 0) != 0) {
@@ -74,7 +78,8 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access, File
 }
 
 void FileReadingPath::OpenForReading(const FileLocation& location, bool allowWriters) {
-    Open(location, FileAccess::Read, FileDisposition::OpenExisting, allowWriters ? FileShare::ReadWrite : FileShare::Read);
+    Open(location, FileAccess::Read, FileDisposition::OpenExisting,
+         allowWriters ? FileShare::ReadWrite : FileShare::Read);
 }
 
 void FileReadingPath::Close() {
@@ -82,7 +87,8 @@ void FileReadingPath::Close() {
     int descriptor = descriptor_;
     descriptor_ = -1;
     if (FileCalls().Close(descriptor) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}));
+        file_errors::ThrowOpenError(location_.GetText(),
+                                    file_errors::LastCode(FileOperation::Other, {}));
     }
 }
 
@@ -90,7 +96,8 @@ std::uint64_t FileReadingPath::GetSize() const {
     struct stat status {};
     if (descriptor_ < 0) file_errors::ThrowOpenError(location_.GetText(), kInvalidHandle);
     if (FileCalls().FStat(descriptor_, &status) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}));
+        file_errors::ThrowOpenError(location_.GetText(),
+                                    file_errors::LastCode(FileOperation::Other, {}));
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -104,7 +111,8 @@ FileWritingPath::FileWritingPath(const FileLocation& location, Mode mode) {
 }
 
 void FileWritingPath::OpenExisting(const FileLocation& location) {
-    if (GetFileAttributesOf(location) == kInvalidFileAttributes) throw FileNotFoundError(location.GetText(), 0);
+    if (GetFileAttributesOf(location) == kInvalidFileAttributes)
+        throw FileNotFoundError(location.GetText(), 0);
     Open(location, FileAccess::ReadWrite, FileDisposition::OpenExisting, FileShare::Read);
 }
 
@@ -119,7 +127,8 @@ void FileWritingPath::CreateAlways(const FileLocation& location) {
 void FileWritingPath::Flush() {
     if (!IsOpen()) file_errors::ThrowFlushError(GetLocation().GetText(), kInvalidHandle);
     if (FileCalls().FSync(GetDescriptor()) != 0) {
-        file_errors::ThrowFlushError(GetLocation().GetText(), file_errors::LastCode(FileOperation::Write, {}));
+        file_errors::ThrowFlushError(GetLocation().GetText(),
+                                     file_errors::LastCode(FileOperation::Write, {}));
     }
 }
 

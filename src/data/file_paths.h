@@ -27,7 +27,8 @@ public:
 
     // Closes a held file first. CreateAlways empties an existing file in place, after
     // its lock is held, so that it keeps its attributes.
-    void Open(const FileLocation& location, FileAccess access, FileDisposition disposition, FileShare share);
+    void Open(const FileLocation& location, FileAccess access, FileDisposition disposition,
+              FileShare share);
     void OpenForReading(const FileLocation& location, bool allowWriters);
     void Close();
     std::uint64_t GetSize() const;

@@ -43,7 +43,8 @@ std::string Numbered(std::size_t count) {
 
 int OpenDescriptorCount() {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
@@ -53,8 +54,8 @@ std::string OpenFailure(Open open) {
     try {
         open();
     } catch (const FileIOError& error) {
-        return ExceptionTypeName(error).substr(6) + " " + std::to_string(error.GetErrorCode()) + " " +
-               error.GetFirstPath();
+        return ExceptionTypeName(error).substr(6) + " " + std::to_string(error.GetErrorCode()) +
+               " " + error.GetFirstPath();
     }
     return "no error";
 }
@@ -83,7 +84,8 @@ TEST_F(FilePathsTest, FailedOpensRaiseTheClassCodeAndPathOfTheRealFailure) {
         SCOPED_TRACE(c.name);
         int descriptors = OpenDescriptorCount();
         FileReadingPath file;
-        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(At(c.name), false); }), c.expected + scratch_.Join(c.name));
+        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(At(c.name), false); }),
+                  c.expected + scratch_.Join(c.name));
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.GetLocation().GetText(), scratch_.Join(c.name));
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
@@ -96,7 +98,8 @@ TEST_F(FilePathsTest, DevicesAndPipesAreRefusedWithoutBlockingOrLeaking) {
         SCOPED_TRACE(path);
         int descriptors = OpenDescriptorCount();
         FileReadingPath file;
-        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(FileLocation(path), true); }), "FilePermissionError 5 " + path);
+        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(FileLocation(path), true); }),
+                  "FilePermissionError 5 " + path);
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
     }
 }
@@ -112,7 +115,9 @@ TEST_F(FilePathsTest, FolderWithoutAccessRaisesFilePermissionErrorForAnUnprivile
             try {
                 FileReadingPath file(FileLocation(scratch_.Join("locked/file")), false);
             } catch (const FilePermissionError& error) {
-                _exit(error.GetFirstPath() == scratch_.Join("locked/file") ? static_cast<int>(error.GetErrorCode()) : 97);
+                _exit(error.GetFirstPath() == scratch_.Join("locked/file")
+                          ? static_cast<int>(error.GetErrorCode())
+                          : 97);
             } catch (...) {
             }
             _exit(99);
@@ -131,7 +136,8 @@ TEST_F(FilePathsTest, InjectedAccessDenialIsAFilePermissionError) {
 
 TEST_F(FilePathsTest, OpenExistingOfAMissingFileHasCodeZero) {
     FileWritingPath file;
-    EXPECT_EQ(OpenFailure([&] { file.OpenExisting(At("missing")); }), "FileNotFoundError 0 " + scratch_.Join("missing"));
+    EXPECT_EQ(OpenFailure([&] { file.OpenExisting(At("missing")); }),
+              "FileNotFoundError 0 " + scratch_.Join("missing"));
 }
 
 TEST_F(FilePathsTest, CreateAlwaysEmptiesAnExistingFileInPlaceAndKeepsItsMode) {
@@ -150,8 +156,9 @@ TEST_F(FilePathsTest, CreateAlwaysEmptiesAnExistingFileInPlaceAndKeepsItsMode) {
 TEST_F(FilePathsTest, ReadOnlyFileRefusesWritersAlsoForRoot) {
     WriteBytes(scratch_.Join("file"), "keep");
     chmod(scratch_.Join("file").c_str(), 0444);
-    EXPECT_EQ(OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::CreateAlways); }),
-              "FilePermissionError 5 " + scratch_.Join("file"));
+    EXPECT_EQ(
+        OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::CreateAlways); }),
+        "FilePermissionError 5 " + scratch_.Join("file"));
     EXPECT_EQ(ReadBytes(scratch_.Join("file")), "keep");
 }
 
@@ -160,9 +167,11 @@ TEST_F(FilePathsTest, SharingFollowsTheWindowsModes) {
     {
         FileWritingPath writer(At("file"), FileWritingPath::Mode::OpenAlways);
         // A second writer, and a reader that does not let writers in, are refused with 32.
-        EXPECT_EQ(OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::OpenAlways); }),
+        EXPECT_EQ(
+            OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::OpenAlways); }),
+            "FileIOError 32 " + scratch_.Join("file"));
+        EXPECT_EQ(OpenFailure([&] { FileReadingPath(At("file"), false); }),
                   "FileIOError 32 " + scratch_.Join("file"));
-        EXPECT_EQ(OpenFailure([&] { FileReadingPath(At("file"), false); }), "FileIOError 32 " + scratch_.Join("file"));
         FileReadingPath sharing(At("file"), true);
         EXPECT_TRUE(sharing.IsOpen());
     }
@@ -196,7 +205,8 @@ TEST_F(FilePathsTest, FullDiskIsADiskFullErrorNamingTheFileAlsoAfterAShortWrite)
     {
         ScopedFileSystemCalls installed(faults);
         FileWriter writer(file, 0);
-        EXPECT_EQ(OpenFailure([&] { writer.Write("abcdefgh"); }), "DiskFullError 112 " + scratch_.Join("file"));
+        EXPECT_EQ(OpenFailure([&] { writer.Write("abcdefgh"); }),
+                  "DiskFullError 112 " + scratch_.Join("file"));
     }
     FileCallFaults shortThenFull;
     shortThenFull.LimitWrites(3);
@@ -225,7 +235,8 @@ TEST_F(FilePathsTest, ChunkReaderDeliversTheRangeInBufferSizedChunks) {
     chunks.clear();
     EXPECT_THROW(
         {
-            for (FileChunkReader reader(buffer, buffer + 4, ten, 3, 14); reader.HasChunk(); reader.Next()) {
+            for (FileChunkReader reader(buffer, buffer + 4, ten, 3, 14); reader.HasChunk();
+                 reader.Next()) {
                 chunks += std::string(reader.Chunk()) + "|";
             }
         },
@@ -278,7 +289,8 @@ TEST_F(FilePathsTest, InjectedReadFailureUsesTheReadTable) {
     faults.Fail("PRead", {EIO, 1, ""});
     ScopedFileSystemCalls installed(faults);
     char out[3];
-    EXPECT_EQ(OpenFailure([&] { reader.ReadExactly(out, out + 3); }), "FileSeekError 30 " + scratch_.Join("file"));
+    EXPECT_EQ(OpenFailure([&] { reader.ReadExactly(out, out + 3); }),
+              "FileSeekError 30 " + scratch_.Join("file"));
 }
 
 TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes) {
@@ -296,5 +308,6 @@ TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes
     ScopedFileSystemCalls installed(faults);
     FileDataSink sink(file, 0);
     sink.Start();
-    EXPECT_EQ(OpenFailure([&] { sink.Finish(); }), "FilePermissionError 29 " + scratch_.Join("file"));
+    EXPECT_EQ(OpenFailure([&] { sink.Finish(); }),
+              "FilePermissionError 29 " + scratch_.Join("file"));
 }

@@ -16,7 +16,8 @@ void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t 
 
 std::size_t FileReadState::ReadAt(char* begin, char* end) {
     const std::string& path = file_->GetLocation().GetText();
-    if (offset_ > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) throw FileSeekError(path, 0);
+    if (offset_ > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        throw FileSeekError(path, 0);
     ssize_t count = WindowsPlatform::FileCalls().PRead(file_->GetDescriptor(), begin,
                                                        static_cast<std::size_t>(end - begin),
                                                        static_cast<off_t>(offset_));

@@ -13,7 +13,9 @@
 class FileReadState {
 public:
     FileReadState() = default;
-    FileReadState(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) { SetUp(file, offset); }
+    FileReadState(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
+        SetUp(file, offset);
+    }
     void SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset);
 
     bool AtEnd() const { return offset_ >= size_; }
@@ -39,9 +41,12 @@ private:
 class FileReader : public DataReader {
 public:
     FileReader() = default;
-    FileReader(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) : state_(file, offset) {}
+    FileReader(WindowsPlatform::FileReadingPath& file, std::uint64_t offset)
+        : state_(file, offset) {}
     // Can be set up again on another file.
-    void SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) { state_.SetUp(file, offset); }
+    void SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
+        state_.SetUp(file, offset);
+    }
 
     // Back to the start of the file, whatever offset it was set up with.
     void Rewind() override { state_.SetOffset(0); }

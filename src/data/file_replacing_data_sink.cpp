@@ -17,7 +17,8 @@ void FileReplacingDataSink::DiscardOpenFile() {
     DeleteFileChecked(temporary_);
 }
 
-FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& target, const FileLocation& near) {
+FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& target,
+                                                        const FileLocation& near) {
     if (file_.IsOpen()) DiscardOpenFile();
     target_ = target;
     near_ = near;
@@ -43,7 +44,9 @@ void FileReplacingDataSink::Start() {
     writer_.Reset(file_, 0);
 }
 
-void FileReplacingDataSink::Receive(const char* begin, const char* end) { writer_.Write(begin, end); }
+void FileReplacingDataSink::Receive(const char* begin, const char* end) {
+    writer_.Write(begin, end);
+}
 
 void FileReplacingDataSink::Finish() {
     file_.Close();

@@ -9,8 +9,8 @@
 namespace {
 
 template <typename Operation>
-void Retry(std::string_view name, const FileLocation& first, const FileLocation* second, FileRetryLog& log,
-           Operation operation) {
+void Retry(std::string_view name, const FileLocation& first, const FileLocation* second,
+           FileRetryLog& log, Operation operation) {
     std::chrono::milliseconds wait(40);
     for (int attempt = 1;; ++attempt) {
         try {

@@ -42,10 +42,14 @@ ssize_t FileSystemCalls::PWrite(int fd, const void* buffer, std::size_t count, o
 int FileSystemCalls::FTruncate(int fd, off_t length) {
     return RetryOnInterrupt([&] { return ::ftruncate(fd, length); });
 }
-int FileSystemCalls::FSync(int fd) { return RetryOnInterrupt([&] { return ::fsync(fd); }); }
+int FileSystemCalls::FSync(int fd) {
+    return RetryOnInterrupt([&] { return ::fsync(fd); });
+}
 int FileSystemCalls::FStat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int FileSystemCalls::FChmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int FileSystemCalls::FUTimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
+int FileSystemCalls::FUTimens(int fd, const struct timespec times[2]) {
+    return ::futimens(fd, times);
+}
 int FileSystemCalls::Flock(int fd, int operation) {
     return RetryOnInterrupt([&] { return ::flock(fd, operation); });
 }
@@ -75,7 +79,9 @@ int FileSystemCalls::ListDirectory(const char* path, std::vector<std::string>& n
     }
 }
 
-void FileSystemCalls::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void FileSystemCalls::Sleep(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 FileSystemCalls& FileCalls() {
     FileSystemCalls* calls = installed.load();

@@ -54,7 +54,8 @@ FileSystemCalls* SetFileSystemCalls(FileSystemCalls* calls);
 // Installs calls for the life of the object.
 class ScopedFileSystemCalls {
 public:
-    explicit ScopedFileSystemCalls(FileSystemCalls& calls) : previous_(SetFileSystemCalls(&calls)) {}
+    explicit ScopedFileSystemCalls(FileSystemCalls& calls)
+        : previous_(SetFileSystemCalls(&calls)) {}
     ~ScopedFileSystemCalls() { SetFileSystemCalls(previous_); }
     ScopedFileSystemCalls(const ScopedFileSystemCalls&) = delete;
     ScopedFileSystemCalls& operator=(const ScopedFileSystemCalls&) = delete;

@@ -10,7 +10,8 @@
 #include "foundation/file_io_error.h"
 #include "foundation/requirement.h"
 
-FileWriter::FileWriter(WindowsPlatform::FileWritingPath& file) : file_(&file), offset_(file.GetSize()) {}
+FileWriter::FileWriter(WindowsPlatform::FileWritingPath& file)
+    : file_(&file), offset_(file.GetSize()) {}
 
 FileWriter& FileWriter::Write(const char* begin, const char* end) {
     if (begin >= end) return *this;
@@ -25,9 +26,11 @@ FileWriter& FileWriter::Write(const char* begin, const char* end) {
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     for (const char* at = begin; at < end;) {
         std::uint64_t position = offset_ + static_cast<std::uint64_t>(at - begin);
-        ssize_t written = calls.PWrite(file_->GetDescriptor(), at, static_cast<std::size_t>(end - at),
-                                       static_cast<off_t>(position));
-        if (written < 0) file_errors::ThrowWriteError(path, file_errors::LastCode(FileOperation::Write, {}));
+        ssize_t written =
+            calls.PWrite(file_->GetDescriptor(), at, static_cast<std::size_t>(end - at),
+                         static_cast<off_t>(position));
+        if (written < 0)
+            file_errors::ThrowWriteError(path, file_errors::LastCode(FileOperation::Write, {}));
         if (written <= 0) throw FileIOError(path, 0);
         at += written;
     }

@@ -14,7 +14,8 @@ public:
     FileWriter() = default;
     // Appends: starts at the file's current size.
     explicit FileWriter(WindowsPlatform::FileWritingPath& file);
-    FileWriter(WindowsPlatform::FileWritingPath& file, std::uint64_t offset) : file_(&file), offset_(offset) {}
+    FileWriter(WindowsPlatform::FileWritingPath& file, std::uint64_t offset)
+        : file_(&file), offset_(offset) {}
     void Reset(WindowsPlatform::FileWritingPath& file, std::uint64_t offset) {
         file_ = &file;
         offset_ = offset;

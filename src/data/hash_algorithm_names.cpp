@@ -1,21 +1,12 @@
 #include "data/hash_algorithm_names.h"
 
+#include "foundation/ascii_case.h"
 #include "foundation/message_template.h"
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
-    return text.size() == lower.size() && StartsWithIgnoringCase(text, lower);
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 struct Algorithm {
@@ -25,23 +16,27 @@ struct Algorithm {
 };
 
 constexpr Algorithm kAlgorithms[] = {
-    {4, "md5", ""},          {64, "sha1", "1"},       {675, "sha224", "224"},
-    {672, "sha256", "256"},  {673, "sha384", "384"},  {674, "sha512", "512"},
+    {4, "md5", ""},         {64, "sha1", "1"},      {675, "sha224", "224"},
+    {672, "sha256", "256"}, {673, "sha384", "384"}, {674, "sha512", "512"},
 };
 
 }  // namespace
 
 InvalidHashAlgorithmNID::InvalidHashAlgorithmNID(int nid)
-    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid))).view()) {}
+    : ExceptionPL(
+          FormatText(
+              LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid)))
+              .view()) {}
 
 InvalidHashAlgorithmName::InvalidHashAlgorithmName(std::string_view name)
-    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name)).view()) {}
+    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name))
+                      .view()) {}
 
 int HashAlgorithmNIDFromName(std::string_view name) {
     if (StartsWithIgnoringCase(name, "pgp-") || StartsWithIgnoringCase(name, "rsa-")) {
         name.remove_prefix(4);
     }
-    if (EqualsIgnoringCase(name, "md5")) return 4;
+    if (EqualIgnoringCase(name, "md5")) return 4;
     if (!StartsWithIgnoringCase(name, "sha")) return 0;
     name.remove_prefix(3);
     if (!name.empty() && name.front() == '-') name.remove_prefix(1);
@@ -85,7 +80,7 @@ void HashAlgorithmReceiver::Receive(const char* begin, const char* end) {
             EndName();
         } else if (static_cast<unsigned char>(*p) > 0x20) {
             if (length_ == kCapacity) throw DataOverflow();
-            name_[length_++] = LowerAscii(*p);
+            name_[length_++] = AsciiToLower(*p);
         }
     }
 }

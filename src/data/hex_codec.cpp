@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "data/internal/hex_digits.h"
-
-using data_internal::HexDigitValue;
-using data_internal::kLowerHexDigits;
+#include "data/data_pipeline.h"
+#include "foundation/character_class.h"
 
 void HexEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     if (hasPending_) {
@@ -16,13 +14,13 @@ void HexEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     std::size_t count = std::min(input.Size(), output.Size() / 2);
     for (std::size_t i = 0; i < count; ++i) {
         auto byte = static_cast<unsigned char>(*input.current++);
-        *output.current++ = kLowerHexDigits[byte >> 4];
-        *output.current++ = kLowerHexDigits[byte & 0x0F];
+        *output.current++ = HexDigitChar(byte >> 4);
+        *output.current++ = HexDigitChar(byte & 0x0F);
     }
     if (!input.IsEmpty() && output.Size() == 1) {
         auto byte = static_cast<unsigned char>(*input.current++);
-        *output.current++ = kLowerHexDigits[byte >> 4];
-        pending_ = kLowerHexDigits[byte & 0x0F];
+        *output.current++ = HexDigitChar(byte >> 4);
+        pending_ = HexDigitChar(byte & 0x0F);
         hasPending_ = true;
     }
 }
@@ -37,9 +35,8 @@ void HexEncoder::Flush(ByteRange& output) {
 void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
     while (!input.IsEmpty()) {
         if (hasPending_ && output.IsEmpty()) return;
-        int value = HexDigitValue(*input.current);
-        if (value < 0) throw InvalidHexDigit();
-        ++input.current;
+        if (!GetAsciiHexDigitSet().Contains(*input.current)) throw InvalidHexDigit();
+        unsigned value = HexDigitValue(*input.current++);
         if (hasPending_) {
             *output.current++ = static_cast<char>(pending_ << 4 | value);
             hasPending_ = false;
@@ -52,4 +49,14 @@ void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
 
 void HexDecoder::Flush(ByteRange& /*output*/) {
     if (hasPending_) throw InvalidHexDigit();
+}
+
+std::string HexEncodeBytes(const char* begin, const char* end) {
+    HexEncoder encoder;
+    return FilterBytesToStdString(begin, end, encoder);
+}
+
+std::string DecodeHexText(const char* begin, const char* end) {
+    HexDecoder decoder;
+    return FilterBytesToStdString(begin, end, decoder);
 }

@@ -3,6 +3,8 @@
 // digits of either case in pairs. Each keeps its partial state between Filter calls,
 // so text may arrive in pieces of any size. A filter serves one stream on one thread.
 
+#include <string>
+
 #include "foundation/byte_pipeline.h"
 
 // A byte that is not a hexadecimal digit, or an odd number of digits.
@@ -29,6 +31,11 @@ public:
     void Flush(ByteRange& output) override;
 
 private:
-    int pending_ = 0;
+    unsigned pending_ = 0;
     bool hasPending_ = false;
 };
+
+// Lower-case hexadecimal text of the bytes.
+std::string HexEncodeBytes(const char* begin, const char* end);
+// The bytes of hexadecimal text; throws InvalidHexDigit as the decoder does.
+std::string DecodeHexText(const char* begin, const char* end);

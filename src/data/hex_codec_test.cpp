@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kCodecChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -32,7 +32,7 @@ std::string ExpectedHex(const std::string& bytes) {
 TEST(HexCodecTest, EncodesAndDecodesEveryByteInEveryChunkSize) {
     const std::string bytes = AllByteValues() + "\x00\xab\xff" + AllByteValues();
     const std::string hex = ExpectedHex(bytes);
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         HexEncoder encoder;
         EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk), hex);
@@ -45,7 +45,7 @@ TEST(HexCodecTest, EncoderCarriesAPendingDigitAcrossSmallOutputs) {
     const std::string bytes("\x00\xab\xff\x10\x7f", 5);
     for (std::size_t block : {1, 2, 3, 5}) {
         SCOPED_TRACE(block);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             HexEncoder encoder;
             EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk, block), "00abff107f");
         }
@@ -80,9 +80,20 @@ TEST(HexCodecTest, DecoderAcceptsEitherCase) {
 TEST(HexCodecTest, DecoderRefusesOddLengthsAndNonDigits) {
     for (const char* text : {"0", "abc", "0g", "00 ab", "00\r\nab", "zz"}) {
         SCOPED_TRACE(text);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             HexDecoder decoder;
             EXPECT_THROW(RunFilterInChunks(decoder, text, chunk), InvalidHexDigit);
         }
+    }
+}
+
+TEST(HexCodecTest, SpanOperations) {
+    const std::string bytes("\x00\xab\xff", 3);
+    EXPECT_EQ(HexEncodeBytes(bytes.data(), bytes.data() + 3), "00abff");
+    const std::string text = "00ABff";
+    EXPECT_EQ(DecodeHexText(text.data(), text.data() + text.size()), bytes);
+    for (std::string bad : {"0", "0g", "00 ab"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(DecodeHexText(bad.data(), bad.data() + bad.size()), InvalidHexDigit);
     }
 }

@@ -35,7 +35,8 @@ TEST(IntegerMakerTest, WritesTheValueOfValidDecimalText) {
 }
 
 TEST(IntegerMakerTest, LeavesTheTargetAloneForInvalidText) {
-    for (std::string_view text : {"", "   ", "4x2", "-1", "4294967296", "99999999999999", "1 2 a"}) {
+    for (std::string_view text :
+         {"", "   ", "4x2", "-1", "4294967296", "99999999999999", "1 2 a"}) {
         for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(std::string(text) + " chunk " + std::to_string(chunk));
             EXPECT_EQ((Parse<IntegerMaker>(text, kUntouched, chunk)), kUntouched);
@@ -57,7 +58,8 @@ TEST(IntegerMakerTest, StartResetsAndClearedTargetGetsNothing) {
 TEST(Uint64MakerTest, TakesTheFullWidthAndRefusesOneDigitMore) {
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
-        EXPECT_EQ((Parse<Uint64Maker>("18446744073709551615", std::uint64_t{3}, chunk)), 18446744073709551615u);
+        EXPECT_EQ((Parse<Uint64Maker>("18446744073709551615", std::uint64_t{3}, chunk)),
+                  18446744073709551615u);
         EXPECT_EQ((Parse<Uint64Maker>("184467440737095516150", std::uint64_t{3}, chunk)), 3u);
         EXPECT_EQ((Parse<Uint64Maker>("18446744073709551616", std::uint64_t{3}, chunk)), 3u);
     }

@@ -3,24 +3,36 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// Non-zero when one of the eight bytes of `word` is zero.
-constexpr std::uint64_t HasZeroByte(std::uint64_t word) {
-    return (word - kOnes) & ~word & kHighBits;
-}
-
-// The first CR or LF, eight bytes at a time: lines are scanned at memory speed.
+// The first CR or LF, sixteen bytes at a time where the processor allows: lines are
+// scanned at memory speed.
 const char* FindLineEnd(const char* begin, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - begin >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (mask != 0) return begin + __builtin_ctz(static_cast<unsigned>(mask));
+        begin += 16;
+    }
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
     while (end - begin >= 8) {
         std::uint64_t word;
         std::memcpy(&word, begin, 8);
-        if (HasZeroByte(word ^ (kOnes * '\n')) || HasZeroByte(word ^ (kOnes * '\r'))) break;
+        if (hasZeroByte(word ^ (kOnes * '\n')) || hasZeroByte(word ^ (kOnes * '\r'))) break;
         begin += 8;
     }
+#endif
     for (; begin != end; ++begin) {
         if (*begin == '\n' || *begin == '\r') return begin;
     }

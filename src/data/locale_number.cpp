@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "data/stream_transcoder.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -116,6 +118,7 @@ std::optional<std::string> FormatNumber(std::string_view number, const NumberFor
 }
 
 std::string FormatLocaleNumber(std::string_view asciiDigits, unsigned numberOfDecimals) {
+    AsciiToUTF8(asciiDigits);  // refuses bytes of 128 or more with InvalidTextEncoding
     std::optional<NumberFormat> format = ReadUserNumberFormat(numberOfDecimals);
     std::optional<std::string> text = format ? FormatNumber(asciiDigits, *format) : std::nullopt;
     return text ? *text : std::string(asciiDigits);

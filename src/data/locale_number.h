@@ -1,7 +1,8 @@
 #pragma once
 // Numbers shown to the user, formatted with the separators and grouping of the user's
 // locale (LC_ALL, LC_NUMERIC or LANG; the "C" conventions when that locale is not
-// installed). Results are UTF-8. A text that cannot be formatted comes back unchanged.
+// installed). Results are UTF-8. A text that cannot be formatted comes back unchanged;
+// one with a byte of 128 or more raises InvalidTextEncoding.
 
 #include <cstdint>
 #include <optional>

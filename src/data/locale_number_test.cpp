@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/stream_transcoder.h"
+
 namespace {
 
 NumberFormat EnglishUnitedStates(unsigned decimals) {
@@ -81,6 +83,7 @@ TEST(FormatNumberTest, RefusesTextThatIsNotANumber) {
 TEST(FormatLocaleNumberTest, TextThatCannotBeFormattedComesBackUnchanged) {
     EXPECT_EQ(FormatLocaleNumber("12x4", 0), "12x4");
     EXPECT_EQ(FormatLocaleNumber("", 2), "");
+    EXPECT_THROW(FormatLocaleNumber("12\xc2\xb3", 0), InvalidTextEncoding);
 }
 
 TEST(FormatLocaleNumberTest, CLocaleHasNoGrouping) {

@@ -1,22 +1,24 @@
 #include "data/message_maker.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsBlank(char c) { return GetAsciiBlankSet().Contains(c); }
 
 }  // namespace
 
-HeaderMaker::HeaderMaker() : value_(&mime_internal::IgnoredBytes()) {}
+HeaderMaker::HeaderMaker() : ignore_(&GetIgnoreDataReceiver()), value_(ignore_) {}
 
 void HeaderMaker::Start(StreamOffset offset) {
     nameLength_ = 0;
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = ignore_;
     fieldOpen_ = false;
     lastBreakBegin_ = lastBreakEnd_ = offset;
     state_ = State::LineStart;
@@ -57,7 +59,7 @@ const char* HeaderMaker::BeginLine(const char* begin) {
         return begin;
     }
     value_->Finish();
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = ignore_;
     nameLength_ = 0;
     if (fieldOpen_) {
         downstream_->EndHeader(lastBreakBegin_);
@@ -68,9 +70,13 @@ const char* HeaderMaker::BeginLine(const char* begin) {
 }
 
 const char* HeaderMaker::ReadName(const char* begin, const char* end) {
-    for (; begin != end && *begin != ':'; ++begin) {
-        if (nameLength_ < kNameCapacity) name_[nameLength_++] = AsciiLower(*begin);
-    }
+    const void* found = std::memchr(begin, ':', static_cast<std::size_t>(end - begin));
+    const char* colon = found ? static_cast<const char*>(found) : end;
+    // Bytes beyond the buffer's capacity are dropped.
+    const char* kept =
+        begin + std::min(static_cast<std::size_t>(colon - begin), kNameCapacity - nameLength_);
+    for (; begin != kept; ++begin) name_[nameLength_++] = AsciiToLower(*begin);
+    begin = colon;
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
         value_ = &downstream_->StartHeader(lastBreakEnd_, std::string_view(name_, nameLength_));
@@ -83,7 +89,7 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
 
 void HeaderMaker::Finish(StreamOffset offset) {
     value_->Finish();
-    value_ = &mime_internal::IgnoredBytes();
+    value_ = ignore_;
     if (fieldOpen_) {
         downstream_->EndHeader(offset == lastBreakEnd_ ? lastBreakBegin_ : offset);
         fieldOpen_ = false;

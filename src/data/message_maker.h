@@ -34,6 +34,7 @@ private:
     State state_ = State::LineStart;
     char name_[kNameCapacity];
     std::size_t nameLength_ = 0;
+    DataReceiver* ignore_;
     DataReceiver* value_;
     bool fieldOpen_ = false;
     StreamOffset lastBreakBegin_ = 0;

@@ -1,9 +1,9 @@
 #include "data/message_receiver.h"
 
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 DataReceiver& IgnoreMessageReceiver::StartHeader(StreamOffset, std::string_view) {
-    return mime_internal::IgnoredBytes();
+    return GetIgnoreDataReceiver();
 }
 
 LineReceiver& IgnoreMessageReceiver::StartBody(StreamOffset) { return GetIgnoreLineReceiver(); }

@@ -9,5 +9,6 @@ void ProgressMakingDataReceiver::Start() {
 void ProgressMakingDataReceiver::Receive(const char* begin, const char* end) {
     downstream_->Receive(begin, end);
     if (begin < end) received_ += static_cast<std::uint64_t>(end - begin);
-    progress_->ReportProgress(expected_ == 0 ? 0.0 : static_cast<double>(received_) / static_cast<double>(expected_));
+    progress_->ReportProgress(
+        expected_ == 0 ? 0.0 : static_cast<double>(received_) / static_cast<double>(expected_));
 }

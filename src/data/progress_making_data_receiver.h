@@ -11,7 +11,8 @@
 
 class ProgressMakingDataReceiver : public DataReceiver {
 public:
-    ProgressMakingDataReceiver(DataReceiver& downstream, ProgressReceiver& progress, std::uint64_t expectedBytes)
+    ProgressMakingDataReceiver(DataReceiver& downstream, ProgressReceiver& progress,
+                               std::uint64_t expectedBytes)
         : downstream_(&downstream), progress_(&progress), expected_(expectedBytes) {}
 
     void Start() override;

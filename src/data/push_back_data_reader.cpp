@@ -21,7 +21,8 @@ void PushBackDataReader::Rewind() {
 std::size_t PushBackDataReader::TakePushedBack(char* out, std::size_t count) {
     count = std::min(count, filled_);
     std::memcpy(out, buffer_.data(), count);
-    FillableBuffer pushed{buffer_.data(), buffer_.data() + filled_, buffer_.data() + buffer_.size()};
+    FillableBuffer pushed{buffer_.data(), buffer_.data() + filled_,
+                          buffer_.data() + buffer_.size()};
     DiscardLeadingBytes(pushed, count);
     filled_ = static_cast<std::size_t>(pushed.cursor - pushed.start);
     return count;

@@ -2,11 +2,23 @@
 
 #include <locale>
 
+#include "foundation/character_set_conversion.h"
+#include "foundation/process_encodings.h"
+
 namespace {
+
+// Taken at the first conversion in the process and kept for every later one.
+const IANANamedTextEncoding& RegexEncoding() {
+    static const IANANamedTextEncoding encoding = GetDeploymentEncoding();
+    return encoding;
+}
 
 // The library sees single-byte text in the deployment encoding, up to the first NUL.
 std::string ToDeploymentBytes(std::string_view utf8) {
-    return std::string(utf8.substr(0, utf8.find('\0')));
+    NamedText text =
+        ConvertUTF8ToNamedEncoding(RegexEncoding(), utf8, InvalidCharacterAction::Stop);
+    std::string_view bytes = text.view();
+    return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
 }  // namespace
@@ -25,5 +37,7 @@ bool URegex::Matches(std::string_view subject) {
 std::string URegex::Group(std::size_t index) const {
     if (results_.empty()) throw URegexNotInitializedError();
     if (index >= results_.size() || !results_[index].matched) return std::string();
-    return results_[index].str();
+    // Back from the encoding the subject was matched in.
+    return ConvertNamedEncodingToUTF8(RegexEncoding(), results_[index].str(),
+                                      InvalidCharacterAction::Stop);
 }

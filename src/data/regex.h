@@ -1,9 +1,10 @@
 #pragma once
 // URegex: a regular expression compiled once (Perl syntax, classic locale) and matched
 // against whole texts. Patterns and subjects are UTF-8; they are converted to the
-// deployment encoding and cut at their first NUL before matching. One thread at a time:
-// the last subject and its groups live in the object. A pattern that does not compile
-// throws boost::regex_error unchanged.
+// deployment encoding (as it was at the first conversion in the process) and cut at
+// their first NUL before matching, and groups are converted back. A text the encoding
+// cannot hold throws CharacterSetResult; a pattern that does not compile throws
+// boost::regex_error unchanged. One thread at a time: the last match lives in the object.
 
 #include <boost/regex.hpp>
 #include <cstddef>

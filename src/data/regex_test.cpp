@@ -4,7 +4,18 @@
 
 #include <string>
 
-TEST(URegexTest, MatchesOnlyTheWholeSubject) {
+#include "foundation/icu_result.h"
+#include "foundation/process_encodings.h"
+
+// Start-up sets the deployment encoding before any expression is built; a single-byte
+// encoding shows the conversions on both sides of the match.
+class URegexTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { SetProcessEncodings("windows-1252"); }
+    static void TearDownTestSuite() { SetProcessEncodings("US-ASCII"); }
+};
+
+TEST_F(URegexTest, MatchesOnlyTheWholeSubject) {
     URegex regex("ab");
     EXPECT_TRUE(regex.Matches("ab"));
     EXPECT_FALSE(regex.Matches("abc"));
@@ -13,7 +24,7 @@ TEST(URegexTest, MatchesOnlyTheWholeSubject) {
     EXPECT_FALSE(single.Matches("ab"));
 }
 
-TEST(URegexTest, GroupsOfTheLastMatch) {
+TEST_F(URegexTest, GroupsOfTheLastMatch) {
     URegex regex("(a)(b)?");
     ASSERT_TRUE(regex.Matches("a"));
     EXPECT_EQ(regex.Group(0), "a");
@@ -28,34 +39,41 @@ TEST(URegexTest, GroupsOfTheLastMatch) {
     EXPECT_EQ(regex.Group(1), "");
 }
 
-TEST(URegexTest, GroupBeforeAnyMatchThrows) {
+TEST_F(URegexTest, GroupBeforeAnyMatchThrows) {
     URegex regex("(a)");
     EXPECT_THROW(regex.Group(0), URegexNotInitializedError);
 }
 
-TEST(URegexTest, SubjectIsMatchedUpToAnEmbeddedNul) {
+TEST_F(URegexTest, SubjectIsMatchedUpToAnEmbeddedNul) {
     URegex regex("ab");
     EXPECT_TRUE(regex.Matches(std::string("ab\0cd", 5)));
     EXPECT_FALSE(URegex("a.*").Matches(std::string("\0a", 2)));
 }
 
-TEST(URegexTest, PerlSyntaxAndMatchFlags) {
+TEST_F(URegexTest, PerlSyntaxAndMatchFlags) {
     URegex regex(R"((\d+)-(\w+)\s*)");
     ASSERT_TRUE(regex.Matches("42-site "));
     EXPECT_EQ(regex.Group(1), "42");
     EXPECT_EQ(regex.Group(2), "site");
 
-    // Bytes of UTF-8 text pass through the classic locale unchanged.
-    URegex utf8("caf.+");
-    ASSERT_TRUE(utf8.Matches("caf\xc3\xa9"));
-    EXPECT_EQ(utf8.Group(0), "caf\xc3\xa9");
+    // In the single-byte deployment encoding "." is one character, and the group comes
+    // back as UTF-8.
+    URegex oneCharacter("caf.");
+    ASSERT_TRUE(oneCharacter.Matches("caf\xc3\xa9"));
+    EXPECT_EQ(oneCharacter.Group(0), "caf\xc3\xa9");
 
     URegex notDot("a.b", boost::match_not_dot_newline);
     EXPECT_TRUE(notDot.Matches("a-b"));
     EXPECT_FALSE(notDot.Matches("a\nb"));
 }
 
-TEST(URegexTest, BadPatternRaisesTheLibraryError) {
+TEST_F(URegexTest, TextTheDeploymentEncodingCannotHoldIsRefused) {
+    EXPECT_THROW(URegex("\xe6\x97\xa5"), CharacterSetResult);
+    URegex regex("x");
+    EXPECT_THROW(regex.Matches("\xe6\x97\xa5"), CharacterSetResult);
+}
+
+TEST_F(URegexTest, BadPatternRaisesTheLibraryError) {
     EXPECT_THROW(URegex("(a"), boost::regex_error);
     EXPECT_THROW(URegex("[z-a]"), boost::regex_error);
 }

@@ -1,10 +1,10 @@
 #include "data/setting_obscuring.h"
 
+#include <span>
+
 #include "data/base64_codec.h"
 #include "data/data_pipeline.h"
 #include "foundation/platform/data_protection.h"
-
-#include <span>
 
 namespace {
 

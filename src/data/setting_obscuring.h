@@ -4,10 +4,10 @@
 // that only processes on this machine can read them back. Texts without the prefix
 // are plain. The scheme list is fixed before any thread starts; any thread may call.
 
-#include "foundation/debuggable_exception.h"
-
 #include <string>
 #include <string_view>
+
+#include "foundation/debuggable_exception.h"
 
 namespace textobfuscator {
 // A text that only an older scheme recognises cannot be obscured again.

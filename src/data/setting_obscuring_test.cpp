@@ -1,12 +1,12 @@
 #include "data/setting_obscuring.h"
 
-#include "foundation/windows_error.h"
-#include "testing/scoped_environment.h"
-#include "testing/scratch_directory.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "foundation/windows_error.h"
+#include "testing/scoped_environment.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -18,17 +18,20 @@ protected:
 };
 
 TEST_F(SettingObscuringTest, ObscuredTextReadsBackAsThePlainText) {
-    for (const std::string& plain : {std::string("secret"), std::string(), std::string("p\xC3\xA4ss {obf}")}) {
+    for (const std::string& plain :
+         {std::string("secret"), std::string(), std::string("p\xC3\xA4ss {obf}")}) {
         SCOPED_TRACE(plain);
         const std::string obscured = ObscureSettingText(plain);
         const std::size_t blobSize = 1 + 12 + plain.size() + 16;
         EXPECT_EQ(obscured.substr(0, 5), "{obf}");
         EXPECT_EQ(obscured.size(), 5 + 4 * ((blobSize + 2) / 3));
-        EXPECT_EQ(obscured.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=", 5),
+        EXPECT_EQ(obscured.find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=", 5),
                   std::string::npos);
         EXPECT_TRUE(IsObscuredSettingText(obscured));
         EXPECT_EQ(UnobscureSettingText(obscured), plain);
-        EXPECT_EQ(ObscureSettingText(obscured), obscured) << "obscuring twice equals obscuring once";
+        EXPECT_EQ(ObscureSettingText(obscured), obscured)
+            << "obscuring twice equals obscuring once";
         if (!plain.empty()) {
             EXPECT_EQ(obscured.find(plain), std::string::npos);
         }
@@ -56,7 +59,8 @@ TEST_F(SettingObscuringTest, ValueFromAnotherMachineOrDamagedFailsWithInvalidDat
     }
     std::string damaged = ObscureSettingText("secret");
     damaged[10] = damaged[10] == 'A' ? 'B' : 'A';
-    for (const std::string& text : {foreign, damaged, std::string("{obf}"), std::string("{obf}!!!")}) {
+    for (const std::string& text :
+         {foreign, damaged, std::string("{obf}"), std::string("{obf}!!!")}) {
         SCOPED_TRACE(text);
         try {
             UnobscureSettingText(text);
@@ -69,7 +73,8 @@ TEST_F(SettingObscuringTest, ValueFromAnotherMachineOrDamagedFailsWithInvalidDat
 
 TEST(Base64Text, EncodesAndDecodesWholeTexts) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFF\xFE", "//4="}};
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFF\xFE", "//4="}};
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Base64EncodeText(bytes), text);

@@ -1,8 +1,6 @@
 #include "data/simple_xml_parser.h"
 
-#include "data/internal/hex_digits.h"
-
-using data_internal::HexDigitValue;
+#include "foundation/character_class.h"
 
 std::string ResolveXMLEntity(std::string_view entity) {
     if (entity == "&lt;") return "<";
@@ -12,9 +10,8 @@ std::string ResolveXMLEntity(std::string_view entity) {
     if (entity.size() > 4 && entity.substr(0, 3) == "&#x" && entity.back() == ';') {
         unsigned value = 0;
         for (char c : entity.substr(3, entity.size() - 4)) {
-            int digit = HexDigitValue(c);
-            if (digit < 0 || value >= 256) return std::string(entity);
-            value = value * 16 + static_cast<unsigned>(digit);
+            if (!GetAsciiHexDigitSet().Contains(c) || value >= 256) return std::string(entity);
+            value = value * 16 + HexDigitValue(c);
         }
         if (value < 256) return std::string(1, static_cast<char>(value));
     }
@@ -197,7 +194,8 @@ void SimpleXMLParserPL::ReportText() {
 }
 
 void SimpleXMLParserPL::ReportTag() {
-    std::vector<XMLAttribute> complete(attributes_.begin(), attributes_.begin() + static_cast<std::ptrdiff_t>(complete_));
+    std::vector<XMLAttribute> complete(
+        attributes_.begin(), attributes_.begin() + static_cast<std::ptrdiff_t>(complete_));
     if (!name_.empty() && name_.front() == '?') {
         ProcessingInstruction(name_, complete);
     } else {
@@ -209,7 +207,8 @@ namespace SimpleXML {
 
 void SAXParser::StartElement(std::string_view name, const std::vector<XMLAttribute>& attributes) {
     XMLAttributeMap map;
-    for (const XMLAttribute& attribute : attributes) map.insert_or_assign(attribute.first, attribute.second);
+    for (const XMLAttribute& attribute : attributes)
+        map.insert_or_assign(attribute.first, attribute.second);
     receiver_->StartElement(name, map);
 }
 

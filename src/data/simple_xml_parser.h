@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "data/format_error.h"
 #include "data/xml_element.h"
 #include "data/xml_tree_parser.h"
-#include "data/format_error.h"
 
 // Events of the simple parser; each does nothing by default.
 class XMLHandler {
 public:
     virtual ~XMLHandler() = default;
-    virtual void StartElement(std::string_view /*name*/, const std::vector<XMLAttribute>& /*attributes*/) {}
+    virtual void StartElement(std::string_view /*name*/,
+                              const std::vector<XMLAttribute>& /*attributes*/) {}
     virtual void EndElement(std::string_view /*name*/) {}
     virtual void Characters(std::string_view /*text*/) {}
     virtual void ProcessingInstruction(std::string_view /*name*/,
@@ -31,8 +32,17 @@ public:
 
 private:
     enum State {
-        kText, kTextEntity, kTagName, kEndTag, kInTag, kAttributeName, kBeforeValue,
-        kAttributeValue, kValueEntity, kComment, kCData
+        kText,
+        kTextEntity,
+        kTagName,
+        kEndTag,
+        kInTag,
+        kAttributeName,
+        kBeforeValue,
+        kAttributeValue,
+        kValueEntity,
+        kComment,
+        kCData
     };
 
     void Go(State next, char byte);

@@ -24,7 +24,8 @@ std::string Parsed(std::string_view text) { return Describe(ParseXMLTree(text));
 
 TEST(SimpleXMLParserTest, EntitiesInText) {
     EXPECT_EQ(Parsed("<a>&lt;a&gt; &amp; &quot;</a>"), "a{}[<a> & \"]()");
-    EXPECT_EQ(Parsed("<a>&#x41;&#x4a;&#65;&apos;&nbsp;&#x100;&#x;</a>"), "a{}[AJ&#65;&apos;&nbsp;&#x100;&#x;]()");
+    EXPECT_EQ(Parsed("<a>&#x41;&#x4a;&#65;&apos;&nbsp;&#x100;&#x;</a>"),
+              "a{}[AJ&#65;&apos;&nbsp;&#x100;&#x;]()");
 }
 
 TEST(SimpleXMLParserTest, AttributesQuotedEitherWayWithEntities) {
@@ -39,7 +40,8 @@ TEST(SimpleXMLParserTest, CommentsDeclarationAndCDATA) {
 }
 
 TEST(SimpleXMLParserTest, NestingAndTextOutsideTheRoot) {
-    EXPECT_EQ(Parsed("before<r>1<c>2</c>3<c k='v'>4</c>5</r>after"), "r{}[135](c{}[2]()c{k=v,}[4]())");
+    EXPECT_EQ(Parsed("before<r>1<c>2</c>3<c k='v'>4</c>5</r>after"),
+              "r{}[135](c{}[2]()c{k=v,}[4]())");
     XMLElement root = ParseXMLTree("<r><c>first</c><c>second</c></r>");
     EXPECT_EQ(root.GetChild("c").GetText(), "first");
     EXPECT_THROW(root.GetChild("d"), NoSuchChildElement);
@@ -56,10 +58,14 @@ TEST(SimpleXMLParserTest, TextWithoutAnyElementIsAFormatError) {
 TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
     for (std::uint32_t layout : {0u, 1u, 2u}) {
         SCOPED_TRACE(layout);
-        testing_support::CollectingReceiver out;
+        testing_support::RecordingReceiver out;
         XMLWriter writer(&out, layout);
-        writer.WriteDeclaration(false).StartElement("FerrioRequest").WriteAttribute("v", "a\"b<c>&d");
-        writer.StartElement("Site").WriteAttribute("url", "http://x/?a=1&b=2").WriteText("1<2 & \"q\"");
+        writer.WriteDeclaration(false)
+            .StartElement("FerrioRequest")
+            .WriteAttribute("v", "a\"b<c>&d");
+        writer.StartElement("Site")
+            .WriteAttribute("url", "http://x/?a=1&b=2")
+            .WriteText("1<2 & \"q\"");
         writer.EndElement().StartElement("Empty").EndElement();
         WriteXMLTextOrCDATA(writer.StartElement("Code"), "if (a < b && c > d)");
         writer.Finish(true);
@@ -67,8 +73,9 @@ TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
         XMLElement root = ParseXMLTree(out.bytes);
         std::string layoutText = layout == 0 ? "\n\t" : layout == 1 ? "\n" : "";
         std::string closing = layout == 2 ? "" : "\n";
-        EXPECT_EQ(Describe(root), "FerrioRequest{v=a\"b<c>&d,}[" + layoutText + layoutText + layoutText +
-                                      closing + "](Site{url=http://x/?a=1&b=2,}[1<2 & \"q\"]()"
+        EXPECT_EQ(Describe(root), "FerrioRequest{v=a\"b<c>&d,}[" + layoutText + layoutText +
+                                      layoutText + closing +
+                                      "](Site{url=http://x/?a=1&b=2,}[1<2 & \"q\"]()"
                                       "Empty{}[]()Code{}[if (a < b && c > d)]())");
     }
 }
@@ -77,7 +84,8 @@ TEST(XMLElementTest, BoolTexts) {
     const struct {
         const char* text;
         bool value;
-    } cases[] = {{"false", false}, {"0", false}, {"False", true}, {"no", true}, {"", true}, {"true", true}};
+    } cases[] = {{"false", false}, {"0", false}, {"False", true},
+                 {"no", true},     {"", true},   {"true", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         XMLElement element("b");

@@ -1,33 +1,24 @@
 #include "data/structured_field.h"
 
-#include <string_view>
-
-#include "data/internal/ignored_bytes.h"
+#include "data/data_pipeline.h"
 
 namespace {
 
 // The RFC 822 specials other than the openers '"', '(' and '['.
-const ByteSet& Specials() {
-    static const ByteSet set = [] {
-        ByteSet s;
-        for (unsigned char c : std::string_view(")<>@,;:\\.]")) s.set(c);
-        return s;
-    }();
-    return set;
-}
+constexpr CharacterClass kSpecials =
+    CharacterClass().Add({')', '<', '>', '@', ',', ';', ':', '\\', '.', ']'});
 
 // Bytes 33 to 255 except all RFC 822 specials.
-const ByteSet& AtomBytes() {
-    static const ByteSet set = [] {
-        ByteSet s;
-        for (unsigned c = 33; c < 256; ++c) s.set(c);
-        for (unsigned char c : std::string_view("()<>@,;:\\\".[]")) s.reset(c);
-        return s;
-    }();
-    return set;
-}
-
-bool In(const ByteSet& set, char c) { return set.test(static_cast<unsigned char>(c)); }
+constexpr CharacterClass kAtomBytes = [] {
+    CharacterClass atoms;
+    for (unsigned c = 33; c < 256; ++c) {
+        if (!kSpecials.Contains(static_cast<unsigned char>(c)) && c != '"' && c != '(' &&
+            c != '[') {
+            atoms.AddRange(c, c);
+        }
+    }
+    return atoms;
+}();
 
 StructuredFieldReceiver& NoFieldReceiver() {
     static StructuredFieldReceiver receiver;
@@ -37,19 +28,17 @@ StructuredFieldReceiver& NoFieldReceiver() {
 }  // namespace
 
 void StructuredFieldReceiver::ReceiveSpecial(char) {}
-DataReceiver& StructuredFieldReceiver::StartAtom() { return mime_internal::IgnoredBytes(); }
-DataReceiver& StructuredFieldReceiver::StartDomainLiteral() {
-    return mime_internal::IgnoredBytes();
-}
-DataReceiver& StructuredFieldReceiver::StartComment() { return mime_internal::IgnoredBytes(); }
+DataReceiver& StructuredFieldReceiver::StartAtom() { return GetIgnoreDataReceiver(); }
+DataReceiver& StructuredFieldReceiver::StartDomainLiteral() { return GetIgnoreDataReceiver(); }
+DataReceiver& StructuredFieldReceiver::StartComment() { return GetIgnoreDataReceiver(); }
 
 StructuredFieldMaker::StructuredFieldMaker() : StructuredFieldMaker(NoFieldReceiver()) {}
 
 StructuredFieldMaker::StructuredFieldMaker(StructuredFieldReceiver& receiver)
-    : receiver_(&receiver), token_(&mime_internal::IgnoredBytes()) {}
+    : receiver_(&receiver), token_(&GetIgnoreDataReceiver()) {}
 
 void StructuredFieldMaker::Start() {
-    token_ = &mime_internal::IgnoredBytes();
+    token_ = &GetIgnoreDataReceiver();
     state_ = State::Between;
     escaped_ = false;
     depth_ = 0;
@@ -91,7 +80,7 @@ void StructuredFieldMaker::OpenToken(DataReceiver& token, State state) {
 
 void StructuredFieldMaker::CloseToken() {
     token_->Finish();
-    token_ = &mime_internal::IgnoredBytes();
+    token_ = &GetIgnoreDataReceiver();
     state_ = State::Between;
     escaped_ = false;
 }
@@ -99,7 +88,7 @@ void StructuredFieldMaker::CloseToken() {
 const char* StructuredFieldMaker::ScanBetween(const char* begin) {
     char c = *begin;
     if (c == ' ' || c == '\t') return begin + 1;
-    if (In(Specials(), c) || In(receiver_->ExtraSpecials(), c)) {
+    if (kSpecials.Contains(c) || receiver_->ExtraSpecials().Contains(c)) {
         receiver_->ReceiveSpecial(c);
         return begin + 1;
     }
@@ -115,15 +104,15 @@ const char* StructuredFieldMaker::ScanBetween(const char* begin) {
             OpenToken(receiver_->StartComment(), State::Comment);
             return begin + 1;
     }
-    if (!In(AtomBytes(), c)) throw InvalidMIMEData();
+    if (!kAtomBytes.Contains(c)) throw InvalidMIMEData();
     OpenToken(receiver_->StartAtom(), State::Atom);
     return begin;
 }
 
 const char* StructuredFieldMaker::ScanAtom(const char* begin, const char* end) {
-    const ByteSet& extras = receiver_->ExtraSpecials();
+    const CharacterClass& extras = receiver_->ExtraSpecials();
     const char* run = begin;
-    while (run != end && In(AtomBytes(), *run) && !In(extras, *run)) ++run;
+    while (run != end && kAtomBytes.Contains(*run) && !extras.Contains(*run)) ++run;
     token_->Receive(begin, run);
     if (run != end) CloseToken();
     return run;

@@ -5,15 +5,13 @@
 // byte (other than TAB) between tokens raises InvalidMIMEData; an unclosed quoted
 // string, literal or comment simply ends at Finish.
 
-#include <bitset>
 #include <cstddef>
 
 #include "foundation/byte_pipeline.h"
+#include "foundation/character_class.h"
 
 // A header value broke the MIME grammar.
 class InvalidMIMEData : public DebuggableException {};
-
-using ByteSet = std::bitset<256>;
 
 // Base behaviour: every token is dropped. Quoted strings go where atoms go.
 class StructuredFieldReceiver {
@@ -31,10 +29,10 @@ public:
     virtual void Finish() {}
 
     // Bytes reported as specials even where they could belong to an atom.
-    const ByteSet& ExtraSpecials() const { return extraSpecials_; }
+    const CharacterClass& ExtraSpecials() const { return extraSpecials_; }
 
 protected:
-    ByteSet extraSpecials_;
+    CharacterClass extraSpecials_;
 };
 
 class StructuredFieldMaker : public DataReceiver {

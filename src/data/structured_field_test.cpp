@@ -17,7 +17,7 @@ namespace {
 class TokenRecorder : public StructuredFieldReceiver {
 public:
     explicit TokenRecorder(std::string extraSpecials = "") {
-        for (unsigned char c : extraSpecials) extraSpecials_.set(c);
+        for (unsigned char c : extraSpecials) extraSpecials_.AddRange(c, c);
     }
     void Start() override { log_.Event("^"); }
     void ReceiveSpecial(char special) override { log_.Event(std::string("<") + special + ">"); }

@@ -12,7 +12,9 @@ TemporaryDirectoryLocation::~TemporaryDirectoryLocation() {
         DeleteTree(location_);
     } catch (...) {
         try {
-            if (IsLogChannelEnabled("debug")) LogLine("debug") << "Unable to delete TemporaryDirectoryLocation " << location_.GetText();
+            if (IsLogChannelEnabled("debug"))
+                LogLine("debug") << "Unable to delete TemporaryDirectoryLocation "
+                                 << location_.GetText();
         } catch (...) {
         }
     }

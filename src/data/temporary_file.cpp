@@ -21,7 +21,9 @@ TemporaryFile::TemporaryFile(const FileLocation& near)
     OpenCreated();
 }
 
-TemporaryFile::TemporaryFile() : location_(MakeUniqueTemporaryFile(kTemporaryFilePrefix)) { OpenCreated(); }
+TemporaryFile::TemporaryFile() : location_(MakeUniqueTemporaryFile(kTemporaryFilePrefix)) {
+    OpenCreated();
+}
 
 void TemporaryFile::OpenCreated() {
     try {

@@ -1,5 +1,3 @@
-#include "data/temporary_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +10,7 @@
 #include "data/file_replacing_data_sink.h"
 #include "data/file_writer.h"
 #include "data/temporary_directory_location.h"
+#include "data/temporary_file.h"
 #include "foundation/file_io_error.h"
 #include "foundation/log_line.h"
 #include "testing/file_call_faults.h"
@@ -36,7 +35,8 @@ std::string ReadBytes(const std::string& path) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -32,23 +32,27 @@ FileLocation MakeUniqueTemporaryFile(std::string_view prefix) {
 FileLocation MakeUniqueTemporaryFileNear(const FileLocation& location, std::string_view prefix) {
     file_support::RequireLocation(location);
     std::uint32_t attributes = GetFileAttributesOf(location);
-    bool isFolder = attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+    bool isFolder =
+        attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
     return MakeUniqueTemporaryFile(isFolder ? location : location.GetParent(), prefix);
 }
 
 FileLocation MakeUniqueTemporaryDirectory(const FileLocation& directory, std::string_view prefix) {
     file_support::RequireLocation(directory);
     FileLocation created;
-    if (std::uint32_t code = file_support::CreateUniqueFile(directory, prefix, created); code != 0) {
+    if (std::uint32_t code = file_support::CreateUniqueFile(directory, prefix, created);
+        code != 0) {
         throw DirectoryCreateFailed(directory.GetText(), code);
     }
     const std::string path = created.ToLongPathForm();
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     if (calls.Unlink(path.c_str()) != 0) {
-        throw DirectoryCreateFailed(created.GetText(), WindowsPlatform::SetLastErrorFromErrno(errno));
+        throw DirectoryCreateFailed(created.GetText(),
+                                    WindowsPlatform::SetLastErrorFromErrno(errno));
     }
     if (calls.MkDir(path.c_str(), 0777) != 0) {
-        std::uint32_t code = WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::CreateFolder, path);
+        std::uint32_t code =
+            WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::CreateFolder, path);
         if (code == 183) throw DirectoryExists();
         throw DirectoryCreateFailed(created.GetText(), code);
     }

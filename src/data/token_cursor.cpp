@@ -1,18 +1,18 @@
 #include "data/token_cursor.h"
 
+#include "foundation/ascii_case.h"
+#include "foundation/character_class.h"
+#include "foundation/text_operations.h"
+
 namespace {
 
-// Skipped before a token.
-bool IsSkipped(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-// Ends an unquoted token: the skipped bytes and backspace.
-bool EndsToken(char c) { return IsSkipped(c) || c == '\b'; }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Ends an unquoted token: white space and backspace.
+bool EndsToken(char c) { return GetAsciiWhitespaceSet().Contains(c) || c == '\b'; }
 
 }  // namespace
 
 std::string_view TokenCursor::NextToken(bool keepQuotes) {
-    while (current_ < end_ && IsSkipped(*current_)) ++current_;
+    current_ = TrimLeadingWhitespace(Rest()).data();
     const char* start = current_;
     bool inQuotes = false;
     while (current_ < end_) {
@@ -46,8 +46,6 @@ std::string_view ReadFirstToken(TokenCursor& cursor, std::string_view text, bool
 
 bool StartsWithWord(std::string_view prefix, std::string_view text) {
     if (text.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(prefix[i]) != AsciiLower(text[i])) return false;
-    }
-    return IsSkipped(text[prefix.size()]);
+    return EqualIgnoringCase(prefix, text.substr(0, prefix.size())) &&
+           GetAsciiWhitespaceSet().Contains(text[prefix.size()]);
 }

@@ -1,11 +1,15 @@
 #include "data/url_codec.h"
 
-#include "data/internal/hex_digits.h"
-
-using data_internal::HexDigitValue;
-using data_internal::kLowerHexDigits;
+#include "data/data_pipeline.h"
+#include "foundation/character_class.h"
+#include "foundation/url_character_sets.h"
+#include "foundation/url_encoded_data.h"
+#include "foundation/url_info.h"
+#include "foundation/url_path_segment_iterator.h"
 
 namespace {
+
+bool IsHexDigit(char c) { return GetAsciiHexDigitSet().Contains(c); }
 
 void Put(ByteRange& output, char c) {
     if (output.IsEmpty()) throw DataOverflow();
@@ -18,8 +22,7 @@ std::string FilterIntoExactSize(DataFilter& filter, const char* begin, const cha
                                 std::size_t size) {
     std::string result(size, '\0');
     ByteRange output(result.data(), result.data() + result.size());
-    ConstByteRange input(begin, end);
-    if (!input.IsEmpty()) filter.Filter(input, output);
+    RunDataFilter(filter, begin, end, output);
     while (!filter.IsFlushed()) filter.Flush(output);
     result.resize(static_cast<std::size_t>(output.current - result.data()));
     return result;
@@ -45,8 +48,8 @@ void URLEncoder::Filter(ConstByteRange& input, ByteRange& output) {
             continue;
         }
         *output.current++ = '%';
-        pending_[0] = kLowerHexDigits[byte >> 4];
-        pending_[1] = kLowerHexDigits[byte & 0x0F];
+        pending_[0] = HexDigitChar(byte >> 4);
+        pending_[1] = HexDigitChar(byte & 0x0F);
         pendingCount_ = 2;
         if (!WritePending(output)) return;
     }
@@ -77,7 +80,7 @@ void URLDecoder::Filter(ConstByteRange& input, ByteRange& output) {
             }
             case State::kAfterPercent:
                 if (input.IsEmpty()) return;
-                if (HexDigitValue(*input.current) >= 0) {
+                if (IsHexDigit(*input.current)) {
                     saved_ = *input.current++;
                     state_ = State::kAfterDigit;
                 } else {
@@ -88,10 +91,9 @@ void URLDecoder::Filter(ConstByteRange& input, ByteRange& output) {
                 break;
             case State::kAfterDigit: {
                 if (input.IsEmpty()) return;
-                int low = HexDigitValue(*input.current);
-                if (low >= 0) {
+                if (IsHexDigit(*input.current)) {
                     if (output.IsEmpty()) return;
-                    ++input.current;
+                    unsigned low = HexDigitValue(*input.current++);
                     *output.current++ = static_cast<char>(HexDigitValue(saved_) << 4 | low);
                     state_ = State::kPlain;
                 } else {
@@ -127,9 +129,46 @@ std::string URLDecodeText(const char* begin, const char* end) {
     return FilterIntoExactSize(decoder, begin, end, static_cast<std::size_t>(end - begin));
 }
 
-std::string URLEncodeText(const char* begin, const char* end, const ByteSet& kept) {
+std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept) {
     std::size_t size = 0;
-    for (const char* p = begin; p != end; ++p) size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
+    for (const char* p = begin; p != end; ++p)
+        size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
     URLEncoder encoder(&kept);
     return FilterIntoExactSize(encoder, begin, end, size);
+}
+
+NamedText URLDecodeNamedText(const NamedText& text) {
+    const std::string_view bytes = text.view();
+    return NamedText(text.Encoding(), URLDecodeText(bytes.data(), bytes.data() + bytes.size()));
+}
+
+std::string URLDecodeToUTF8(const char* begin, const char* end, const IANANamedTextEncoding& encoding,
+                            InvalidCharacterAction action) {
+    return ConvertNamedEncodingToUTF8(encoding, URLDecodeText(begin, end), action);
+}
+
+std::string URLEncodeNamedText(std::string_view utf8, const IANANamedTextEncoding& encoding,
+                               const std::bitset<256>& kept, InvalidCharacterAction action) {
+    const NamedText converted = ConvertUTF8ToNamedEncoding(encoding, utf8, action);
+    const std::string_view bytes = converted.view();
+    return URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
+}
+
+std::string NormalizeURLPathEncoding(std::string_view url) {
+    URLInfo info(url);
+    if (!info.HasPath()) return std::string(url);
+    const std::string_view path = info.GetPath();
+    // The iterator skips a leading "/", which the path keeps.
+    std::string normalized = path.front() == '/' ? "/" : "";
+    URLPathSegmentIterator segments(path);
+    bool first = true;
+    for (segments.StartAtFirst(); !segments.IsDone(); segments.Next(), first = false) {
+        if (!first) normalized.push_back('/');
+        const std::string_view segment = segments.Current().Text();
+        const std::string decoded = URLDecodeText(segment.data(), segment.data() + segment.size());
+        normalized += URLEncodeText(decoded.data(), decoded.data() + decoded.size(), GetURLUnreservedCharacterSet());
+    }
+    URLEncodedData composed(info);
+    composed.SetPath(normalized);
+    return composed.ToText();
 }

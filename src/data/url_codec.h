@@ -6,16 +6,16 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 
 #include "foundation/byte_pipeline.h"
-
-// A set of byte values, indexed by the unsigned byte.
-using ByteSet = std::bitset<256>;
+#include "foundation/character_set_conversion.h"
 
 class URLEncoder : public DataFilter {
 public:
-    // The set is not copied and must outlive the encoder.
-    explicit URLEncoder(const ByteSet* kept) : kept_(kept) {}
+    // The set (such as those of foundation/url_character_sets.h) is not copied and must
+    // outlive the encoder.
+    explicit URLEncoder(const std::bitset<256>* kept) : kept_(kept) {}
     void Filter(ConstByteRange& input, ByteRange& output) override;
     bool IsFlushed() override { return pendingCount_ == 0; }
     // Writes the pending digits of an escape as far as the output has room.
@@ -24,7 +24,7 @@ public:
 private:
     bool WritePending(ByteRange& output);
 
-    const ByteSet* kept_;
+    const std::bitset<256>* kept_;
     char pending_[2] = {};
     int pendingCount_ = 0;
 };
@@ -47,4 +47,17 @@ private:
 // to be UTF-8.
 std::string URLDecodeText(const char* begin, const char* end);
 // Encodes the whole span keeping the bytes of `kept`.
-std::string URLEncodeText(const char* begin, const char* end, const ByteSet& kept);
+std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept);
+// Decodes the bytes of a text in a named encoding; the result keeps its encoding.
+NamedText URLDecodeNamedText(const NamedText& text);
+// Decodes, then converts the bytes from the named encoding to UTF-8.
+std::string URLDecodeToUTF8(const char* begin, const char* end, const IANANamedTextEncoding& encoding,
+                            InvalidCharacterAction action);
+// Converts UTF-8 text to the named encoding, then encodes the bytes keeping `kept`.
+std::string URLEncodeNamedText(std::string_view utf8, const IANANamedTextEncoding& encoding,
+                               const std::bitset<256>& kept, InvalidCharacterAction action);
+
+// The URL with every path segment percent-encoded one canonical way: decoded, then
+// encoded keeping only the unreserved characters (so escapes come out in lower case and
+// escaped unreserved characters plain). A text without a path comes back unchanged.
+std::string NormalizeURLPathEncoding(std::string_view url);

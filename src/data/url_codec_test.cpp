@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "foundation/url_character_sets.h"
 #include "testing/filter_harness.h"
 
-using testing_support::kCodecChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -16,14 +17,7 @@ struct Case {
     std::string output;
 };
 
-ByteSet Unreserved() {
-    ByteSet set;
-    for (char c = 'A'; c <= 'Z'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c = 'a'; c <= 'z'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c = '0'; c <= '9'; ++c) set.set(static_cast<unsigned char>(c));
-    for (char c : std::string("-._~")) set.set(static_cast<unsigned char>(c));
-    return set;
-}
+const std::bitset<256>& Unreserved() { return GetURLUnreservedCharacterSet(); }
 
 const Case kDecodeCases[] = {
     {"a%41%4", "aA%4"},
@@ -52,7 +46,7 @@ const Case kEncodeCases[] = {
 TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
     for (const Case& c : kDecodeCases) {
         SCOPED_TRACE(c.input);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             // Flush needs room for "%" and a digit together.
             for (std::size_t block : {2, 3, 1024}) {
@@ -65,10 +59,10 @@ TEST(URLCodecTest, DecoderTableInEveryChunkSizeAndOutputBlock) {
 }
 
 TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
-    const ByteSet kept = Unreserved();
+    const std::bitset<256> kept = Unreserved();
     for (const Case& c : kEncodeCases) {
         SCOPED_TRACE(c.input);
-        for (std::size_t chunk : kCodecChunkSizes) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             for (std::size_t block : {1, 2, 1024}) {
                 URLEncoder encoder(&kept);
@@ -82,7 +76,7 @@ TEST(URLCodecTest, EncoderTableInEveryChunkSizeAndOutputBlock) {
 TEST(URLCodecTest, EncodedTextDecodesBackToEveryByte) {
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-    const ByteSet kept = Unreserved();
+    const std::bitset<256> kept = Unreserved();
     std::string encoded = URLEncodeText(bytes.data(), bytes.data() + bytes.size(), kept);
     EXPECT_EQ(encoded.size(), 66 + 190 * 3u);
     EXPECT_EQ(URLDecodeText(encoded.data(), encoded.data() + encoded.size()), bytes);
@@ -95,4 +89,36 @@ TEST(URLCodecTest, DecoderOverflowsWhenALiteralPercentMeetsAFullOutput) {
     char out[1];
     ByteRange full(out, out);
     EXPECT_THROW(decoder.Filter(in, full), DataOverflow);
+}
+
+TEST(URLCodecTest, NormalizesPathEncoding) {
+    const struct {
+        std::string url;
+        std::string normalized;
+    } cases[] = {
+        {"http://h/a b/c", "http://h/a%20b/c"},
+        {"http://h/%7Euser/x%2Fy", "http://h/~user/x%2fy"},
+        {"http://h/%41%4a/", "http://h/AJ/"},
+        {"http://h:8080/p?q=a b#f", "http://h:8080/p?q=a b#f"},
+        {"/rel/a%20b", "/rel/a%20b"},
+        {"rel/a b", "rel/a%20b"},
+        {"http://h", "http://h"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(NormalizeURLPathEncoding(c.url), c.normalized);
+    }
+}
+
+TEST(URLCodecTest, NamedEncodingOperations) {
+    const IANANamedTextEncoding latin1("ISO-8859-1");
+    EXPECT_EQ(URLEncodeNamedText("caf\xc3\xa9 \xe2\x82\xac", latin1, Unreserved(), InvalidCharacterAction::Substitute),
+              "caf%e9%20%3f");
+    const std::string encoded = "caf%E9";
+    EXPECT_EQ(URLDecodeToUTF8(encoded.data(), encoded.data() + encoded.size(), latin1, InvalidCharacterAction::Stop),
+              "caf\xc3\xa9");
+    NamedText decoded = URLDecodeNamedText(NamedText(latin1, "caf%e9"));
+    EXPECT_EQ(decoded.view(), "caf\xe9");
+    EXPECT_EQ(decoded.Encoding().Name(), "ISO-8859-1");
 }

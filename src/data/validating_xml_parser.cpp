@@ -1,7 +1,6 @@
 #include "data/validating_xml_parser.h"
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
-#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -15,6 +14,9 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include "data/data_readers.h"
+#include "data/file_paths.h"
+#include "data/file_reader.h"
 #include "data/format_error.h"
 #include "foundation/log_line.h"
 #include "foundation/message_template.h"
@@ -29,7 +31,9 @@ std::string ToUTF8(const XMLCh* text, XMLSize_t length) {
     return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
 }
 
-std::string ToUTF8(const XMLCh* text) { return ToUTF8(text, text ? XMLString::stringLen(text) : 0); }
+std::string ToUTF8(const XMLCh* text) {
+    return ToUTF8(text, text ? XMLString::stringLen(text) : 0);
+}
 
 // Hands the XML library the bytes of a DataReader, one ReadSome per request.
 class DataReaderBinInputStream : public BinInputStream {
@@ -67,22 +71,24 @@ XMLPlatformSession::XMLPlatformSession() { XMLPlatformUtils::Initialize("en_US")
 XMLPlatformSession::~XMLPlatformSession() { XMLPlatformUtils::Terminate(); }
 
 std::string DescribeSAXParseException(const SAXParseException& exception) {
-    return std::string(FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
-                                      .Append(ToUTF8(exception.getMessage()))
-                                      .Append(std::to_string(exception.getLineNumber()))
-                                      .Append(std::to_string(exception.getColumnNumber())))
-                           .view());
+    return std::string(
+        FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
+                       .Append(ToUTF8(exception.getMessage()))
+                       .Append(std::to_string(exception.getLineNumber()))
+                       .Append(std::to_string(exception.getColumnNumber())))
+            .view());
 }
 
 class SAXHandler : public DefaultHandler {
 public:
     explicit SAXHandler(XMLReceiver* target) : target_(target) {}
 
-    void startElement(const XMLCh* const /*uri*/, const XMLCh* const localname, const XMLCh* const /*qname*/,
-                      const Attributes& attributes) override {
+    void startElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+                      const XMLCh* const /*qname*/, const Attributes& attributes) override {
         XMLAttributeMap map;
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-            map.insert_or_assign(ToUTF8(attributes.getLocalName(i)), ToUTF8(attributes.getValue(i)));
+            map.insert_or_assign(ToUTF8(attributes.getLocalName(i)),
+                                 ToUTF8(attributes.getValue(i)));
         }
         target_->StartElement(ToUTF8(localname), map);
     }
@@ -100,7 +106,8 @@ public:
                   const XMLCh* const /*systemId*/) override {
         static_assert(sizeof(XMLCh) == sizeof(char16_t));
         auto message = reinterpret_cast<const XMLCh*>(u"DOCTYPE declarations are not allowed");
-        if (locator_ == nullptr) throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
+        if (locator_ == nullptr)
+            throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
         error(SAXParseException(message, *locator_));
     }
     void warning(const SAXParseException& exception) override {
@@ -116,37 +123,22 @@ private:
     const Locator* locator_ = nullptr;
 };
 
-class SAXEntityResolver : public EntityResolver {
-public:
-    explicit SAXEntityResolver(XMLEntitySource* source) : source_(source) {}
-    InputSource* resolveEntity(const XMLCh* const publicId, const XMLCh* const systemId) override {
-        DataReader* reader = source_->OpenEntity(ToUTF8(publicId), ToUTF8(systemId));
-        return reader ? new DataReaderInputSource(reader) : nullptr;
-    }
-
-private:
-    XMLEntitySource* source_;
-};
-
-ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target, XMLEntitySource* entities)
-    : resolver_(entities ? std::make_unique<SAXEntityResolver>(entities) : nullptr),
-      handler_(std::make_unique<SAXHandler>(target)),
+ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
+    : handler_(std::make_unique<SAXHandler>(target)),
       reader_(XMLReaderFactory::createXMLReader()) {
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
-    if (resolver_) reader_->setEntityResolver(resolver_.get());
     reader_->setContentHandler(handler_.get());
     reader_->setLexicalHandler(handler_.get());
     reader_->setErrorHandler(handler_.get());
 }
 
 ValidatingXMLReader::~ValidatingXMLReader() {
-    // The reader refers to the handler and the resolver, so it goes first.
+    // The reader refers to the handler, so it goes first.
     reader_.reset();
     handler_.reset();
-    resolver_.reset();
 }
 
 void ValidatingXMLReader::LoadSchema(DataReader& schema) {
@@ -162,11 +154,16 @@ void ValidatingXMLReader::Parse(DataReader& text) {
     reader_->parse(source);
 }
 
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema) {
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
     XMLTreeParser tree;
-    ValidatingXMLReader reader(&tree, nullptr);
-    if (schema) reader.LoadSchema(*schema);
-    reader.Parse(text);
+    ValidatingXMLReader reader(&tree);
+    if (schema) {
+        WindowsPlatform::FileReadingPath file(*schema, false);
+        FileReader schemaReader(file, 0);
+        reader.LoadSchema(schemaReader);
+    }
+    ConstDataReader textReader(text);
+    reader.Parse(textReader);
     std::unique_ptr<XMLElement> root = tree.TakeRoot();
     if (!root) throw FormatError();
     return std::move(*root);

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <xercesc/util/XercesDefs.hpp>
 
 #include "data/xml_element.h"
 #include "data/xml_tree_parser.h"
 #include "foundation/byte_pipeline.h"
-
-#include <xercesc/util/XercesDefs.hpp>
+#include "foundation/file_location.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class SAXParseException;
@@ -31,21 +31,12 @@ public:
 
 std::string DescribeSAXParseException(const XERCES_CPP_NAMESPACE::SAXParseException& exception);
 
-// Opens external entities (schema imports and includes) for the reader.
-class XMLEntitySource {
-public:
-    virtual ~XMLEntitySource() = default;
-    // Identifiers are UTF-8; the reader returned stays owned by the source.
-    virtual DataReader* OpenEntity(std::string_view publicId, std::string_view systemId) = 0;
-};
-
 class SAXHandler;
-class SAXEntityResolver;
 
 class ValidatingXMLReader {
 public:
-    // The target and the entity source (null for none) are not owned.
-    ValidatingXMLReader(XMLReceiver* target, XMLEntitySource* entities);
+    // The target is not owned.
+    explicit ValidatingXMLReader(XMLReceiver* target);
     ~ValidatingXMLReader();
     ValidatingXMLReader(const ValidatingXMLReader&) = delete;
     ValidatingXMLReader& operator=(const ValidatingXMLReader&) = delete;
@@ -55,11 +46,10 @@ public:
     void Parse(DataReader& text);
 
 private:
-    std::unique_ptr<SAXEntityResolver> resolver_;
     std::unique_ptr<SAXHandler> handler_;
     std::unique_ptr<XERCES_CPP_NAMESPACE::SAX2XMLReader> reader_;
 };
 
-// Parses and validates `text` (against the schema in `schema` unless it is null) into
-// a tree; FormatError when no element resulted.
-XMLElement ParseValidatedXMLTree(DataReader& text, DataReader* schema);
+// Parses and validates `text` (against the schema file unless it is null) into a tree;
+// FormatError when no element resulted.
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema);

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "data/xml_writer.h"
 #include "testing/filter_harness.h"
+#include "testing/scratch_directory.h"
 
-using testing_support::ChunkedStringReader;
-using testing_support::kCodecChunkSizes;
+using testing_support::ChunkedReader;
+using testing_support::kChunkSizes;
 
 namespace {
 
@@ -22,13 +24,14 @@ std::string Describe(const XMLElement& element) {
 }
 
 std::string ParseError(const std::string& text, const std::string* schema = nullptr) {
-    ChunkedStringReader reader(text, 4096);
     try {
         if (schema) {
-            ChunkedStringReader schemaReader(*schema, 4096);
-            ParseValidatedXMLTree(reader, &schemaReader);
+            testing_support::ScratchDirectory scratch;
+            std::ofstream(scratch.Join("schema.xsd"), std::ios::binary) << *schema;
+            const FileLocation location(scratch.Join("schema.xsd"));
+            ParseValidatedXMLTree(text, &location);
         } else {
-            ParseValidatedXMLTree(reader, nullptr);
+            ParseValidatedXMLTree(text, nullptr);
         }
     } catch (const ExceptionPL& error) {
         return std::string(error.GetMessageText());
@@ -54,23 +57,28 @@ class ValidatingXMLParserTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes) {
-    testing_support::CollectingReceiver out;
+    testing_support::RecordingReceiver out;
     XMLWriter writer(&out, 2);
     writer.WriteDeclaration(false).StartElement("p:Root").WriteAttribute("xmlns:p", "urn:x");
-    writer.WriteAttribute("p:id", "a\"b<c>&d").StartElement("p:Item").WriteText("caf\xc3\xa9 & 1<2");
+    writer.WriteAttribute("p:id", "a\"b<c>&d")
+        .StartElement("p:Item")
+        .WriteText("caf\xc3\xa9 & 1<2");
     writer.EndElement().StartElement("p:Empty").EndElement();
     WriteXMLTextOrCDATA(writer.StartElement("p:Code"), "a < b");
     writer.Finish(true);
-    for (std::size_t chunk : kCodecChunkSizes) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
-        ChunkedStringReader reader(out.bytes, chunk);
-        EXPECT_EQ(Describe(ParseValidatedXMLTree(reader, nullptr)),
+        ChunkedReader reader(out.bytes, chunk);
+        XMLTreeParser tree;
+        ValidatingXMLReader(&tree).Parse(reader);
+        EXPECT_EQ(Describe(*tree.TakeRoot()),
                   "Root{id=a\"b<c>&d,}[](Item{}[caf\xc3\xa9 & 1<2]()Empty{}[]()Code{}[a < b]())");
     }
 }
 
 TEST_F(ValidatingXMLParserTest, RefusesADoctypeDeclaration) {
-    std::string message = ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");
+    std::string message =
+        ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");
     EXPECT_EQ(message.rfind("XML parsing error: ", 0), 0u) << message;
     EXPECT_NE(message.find("DOCTYPE"), std::string::npos) << message;
     EXPECT_NE(message.find(" Line 2, Character "), std::string::npos) << message;
@@ -82,7 +90,8 @@ TEST_F(ValidatingXMLParserTest, MalformedTextNamesItsLineAndColumn) {
 }
 
 TEST_F(ValidatingXMLParserTest, ValidatesAgainstASchema) {
-    const std::string valid = "<Root xmlns='urn:ferrio:test' id='x'><Count>1</Count><Count>2</Count></Root>";
+    const std::string valid =
+        "<Root xmlns='urn:ferrio:test' id='x'><Count>1</Count><Count>2</Count></Root>";
     EXPECT_EQ(ParseError(valid, &kSchema), "no error");
     const std::string bad[] = {
         "<Root xmlns='urn:ferrio:test' id='x'><Count>one</Count></Root>",

@@ -31,7 +31,9 @@ public:
     void AppendText(std::string_view text) { text_.append(text); }
 
     std::string_view GetAttribute(std::string_view name) const;
-    bool HasAttribute(std::string_view name) const { return attributes_.find(name) != attributes_.end(); }
+    bool HasAttribute(std::string_view name) const {
+        return attributes_.find(name) != attributes_.end();
+    }
     // The first child of that name, compared byte for byte.
     const XMLElement& GetChild(std::string_view name) const;
     std::string_view GetText() const { return text_; }

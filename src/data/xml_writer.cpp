@@ -91,13 +91,26 @@ void XMLWriter::PutEscaped(std::string_view text, bool escapeQuote) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += escapeQuote ? "&quot;" : "\""; break;
-            case '\r': out += escapeLineBreaks_ ? "&#xd;" : "\r"; break;
-            case '\n': out += escapeLineBreaks_ ? "&#xa;" : "\n"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += escapeQuote ? "&quot;" : "\"";
+                break;
+            case '\r':
+                out += escapeLineBreaks_ ? "&#xd;" : "\r";
+                break;
+            case '\n':
+                out += escapeLineBreaks_ ? "&#xa;" : "\n";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     Put(out);

@@ -14,7 +14,8 @@
 class XMLWriter {
 public:
     // Layout modes: 0 line breaks and TAB indentation, 1 line breaks only, other none.
-    XMLWriter(DataReceiver* output, std::uint32_t layoutMode) : output_(output), layout_(layoutMode) {}
+    XMLWriter(DataReceiver* output, std::uint32_t layoutMode)
+        : output_(output), layout_(layoutMode) {}
 
     // When on, CR and LF in texts and attribute values are written as "&#xd;" and "&#xa;".
     void SetEscapeLineBreaks(bool on) { escapeLineBreaks_ = on; }

@@ -6,7 +6,7 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::CollectingReceiver;
+using testing_support::RecordingReceiver;
 
 namespace {
 
@@ -14,19 +14,20 @@ const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 // Root R with child C (attribute a="x", text t) and an empty child D.
 std::string WriteExample(std::uint32_t layout, bool noFinalBreak) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, layout);
     writer.WriteDeclaration(false).StartElement("R").StartElement("C").WriteAttribute("a", "x");
     writer.WriteText("t").EndElement().StartElement("D").EndElement();
     writer.Finish(noFinalBreak);
-    EXPECT_EQ(out.starts, 1);
-    EXPECT_EQ(out.finishes, 1);
+    EXPECT_EQ(out.events.substr(0, 2), "S ");
+    EXPECT_EQ(out.events.find('S', 1), std::string::npos);
+    EXPECT_EQ(out.events.back(), 'F');
     return out.bytes;
 }
 
 template <typename Write>
 std::string Written(bool escapeLineBreaks, Write write) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, 2);
     writer.SetEscapeLineBreaks(escapeLineBreaks);
     writer.WriteDeclaration(true).StartElement("e");
@@ -39,27 +40,34 @@ std::string Written(bool escapeLineBreaks, Write write) {
 
 TEST(XMLWriterTest, LayoutModesGiveTheDocumentedBytes) {
     EXPECT_EQ(WriteExample(0, true), kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>");
-    EXPECT_EQ(WriteExample(0, false), kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>\n");
+    EXPECT_EQ(WriteExample(0, false),
+              kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>\n");
     EXPECT_EQ(WriteExample(1, true), kDeclaration + "\n<R>\n<C a=\"x\">t</C>\n<D></D>\n</R>");
     EXPECT_EQ(WriteExample(2, true), kDeclaration + "<R><C a=\"x\">t</C><D></D></R>");
 }
 
 TEST(XMLWriterTest, DeepNestingIndentsOneTabPerLevelAndFinishClosesEverything) {
-    CollectingReceiver out;
+    RecordingReceiver out;
     XMLWriter writer(&out, 0);
-    writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText("x");
+    writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText(
+        "x");
     writer.Finish(false);
     EXPECT_EQ(out.bytes, "<?xml version=\"1.0\"?>\n<a>\n\t<b>\n\t\t<c>x</c>\n\t</b>\n</a>\n");
 }
 
 TEST(XMLWriterTest, TextAfterAnEndTagStartsANewLineWithoutIndentation) {
     for (std::uint32_t layout : {0u, 1u}) {
-        CollectingReceiver out;
+        RecordingReceiver out;
         XMLWriter writer(&out, layout);
-        writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").EndElement();
+        writer.WriteDeclaration(true)
+            .StartElement("a")
+            .StartElement("b")
+            .StartElement("c")
+            .EndElement();
         writer.WriteText("tail").Finish(true);
-        EXPECT_EQ(out.bytes, std::string("<?xml version=\"1.0\"?>\n<a>\n") + (layout == 0 ? "\t" : "") +
-                                 "<b>\n" + (layout == 0 ? "\t\t" : "") + "<c></c>\ntail</b>\n</a>");
+        EXPECT_EQ(out.bytes, std::string("<?xml version=\"1.0\"?>\n<a>\n") +
+                                 (layout == 0 ? "\t" : "") + "<b>\n" + (layout == 0 ? "\t\t" : "") +
+                                 "<c></c>\ntail</b>\n</a>");
     }
 }
 
@@ -76,9 +84,10 @@ TEST(XMLWriterTest, EscapesAttributesAndText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(Written(c.escapeLineBreaks,
-                          [&](XMLWriter& w) { w.WriteAttribute("v", c.attribute).WriteText(c.text); }),
-                  c.expected);
+        EXPECT_EQ(
+            Written(c.escapeLineBreaks,
+                    [&](XMLWriter& w) { w.WriteAttribute("v", c.attribute).WriteText(c.text); }),
+            c.expected);
     }
 }
 
@@ -88,17 +97,15 @@ TEST(XMLWriterTest, TextOrCDATAChoosesCDATAOnlyWhenItIsSafe) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {false, "1<2", "><![CDATA[1<2]]></e>"},
-        {false, "a&b", "><![CDATA[a&b]]></e>"},
-        {false, "plain", ">plain</e>"},
-        {false, "", "></e>"},
-        {false, "x]]>y<", ">x]]&gt;y&lt;</e>"},
-        {true, "1<2", ">1&lt;2</e>"},
+        {false, "1<2", "><![CDATA[1<2]]></e>"}, {false, "a&b", "><![CDATA[a&b]]></e>"},
+        {false, "plain", ">plain</e>"},         {false, "", "></e>"},
+        {false, "x]]>y<", ">x]]&gt;y&lt;</e>"}, {true, "1<2", ">1&lt;2</e>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Written(c.escapeLineBreaks, [&](XMLWriter& w) { WriteXMLTextOrCDATA(w, c.text); }),
-                  c.expected);
+        EXPECT_EQ(
+            Written(c.escapeLineBreaks, [&](XMLWriter& w) { WriteXMLTextOrCDATA(w, c.text); }),
+            c.expected);
     }
     EXPECT_EQ(Written(false, [](XMLWriter& w) { WriteXMLBoolText(w, false); }), ">false</e>");
 }

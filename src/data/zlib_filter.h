@@ -37,7 +37,9 @@ public:
     void Flush(ByteRange& output) override;
 
 private:
-    bool Inflating() const { return mode_ == ZlibMode::kInflate || mode_ == ZlibMode::kGzipInflate; }
+    bool Inflating() const {
+        return mode_ == ZlibMode::kInflate || mode_ == ZlibMode::kGzipInflate;
+    }
     void Run(const char*& input, std::size_t inputSize, ByteRange& output, int flush);
 
     z_stream stream_{};

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-char AsciiToLower(char byte) noexcept {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
-
-char AsciiToUpper(char byte) noexcept {
-    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
-}
-
 int CompareIgnoringCase(std::string_view a, std::string_view b) noexcept {
     std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {

@@ -8,8 +8,13 @@
 
 #include "foundation/byte_pipeline.h"
 
-char AsciiToLower(char byte) noexcept;
-char AsciiToUpper(char byte) noexcept;
+// Inline: parsers fold every byte of names through them.
+inline char AsciiToLower(char byte) noexcept {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+}
+inline char AsciiToUpper(char byte) noexcept {
+    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
+}
 
 // Three-way comparison after lowering: the difference of the first folded bytes that
 // differ; on a common prefix -1 when a is shorter, 1 when b is shorter, else 0.

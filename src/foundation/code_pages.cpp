@@ -1,8 +1,10 @@
 #include "foundation/code_pages.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/converter_state.h"
+#include "foundation/numerals.h"
 #include "foundation/utf_transcoding.h"
 #include "foundation/windows_error.h"
 
@@ -91,6 +93,12 @@ std::string ToNarrow(std::uint32_t codePage, unsigned flags, std::u16string_view
 }  // namespace
 
 std::uint32_t GetACP() { return CP_UTF8; }
+
+std::uint32_t GetApplicationCodePage() {
+    const char* debugCodePage = std::getenv("DEBUG_CODEPAGE");
+    if (debugCodePage == nullptr) return GetACP();
+    return ParseDecimalUInt32(debugCodePage);
+}
 
 std::size_t MultiByteToWideCharChecked(std::uint32_t codePage, unsigned flags,
                                        std::string_view bytes, char16_t* out,

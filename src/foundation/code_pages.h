@@ -16,6 +16,11 @@ inline constexpr std::uint32_t CP_UTF8 = 65001;
 
 std::uint32_t GetACP();
 
+// The code page the environment variable DEBUG_CODEPAGE names, when it is set, else
+// GetACP. A value that is not a decimal numeral throws NotANumeral (an empty one too),
+// one of 2^32 or more NumeralTooLarge.
+std::uint32_t GetApplicationCodePage();
+
 // Units written; with a capacity of 0 the units needed, nothing written.
 std::size_t MultiByteToWideCharChecked(std::uint32_t codePage, unsigned flags,
                                        std::string_view bytes, char16_t* out, std::size_t capacity);

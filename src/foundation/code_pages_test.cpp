@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "foundation/numerals.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/utf_transcoding.h"
 #include "foundation/windows_error.h"
+#include "testing/scoped_environment.h"
 
 namespace {
 
@@ -35,6 +37,31 @@ void ExpectWindowsError(std::int32_t code, const std::function<void()>& call) {
 TEST(CodePagesTest, TheAnsiCodePageIsUTF8) {
     EXPECT_EQ(GetACP(), 65001u);
     EXPECT_EQ(Wide(CP_ACP, "caf\xc3\xa9"), u"caf\u00e9");
+}
+
+TEST(CodePagesTest, DebugCodePageOverridesTheApplicationCodePage) {
+    {
+        testing_support::ScopedEnvironment unset("DEBUG_CODEPAGE", nullptr);
+        EXPECT_EQ(GetApplicationCodePage(), GetACP());
+    }
+    {
+        testing_support::ScopedEnvironment japanese("DEBUG_CODEPAGE", "932");
+        EXPECT_EQ(GetApplicationCodePage(), 932u);
+    }
+    struct Refused {
+        const char* value;
+        bool tooLarge;
+    };
+    for (Refused refused : {Refused{"abc", false}, Refused{"", false}, Refused{" 932", false},
+                            Refused{"4294967296", true}}) {
+        SCOPED_TRACE(refused.value);
+        testing_support::ScopedEnvironment bad("DEBUG_CODEPAGE", refused.value);
+        if (refused.tooLarge) {
+            EXPECT_THROW(GetApplicationCodePage(), NumeralTooLarge);
+        } else {
+            EXPECT_THROW(GetApplicationCodePage(), NotANumeral);
+        }
+    }
 }
 
 TEST(CodePagesTest, ConversionsFollowTheirCodePage) {

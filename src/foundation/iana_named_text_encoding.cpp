@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/ascii_case.h"
+
 namespace {
 
 struct Alias {
@@ -36,7 +38,7 @@ constexpr Alias kAliases[] = {
 std::string AsciiLowerCase(std::string_view text) {
     std::string lowered(text);
     for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiToLower(c);
     }
     return lowered;
 }

@@ -2,17 +2,17 @@
 
 #include <unicode/utypes.h>
 
+#include "foundation/number_text.h"
+
 namespace {
 
 template <typename Unit>
-std::string EscapeUnits(std::basic_string_view<Unit> units, int digits) {
-    static constexpr char kHex[] = "0123456789abcdef";
+std::string EscapeUnits(std::basic_string_view<Unit> units, unsigned digits) {
     std::string text;
     for (Unit unit : units) {
         auto value = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
         text += "\\x";
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            text += kHex[(value >> shift) & 0xF];
+        text += FormatHexUInt32(value, digits).view();
     }
     return text;
 }
@@ -33,8 +33,10 @@ ICUResult& ICUResult::operator=(const ICUResult& other) {
 std::string ICUResult::GetErrorName() const { return u_errorName(static_cast<UErrorCode>(code_)); }
 
 std::string ICUResult::Describe() const {
-    std::string text = "UErrorCode=" + std::to_string(static_cast<std::uint32_t>(GetCode())) +
-                       " [" + GetErrorName() + "]";
+    std::string text =
+        "UErrorCode=" +
+        std::string(FormatDecimalUInt32(static_cast<std::uint32_t>(GetCode()), 1).view()) + " [" +
+        GetErrorName() + "]";
     if (!where_.empty()) text += " in " + where_;
     return text;
 }

@@ -19,9 +19,9 @@ TEST(LogLineTest, StreamsTextsNumbersAndRawBytesIntoOneLine) {
         WriteSpanToStream(line, std::string_view("\0|caf\xc3\xa9", 7));
     }
     { LogLine empty("critical"); }
-    EXPECT_EQ(log.Lines(),
-              (Lines{"critical: Gathered 12 of 40 sites in 2.5 s" + std::string("\0|caf\xc3\xa9", 7),
-                     "critical: "}));
+    EXPECT_EQ(log.Lines(), (Lines{"critical: Gathered 12 of 40 sites in 2.5 s" +
+                                      std::string("\0|caf\xc3\xa9", 7),
+                                  "critical: "}));
 }
 
 TEST(LogLineTest, LinesNobodyTakesAreDropped) {

@@ -4,9 +4,7 @@
 
 #include "foundation/thread_name.h"
 
-LogManager::LogManager() {
-    stopEvent_.Set();
-}
+LogManager::LogManager() { stopEvent_.Set(); }
 
 LogManager::~LogManager() {
     // Without a stop the thread would never end, and joining it would hang the exit.
@@ -18,12 +16,21 @@ LogManager::~LogManager() {
 
 void LogManager::StartWriterThread() {
     stopEvent_.Reset();
-    ThreadHandle thread = BeginThread(*this);
+    stopped_ = false;
+    ThreadHandle thread;
+    try {
+        thread = BeginThread(*this);
+    } catch (...) {
+        stopped_ = true;
+        stopEvent_.Set();
+        throw;
+    }
     std::lock_guard lock(mutex_);
     thread_ = std::move(thread);
 }
 
 void LogManager::StopWriterThread() {
+    stopped_ = true;
     stopEvent_.Set();
     ThreadHandle thread;
     {
@@ -59,7 +66,7 @@ void LogManager::RemoveWriter(LogWriter* writer) {
 }
 
 bool LogManager::IsChannelEnabled(std::string_view channel) {
-    if (stopEvent_.Wait(0)) return false;
+    if (stopped_) return false;
     std::lock_guard lock(mutex_);
     if (knownChannels_.find(channel) == knownChannels_.end()) {
         knownChannels_.emplace(channel);
@@ -73,8 +80,7 @@ void LogManager::WriteLine(std::string_view channel, std::string_view message,
     if (source.empty()) QueueLine(channel, message, nullptr);
 }
 
-void LogManager::WriteCategorisedLine(std::string_view channel,
-                                      const CategorisedLineFields& fields,
+void LogManager::WriteCategorisedLine(std::string_view channel, const CategorisedLineFields& fields,
                                       std::string_view message, std::string_view source) {
     if (source.empty()) QueueLine(channel, message, &fields);
 }
@@ -148,10 +154,6 @@ LogManager& GetLogManager() {
     return manager;
 }
 
-void StartLogWriterThread() {
-    GetLogManager().StartWriterThread();
-}
+void StartLogWriterThread() { GetLogManager().StartWriterThread(); }
 
-void StopLogWriterThread() {
-    GetLogManager().StopWriterThread();
-}
+void StopLogWriterThread() { GetLogManager().StopWriterThread(); }

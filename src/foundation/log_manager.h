@@ -6,6 +6,7 @@
 // once a second. Writers are not owned: a writer stays alive until RemoveWriter returns.
 // Every operation may be called from any thread.
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -72,8 +73,11 @@ private:
     // Serialises the writing of batches, so that one writer's batches reach it one after
     // another and in queue order. Taken before mutex_ when both are needed.
     std::mutex flushMutex_;
-    // Signalled while the writer thread is not running; read without the lock.
+    // Signalled while the writer thread is not running; the thread waits on it.
     ManualResetEvent stopEvent_;
+    // The event's state as every emitting thread reads it, without the lock and without
+    // the event's own wait, once per line.
+    std::atomic<bool> stopped_{true};
     const TimeInterval writerPeriod_ = 1'000'000;
 };
 

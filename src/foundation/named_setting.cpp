@@ -1,6 +1,6 @@
 #include "foundation/named_setting.h"
 
-#include <charconv>
+#include "foundation/numerals.h"
 
 namespace {
 constexpr std::string_view kClientSettings = "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_";
@@ -25,15 +25,6 @@ std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind, std::s
         return NamedSettingLocation{RegistryRoot::LocalMachine, std::move(key), "value"};
     }
     return std::nullopt;
-}
-
-std::optional<std::uint32_t> ParseUInt32Decimal(std::string_view text) {
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 ConfigurationString::ConfigurationString(std::int32_t kind, std::string_view application, std::string_view module,
@@ -74,6 +65,6 @@ ConfigurationNumber::ConfigurationNumber(std::int32_t kind, std::string_view app
     }
     std::string text;
     if (ReadRegistryString(location->root, location->key, location->valueName, text)) {
-        value_ = ParseUInt32Decimal(text).value_or(value_);
+        value_ = ParseDecimalUInt32Or(text, value_);
     }
 }

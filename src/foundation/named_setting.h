@@ -64,6 +64,3 @@ private:
     std::string variable_;
     std::uint32_t value_;
 };
-
-// An unsigned 32-bit decimal numeral, digits only; none for anything else.
-std::optional<std::uint32_t> ParseUInt32Decimal(std::string_view text);

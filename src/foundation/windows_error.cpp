@@ -1,33 +1,16 @@
 #include "foundation/windows_error.h"
 
 #include "foundation/message_template.h"
+#include "foundation/number_text.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/system_messages.h"
+#include "foundation/text_operations.h"
 
 namespace {
 
-std::string LowerHex(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return digits;
-}
-
-std::string TrimBlanksAndLineEnds(std::string text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    std::string::size_type last = text.find_last_not_of(kBlanks);
-    if (last == std::string::npos) return {};
-    text.erase(last + 1);
-    text.erase(0, text.find_first_not_of(kBlanks));
-    return text;
-}
-
 std::string ComposeWindowsErrorText(std::uint32_t code, const Windows::MessageModule* module) {
     AutoUString<UTF8> text = FormatText(LiteralFormatText("Windows Error 0x{err}: {msg}")
-                                            .Append(LowerHex(code))
+                                            .Append(FormatHexUInt32(code, 1))
                                             .Append(SystemMessageText(code, module)));
     return std::string(text.view());
 }
@@ -38,8 +21,8 @@ std::string SystemMessageText(std::uint32_t code, const Windows::MessageModule* 
     std::optional<std::string> text;
     if (module != nullptr) text = module->FindMessage(code);
     if (!text) text = SystemMessageFor(code);
-    if (!text) return "unknown error 0x" + LowerHex(code);
-    return TrimBlanksAndLineEnds(std::move(*text));
+    if (!text) return "unknown error 0x" + std::string(FormatHexUInt32(code, 1).view());
+    return std::string(TrimWhitespace(*text));
 }
 
 std::string FormatWindowsErrorCode(std::uint32_t code) {

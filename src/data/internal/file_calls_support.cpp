@@ -16,7 +16,8 @@ namespace file_support {
 
 namespace {
 
-std::uint32_t CodeOf(int error, FileOperation operation = FileOperation::Other, std::string_view path = {}) {
+std::uint32_t CodeOf(int error, FileOperation operation = FileOperation::Other,
+                     std::string_view path = {}) {
     return WindowsPlatform::SetLastErrorFromErrno(error, operation, path);
 }
 
@@ -25,7 +26,8 @@ std::string_view ShortPrefix(std::string_view prefix) {
     std::size_t end = 0;
     for (int characters = 0; characters < 3 && end < prefix.size(); ++characters) {
         ++end;
-        while (end < prefix.size() && (static_cast<unsigned char>(prefix[end]) & 0xC0) == 0x80) ++end;
+        while (end < prefix.size() && (static_cast<unsigned char>(prefix[end]) & 0xC0) == 0x80)
+            ++end;
     }
     return prefix.substr(0, end);
 }
@@ -51,8 +53,9 @@ std::uint32_t CopyBytes(int from, int to, const std::string& targetPath) {
         if (count < 0) return CodeOf(errno, FileOperation::Read);
         if (count == 0) return 0;
         for (ssize_t written = 0; written < count;) {
-            ssize_t step = calls.PWrite(to, block.data() + written, static_cast<std::size_t>(count - written),
-                                        offset + written);
+            ssize_t step =
+                calls.PWrite(to, block.data() + written, static_cast<std::size_t>(count - written),
+                             offset + written);
             if (step < 0) return CodeOf(errno, FileOperation::Write, targetPath);
             written += step;
         }
@@ -89,7 +92,8 @@ void SetReadOnly(const FileLocation& location) {
     }
 }
 
-std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix, FileLocation& created) {
+std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
+                               FileLocation& created) {
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     const std::string start(ShortPrefix(prefix));
     std::uint32_t number = RandomUniqueNumber();
@@ -120,7 +124,8 @@ std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLoc
     if (!S_ISREG(status.st_mode)) return CodeOf(EACCES);
 
     FileLocation temporary;
-    if (std::uint32_t code = CreateUniqueFile(target.GetParent(), "cor", temporary); code != 0) return code;
+    if (std::uint32_t code = CreateUniqueFile(target.GetParent(), "cor", temporary); code != 0)
+        return code;
     const std::string temporaryPath = temporary.ToLongPathForm();
     std::uint32_t code = 0;
     {

@@ -23,7 +23,8 @@ void SetReadOnly(const FileLocation& location);
 
 // Makes a new empty file named prefix (its first three characters), a hexadecimal
 // number and ".TMP" in the folder; returns its Windows code on failure, 0 on success.
-std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix, FileLocation& created);
+std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
+                               FileLocation& created);
 
 // Copies the bytes, the permission bits and the modification time of a regular file
 // into a new file beside the target, then renames it over the target; the temporary

@@ -1,5 +1,6 @@
 #include "foundation/platform/data_protection.h"
 
+#include "foundation/file_io_error.h"
 #include "foundation/platform/errno_mapping.h"
 #include "foundation/platform/windows_error_codes.h"
 #include "foundation/windows_error.h"
@@ -34,7 +35,7 @@ struct KeyHolder {
 };
 
 void ThrowErrno(int error, FileOperation operation, const std::string& path) {
-    CheckWin32Result(WindowsErrorFromErrno(error, operation, path));
+    ThrowFileIOError(path, WindowsErrorFromErrno(error, operation, path));
 }
 
 std::string FolderOf(const std::string& path) {

@@ -16,7 +16,8 @@ public:
     explicit MachineKeyInvalid(std::string_view path);
 };
 
-// Seals the bytes; throws Windows::Error when the key cannot be had.
+// Seals the bytes. A key file that cannot be read or made throws the FileIOError
+// subclass of its failure, naming the file.
 std::string ProtectData(std::string_view plain);
 // Opens a blob; a blob sealed under another key, or damaged, throws Windows::Error 13
 // ("The data is invalid.").

@@ -1,5 +1,6 @@
 #include "foundation/platform/data_protection.h"
 
+#include "foundation/file_io_error.h"
 #include "foundation/windows_error.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
@@ -70,6 +71,20 @@ TEST(DataProtection, ForeignOrDamagedBlobsAreInvalidData) {
         UnprotectData(flipped);
     } catch (const Windows::Error& error) {
         EXPECT_EQ(std::string(error.GetMessageText()), "Windows Error 0xd: The data is invalid.");
+    }
+}
+
+TEST(DataProtection, KeyThatCannotBeMadeNamesItsFile) {
+    testing_support::ScratchDirectory scratch;
+    const std::string blocker = scratch.Join("not-a-folder");
+    std::ofstream(blocker) << "x";
+    const std::string keyPath = blocker + "/machine.key";
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+    try {
+        ProtectData("x");
+        ADD_FAILURE() << "no error";
+    } catch (const FileIOError& error) {
+        EXPECT_NE(std::string(error.GetMessageText()).find(blocker), std::string::npos) << error.GetMessageText();
     }
 }
 

@@ -187,6 +187,16 @@ bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, Registr
     return true;
 }
 
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value) {
+    return ReadKey(key, [&](const RegistryKeyNode& node) {
+        if (index >= node.Values().size()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        value = node.Values()[index];
+        return ERROR_SUCCESS;
+    });
+}
+
 std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
                                     char* buffer, std::uint32_t* size) {
     return ReadKey(key, [&](const RegistryKeyNode& node) {
@@ -308,19 +318,28 @@ bool ReadTypedValue(RegistryRoot root, std::string_view subKey, std::string_view
 
 }  // namespace
 
-bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string& text) {
-    std::string data;
-    if (!ReadTypedValue(root, subKey, name, REG_SZ, data)) {
+bool EncodeRegistryString(std::string_view text, std::string& data) {
+    if (!WindowsPlatform::internal::Utf8ToUtf16LEBytes(text, data)) {
         return false;
     }
-    data.resize(data.size() & ~std::size_t{1});
+    data.append(2, '\0');
+    return true;
+}
+
+bool DecodeRegistryString(std::string_view data, std::string& text) {
+    data = data.substr(0, data.size() & ~std::size_t{1});
     for (std::size_t i = 0; i < data.size(); i += 2) {
         if (data[i] == '\0' && data[i + 1] == '\0') {
-            data.resize(i);
+            data = data.substr(0, i);
             break;
         }
     }
     return WindowsPlatform::internal::Utf16LEBytesToUtf8(data, text);
+}
+
+bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string& text) {
+    std::string data;
+    return ReadTypedValue(root, subKey, name, REG_SZ, data) && DecodeRegistryString(data, text);
 }
 
 bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t& value) {
@@ -352,11 +371,7 @@ bool WriteValue(RegistryRoot root, std::string_view subKey, std::string_view nam
 
 bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string_view text) {
     std::string data;
-    if (!WindowsPlatform::internal::Utf8ToUtf16LEBytes(text, data)) {
-        return false;
-    }
-    data.append(2, '\0');
-    return WriteValue(root, subKey, name, REG_SZ, data);
+    return EncodeRegistryString(text, data) && WriteValue(root, subKey, name, REG_SZ, data);
 }
 
 bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t value) {

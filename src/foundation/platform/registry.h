@@ -81,6 +81,10 @@ std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t in
 // False past the last sub key; other failures throw.
 bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry);
 
+// The value at index in the order values were made (name, type and bytes); 259 past
+// the last.
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value);
+
 // Windows' value query: type and size always (when found); the data too when buffer
 // is given and size is large enough, else 234 with size set to the size needed.
 std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
@@ -107,5 +111,11 @@ bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_v
 // Creates the key when missing and writes the text as REG_SZ with its terminator.
 bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string_view text);
 bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t value);
+// The REG_SZ bytes of a UTF-8 text: UTF-16LE and the terminator; false when the text
+// is not valid UTF-8.
+bool EncodeRegistryString(std::string_view text, std::string& data);
+// The text of REG_SZ bytes, up to the first NUL; false when they are not valid UTF-16.
+bool DecodeRegistryString(std::string_view data, std::string& text);
+
 // True when the key exists or could be created.
 bool EnsureRegistryKey(RegistryRoot root, std::string_view subKey);

@@ -57,6 +57,22 @@ TEST_F(RegistryTest, SubKeysEnumerateInNameOrderThenNoMoreItems) {
               ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, ValuesEnumerateInTheOrderTheyWereMade) {
+    const AutoRegistryKey key = CreateRegistryKey(hklm_, "Software\\Corvane");
+    SetRegistryValue(key, "Zeta", REG_DWORD, "\1\0\0\0"s);
+    SetRegistryValue(key, "", REG_SZ, "\0\0"s);
+    SetRegistryValue(key, "alpha", REG_BINARY, "x");
+    SetRegistryValue(key, "ZETA", REG_DWORD, "\2\0\0\0"s);
+    std::vector<RegistryValue> values;
+    RegistryValue value;
+    for (std::uint32_t i = 0; TryEnumRegistryValue(key, i, value) == ERROR_SUCCESS; ++i) {
+        values.push_back(value);
+    }
+    EXPECT_EQ(values, (std::vector<RegistryValue>{{"Zeta", REG_DWORD, "\2\0\0\0"s}, {"", REG_SZ, "\0\0"s},
+                                                   {"alpha", REG_BINARY, "x"}}));
+    EXPECT_EQ(TryEnumRegistryValue(key, 3, value), ERROR_NO_MORE_ITEMS);
+}
+
 TEST_F(RegistryTest, ValueQueryReportsSizeAndMoreData) {
     const AutoRegistryKey key = CreateRegistryKey(hklm_, "Software\\Corvane");
     SetRegistryValue(key, "Blob", REG_BINARY, "abcdef");

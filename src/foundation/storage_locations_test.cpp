@@ -1,0 +1,11 @@
+#include "foundation/storage_locations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StorageLocations, DataFolderNeedsTheStorageFolder) {
+    EXPECT_THROW(GetDataFolderLocation(), UnsetStorageLocation);
+}
+
+}  // namespace
