@@ -57,21 +57,12 @@ std::vector<std::size_t> FindAllOccurrences(std::string_view text, std::string_v
 
 std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::string_view separator,
                                                bool trim, bool keepEmpty) {
-    std::vector<std::string_view> pieces;
-    if (separator.empty() || separator.size() > text.size()) {
-        pieces.push_back(trim ? TrimWhitespace(text) : text);
-        return pieces;
-    }
-    auto add = [&](std::string_view piece) {
-        if (trim) piece = TrimWhitespace(piece);
-        if (!piece.empty() || keepEmpty) pieces.push_back(piece);
-    };
-    std::size_t start = 0;
-    for (std::size_t at : FindAllOccurrences(text, separator)) {
-        add(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    add(text.substr(start));
+    if (separator.size() > text.size()) return {trim ? TrimWhitespace(text) : text};
+    std::vector<std::string_view> pieces = SplitText(text, separator, trim, keepEmpty);
+    // Unlike SplitText, a text without the separator is a piece like any other here: an
+    // empty one (only trimming can make it so) is dropped unless empty pieces are kept.
+    if (!separator.empty() && !keepEmpty && pieces.size() == 1 && pieces.front().empty())
+        pieces.clear();
     return pieces;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/ascii_case.h"
 #include "foundation/character_class.h"
 
 using namespace IntervalLanguage;
@@ -19,6 +18,13 @@ const ReservedWord<PartOfSpeech> kIntervalWords[] = {
 const ReservedWordTable<PartOfSpeech>& IntervalWords() {
     static const ReservedWordTable<PartOfSpeech> table(kIntervalWords);
     return table;
+}
+
+constexpr PunctuationSymbols kPunctuation{kPlus, kComma, kMinus, kColon};
+
+const CharacterClass& NumberStartSet() {
+    static constexpr CharacterClass set = CharacterClass().AddRange('0', '9').Add({'.'});
+    return set;
 }
 
 IntervalRPNSemantics& Semantics(GrammarSemantics& semantics) {
@@ -74,35 +80,8 @@ void IntervalParser::AcceptNumber(double value) {
 }
 
 void IntervalParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
-    switch (byte) {
-        case '+':
-            parser_.Shift(kPlus);
-            break;
-        case ',':
-            parser_.Shift(kComma);
-            break;
-        case '-':
-            parser_.Shift(kMinus);
-            break;
-        case ':':
-            parser_.Shift(kColon);
-            break;
-        default:
-            throw ParsingFailure();
-    }
+    ShiftPunctuation(parser_, kPunctuation, byte);
 }
 
 IntervalLexer::IntervalLexer(IntervalLexemeAcceptor& acceptor)
-    : Lexer(acceptor),
-      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &GetCaseLoweringFilter(), IntervalWords(), acceptor),
-      number_(acceptor),
-      whitespace_(GetAsciiWhitespaceSet()),
-      character_(acceptor) {}
-
-Lexeme& IntervalLexer::LexemeFor(char firstByte) {
-    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
-    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
-    if (GetAsciiDigitSet().Contains(firstByte) || firstByte == '.') return number_;
-    return character_;
-}
+    : WordAndNumberLexer(acceptor, IntervalWords(), NumberStartSet()) {}

@@ -9,8 +9,8 @@
 #include "foundation/fixed_stack.h"
 #include "foundation/grammar_parser.h"
 #include "foundation/lexemes.h"
-#include "foundation/lexer.h"
 #include "foundation/reserved_word_lexeme.h"
+#include "foundation/word_and_number_lexer.h"
 
 namespace IntervalLanguage {
 enum PartOfSpeech {
@@ -85,19 +85,9 @@ private:
     ReductionParser parser_;
 };
 
-// Letters are words (lower-cased; five or more letters are overlong), digits and "."
-// are numbers, white space separates, any other byte is one character.
-class IntervalLexer : public Lexer {
+// Numbers begin with a digit or "."; words of five or more letters are overlong.
+class IntervalLexer
+    : public WordAndNumberLexer<IntervalLanguage::PartOfSpeech, FloatingPointNumeralLexeme, 5> {
 public:
     explicit IntervalLexer(IntervalLexemeAcceptor& acceptor);
-
-protected:
-    Lexeme& LexemeFor(char firstByte) override;
-
-private:
-    char wordBuffer_[5];
-    ReservedWordLexeme<IntervalLanguage::PartOfSpeech> word_;
-    FloatingPointNumeralLexeme number_;
-    IgnoredTextLexeme whitespace_;
-    CharacterLexeme character_;
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
 std::uint32_t Offset(std::uint32_t current, const char* from, const char* to) {
     return current + static_cast<std::uint32_t>(to - from);
 }
@@ -23,7 +21,7 @@ void NumeralLexeme::Receive(std::uint32_t start, std::uint32_t current, ConstByt
     const char* first = input.current;
     for (; !input.IsEmpty(); ++input.current) {
         char byte = *input.current;
-        if (!IsDigit(byte)) {
+        if (!GetAsciiDigitSet().Contains(byte)) {
             Finish(start, Offset(current, first, input.current));
             return;
         }
@@ -107,7 +105,7 @@ void TimeNumeralLexeme::Start(std::uint32_t) {
 void TimeNumeralLexeme::Receive(std::uint32_t, std::uint32_t, ConstByteRange& input) {
     for (; !input.IsEmpty(); ++input.current) {
         char byte = *input.current;
-        if (!IsDigit(byte)) {
+        if (!GetAsciiDigitSet().Contains(byte)) {
             Report();
             return;
         }
@@ -150,7 +148,7 @@ void FloatingPointNumeralLexeme::Receive(std::uint32_t, std::uint32_t, ConstByte
         if (byte == '.' && !inFraction_) {
             inFraction_ = true;
             scale_ = 1;
-        } else if (!IsDigit(byte)) {
+        } else if (!GetAsciiDigitSet().Contains(byte)) {
             acceptor_.AcceptNumber(value_);
             return;
         } else if (inFraction_) {

@@ -1,6 +1,5 @@
 #include "foundation/time_parser.h"
 
-#include "foundation/ascii_case.h"
 #include "foundation/character_class.h"
 
 using namespace TimeLanguage;
@@ -8,6 +7,7 @@ using namespace TimeLanguage;
 namespace {
 
 constexpr std::int32_t kHour = 3600;
+constexpr PunctuationSymbols kPunctuation{kPlus, kComma, kMinus, kColon};
 
 const ReservedWord<TimeParsingAction> kTimeWords[] = {
     {"a", {kMilitaryZone, 1 * kHour}},
@@ -217,35 +217,8 @@ void TimeParser::AcceptFourDigitNumeral(std::uint32_t value) {
 void TimeParser::AcceptLongNumeral() { throw ParsingFailure(); }
 
 void TimeParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
-    switch (byte) {
-        case '+':
-            parser_.Shift(kPlus);
-            break;
-        case ',':
-            parser_.Shift(kComma);
-            break;
-        case '-':
-            parser_.Shift(kMinus);
-            break;
-        case ':':
-            parser_.Shift(kColon);
-            break;
-        default:
-            throw ParsingFailure();
-    }
+    ShiftPunctuation(parser_, kPunctuation, byte);
 }
 
 TimeLexer::TimeLexer(TimeLexemeAcceptor& acceptor)
-    : Lexer(acceptor),
-      word_(GetAsciiLetterSet(), wordBuffer_, wordBuffer_ + sizeof wordBuffer_,
-            &GetCaseLoweringFilter(), TimeWords(), acceptor),
-      numeral_(acceptor),
-      whitespace_(GetAsciiWhitespaceSet()),
-      character_(acceptor) {}
-
-Lexeme& TimeLexer::LexemeFor(char firstByte) {
-    if (GetAsciiWhitespaceSet().Contains(firstByte)) return whitespace_;
-    if (GetAsciiLetterSet().Contains(firstByte)) return word_;
-    if (GetAsciiDigitSet().Contains(firstByte)) return numeral_;
-    return character_;
-}
+    : WordAndNumberLexer(acceptor, TimeWords(), GetAsciiDigitSet()) {}

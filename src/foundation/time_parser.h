@@ -12,8 +12,8 @@
 #include "foundation/fixed_stack.h"
 #include "foundation/grammar_parser.h"
 #include "foundation/lexemes.h"
-#include "foundation/lexer.h"
 #include "foundation/reserved_word_lexeme.h"
+#include "foundation/word_and_number_lexer.h"
 
 namespace TimeLanguage {
 enum Symbol {
@@ -125,19 +125,9 @@ private:
     ReductionParser parser_;
 };
 
-// Letters are words (lower-cased; four or more letters are overlong), digits are
-// numerals by their count, white space separates, any other byte is one character.
-class TimeLexer : public Lexer {
+// Numbers are digits, reported by their count; words of four or more letters are
+// overlong.
+class TimeLexer : public WordAndNumberLexer<TimeParsingAction, TimeNumeralLexeme, 4> {
 public:
     explicit TimeLexer(TimeLexemeAcceptor& acceptor);
-
-protected:
-    Lexeme& LexemeFor(char firstByte) override;
-
-private:
-    char wordBuffer_[4];
-    ReservedWordLexeme<TimeParsingAction> word_;
-    TimeNumeralLexeme numeral_;
-    IgnoredTextLexeme whitespace_;
-    CharacterLexeme character_;
 };

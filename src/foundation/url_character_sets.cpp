@@ -2,13 +2,20 @@
 
 #include <string_view>
 
+#include "foundation/character_class.h"
+
 namespace {
 
-std::bitset<256> LettersDigitsAnd(std::string_view others) {
+std::bitset<256> BytesOf(const CharacterClass& characters) {
     std::bitset<256> set;
-    for (int c = 'A'; c <= 'Z'; ++c) set.set(static_cast<std::size_t>(c));
-    for (int c = 'a'; c <= 'z'; ++c) set.set(static_cast<std::size_t>(c));
-    for (int c = '0'; c <= '9'; ++c) set.set(static_cast<std::size_t>(c));
+    for (std::size_t byte = 0; byte < set.size(); ++byte) {
+        if (characters.Contains(static_cast<unsigned char>(byte))) set.set(byte);
+    }
+    return set;
+}
+
+std::bitset<256> LettersDigitsAnd(std::string_view others) {
+    std::bitset<256> set = BytesOf(GetAsciiAlphanumericSet());
     for (char c : others) set.set(static_cast<unsigned char>(c));
     return set;
 }
@@ -31,11 +38,6 @@ const std::bitset<256>& GetURLUnreservedCharacterSet() {
 }
 
 const std::bitset<256>& GetPrintableASCIIExceptPercentSet() {
-    static const std::bitset<256> set = [] {
-        std::bitset<256> s;
-        for (std::size_t c = 0x20; c <= 0x7E; ++c) s.set(c);
-        s.reset('%');
-        return s;
-    }();
+    static const std::bitset<256> set = BytesOf(GetAsciiPrintableSet()).reset('%');
     return set;
 }

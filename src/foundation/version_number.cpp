@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/character_class.h"
+
 namespace {
 
 constexpr std::uint32_t kLargestPart = 65535;
@@ -30,7 +32,7 @@ VersionNumber ParseVersionNumber(std::string_view text, bool& ok) {
     for (std::size_t i = 0; i <= text.size(); ++i) {
         bool atEnd = i == text.size();
         char byte = atEnd ? '\0' : text[i];
-        if (byte >= '0' && byte <= '9') {
+        if (GetAsciiDigitSet().Contains(byte)) {
             part = part * 10 + static_cast<std::uint32_t>(byte - '0');
             if (part > kLargestPart) return Invalid();
         } else if (atEnd || byte == '.' || byte == ',') {
@@ -96,7 +98,7 @@ void VersionComparisonMaker::Receive(const char* begin, const char* end) {
         char byte = *p;
         if (byte == ' ' || byte == '\t') continue;
         std::uint32_t digit = static_cast<std::uint32_t>(byte - '0');
-        if (byte < '0' || byte > '9' ||
+        if (!GetAsciiDigitSet().Contains(byte) ||
             received_ > (std::numeric_limits<std::uint32_t>::max() - digit) / 10) {
             valid_ = false;
             break;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/character_class.h"
 #include "foundation/numerals.h"
 
 namespace {
@@ -79,7 +80,7 @@ private:
 };
 
 void XMLDurationParser::Receive(char c) {
-    bool digit = c >= '0' && c <= '9';
+    bool digit = GetAsciiDigitSet().Contains(c);
     if (!Allowed(c) && !(digitsAllowed_ && digit)) FailDuration();
     if (digit) {
         std::uint64_t number = std::uint64_t{number_} * 10 + static_cast<std::uint64_t>(c - '0');
