@@ -3,6 +3,11 @@
 # which make up the test binary.
 
 set(FERRIO_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 reports std::string concatenations as overlapping copies at -O3 (a known false
+# positive in its -Wrestrict); it would fail every release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND FERRIO_WARNINGS -Wno-restrict)
+endif()
 
 function(ferrio_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBRARIES;TEST_LIBRARIES" ${ARGN})
