@@ -19,7 +19,7 @@ class WrongRegistryType : public DebuggableException {};
 
 // A REG_SZ value as UTF-8, up to its first NUL. A missing key or value throws
 // Windows::Error; a value of no bytes RegistryValueIsEmpty; another type
-// WrongRegistryType; text that is not valid UTF-16 UnicodeTranscodingError.
+// WrongRegistryType; text that is not valid UTF-16 WindowsCharacterSetResult.
 std::string ReadRegistrySZValue(RegistryRoot root, std::string_view subKey, std::string_view name);
 
 // Throws as ReadRegistrySZValue; an empty "StoragePath" logs "Client StoragePath

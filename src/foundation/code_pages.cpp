@@ -62,7 +62,7 @@ std::u16string ToWide(std::uint32_t codePage, unsigned flags, std::string_view b
     if (IsUTF8CodePage(codePage)) {
         try {
             return std::u16string(TranscodeU8ToU16(bytes, flags).view());
-        } catch (const UnicodeTranscodingError& error) {
+        } catch (const WindowsCharacterSetResult& error) {
             throw Windows::Error(static_cast<std::int32_t>(error.GetWindowsCode()));
         }
     }
@@ -78,7 +78,7 @@ std::string ToNarrow(std::uint32_t codePage, unsigned flags, std::u16string_view
     if (IsUTF8CodePage(codePage)) {
         try {
             return std::string(TranscodeU16ToU8(units, flags).view());
-        } catch (const UnicodeTranscodingError& error) {
+        } catch (const WindowsCharacterSetResult& error) {
             throw Windows::Error(static_cast<std::int32_t>(error.GetWindowsCode()));
         }
     }

@@ -17,7 +17,7 @@ public:
 };
 
 // The template in the same layout, every text replaced by its override (unchanged
-// when it has none). Throws DialogTemplateMalformed, and UnicodeTranscodingError for
+// when it has none). Throws DialogTemplateMalformed, and WindowsCharacterSetResult for
 // a text that is not valid UTF-16.
 std::string RebuildDialogTemplate(std::string_view dialogTemplate);
 

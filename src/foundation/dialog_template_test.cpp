@@ -115,7 +115,7 @@ TEST(DialogTemplate, DamagedTemplatesAreRefused) {
     std::string badCount = whole;
     badCount[whole.size() - 4] = 1;  // the last item's creation data count
     EXPECT_THROW(RebuildDialogTemplate(badCount.substr(0, whole.size() - 2)), DialogTemplateMalformed);
-    EXPECT_THROW(RebuildDialogTemplate(StandardTemplate(u"Bad \xD800 text", u"Cancel")), UnicodeTranscodingError);
+    EXPECT_THROW(RebuildDialogTemplate(StandardTemplate(u"Bad \xD800 text", u"Cancel")), WindowsCharacterSetResult);
 }
 
 TEST(DialogTemplate, MessageFontPointSizeRoundsAsMulDiv) {

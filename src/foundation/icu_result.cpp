@@ -1,8 +1,11 @@
 #include "foundation/icu_result.h"
 
+#include <optional>
+
 #include <unicode/utypes.h>
 
 #include "foundation/number_text.h"
+#include "foundation/platform/system_messages.h"
 
 namespace {
 
@@ -63,5 +66,22 @@ std::string CharacterSetResult::Describe() const {
     if (!context_.empty()) text += " " + context_ + ":";
     text += " " + ICUResult::Describe();
     if (!invalid_.empty()) text += " [\"" + invalid_ + "\"]";
+    return text;
+}
+
+std::string WindowsCharacterSetResult::GetErrorName() const {
+    std::optional<std::string> text = SystemMessageFor(windowsCode_);
+    if (!text) return {};
+    const std::size_t lineEnd = text->rfind("\r\n");
+    if (lineEnd != std::string::npos) text->resize(lineEnd);
+    return *text;
+}
+
+std::string WindowsCharacterSetResult::Describe() const {
+    std::string text = "WindowsCharacterSetResult:";
+    if (!GetContext().empty()) text += " " + GetContext() + ":";
+    text += " Error " + std::string(FormatDecimalUInt32(windowsCode_, 1).view()) + " (" +
+            GetErrorName() + ")";
+    if (!GetWhere().empty()) text += " in " + GetWhere();
     return text;
 }

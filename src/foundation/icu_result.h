@@ -4,6 +4,8 @@
 // arose; CharacterSetResult adds the catcher's context and the offending input, written
 // as "\xe9" per byte or "\x20ac" per UTF-16 unit. They describe themselves as
 //   CharacterSetResult: ctx: UErrorCode=10 [U_INVALID_CHAR_FOUND] in where ["\xe9"]
+// WindowsCharacterSetResult carries a Windows error code of the system's conversions
+// instead, named by the system's message text.
 // Values used by one thread at a time; what() and GetMessageText() never throw.
 
 #include <cstdint>
@@ -51,4 +53,20 @@ public:
 private:
     std::string context_;
     std::string invalid_;
+};
+
+class WindowsCharacterSetResult : public CharacterSetResult {
+public:
+    WindowsCharacterSetResult(std::uint32_t windowsCode, std::string_view where)
+        : CharacterSetResult(ICUResult(0, where)), windowsCode_(windowsCode) {}
+
+    bool Succeeded() const override { return windowsCode_ == 0; }
+    std::int32_t GetCode() const override { return static_cast<std::int32_t>(windowsCode_); }
+    std::uint32_t GetWindowsCode() const { return windowsCode_; }
+    // The system's English text of the code up to its last line end; empty when unknown.
+    std::string GetErrorName() const override;
+    std::string Describe() const override;
+
+private:
+    std::uint32_t windowsCode_;
 };

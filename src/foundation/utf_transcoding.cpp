@@ -100,7 +100,7 @@ AutoUString<Output> Transcode(Input text, bool strict, const char* where, Decode
     std::size_t length = 0;
     for (std::size_t at = 0; at < text.size();) {
         Decoded step = decode(text, at);
-        if (!step.valid && strict) throw UnicodeTranscodingError(kNoUnicodeTranslation, where);
+        if (!step.valid && strict) throw WindowsCharacterSetResult(kNoUnicodeTranslation, where);
         length += measure(step.valid ? step.value : kReplacement);
         at += step.length;
     }
@@ -115,14 +115,6 @@ AutoUString<Output> Transcode(Input text, bool strict, const char* where, Decode
 }
 
 }  // namespace
-
-UnicodeTranscodingError::UnicodeTranscodingError(std::uint32_t windowsCode, std::string_view where)
-    : ExceptionPL(std::string_view(
-          "WindowsCharacterSetResult: Error " + std::to_string(windowsCode) +
-          " (No mapping for the Unicode character exists in the target multi-byte code page.) in " +
-          std::string(where))),
-      windowsCode_(windowsCode),
-      where_(where) {}
 
 AutoUString<UTF8> TranscodeU16ToU8(std::u16string_view text, unsigned flags) {
     return Transcode<UTF8>(text, (flags & WC_ERR_INVALID_CHARS) != 0, "TranscodeU16ToU8",

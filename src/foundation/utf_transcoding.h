@@ -2,7 +2,8 @@
 // Conversions between UTF-8 and UTF-16 with the behaviour of the Windows code-page calls
 // for CP_UTF8: with the strict flag an ill-formed sequence (overlong form, surrogate in
 // UTF-8, unpaired surrogate in UTF-16, value above U+10FFFF, cut sequence) throws
-// UnicodeTranscodingError; without it each ill-formed sequence becomes U+FFFD.
+// WindowsCharacterSetResult (1113, no mapping for the character, in the failing
+// operation); without it each ill-formed sequence becomes U+FFFD.
 // Pure functions; any thread.
 
 #include <cstdint>
@@ -10,24 +11,11 @@
 #include <string_view>
 
 #include "foundation/auto_ustring.h"
-#include "foundation/debuggable_exception.h"
+#include "foundation/icu_result.h"
 
 // Windows' flags that make the conversion refuse ill-formed input.
 constexpr unsigned WC_ERR_INVALID_CHARS = 0x80;
 constexpr unsigned MB_ERR_INVALID_CHARS = 0x08;
-
-// Ill-formed input under the strict flag. Carries the Windows error code (1113, no
-// mapping for the character) and the name of the failing operation.
-class UnicodeTranscodingError : public ExceptionPL {
-public:
-    UnicodeTranscodingError(std::uint32_t windowsCode, std::string_view where);
-    std::uint32_t GetWindowsCode() const noexcept { return windowsCode_; }
-    std::string_view GetWhere() const noexcept { return where_; }
-
-private:
-    std::uint32_t windowsCode_;
-    std::string where_;
-};
 
 AutoUString<UTF8> TranscodeU16ToU8(std::u16string_view text, unsigned flags);
 AutoUString<UTF16> TranscodeU8ToU16(std::string_view text, unsigned flags);

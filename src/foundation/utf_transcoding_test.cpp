@@ -35,9 +35,10 @@ TEST(UTFTranscodingTest, StrictFormsRefuseIllFormedUTF8) {
         try {
             UTF16FromUTF8(text);
             FAIL() << "no exception";
-        } catch (const UnicodeTranscodingError& error) {
+        } catch (const WindowsCharacterSetResult& error) {
             EXPECT_EQ(error.GetWindowsCode(), 1113u);
             EXPECT_EQ(error.GetWhere(), "TranscodeU8ToU16");
+            EXPECT_FALSE(error.Succeeded());
         }
     }
 }
@@ -46,7 +47,7 @@ TEST(UTFTranscodingTest, StrictFormsRefuseUnpairedSurrogates) {
     const std::u16string cases[] = {std::u16string(1, u'\xd800'), std::u16string(1, u'\xdc00'),
                                     u"a" + std::u16string(1, u'\xd800') + u"b"};
     for (const std::u16string& text : cases) {
-        EXPECT_THROW(UTF8FromUTF16(text), UnicodeTranscodingError);
+        EXPECT_THROW(UTF8FromUTF16(text), WindowsCharacterSetResult);
     }
     EXPECT_EQ(TranscodeU16ToU8(cases[2], 0).view(),
               "a\xef\xbf\xbd"
@@ -80,4 +81,30 @@ TEST(UTFTranscodingTest, TerminatedFormsHoldANulBehindTheEnd) {
     AssignTerminated(target, std::u16string_view(u"xyz\0", 4), true);
     EXPECT_EQ(target.view(), u"xyz");
     EXPECT_EQ(target.end()[0], u'\0');
+}
+
+TEST(UTFTranscodingTest, FailureDescribesItselfWithTheSystemMessage) {
+    WindowsCharacterSetResult failure(0, "");
+    try {
+        UTF8FromUTF16(std::u16string(1, u'\xdc00'));
+        FAIL() << "no exception";
+    } catch (const WindowsCharacterSetResult& error) {
+        failure = error;
+    }
+    EXPECT_EQ(failure.GetCode(), 1113);
+    EXPECT_EQ(failure.GetErrorName(),
+              "No mapping for the Unicode character exists in the target multi-byte code page.");
+    EXPECT_STREQ(failure.what(),
+                 "WindowsCharacterSetResult: Error 1113 (No mapping for the Unicode character "
+                 "exists in the target multi-byte code page.) in TranscodeU16ToU8");
+    failure.SetContext("ReadName");
+    EXPECT_STREQ(failure.what(),
+                 "WindowsCharacterSetResult: ReadName: Error 1113 (No mapping for the Unicode "
+                 "character exists in the target multi-byte code page.) in TranscodeU16ToU8");
+
+    // A code above INT32_MAX is still written unsigned; a code without a text names nothing.
+    const WindowsCharacterSetResult unknown(0xE0000001u, "");
+    EXPECT_EQ(unknown.GetErrorName(), "");
+    EXPECT_STREQ(unknown.what(), "WindowsCharacterSetResult: Error 3758096385 ()");
+    EXPECT_TRUE(WindowsCharacterSetResult(0, "x").Succeeded());
 }

@@ -13,7 +13,7 @@ bool Utf8ToUtf16LEBytes(std::string_view utf8, std::string& bytes) {
             bytes.push_back(static_cast<char>(unit & 0xFF));
             bytes.push_back(static_cast<char>(unit >> 8));
         }
-    } catch (const UnicodeTranscodingError&) {
+    } catch (const WindowsCharacterSetResult&) {
         return false;
     }
     return true;
@@ -31,7 +31,7 @@ bool Utf16LEBytesToUtf8(std::string_view bytes, std::string& utf8) {
     }
     try {
         utf8.assign(UTF8FromUTF16(units).view());
-    } catch (const UnicodeTranscodingError&) {
+    } catch (const WindowsCharacterSetResult&) {
         return false;
     }
     return true;
