@@ -86,6 +86,7 @@ TEST_F(CrashReportTest, FileNotFoundErrorWritesReportZeroWithItsClassAndMessage)
 TEST_F(CrashReportTest, ExpectedFailuresWriteNone) {
     Fail(StopRequest());
     Fail(NonDumpableDebuggableException());
+    Fail(UserCancelled());
     EXPECT_TRUE(Reports().empty());
 }
 

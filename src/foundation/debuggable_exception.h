@@ -72,6 +72,9 @@ class NonDumpableDebuggableException : public DebuggableException, public NonDum
 // Thrown to abandon an operation that the user or an owner asked to stop.
 class StopRequest : public DebuggableException, public NonDumpableException {};
 
+// The user dismissed a dialog instead of choosing; callers treat it as a stop.
+class UserCancelled : public StopRequest {};
+
 // Stands in for a standard exception that could only be copied as its what() text.
 class CopiedStdException : public ExceptionPL {
 public:

@@ -14,6 +14,7 @@ TEST(DebuggableExceptionTest, MessagelessClassAnswersWithItsTypeName) {
     EXPECT_EQ(error.GetMessageText(), "class NoMoreData");
     EXPECT_STREQ(ExceptionTestNames::NestedError().what(), "class ExceptionTestNames::NestedError");
     EXPECT_STREQ(StopRequest().what(), "class StopRequest");
+    EXPECT_THROW(throw UserCancelled(), StopRequest);
 }
 
 TEST(DebuggableExceptionTest, EmptyMessageFallsBackToTypeName) {
