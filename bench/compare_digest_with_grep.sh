@@ -6,8 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-200}
-# GCC 12 reports a false -Wrestrict in std::string at -O3 in some of the library's files.
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target mime_digest_tool >/dev/null
 tool=build/bench/bench/mime_digest_tool
 work=$(mktemp -d)
