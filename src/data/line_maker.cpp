@@ -39,6 +39,8 @@ const char* FindLineEnd(const char* begin, const char* end) {
     return end;
 }
 
+char Partner(char lineBreak) { return lineBreak == '\r' ? '\n' : '\r'; }
+
 }  // namespace
 
 LineMaker::LineMaker() : downstream_(&GetIgnoreLineReceiver()) {}
@@ -49,26 +51,42 @@ void LineMaker::Start() {
     downstream_->Start(0);
 }
 
+void LineMaker::Add(const TextLine& line) {
+    run_[runLength_++] = line;
+    if (runLength_ == kRunLength) PassRun();
+}
+
+void LineMaker::PassRun() {
+    std::size_t length = runLength_;
+    runLength_ = 0;
+    downstream_->ReceiveLines(run_.data(), run_.data() + length);
+}
+
 void LineMaker::Receive(const char* begin, const char* end) {
-    while (begin != end) {
-        if (pendingBreak_ != 0) {
-            char partner = pendingBreak_ == '\r' ? '\n' : '\r';
-            StreamOffset length = *begin == partner ? 2 : 1;
-            downstream_->ReceiveLineBreak(offset_, offset_ + length);
-            if (length == 2) ++begin;
-            offset_ += length;
-            pendingBreak_ = 0;
-            if (begin == end) return;
-        }
-        const char* lineEnd = FindLineEnd(begin, end);
-        if (lineEnd != begin) {
-            downstream_->ReceiveText(begin, lineEnd);
-            offset_ += static_cast<StreamOffset>(lineEnd - begin);
-        }
-        if (lineEnd == end) return;
-        pendingBreak_ = *lineEnd;
-        begin = lineEnd + 1;
+    if (begin == end) return;
+    if (pendingBreak_ != 0) {
+        StreamOffset length = *begin == Partner(pendingBreak_) ? 2 : 1;
+        Add({begin, begin, offset_, offset_ + length});
+        begin += length - 1;
+        offset_ += length;
+        pendingBreak_ = 0;
     }
+    while (begin != end) {
+        const char* lineEnd = FindLineEnd(begin, end);
+        StreamOffset breakBegin = offset_ + static_cast<StreamOffset>(lineEnd - begin);
+        if (end - lineEnd < 2) {
+            // The break, if any, may pair with the first byte of the next Receive.
+            if (lineEnd != begin) Add({begin, lineEnd, breakBegin, breakBegin});
+            if (lineEnd != end) pendingBreak_ = *lineEnd;
+            offset_ = breakBegin;
+            break;
+        }
+        StreamOffset length = lineEnd[1] == Partner(*lineEnd) ? 2 : 1;
+        Add({begin, lineEnd, breakBegin, breakBegin + length});
+        offset_ = breakBegin + length;
+        begin = lineEnd + length;
+    }
+    if (runLength_ != 0) PassRun();
 }
 
 void LineMaker::Finish() {

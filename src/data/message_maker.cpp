@@ -123,6 +123,11 @@ void MessageMaker::ReceiveLineBreak(StreamOffset begin, StreamOffset end) {
     atLineStart_ = true;
 }
 
+void MessageMaker::ReceiveLines(const TextLine* first, const TextLine* last) {
+    for (; first != last && inHeader_; ++first) ReceiveOneByOne(*this, first, first + 1);
+    if (first != last) current_->ReceiveLines(first, last);
+}
+
 void MessageMaker::Finish(StreamOffset offset) {
     current_->Finish(offset);
     if (inHeader_) {
