@@ -6,19 +6,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-200}
-# GCC 12 reports a false -Wrestrict in std::string at -O3 in some of the library's files.
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target mime_digest_tool >/dev/null
 tool=build/bench/bench/mime_digest_tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() {  # prints the best wall time of five runs of the command
+# Prints the best wall time of five runs of the command. Its output goes to a file: GNU grep
+# stops at the first match when its output is /dev/null, and would then not read the file.
+seconds() {
     local best=""
     for _ in 1 2 3 4 5; do
         local start end
         start=$(date +%s.%N)
-        "$@" >/dev/null
+        "$@" >"$work/output"
         end=$(date +%s.%N)
         best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
     done

@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 file_mb=${1:-500}
 tree_mb=${2:-1024}
-# GCC 12 reports a false -Wrestrict in std::string at -O3 in some of the library's files.
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target sc001_tool checksum_bench >/dev/null
 tool=$(pwd)/build/bench/bench/sc001_tool
 work=$(mktemp -d)

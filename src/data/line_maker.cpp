@@ -9,35 +9,32 @@
 
 namespace {
 
-// The first CR or LF, sixteen bytes at a time where the processor allows: lines are
-// scanned at memory speed.
-const char* FindLineEnd(const char* begin, const char* end) {
+constexpr std::size_t kChunk = 64;
+
+// Bit i is set when chunk[i] is a CR or LF; sixteen bytes at a time where the processor
+// allows, so that lines are found at memory speed and each byte is looked at once.
+std::uint64_t BreakMask(const char* chunk) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    while (end - begin >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-        int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        if (mask != 0) return begin + __builtin_ctz(static_cast<unsigned>(mask));
-        begin += 16;
+    std::uint64_t mask = 0;
+    for (std::size_t at = 0; at < kChunk; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + at));
+        auto bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        mask |= static_cast<std::uint64_t>(bits) << at;
     }
+    return mask;
 #else
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
-    while (end - begin >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, begin, 8);
-        if (hasZeroByte(word ^ (kOnes * '\n')) || hasZeroByte(word ^ (kOnes * '\r'))) break;
-        begin += 8;
+    std::uint64_t mask = 0;
+    for (std::size_t at = 0; at < kChunk; ++at) {
+        if (chunk[at] == '\n' || chunk[at] == '\r') mask |= std::uint64_t{1} << at;
     }
+    return mask;
 #endif
-    for (; begin != end; ++begin) {
-        if (*begin == '\n' || *begin == '\r') return begin;
-    }
-    return end;
 }
+
+char Partner(char lineBreak) { return lineBreak == '\r' ? '\n' : '\r'; }
 
 }  // namespace
 
@@ -49,26 +46,60 @@ void LineMaker::Start() {
     downstream_->Start(0);
 }
 
+void LineMaker::Add(const TextLine& line) {
+    run_[runLength_++] = line;
+    if (runLength_ == kRunLength) PassRun();
+}
+
+void LineMaker::PassRun() {
+    std::size_t length = runLength_;
+    runLength_ = 0;
+    downstream_->ReceiveLines(run_.data(), run_.data() + length);
+}
+
 void LineMaker::Receive(const char* begin, const char* end) {
-    while (begin != end) {
-        if (pendingBreak_ != 0) {
-            char partner = pendingBreak_ == '\r' ? '\n' : '\r';
-            StreamOffset length = *begin == partner ? 2 : 1;
-            downstream_->ReceiveLineBreak(offset_, offset_ + length);
-            if (length == 2) ++begin;
-            offset_ += length;
-            pendingBreak_ = 0;
-            if (begin == end) return;
-        }
-        const char* lineEnd = FindLineEnd(begin, end);
-        if (lineEnd != begin) {
-            downstream_->ReceiveText(begin, lineEnd);
-            offset_ += static_cast<StreamOffset>(lineEnd - begin);
-        }
-        if (lineEnd == end) return;
-        pendingBreak_ = *lineEnd;
-        begin = lineEnd + 1;
+    if (begin == end) return;
+    if (pendingBreak_ != 0) {
+        StreamOffset length = *begin == Partner(pendingBreak_) ? 2 : 1;
+        Add({begin, begin, offset_, offset_ + length});
+        begin += length - 1;
+        offset_ += length;
+        pendingBreak_ = 0;
     }
+    const char* lineBegin = begin;
+    for (const char* chunk = begin; chunk < end; chunk += kChunk) {
+        std::uint64_t mask;
+        if (end - chunk >= static_cast<std::ptrdiff_t>(kChunk)) {
+            mask = BreakMask(chunk);
+        } else {
+            char last[kChunk] = {};
+            std::memcpy(last, chunk, static_cast<std::size_t>(end - chunk));
+            mask = BreakMask(last);
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const char* at = chunk + __builtin_ctzll(mask);
+            if (at < lineBegin) continue;  // the second byte of a two-byte break
+            StreamOffset breakBegin = offset_ + static_cast<StreamOffset>(at - lineBegin);
+            if (at + 1 == end) {
+                // The break may pair with the first byte of the next Receive.
+                if (at != lineBegin) Add({lineBegin, at, breakBegin, breakBegin});
+                pendingBreak_ = *at;
+                offset_ = breakBegin;
+                lineBegin = end;
+                break;
+            }
+            StreamOffset length = at[1] == Partner(*at) ? 2 : 1;
+            Add({lineBegin, at, breakBegin, breakBegin + length});
+            offset_ = breakBegin + length;
+            lineBegin = at + length;
+        }
+    }
+    if (lineBegin != end) {
+        Add({lineBegin, end, offset_ + static_cast<StreamOffset>(end - lineBegin),
+             offset_ + static_cast<StreamOffset>(end - lineBegin)});
+        offset_ += static_cast<StreamOffset>(end - lineBegin);
+    }
+    if (runLength_ != 0) PassRun();
 }
 
 void LineMaker::Finish() {

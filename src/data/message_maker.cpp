@@ -39,10 +39,12 @@ void HeaderMaker::ReceiveText(const char* begin, const char* end) {
             case State::Name:
                 begin = ReadName(begin, end);
                 break;
-            case State::WhiteSpace:
-                while (begin != end && IsBlank(*begin)) ++begin;
+            case State::WhiteSpace: {
+                const CharacterClass& blanks = GetAsciiBlankSet();
+                while (begin != end && blanks.Contains(*begin)) ++begin;
                 if (begin != end) state_ = State::Value;
                 break;
+            }
             case State::Value:
                 value_->Receive(begin, end);
                 begin = end;
@@ -75,7 +77,9 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
     // Bytes beyond the buffer's capacity are dropped.
     const char* kept =
         begin + std::min(static_cast<std::size_t>(colon - begin), kNameCapacity - nameLength_);
-    for (; begin != kept; ++begin) name_[nameLength_++] = AsciiToLower(*begin);
+    std::size_t length = nameLength_;
+    for (; begin != kept; ++begin) name_[length++] = AsciiToLower(*begin);
+    nameLength_ = length;
     begin = colon;
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
@@ -121,6 +125,18 @@ void MessageMaker::ReceiveLineBreak(StreamOffset begin, StreamOffset end) {
         current_->ReceiveLineBreak(begin, end);
     }
     atLineStart_ = true;
+}
+
+void MessageMaker::ReceiveLines(const TextLine* first, const TextLine* last) {
+    // The header maker is called directly: this is the per-line cost of every message.
+    for (; first != last && inHeader_; ++first) {
+        if (first->begin != first->end) {
+            header_.HeaderMaker::ReceiveText(first->begin, first->end);
+            atLineStart_ = false;
+        }
+        if (first->HasBreak()) MessageMaker::ReceiveLineBreak(first->breakBegin, first->breakEnd);
+    }
+    if (first != last) current_->ReceiveLines(first, last);
 }
 
 void MessageMaker::Finish(StreamOffset offset) {

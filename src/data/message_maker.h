@@ -53,6 +53,8 @@ public:
     void ReceiveText(const char* begin, const char* end) override;
     void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override;
     void Finish(StreamOffset offset) override;
+    // Header lines one by one; the body's lines go on as a run.
+    void ReceiveLines(const TextLine* first, const TextLine* last) override;
 
 private:
     MessageReceiver* downstream_ = nullptr;

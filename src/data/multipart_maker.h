@@ -36,6 +36,9 @@ public:
     void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override {
         current_->ReceiveLineBreak(begin, end);
     }
+    void ReceiveLines(const TextLine* first, const TextLine* last) override {
+        current_->ReceiveLines(first, last);
+    }
     void ReceivePartBoundary(StreamOffset begin, StreamOffset end) override;
     void ReceiveFinalBoundary(StreamOffset begin, StreamOffset end) override;
     void Finish(StreamOffset offset) override;

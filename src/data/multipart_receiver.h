@@ -22,6 +22,10 @@ public:
     virtual void Start(StreamOffset) {}
     virtual void ReceiveText(const char*, const char*) {}
     virtual void ReceiveLineBreak(StreamOffset, StreamOffset) {}
+    // Content lines as a run, as in LineReceiver.
+    virtual void ReceiveLines(const TextLine* first, const TextLine* last) {
+        ReceiveOneByOne(*this, first, last);
+    }
     // A part boundary line from the begin of the break before it to the end of the
     // break after it.
     virtual void ReceivePartBoundary(StreamOffset, StreamOffset) {}

@@ -58,6 +58,38 @@ public:
         line_.StartLine();
     }
 
+    // Runs of lines that cannot be boundary lines (empty, or not beginning with '-') go
+    // on whole; the break after such a run is held, as it may belong to a boundary line.
+    void ReceiveLines(const TextLine* first, const TextLine* last) override {
+        while (first != last) {
+            if (epilogue_) {
+                receiver_->ReceiveLines(first, last);
+                return;
+            }
+            const TextLine* run = first;
+            if (line_.GetKind() == BoundaryLine::Kind::Undecided && line_.Held().empty()) {
+                while (run != last && run->HasBreak() && (run->begin == run->end || *run->begin != '-'))
+                    ++run;
+            }
+            if (run == first) {
+                ReceiveOneByOne(*this, first, first + 1);
+                ++first;
+                continue;
+            }
+            if (hasPendingBreak_) {
+                receiver_->ReceiveLineBreak(pendingBegin_, pendingEnd_);
+                hasPendingBreak_ = false;
+            }
+            const TextLine& lastLine = run[-1];
+            if (first != &lastLine) receiver_->ReceiveLines(first, &lastLine);
+            if (lastLine.begin != lastLine.end) receiver_->ReceiveText(lastLine.begin, lastLine.end);
+            hasPendingBreak_ = true;
+            pendingBegin_ = lastLine.breakBegin;
+            pendingEnd_ = lastLine.breakEnd;
+            first = run;
+        }
+    }
+
     void Finish(StreamOffset offset) override {
         if (!epilogue_) {
             if (line_.GetKind() == BoundaryLine::Kind::Undecided) {
