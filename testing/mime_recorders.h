@@ -1,34 +1,18 @@
 #pragma once
 // Test doubles for the line and message layers: receivers that record every event as
 // text (adjacent text pieces merged, so that any chunking of the input records the
-// same), and a helper that feeds bytes to a DataReceiver in chunks of a given size.
+// same); chunked feeding comes from chunked_feed.h.
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/line_receiver.h"
 #include "data/message_receiver.h"
 #include "foundation/byte_pipeline.h"
+#include "testing/chunked_feed.h"
 
 namespace testing_support {
-
-// Chunk sizes with which every stream parser is fed: 1, 7, 4096 and all at once.
-inline const std::vector<std::size_t>& ChunkSizes() {
-    static const std::vector<std::size_t> sizes{1, 7, 4096, static_cast<std::size_t>(-1)};
-    return sizes;
-}
-
-inline void FeedInChunks(DataReceiver& receiver, std::string_view bytes, std::size_t chunk) {
-    receiver.Start();
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-        std::string_view piece = bytes.substr(at, std::min(chunk, bytes.size() - at));
-        receiver.Receive(piece.data(), piece.data() + piece.size());
-    }
-    receiver.Finish();
-}
 
 // Appends events to a shared log; text pieces in a row are merged into one "T(...)".
 class EventLog {

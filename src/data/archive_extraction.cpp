@@ -9,7 +9,6 @@
 #include "data/file_reader.h"
 #include "data/file_replacing_data_sink.h"
 #include "data/internal/exact_size_receiver.h"
-#include "data/internal/large_block_pump.h"
 #include "data/push_back_data_reader.h"
 #include "data/section_reader.h"
 #include "foundation/time_language.h"
@@ -30,7 +29,7 @@ void ExtractFile(DataReader& archive, const FileLocation& location, const Archiv
     sink.SetTarget(location, location.GetParent());
     SectionReader section(archive, member.size);
     data_internal::ExactSizeReceiver exact(sink, member.size);
-    data_internal::PumpInLargeBlocks(section, exact);
+    PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
     SetModificationTime(location, member.timeText);
 }
 

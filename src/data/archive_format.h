@@ -14,6 +14,9 @@ inline constexpr char kArchiveType64 = '1';  // 8-byte size field
 inline constexpr std::size_t kArchiveMaxNameLength = 254;
 inline constexpr std::uint64_t kArchiveSizeLimit32 = 0xFFFFFFFF;
 inline constexpr std::uint64_t kArchiveSizeLimit64 = 0xFFFFFFFFFFFFFFFF;
+// Member contents are the bulk of an archive: 64 KiB blocks cut the file calls per
+// megabyte sixteenfold against the pipeline's usual 4 KiB.
+inline constexpr std::size_t kArchiveContentBlockSize = 65536;
 
 // An empty member name, or one longer than 254 bytes.
 class ArchiveWriterError : public DebuggableException {};

@@ -8,7 +8,6 @@
 #include "data/file_item.h"
 #include "data/file_reader.h"
 #include "data/internal/exact_size_receiver.h"
-#include "data/internal/large_block_pump.h"
 #include "data/section_reader.h"
 
 ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64)
@@ -37,7 +36,7 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
     // those or fails, never an archive whose records no longer line up.
     SectionReader section(reader, size);
     data_internal::ExactSizeReceiver exact(AddFileHeader(name, time, size), size);
-    data_internal::PumpInLargeBlocks(section, exact);
+    PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
 }
 
 void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size) {

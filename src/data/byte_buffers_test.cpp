@@ -9,7 +9,7 @@
 #include "testing/pipeline_doubles.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 TEST(SpillBufferTest, StaysInCallerStorageUntilItMustGrow) {
     char storage[16];
@@ -46,7 +46,7 @@ TEST(BufferFillerTest, FillsTheTargetThroughTheFilterFromStart) {
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         BufferFiller filler(target, GetPassThroughFilter());
-        ReceiveInChunks(filler, "abcdefghij", chunk);
+        FeedInChunks(filler, "abcdefghij", chunk);
         // The pass-through filter drops what does not fit; the buffer never overflows.
         EXPECT_EQ(std::string(target.start, target.cursor), "abcdefgh");
         EXPECT_THROW(filler.Write("x"), NullBufferFiller);

@@ -8,7 +8,7 @@
 #include "testing/filter_harness.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::uint32_t BitwiseCrc(const std::string& bytes) {
 
 std::uint32_t Checksum(const std::string& bytes, std::size_t chunk) {
     ChecksumReceiver receiver;
-    ReceiveInChunks(receiver, bytes, chunk);
+    FeedInChunks(receiver, bytes, chunk);
     return ~receiver.GetRegister();
 }
 
@@ -58,7 +58,7 @@ TEST(ChecksumReceiverTest, AgreesWithTheBitwiseDefinitionAcrossChunkEdges) {
 
 TEST(ChecksumReceiverTest, StartResetsTheRegister) {
     ChecksumReceiver receiver;
-    ReceiveInChunks(receiver, "something else", 4);
-    ReceiveInChunks(receiver, "abc", 1);
+    FeedInChunks(receiver, "something else", 4);
+    FeedInChunks(receiver, "abc", 1);
     EXPECT_EQ(~receiver.GetRegister(), 0x648CBB73u);
 }

@@ -19,7 +19,7 @@ using testing_support::ChunkedReader;
 using testing_support::RecordingReceiver;
 using testing_support::kChunkSizes;
 using testing_support::ReadAll;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string Compress(const std::string& data, std::size_t chunk = 4096) {
     RecordingReceiver out;
     CompressedFileWriter writer;
     writer.SetReceiver(&out);
-    ReceiveInChunks(writer, data, chunk);
+    FeedInChunks(writer, data, chunk);
     return out.bytes;
 }
 
@@ -221,7 +221,7 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
             RecordingReceiver out;
             CompressionRemover remover;
             remover.SetReceiver(&out);
-            ReceiveInChunks(remover, c.input, chunk);
+            FeedInChunks(remover, c.input, chunk);
             EXPECT_TRUE(out.bytes == c.output);
             EXPECT_EQ(out.events.substr(0, 2), "S ");
             EXPECT_EQ(out.events.find('S', 1), std::string::npos);

@@ -7,7 +7,7 @@
 
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 
 namespace {
@@ -70,7 +70,7 @@ TEST(ContentTypeReceiverTest, MapsTypesToCodes) {
         {"\"multipart\"/\"digest\"", 20482},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.value + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(Parse(c.value, chunk).code, c.code);
         }
@@ -79,7 +79,7 @@ TEST(ContentTypeReceiverTest, MapsTypesToCodes) {
 }
 
 TEST(ContentTypeReceiverTest, KeepsParameters) {
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         Parsed signedType = Parse(
             "multipart/signed; protocol=\"application/x-pkcs7-signature\"; micalg=sha1; "

@@ -7,7 +7,7 @@
 #include "testing/pipeline_doubles.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 using testing_support::RecordingReceiver;
 
 TEST(DataAppendersTest, DataAppenderPassesOnlyTheBytesOfEachSubStream) {
@@ -26,7 +26,7 @@ TEST(DataAppendersTest, VectorAppenderAppendsAndMustBeGivenItsTargetAgain) {
         SCOPED_TRACE(chunk);
         std::vector<char> target = {'>'};
         VectorAppender appender(target);
-        ReceiveInChunks(appender, "payload", chunk);
+        FeedInChunks(appender, "payload", chunk);
         EXPECT_EQ(std::string(target.begin(), target.end()), ">payload");
 
         appender.Start();
@@ -42,7 +42,7 @@ TEST(DataAppendersTest, StringReceiverEmptiesItsTargetAtEachStart) {
     StringReceiver receiver(target);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
-        ReceiveInChunks(receiver, "first stream", chunk);
+        FeedInChunks(receiver, "first stream", chunk);
         EXPECT_EQ(target, "first stream");
     }
     ReceiveAllData(receiver, "");
@@ -74,7 +74,7 @@ TEST(DataAppendersTest, UStringAppenderAppendsUtf8AndForgetsItsTarget) {
         SCOPED_TRACE(chunk);
         AutoUString<UTF8> target(std::string_view("> "));
         UStringAppender<UTF8> appender(target);
-        ReceiveInChunks(appender, text, chunk);
+        FeedInChunks(appender, text, chunk);
         EXPECT_EQ(target.view(), "> " + text);
         appender.Start();
         EXPECT_THROW(appender.Write("x"), RequirementFailure);

@@ -8,7 +8,7 @@
 #include "testing/pipeline_doubles.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 using testing_support::RecordingReceiver;
 
 namespace {
@@ -88,7 +88,7 @@ TEST(DataFiltererTest, OutputLargerThanOneBlockArrivesWholeInEveryChunkSize) {
         DoublingFilter filter;
         RecordingReceiver receiver;
         DataFilterer filterer(receiver, filter);
-        ReceiveInChunks(filterer, input, chunk);
+        FeedInChunks(filterer, input, chunk);
         EXPECT_EQ(receiver.bytes, Doubled(input));
     }
 }
@@ -99,7 +99,7 @@ TEST(DataFiltererTest, FilterPastTheEndOfItsStreamEndsTheLoopAndLeavesTheRest) {
         EndsAtDotFilter filter;
         RecordingReceiver receiver;
         DataFilterer filterer(receiver, filter);
-        ReceiveInChunks(filterer, "body.trailing bytes", chunk);
+        FeedInChunks(filterer, "body.trailing bytes", chunk);
         EXPECT_EQ(receiver.bytes, "body.");
         EXPECT_EQ(receiver.events.back(), 'F');
     }

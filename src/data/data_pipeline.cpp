@@ -1,6 +1,6 @@
 #include "data/data_pipeline.h"
 
-#include <array>
+#include <memory>
 
 #include "data/data_appenders.h"
 #include "data/data_filterer.h"
@@ -64,13 +64,13 @@ AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilt
     return text;
 }
 
-void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver) {
-    std::array<char, kPumpBlockSize> block;
+void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver, std::size_t blockSize) {
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
     receiver.Start();
     while (reader.HasMore()) {
-        ByteRange output(block.data(), block.data() + block.size());
+        ByteRange output(block.get(), block.get() + blockSize);
         reader.ReadSome(output);
-        receiver.Receive(block.data(), output.current);
+        receiver.Receive(block.get(), output.current);
     }
     receiver.Finish();
 }

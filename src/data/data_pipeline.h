@@ -40,9 +40,10 @@ std::string FilterBytesToStdString(std::string_view bytes, DataFilter& filter);
 AutoUString<UTF8> FilterBytesToText(const char* begin, const char* end, DataFilter& filter);
 
 // Copies everything the reader still holds into the receiver as one stream, through
-// a block of this size.
+// a block of blockSize bytes.
 inline constexpr std::size_t kPumpBlockSize = 4096;
-void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver);
+void PumpReaderToReceiver(DataReader& reader, DataReceiver& receiver,
+                          std::size_t blockSize = kPumpBlockSize);
 
 class MessageReceiver;
 // Pumps the reader's bytes through a LineMaker and a MessageMaker into the receiver.

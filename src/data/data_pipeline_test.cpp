@@ -60,6 +60,13 @@ TEST(DataPipelineTest, PumpCopiesWhatTheReaderStillHoldsInEveryChunkSize) {
     }
 }
 
+TEST(DataPipelineTest, PumpHandsOnAtMostOneBlockPerReceive) {
+    ChunkedReader reader("abcdefgh", testing_support::kWholeInput);
+    RecordingReceiver receiver;
+    PumpReaderToReceiver(reader, receiver, 3);
+    EXPECT_EQ(receiver.events, "S R3 R3 R2 F");
+}
+
 TEST(DataPipelineTest, IgnoreDataReceiverIsOneProcessWideObject) {
     EXPECT_EQ(&GetIgnoreDataReceiver(), &GetIgnoreDataReceiver());
     EXPECT_EQ(&GetPassThroughFilter(), &GetPassThroughFilter());

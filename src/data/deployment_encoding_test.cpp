@@ -81,7 +81,7 @@ TEST(MastheadCharacterSetReader, ReadsTheSameInEveryChunkSize) {
     const std::string masthead =
         Masthead("x-cvn-mnd-charset: windows-1252\r\nx-cvn-mnd-charset: ISO-8859-2\r\n"
                  "x-cvn-report-charset: UTF-8\r\n");
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{0}}) {
+    for (const std::size_t chunk : testing_support::kChunkSizes) {
         SCOPED_TRACE(chunk);
         MastheadCharacterSetReader reader;
         testing_support::FeedInChunks(reader, masthead, chunk);
@@ -92,13 +92,13 @@ TEST(MastheadCharacterSetReader, ReadsTheSameInEveryChunkSize) {
 
 TEST(MastheadCharacterSetReader, UnsignedMessageGivesItsOwnHeadersAndJunkIsRefused) {
     MastheadCharacterSetReader reader;
-    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: UTF-8\r\n\r\nbody\r\n", 0);
+    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: UTF-8\r\n\r\nbody\r\n", testing_support::kWholeInput);
     EXPECT_EQ(reader.Result().mndCharset, "UTF-8");
     const std::string longValue(300, 'x');
-    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: " + longValue + "\r\n\r\n", 0);
+    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: " + longValue + "\r\n\r\n", testing_support::kWholeInput);
     EXPECT_EQ(reader.Result().mndCharset, longValue.substr(0, 256));
-    EXPECT_THROW(testing_support::FeedInChunks(reader, "\x01\x02 not a message\r\n", 0), MastheadNotAMessage);
-    EXPECT_THROW(testing_support::FeedInChunks(reader, "", 0), MastheadNotAMessage);
+    EXPECT_THROW(testing_support::FeedInChunks(reader, "\x01\x02 not a message\r\n", testing_support::kWholeInput), MastheadNotAMessage);
+    EXPECT_THROW(testing_support::FeedInChunks(reader, "", testing_support::kWholeInput), MastheadNotAMessage);
 }
 
 TEST_F(DeploymentEncodingTest, MastheadComesFirst) {

@@ -300,7 +300,7 @@ TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         FileDataSink sink(file, 6);
-        testing_support::ReceiveInChunks(sink, body, chunk);
+        testing_support::FeedInChunks(sink, body, chunk);
         EXPECT_EQ(ReadBytes(scratch_.Join("file")), "HEADER" + body);
     }
     FileCallFaults faults;

@@ -8,7 +8,7 @@
 #include "testing/filter_harness.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 TEST(HashAlgorithmNamesTest, NamesToNIDs) {
     const struct {
@@ -57,7 +57,7 @@ TEST(HashAlgorithmNamesTest, ReceiverReadsAListInEveryChunkSize) {
         SCOPED_TRACE(chunk);
         std::set<int> nids = {999};
         HashAlgorithmReceiver receiver(&nids);
-        ReceiveInChunks(receiver, "sha1, SHA-256,unknown,,\tpgp-md5", chunk);
+        FeedInChunks(receiver, "sha1, SHA-256,unknown,,\tpgp-md5", chunk);
         EXPECT_EQ(nids, (std::set<int>{4, 64, 672}));
     }
 }
@@ -65,6 +65,6 @@ TEST(HashAlgorithmNamesTest, ReceiverReadsAListInEveryChunkSize) {
 TEST(HashAlgorithmNamesTest, ReceiverRefusesANameLongerThanItsBuffer) {
     std::set<int> nids;
     HashAlgorithmReceiver receiver(&nids);
-    EXPECT_NO_THROW(ReceiveInChunks(receiver, std::string(20, 'a'), 7));
-    EXPECT_THROW(ReceiveInChunks(receiver, std::string(21, 'a'), 7), DataOverflow);
+    EXPECT_NO_THROW(FeedInChunks(receiver, std::string(20, 'a'), 7));
+    EXPECT_THROW(FeedInChunks(receiver, std::string(21, 'a'), 7), DataOverflow);
 }

@@ -6,7 +6,7 @@
 
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 
 namespace {
@@ -57,7 +57,7 @@ TEST(HeaderTranscoderTest, DecodesEncodedWords) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.header + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(Transcode(c.header, chunk), c.text);
         }

@@ -5,7 +5,7 @@
 #include "testing/pipeline_doubles.h"
 
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 
 namespace {
 
@@ -13,7 +13,7 @@ template <typename Maker, typename Value>
 Value Parse(std::string_view text, Value start, std::size_t chunk) {
     Value target = start;
     Maker maker(target);
-    ReceiveInChunks(maker, text, chunk);
+    FeedInChunks(maker, text, chunk);
     return target;
 }
 
@@ -47,11 +47,11 @@ TEST(IntegerMakerTest, LeavesTheTargetAloneForInvalidText) {
 TEST(IntegerMakerTest, StartResetsAndClearedTargetGetsNothing) {
     std::uint32_t target = 1;
     IntegerMaker maker(target);
-    ReceiveInChunks(maker, "x", 1);
-    ReceiveInChunks(maker, "5", 1);
+    FeedInChunks(maker, "x", 1);
+    FeedInChunks(maker, "5", 1);
     EXPECT_EQ(target, 5u);
     maker.ClearTarget();
-    ReceiveInChunks(maker, "6", 1);
+    FeedInChunks(maker, "6", 1);
     EXPECT_EQ(target, 5u);
 }
 

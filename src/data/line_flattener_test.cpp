@@ -20,7 +20,7 @@ TEST(LineFlattenerTest, EveryBreakBecomesTheFlattenersBreakText) {
         testing_support::RecordingReceiver bytes;
         LineFlattener flattener(" ", bytes);
         LineMaker lines(flattener);
-        testing_support::ReceiveInChunks(lines, text, chunk);
+        testing_support::FeedInChunks(lines, text, chunk);
         EXPECT_EQ(bytes.bytes, "one two three four five");
         EXPECT_EQ(bytes.events.substr(0, 2), "S ");
         EXPECT_EQ(bytes.events.back(), 'F');

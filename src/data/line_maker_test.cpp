@@ -6,7 +6,7 @@
 
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 using testing_support::LineRecorder;
 
@@ -40,7 +40,7 @@ TEST(LineMakerTest, CutsBytesIntoTextAndBreaks) {
         {"\n\r\n", "S0B0-2B2-3F3"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(testing::PrintToString(c.bytes) + " in chunks of " +
                          std::to_string(chunk));
             EXPECT_EQ(LinesOf(c.bytes, chunk), c.lines);

@@ -7,7 +7,7 @@
 #include "data/line_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 using testing_support::MessageRecorder;
 
@@ -59,7 +59,7 @@ TEST(MessageMakerTest, ReadsHeaderFieldsAndBody) {
         {"empty input", "", "<S0><body@0>S0F0<F0>"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.name + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(EventsOf(c.bytes, chunk), c.events);
         }

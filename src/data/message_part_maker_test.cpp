@@ -12,7 +12,7 @@
 #include "testing/mime_recorders.h"
 
 using testing_support::ByteRecorder;
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 using testing_support::LineRecorder;
@@ -119,7 +119,7 @@ const std::string kDigest =
 }  // namespace
 
 TEST(MessagePartMakerTest, WalksADigestOfTwoParts) {
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         PartLog receiver(kSplitMultipart);
         EXPECT_EQ(Walk(receiver, kDigest, chunk),
@@ -170,7 +170,7 @@ TEST(MessagePartMakerTest, NestedDigestsAreWalkedToEveryLeaf) {
         "\n"                                                // 177
         "leaf 3\n"                                          // 178-184
         "--outer--\n";                                      // 185-194
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         PartLog receiver(kSplitMultipart);
         EXPECT_EQ(Walk(receiver, file, chunk),
@@ -205,7 +205,7 @@ TEST(MessagePartMakerTest, SignedBodyGoesToTheCheckerAndItsContentIsWalked) {
         "--s--\r\n"
         "\r\n"
         "--d--\r\n";
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         PartLog receiver(kSplitMultipart);
         std::string events = Walk(receiver, file, chunk);

@@ -8,7 +8,7 @@
 #include "data/message_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 using testing_support::LineBytes;
 using testing_support::MessageRecorder;
@@ -33,7 +33,7 @@ TEST(MessageWriterTest, WritesFieldsFoldedWithATab) {
 TEST(MessageWriterTest, WhatItWritesReadsBackTheSame) {
     const std::string message =
         "Subject: hello\r\n world\r\nContent-Type: text/plain\r\n\r\nfirst\r\n\r\nlast";
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         LineBytes output;
         MessageWriter writer;

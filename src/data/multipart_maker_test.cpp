@@ -8,7 +8,7 @@
 #include "data/multipart_splitter.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 using testing_support::LineRecorder;
@@ -116,7 +116,7 @@ const Case kCases[] = {
 
 TEST(MultipartMakerTest, MarksAndSplitsBodies) {
     for (const Case& c : kCases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.name + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(Marks(c.body, "b", chunk), c.marks);
             EXPECT_EQ(Parts(c.body, "b", chunk), c.parts);

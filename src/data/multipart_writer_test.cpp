@@ -9,7 +9,7 @@
 #include "data/multipart_splitter.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
 using testing_support::LineBytes;
 
@@ -63,7 +63,7 @@ TEST(MultipartWriterTest, WrittenPartsSplitBackIntoTheSameParts) {
                                             "--almost a boundary"};
     MultipartWriter writer;
     const std::string body = Write(writer, parts);
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         PartCollector collector;
         MultipartSplitter splitter(collector, writer.GetBoundary());

@@ -22,7 +22,7 @@ TEST(ProgressMakingDataReceiverTest, ReportsZeroAtStartAndOneAfterTheLastExpecte
         testing_support::RecordingReceiver downstream;
         RecordingProgress progress;
         ProgressMakingDataReceiver receiver(downstream, progress, body.size());
-        testing_support::ReceiveInChunks(receiver, body, chunk);
+        testing_support::FeedInChunks(receiver, body, chunk);
         EXPECT_EQ(downstream.bytes, body);
         ASSERT_GE(progress.reports.size(), 2u);
         EXPECT_EQ(progress.reports.front(), 0.0);
@@ -35,7 +35,7 @@ TEST(ProgressMakingDataReceiverTest, UnknownExpectedCountReportsZeroAndNeverFail
     testing_support::RecordingReceiver downstream;
     RecordingProgress progress;
     ProgressMakingDataReceiver receiver(downstream, progress, 0);
-    testing_support::ReceiveInChunks(receiver, "abc", 1);
+    testing_support::FeedInChunks(receiver, "abc", 1);
     EXPECT_EQ(progress.reports, (std::vector<double>{0.0, 0.0, 0.0, 0.0}));
     EXPECT_EQ(downstream.events, "S R1 R1 R1 F");
 }

@@ -8,7 +8,7 @@
 #include "data/multipart_splitter.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 using testing_support::LineRecorder;
@@ -56,7 +56,7 @@ TEST(SignatureSplitterTest, DigestGetsExactlyTheSignedPartInEveryChunkSize) {
                                             lf.replace(at, 2, "\n");
                                         return lf;
                                     }()}) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(std::to_string(body.size()) + " bytes in chunks of " +
                          std::to_string(chunk));
             testing_support::LineBytes content;
@@ -107,7 +107,7 @@ TEST(SignatureSplitterTest, EveryLaterPartGoesToTheSignatureReceiver) {
 }
 
 TEST(SignatureRemoverTest, KeepsOnlyTheFirstPart) {
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         LineRecorder content;
         SignatureRemover remover(content);

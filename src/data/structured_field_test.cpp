@@ -7,7 +7,7 @@
 #include "testing/mime_recorders.h"
 
 using testing_support::ByteRecorder;
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 
@@ -67,7 +67,7 @@ TEST(StructuredFieldMakerTest, ReportsTokensAndSpecials) {
         {"(unterminated (deep", "", "^C{T(unterminated (deep)}$"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.value + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(TokensOf(c.value, chunk, c.extras), c.tokens);
         }

@@ -150,7 +150,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkReplacesTheTargetWholeOnlyAtFinish) {
         sink.Start();
         sink.Receive(body.data(), body.data() + 100);
         EXPECT_EQ(ReadBytes(Path("target")), "old");
-        testing_support::ReceiveInChunks(sink, body, chunk);
+        testing_support::FeedInChunks(sink, body, chunk);
         EXPECT_EQ(ReadBytes(Path("target")), body);
         EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
     }
@@ -189,7 +189,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkTriesSixOpensAndLeavesNoUniqueFiles) {
         ScopedFileSystemCalls installed(faults);
         FileReplacingDataSink sink;
         sink.SetTarget(At("target"), At("target"));
-        testing_support::ReceiveInChunks(sink, "new", 7);
+        testing_support::FeedInChunks(sink, "new", 7);
         EXPECT_EQ(faults.calls["Flock"], 3);
     }
     EXPECT_EQ(ReadBytes(Path("target")), "new");

@@ -7,7 +7,7 @@
 #include "data/line_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::ChunkSizes;
+using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 using testing_support::LineBytes;
@@ -64,7 +64,7 @@ TEST(QuotedPrintableLineMakerTest, DecodesEscapesAndDropsLineEndBlanks) {
         {"\r\n\r\n", "\r\n\r\n"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(testing::PrintToString(c.body) + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(DecodeQuotedPrintable(c.body, chunk), c.decoded);
         }
@@ -114,7 +114,7 @@ TEST(SelectTransferDecoderTest, DecodesBodiesByTheirEncodingName) {
         {"BASE64", "SGVs", "{SGVs}"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.name + " in chunks of " + std::to_string(chunk));
             Bytes output;
             QuotedPrintableLineMaker decoders;
@@ -147,7 +147,7 @@ TEST(Base64DecodingDataMakerTest, DecodesLinesIntoBytes) {
                     "}"},
     };
     for (const Case& c : cases) {
-        for (std::size_t chunk : ChunkSizes()) {
+        for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(c.body.substr(0, 20) + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(DecodeBase64(c.body, chunk), c.bytes);
         }

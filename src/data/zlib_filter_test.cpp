@@ -10,7 +10,7 @@
 
 using testing_support::RecordingReceiver;
 using testing_support::kChunkSizes;
-using testing_support::ReceiveInChunks;
+using testing_support::FeedInChunks;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -37,7 +37,7 @@ std::string Make(ZlibMode mode, const std::string& input, std::size_t chunk = 40
     ZlibDataMaker maker(mode);
     RecordingReceiver out;
     maker.SetReceiver(&out);
-    ReceiveInChunks(maker, input, chunk);
+    FeedInChunks(maker, input, chunk);
     return out.bytes;
 }
 
@@ -49,7 +49,7 @@ TEST(ZlibFilterTest, EmptyStreamCompressesToTheEightByteZlibStream) {
     ZlibDecompressingDataMaker maker;
     RecordingReceiver out;
     maker.SetReceiver(&out);
-    ReceiveInChunks(maker, compressed, 1);
+    FeedInChunks(maker, compressed, 1);
     EXPECT_EQ(out.bytes, "");
     EXPECT_EQ(out.events.substr(0, 2), "S ");
     EXPECT_EQ(out.events.back(), 'F');
@@ -65,7 +65,7 @@ TEST(ZlibFilterTest, RoundTripsInEveryChunkSizeWithBoundedPieces) {
         ZlibDecompressingDataMaker maker;
         RecordingReceiver out;
         maker.SetReceiver(&out);
-        ReceiveInChunks(maker, compressed, chunk);
+        FeedInChunks(maker, compressed, chunk);
         EXPECT_EQ(out.bytes, text);
         EXPECT_LE(LargestPiece(out.events), 1024);
         ZlibDecompressor filter;

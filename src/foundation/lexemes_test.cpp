@@ -168,7 +168,7 @@ TEST(LexemesTest, WordsFillingTheBufferAreOverlong) {
     // Without a filter, a word inside one chunk is reported from the input itself.
     Recorder recorder;
     TestLexer lexer(recorder, Digits::kNumeral, 4, false);
-    FeedInChunks(lexer, "Ab", 0);
+    FeedInChunks(lexer, "Ab", testing_support::kWholeInput);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "word 0-2 Ab", "end 2"}));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(TextEncodingDataLabellerTest, BytesArriveAsOneLabelledText) {
     const std::string input = std::string(5000, 'x') + "caf\xe9";
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{0}}) {
+    for (std::size_t chunk : testing_support::kChunkSizes) {
         SCOPED_TRACE(chunk);
         UStringBuilder<IANANamedTextEncoding> builder(16);
         TextEncodingDataLabeller<IANANamedTextEncoding> labeller(builder);
@@ -28,7 +28,7 @@ TEST(TextEncodingDataLabellerTest, AnEmptyStreamGivesAnEmptyLabelledText) {
     UStringBuilder<IANANamedTextEncoding> builder;
     TextEncodingDataLabeller<IANANamedTextEncoding> labeller(builder,
                                                              IANANamedTextEncoding("UTF-8"));
-    testing_support::FeedInChunks(labeller, "", 0);
+    testing_support::FeedInChunks(labeller, "", testing_support::kWholeInput);
     NamedText text = builder.TakeText();
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_EQ(text.Encoding().Name(), "UTF-8");

@@ -179,7 +179,7 @@ TEST(TimeLanguageTest, ChunkEdgesDoNotChangeTheResult) {
         {&GetTimeOfDayGrammar(), "8:49:37"},
     };
     for (const auto& [grammar, text] : inputs) {
-        std::string whole = run(*grammar, text, 0);
+        std::string whole = run(*grammar, text, testing_support::kWholeInput);
         for (std::size_t chunk : testing_support::kChunkSizes) {
             SCOPED_TRACE(std::string(text) + " in chunks of " + std::to_string(chunk));
             EXPECT_EQ(run(*grammar, text, chunk), whole);
