@@ -149,3 +149,46 @@ TEST(MultipartMakerTest, SplitterIsReusable) {
     EXPECT_EQ(other.Take(), "S4T(z)F5");
     EXPECT_EQ(recorder.Take(), "");
 }
+
+namespace {
+
+// Passes each line on by itself, as a receiver that does not take runs of lines would.
+class SingleLines : public LineReceiver {
+public:
+    explicit SingleLines(LineReceiver& next) : next_(next) {}
+    using LineReceiver::ReceiveText;
+    void Start(StreamOffset offset) override { next_.Start(offset); }
+    void ReceiveText(const char* begin, const char* end) override { next_.ReceiveText(begin, end); }
+    void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override {
+        next_.ReceiveLineBreak(begin, end);
+    }
+    void Finish(StreamOffset offset) override { next_.Finish(offset); }
+
+private:
+    LineReceiver& next_;
+};
+
+}  // namespace
+
+TEST(MultipartMakerTest, RunsOfLinesSplitAsSingleLines) {
+    // Long bodies reach the splitter in runs of hundreds of lines, which it passes on whole
+    // between lines that begin with '-'; the parts must be those of the lines one by one.
+    const char* lines[] = {"text", "", "-x", "--b", "--bb", "--", "x--b", "--b  "};
+    const char* breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+    std::string body;
+    for (std::size_t i = 0; i < 900; ++i) {
+        body += lines[(i * 7 + i / 5) % std::size(lines)];
+        body += breaks[(i / 3) % std::size(breaks)];
+    }
+    body += "--b--\r\nafter";
+    LineRecorder expected;
+    MultipartSplitter reference(expected, "b");
+    SingleLines single(reference);
+    LineMaker singleLines(single);
+    FeedInChunks(singleLines, body, body.size());
+    const std::string parts = expected.Take();
+    for (std::size_t chunk : ChunkSizes()) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk));
+        EXPECT_EQ(Split(body, "b", chunk), parts);
+    }
+}
