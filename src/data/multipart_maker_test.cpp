@@ -9,6 +9,7 @@
 #include "testing/mime_recorders.h"
 
 using testing_support::kChunkSizes;
+using testing_support::kWholeInput;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
 using testing_support::LineRecorder;
@@ -185,9 +186,9 @@ TEST(MultipartMakerTest, RunsOfLinesSplitAsSingleLines) {
     MultipartSplitter reference(expected, "b");
     SingleLines single(reference);
     LineMaker singleLines(single);
-    FeedInChunks(singleLines, body, body.size());
+    FeedInChunks(singleLines, body, kWholeInput);
     const std::string parts = expected.Take();
-    for (std::size_t chunk : ChunkSizes()) {
+    for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE("chunks of " + std::to_string(chunk));
         EXPECT_EQ(Split(body, "b", chunk), parts);
     }
