@@ -7,24 +7,15 @@
 #include <vector>
 
 #include "data/code_page_texts.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 using WindowsPlatform::FileReadingPath;
 
+using testing_support::WriteBytes;
+using testing_support::LittleEndianUTF16;
+
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string LittleEndianUTF16(const std::u16string& units) {
-    std::string bytes;
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 // A line in UTF-8 and the code units of the break that ended it (0 for none).
 struct Line {

@@ -12,15 +12,14 @@
 #include "data/temporary_names.h"
 #include "foundation/file_io_error.h"
 #include "foundation/windows_error.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::WriteBytes;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+namespace {
 
 std::vector<std::string> List(const FileLocation& folder, std::string_view pattern) {
     std::vector<std::string> names;

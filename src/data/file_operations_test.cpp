@@ -14,22 +14,17 @@
 #include "data/file_retry.h"
 #include "foundation/file_io_error.h"
 #include "testing/file_call_faults.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 using testing_support::FileCallFaults;
 using WindowsPlatform::ScopedFileSystemCalls;
 namespace fs = std::filesystem;
 
+using testing_support::WriteBytes;
+using testing_support::ReadBytes;
+
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
 

@@ -16,6 +16,7 @@
 #include "foundation/file_io_error.h"
 #include "testing/file_call_faults.h"
 #include "testing/pipeline_doubles.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 using testing_support::FileCallFaults;
@@ -24,16 +25,10 @@ using WindowsPlatform::FileReadingPath;
 using WindowsPlatform::FileWritingPath;
 using WindowsPlatform::ScopedFileSystemCalls;
 
+using testing_support::WriteBytes;
+using testing_support::ReadBytes;
+
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Numbered(std::size_t count) {
     std::string bytes;

@@ -15,6 +15,7 @@
 #include "foundation/log_line.h"
 #include "testing/file_call_faults.h"
 #include "testing/pipeline_doubles.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 using testing_support::FileCallFaults;
@@ -22,16 +23,10 @@ using testing_support::kChunkSizes;
 using WindowsPlatform::ScopedFileSystemCalls;
 namespace fs = std::filesystem;
 
+using testing_support::WriteBytes;
+using testing_support::ReadBytes;
+
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;

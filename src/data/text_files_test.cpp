@@ -7,22 +7,13 @@
 
 #include "data/code_page_texts.h"
 #include "foundation/icu_result.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
+using testing_support::WriteBytes;
+using testing_support::LittleEndianUTF16;
+
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string LittleEndianUTF16(const std::u16string& units) {
-    std::string bytes;
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 const IANANamedTextEncoding kWindows1252("windows-1252");
 
