@@ -1,8 +1,8 @@
 #include "data/parent_relay_configuration.h"
 
 #include "data/setting_obscuring.h"
-#include "foundation/log_line.h"
 #include "foundation/windows_error.h"
+#include "testing/log_capture.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 
@@ -14,16 +14,6 @@
 namespace {
 
 constexpr std::string_view kSettings = "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\";
-
-// Takes every line of every channel, to show that no secret reaches a log.
-class RecordingLog : public LogLineBackEnd {
-public:
-    bool IsChannelEnabled(std::string_view) override { return true; }
-    void WriteLine(std::string_view channel, std::string_view message) override {
-        lines.push_back(std::string(channel) + ": " + std::string(message));
-    }
-    std::vector<std::string> lines;
-};
 
 // A hive that can be read but refuses every change, as a read-only file would.
 class ReadOnlyHive : public RegistryHive {
@@ -38,9 +28,6 @@ private:
 
 class ParentRelayConfigurationTest : public ::testing::Test {
 protected:
-    ParentRelayConfigurationTest() { previousLog_ = SetLogLineBackEnd(&log_); }
-    ~ParentRelayConfigurationTest() override { SetLogLineBackEnd(previousLog_); }
-
     static std::string Key(std::string_view variable) {
         return std::string(kSettings) + "_Ruzodazuri Rarede_ClientRegister_" + std::string(variable);
     }
@@ -59,8 +46,8 @@ protected:
     MemoryRegistryHive machine_{"HKEY_LOCAL_MACHINE"};
     MemoryRegistryHive user_{"HKEY_CURRENT_USER"};
     RegistryHivesOverride override_{machine_, user_};
-    RecordingLog log_;
-    LogLineBackEnd* previousLog_ = nullptr;
+    // Every channel, to show that no secret reaches a log.
+    testing_support::LogCapture log_{"critical", "debug", "database"};
 };
 
 TEST_F(ParentRelayConfigurationTest, EmptyRegistryGivesTheDefaults) {
@@ -108,7 +95,7 @@ TEST_F(ParentRelayConfigurationTest, PlainPasswordIsObscuredInPlaceOnFirstUse) {
     EXPECT_EQ(second.GetProxyPassword(), "secret");
     EXPECT_EQ(Stored("ProxyPass"), obscured) << "an obscured password is not written again";
 
-    for (const std::string& line : log_.lines) {
+    for (const std::string& line : log_.Lines()) {
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     }
 }

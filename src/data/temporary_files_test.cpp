@@ -14,6 +14,7 @@
 #include "foundation/file_io_error.h"
 #include "foundation/log_line.h"
 #include "testing/file_call_faults.h"
+#include "testing/log_capture.h"
 #include "testing/pipeline_doubles.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -35,15 +36,6 @@ std::vector<std::string> Names(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-class RecordingLog : public LogLineBackEnd {
-public:
-    bool IsChannelEnabled(std::string_view channel) override { return channel == "debug"; }
-    void WriteLine(std::string_view channel, std::string_view message) override {
-        lines.push_back(std::string(channel) + ": " + std::string(message));
-    }
-    std::vector<std::string> lines;
-};
 
 class TemporaryFilesTest : public ::testing::Test {
 protected:
@@ -121,8 +113,7 @@ TEST_F(TemporaryFilesTest, TemporaryDirectoryGoesWithEverythingInItOrLogsWhyNot)
     }
     EXPECT_TRUE(Here().empty());
 
-    RecordingLog log;
-    LogLineBackEnd* previous = SetLogLineBackEnd(&log);
+    testing_support::LogCapture log{"debug"};
     FileCallFaults faults;
     {
         faults.Fail("RmDir", {EBUSY, 1, ""});
@@ -130,9 +121,9 @@ TEST_F(TemporaryFilesTest, TemporaryDirectoryGoesWithEverythingInItOrLogsWhyNot)
         TemporaryDirectoryLocation temporary(folder);
         inside = temporary.GetLocation().GetText();
     }
-    SetLogLineBackEnd(previous);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "debug: Unable to delete TemporaryDirectoryLocation " + inside);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "debug: Unable to delete TemporaryDirectoryLocation " + inside);
 }
 
 TEST_F(TemporaryFilesTest, ReplacingSinkReplacesTheTargetWholeOnlyAtFinish) {

@@ -1,18 +1,10 @@
 #include "foundation/log_line.h"
 
-#include <atomic>
 #include <exception>
 
 #include "foundation/log_manager.h"
 
-namespace {
-std::atomic<LogLineBackEnd*> g_backEnd{nullptr};
-}
-
-LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd) { return g_backEnd.exchange(backEnd); }
-
 bool IsLogChannelEnabled(std::string_view channel) {
-    if (LogLineBackEnd* backEnd = g_backEnd.load()) return backEnd->IsChannelEnabled(channel);
     return GetLogManager().IsChannelEnabled(channel);
 }
 
@@ -41,9 +33,7 @@ LogLine::~LogLine() noexcept(false) {
     const bool unwinding = std::uncaught_exceptions() > uncaughtAtStart_;
     try {
         const std::string message = text_.str();
-        if (LogLineBackEnd* backEnd = g_backEnd.load()) {
-            if (source_.empty()) backEnd->WriteLine(channel_, message);
-        } else if (categorised_) {
+        if (categorised_) {
             GetLogManager().WriteCategorisedLine(channel_, fields_, message, source_);
         } else {
             GetLogManager().WriteLine(channel_, message, source_);

@@ -12,18 +12,6 @@
 #include "foundation/client_address.h"
 #include "foundation/log_writer.h"
 
-// Stands in for the log manager, in tests that record the lines themselves. Plain and
-// categorised lines alike reach WriteLine with their message; lines with a source none.
-class LogLineBackEnd {
-public:
-    virtual ~LogLineBackEnd() = default;
-    virtual bool IsChannelEnabled(std::string_view channel) = 0;
-    virtual void WriteLine(std::string_view channel, std::string_view message) = 0;
-};
-
-// Installs the stand-in (null restores the log manager) and returns the previous one.
-LogLineBackEnd* SetLogLineBackEnd(LogLineBackEnd* backEnd);
-
 // False before the log writer thread starts and after it stops; otherwise whether a
 // registered writer takes the channel.
 bool IsLogChannelEnabled(std::string_view channel);

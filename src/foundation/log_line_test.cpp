@@ -83,28 +83,6 @@ TEST(LogLineTest, CategorisedLineCarriesItsFieldsAndACopyOfTheAddress) {
                                      "audit-ssl|0|2|4|6|4|||no address"}));
 }
 
-TEST(LogLineTest, InstalledBackEndStandsInForTheLogManager) {
-    struct Recording : LogLineBackEnd {
-        bool IsChannelEnabled(std::string_view channel) override { return channel == "debug"; }
-        void WriteLine(std::string_view channel, std::string_view message) override {
-            lines.push_back(std::string(channel) + ": " + std::string(message));
-        }
-        Lines lines;
-    } recording;
-    testing_support::LogCapture log{"debug"};
-    LogLineBackEnd* previous = SetLogLineBackEnd(&recording);
-    EXPECT_TRUE(IsLogChannelEnabled("debug"));
-    EXPECT_FALSE(IsLogChannelEnabled("critical"));
-    { LogLine("debug") << "to the stand-in"; }
-    { LogLine("debug", 0, 2, "", 4, 6, 4, nullptr) << "categorised"; }
-    { LogLine("debug", "relay") << "with a source"; }
-    EXPECT_EQ(SetLogLineBackEnd(previous), &recording);
-    ASSERT_TRUE(IsLogChannelEnabled("debug"));
-    { LogLine("debug") << "to the manager"; }
-    EXPECT_EQ(recording.lines, (Lines{"debug: to the stand-in", "debug: categorised"}));
-    EXPECT_EQ(log.Lines(), Lines{"debug: to the manager"});
-}
-
 TEST(LogLineTest, FormattingFailureReachesTheEmitterUnlessItIsUnwinding) {
     struct FailingWriter : MemoryLogWriter {
         using MemoryLogWriter::MemoryLogWriter;
