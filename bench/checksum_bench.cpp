@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "data/checksum_receiver.h"
+#include "data/codecs/checksum_receiver.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "data/file_log_writer.h"
-#include "foundation/file_location.h"
-#include "foundation/log_line.h"
-#include "foundation/log_manager.h"
+#include "data/textfiles/file_log_writer.h"
+#include "foundation/files/file_location.h"
+#include "foundation/log/log_line.h"
+#include "foundation/log/log_manager.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data/archive_writer.h"
-#include "data/compressed_file_reader.h"
-#include "data/compressed_file_writer.h"
-#include "data/data_pipeline.h"
-#include "data/file_data_sink.h"
-#include "data/file_paths.h"
-#include "data/file_reader.h"
+#include "data/archive/archive_writer.h"
+#include "data/archive/compressed_file_reader.h"
+#include "data/archive/compressed_file_writer.h"
+#include "data/pipeline/data_pipeline.h"
+#include "data/files/file_data_sink.h"
+#include "data/files/file_paths.h"
+#include "data/files/file_reader.h"
 
 namespace {
 

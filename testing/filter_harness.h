@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/byte_pipeline.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "testing/pipeline_doubles.h"
 
 namespace testing_support {

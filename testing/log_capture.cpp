@@ -1,6 +1,6 @@
 #include "testing/log_capture.h"
 
-#include "foundation/log_manager.h"
+#include "foundation/log/log_manager.h"
 
 namespace testing_support {
 

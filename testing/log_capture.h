@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/memory_log_writer.h"
+#include "foundation/log/memory_log_writer.h"
 
 namespace testing_support {
 

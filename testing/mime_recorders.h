@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/line_receiver.h"
-#include "data/message_receiver.h"
-#include "foundation/byte_pipeline.h"
+#include "data/mime/line_receiver.h"
+#include "data/mime/message_receiver.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "testing/chunked_feed.h"
 
 namespace testing_support {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/byte_pipeline.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "testing/chunked_feed.h"
 
 namespace testing_support {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/platform/last_error.h"
-#include "foundation/windows_error.h"
+#include "foundation/errors/windows_error.h"
 #include "testing/scratch_directory.h"
 
 namespace {

@@ -1,0 +1,76 @@
+#include "data/archive/archive_extraction.h"
+
+#include "data/archive/archive_reader.h"
+#include "data/archive/compressed_file_reader.h"
+#include "data/pipeline/data_pipeline.h"
+#include "data/directories/directory_operations.h"
+#include "data/directories/file_item.h"
+#include "data/files/file_paths.h"
+#include "data/files/file_reader.h"
+#include "data/directories/file_replacing_data_sink.h"
+#include "data/pipeline/internal/exact_size_receiver.h"
+#include "data/readers/push_back_data_reader.h"
+#include "data/readers/section_reader.h"
+#include "foundation/grammar/time_language.h"
+
+namespace {
+
+void SetModificationTime(const FileLocation& location, const std::string& timeText) {
+    try {
+        TimeInterval time = ParseTime(timeText).ToMicrosecondsSinceEpoch();
+        FileItem(location).SetModificationTime(RoundDownToFatTime(time));
+    } catch (const std::exception&) {
+        // A time that does not parse or cannot be set leaves the file's time as it is.
+    }
+}
+
+void ExtractFile(DataReader& archive, const FileLocation& location, const ArchiveMemberHeader& member) {
+    FileReplacingDataSink sink;
+    sink.SetTarget(location, location.GetParent());
+    SectionReader section(archive, member.size);
+    data_internal::ExactSizeReceiver exact(sink, member.size);
+    PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+    SetModificationTime(location, member.timeText);
+}
+
+void ExtractMembers(DataReader& archive, const FileLocation& target) {
+    ArchiveMemberHeader member;
+    while (ReadArchiveMemberHeader(archive, member)) {
+        const FileLocation location = JoinRelativePath(target, member.name);
+        if (member.IsDirectory()) {
+            if (member.size != 0) throw FormatError();
+            CreateDirectoryTree(location);
+        } else if (location.GetText() == target.GetText()) {
+            // A file member without a name has no place of its own.
+            if (member.size != 0) throw FormatError();
+        } else {
+            ExtractFile(archive, location, member);
+        }
+    }
+}
+
+}  // namespace
+
+void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit) {
+    PushBackDataReader reader(source);
+    // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
+    // empty one is 2 bytes), and is then read as it is.
+    char start[kCompressedFileSignature.size()];
+    ByteRange peek(start, start + sizeof start);
+    while (!peek.IsEmpty() && reader.HasMore()) reader.ReadSome(peek);
+    reader.PushBack(start, peek.current);
+    if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) != kCompressedFileSignature) {
+        ExtractMembers(reader, target);
+        return;
+    }
+    CompressedFileReader decompressed;
+    decompressed.SetByteLimit(byteLimit);
+    decompressed.Open(reader);
+    ExtractMembers(decompressed, target);
+}
+
+void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target, std::uint64_t byteLimit) {
+    WindowsPlatform::FileReadingPath file(archive, false);
+    FileReader reader(file, 0);
+    ExtractArchive(reader, target, byteLimit);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Recreating the members of a member archive (docs/member_archive.md) under a target
+// folder, in archive order. Every member lands inside the target folder, whatever its
+// name. Each file is written under a temporary name and moved into place only when all
+// its bytes arrived, so a cut or corrupt archive leaves no half-written member under its
+// final name. File times are restored rounded down to even seconds; a time that cannot
+// be set is left. Errors: FormatError, NoMoreData, ZlibError, UntrustedByteLimitExceeded,
+// IllegalFileName and the file layer's FileIOError subclasses; members extracted before
+// the failure stay.
+
+#include <cstdint>
+
+#include "foundation/pipeline/byte_pipeline.h"
+#include "foundation/files/file_location.h"
+
+// Reads one archive, plain or in the "##SC001" compressed form, from the source. The
+// byte limit (0: none) applies to the compressed form's decompressed bytes.
+void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit);
+void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target, std::uint64_t byteLimit);

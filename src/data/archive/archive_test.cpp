@@ -1,0 +1,336 @@
+#include "data/archive/archive_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/archive/archive_extraction.h"
+#include "data/archive/archive_reader.h"
+#include "data/archive/compressed_file_reader.h"
+#include "data/pipeline/data_pipeline.h"
+#include "data/readers/data_readers.h"
+#include "data/codecs/zlib_filter.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/files/file_name.h"
+#include "testing/scratch_directory.h"
+
+namespace fs = std::filesystem;
+using testing_support::ScratchDirectory;
+
+namespace {
+
+// 2026-12-15 08:20:43.999999 UTC
+constexpr TimeInterval kTime = 1797322843LL * 1000000 + 999999;
+const std::string kTimeText = "Tue, 15 Dec 2026 08:20:43 +0000";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes an archive with `fill` into a new file and returns the file's bytes.
+template <typename Fill>
+std::string WriteArchive(const ScratchDirectory& scratch, bool plain, Fill fill, bool sizes64 = false) {
+    const FileLocation location(scratch.Join(plain ? "archive.plain" : "archive.sc"));
+    {
+        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        ArchiveWriter writer(file, plain, sizes64);
+        fill(writer);
+        writer.Finish();
+    }
+    return ReadFile(location.GetText());
+}
+
+std::string Record(const std::string& name, const std::string& content, char mark = 0) {
+    std::string record;
+    if (mark) record.push_back(mark);
+    record += '_';
+    record.push_back(static_cast<char>(name.size() + 1));
+    record += name;
+    record.push_back('\0');
+    record.push_back(static_cast<char>(kTimeText.size()));
+    record += kTimeText;
+    for (int i = 0; i < 4; ++i) record.push_back(static_cast<char>(content.size() >> (8 * i)));
+    return record + content;
+}
+
+const std::string kEnd("_\0", 2);
+
+void Extract(const std::string& archive, const fs::path& target, std::uint64_t limit = 0) {
+    ConstDataReader reader(archive);
+    ExtractArchive(reader, FileLocation(target.string()), limit);
+}
+
+// The entries under a folder, relative, sorted, with "/" after folder names.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        names.push_back(fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Compressed(const std::string& plain) {
+    ScratchDirectory scratch;
+    const FileLocation location(scratch.Join("c.sc"));
+    {
+        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        CompressedFileWriter writer;
+        writer.AttachFile(file, 0);
+        ReceiveAllData(writer, plain);
+    }
+    return ReadFile(location.GetText());
+}
+
+}  // namespace
+
+TEST(ArchiveWriterTest, EmptyArchiveIsTheEndRecordInBothForms) {
+    ScratchDirectory scratch;
+    EXPECT_EQ(WriteArchive(scratch, true, [](ArchiveWriter&) {}), kEnd);
+    std::string compressed = WriteArchive(scratch, false, [](ArchiveWriter&) {});
+    EXPECT_EQ(compressed.substr(0, 8), std::string("##SC001\0", 8));
+    ConstDataReader source(compressed);
+    CompressedFileReader reader;
+    reader.Open(source);
+    char bytes[2];
+    reader.ReadExactly(bytes, bytes + 2);
+    EXPECT_EQ(std::string(bytes, 2), kEnd);
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(ArchiveWriterTest, CompressedFormPatchesTheChecksum) {
+    const std::string file = Compressed("abc");
+    EXPECT_EQ(file.substr(8, 4), "\x64\x8c\xbb\x73");
+    ConstDataReader source(file);
+    CompressedFileReader reader;
+    reader.Open(source);
+    char bytes[3];
+    reader.ReadExactly(bytes, bytes + 3);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+}
+
+TEST(ArchiveWriterTest, WritesTheDocumentedRecords) {
+    ScratchDirectory scratch;
+    const std::string bytes = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
+        ReceiveAllData(writer.AddFileHeader("a/b.txt", kTime, 3), "abc");
+        writer.AddDirectory("docs", kTime);
+        ReceiveAllData(writer.AddFileHeader("caf\xc3\xa9", kTime, 0), "");
+    });
+    EXPECT_EQ(bytes, Record("a/b.txt", "abc") + Record("docs/", "") + Record("caf\xc3\xa9", "", '2') + kEnd);
+    EXPECT_EQ(bytes.substr(0, 11), std::string("_\x08" "a/b.txt\0\x1f", 11));
+}
+
+TEST(ArchiveWriterTest, NameAndSizeLimits) {
+    ScratchDirectory scratch;
+    const std::string bytes = WriteArchive(scratch, true, [&](ArchiveWriter& writer) {
+        EXPECT_NO_THROW(writer.AddFileHeader(std::string(254, 'n'), kTime, 0));
+        EXPECT_NO_THROW(writer.AddDirectory(std::string(253, 'd'), kTime));
+        EXPECT_THROW(writer.AddFileHeader(std::string(255, 'n'), kTime, 0), ArchiveWriterError);
+        EXPECT_THROW(writer.AddDirectory(std::string(254, 'd'), kTime), ArchiveWriterError);
+        EXPECT_THROW(writer.AddFileHeader("", kTime, 0), ArchiveWriterError);
+        EXPECT_THROW(writer.AddDirectory("", kTime), ArchiveWriterError);
+        EXPECT_THROW(writer.AddFileHeader("big", kTime, 0xFFFFFFFF), ArchiveWriterFileTooBigError);
+        EXPECT_THROW(writer.AddPath(FileLocation(scratch.Join("missing")), "m", kTime), FileItemError);
+    });
+    // The refused members left no bytes behind.
+    EXPECT_EQ(bytes, Record(std::string(254, 'n'), "") + Record(std::string(253, 'd') + "/", "") + kEnd);
+
+    const std::string almost = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
+        writer.AddFileHeader("big", kTime, 0xFFFFFFFE);
+    });
+    EXPECT_EQ(almost.substr(almost.size() - 6, 4), "\xfe\xff\xff\xff");
+    const std::string wide = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
+        writer.AddFileHeader("huge", kTime, 0x100000000);
+    }, true);
+    EXPECT_EQ(wide.front(), '1');
+    EXPECT_EQ(wide.substr(wide.size() - 10, 8), std::string("\0\0\0\0\x01\0\0\0", 8));
+}
+
+TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
+    const std::string record = Record("a.txt", "xy");
+    const struct {
+        std::string bytes;
+        bool formatError;
+    } cases[] = {
+        {"3" + record.substr(1), true},
+        {"2x" + record.substr(1), true},
+        {std::string("_\x06" "a.txt\0\0", 9), true},
+        {record.substr(0, 5), false},
+        {record.substr(0, 20), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ConstDataReader reader(c.bytes);
+        ArchiveMemberHeader member;
+        if (c.formatError) {
+            EXPECT_THROW(ReadArchiveMemberHeader(reader, member), FormatError);
+        } else {
+            EXPECT_THROW(ReadArchiveMemberHeader(reader, member), NoMoreData);
+        }
+    }
+}
+
+TEST(ArchiveReaderTest, NamesWithoutTerminatorAndWithBackslashes) {
+    const std::string bytes = std::string("_\x0b..\\..\\x.txt\x01X\0\0\0\0", 19) + std::string("2_\0", 3);
+    ConstDataReader reader(bytes);
+    ArchiveMemberHeader member;
+    ASSERT_TRUE(ReadArchiveMemberHeader(reader, member));
+    EXPECT_EQ(member.name, "../../x.txt");
+    EXPECT_EQ(member.timeText, "X");
+    EXPECT_FALSE(ReadArchiveMemberHeader(reader, member));
+}
+
+TEST(ArchiveExtractionTest, TreeRoundTripsThroughBothForms) {
+    ScratchDirectory scratch;
+    const fs::path source = scratch.Path() / "source";
+    fs::create_directories(source / "sub" / "deeper");
+    fs::create_directories(source / "empty folder");
+    std::string big(5 << 20, '\0');
+    std::mt19937 random(3);
+    for (char& c : big) c = static_cast<char>(random() % 7 == 0 ? random() : 'a' + random() % 3);
+    WriteFile(source / "sub" / "big.bin", big);
+    WriteFile(source / "empty.txt", "");
+    WriteFile(source / "caf\xc3\xa9 \xe2\x82\xac.txt", "non-ASCII name");
+    const std::string longName(250, 'L');
+    WriteFile(source / "sub" / longName, "254-byte member name");
+    WriteFile(source / "sub" / "deeper" / "odd.txt", "odd second");
+
+    const std::vector<std::string> names = Listing(source);
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain);
+        const std::string archive = WriteArchive(scratch, plain, [&](ArchiveWriter& writer) {
+            for (const std::string& name : names) {
+                std::string member = name.back() == '/' ? name.substr(0, name.size() - 1) : name;
+                TimeInterval time = 1797322843LL * 1000000;  // an odd second
+                writer.AddPath(FileLocation((source / member).string()), member, time);
+            }
+        });
+        const fs::path target = scratch.Path() / (plain ? "plain" : "compressed");
+        fs::create_directories(target);
+        Extract(archive, target);
+        EXPECT_EQ(Listing(target), names);
+        FILE* diff = popen(("diff -r '" + source.string() + "' '" + target.string() + "'").c_str(), "r");
+        ASSERT_NE(diff, nullptr);
+        EXPECT_EQ(pclose(diff), 0);
+        struct stat info;
+        ASSERT_EQ(stat((target / "sub" / "big.bin").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtim.tv_sec, 1797322842);
+        EXPECT_EQ(info.st_mtim.tv_nsec, 0);
+    }
+}
+
+TEST(ArchiveExtractionTest, MembersStayInsideTheTarget) {
+    ScratchDirectory scratch;
+    const fs::path target = scratch.Path() / "target";
+    fs::create_directories(target);
+    Extract(Record("..\\..\\x.txt", "1") + Record("/abs/../y.txt", "2") + Record("a/../../z.txt", "3") +
+                Record("", "") + Record("/", "") + kEnd,
+            target);
+    EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"target/", "target/x.txt", "target/y.txt",
+                                                                 "target/z.txt"}));
+    EXPECT_EQ(ReadFile(target / "x.txt"), "1");
+    EXPECT_THROW(Extract(Record("a/con:x", "") + kEnd, target), IllegalFileName);
+}
+
+TEST(ArchiveExtractionTest, ShortPlainArchivesAreRead) {
+    ScratchDirectory scratch;
+    EXPECT_NO_THROW(Extract(kEnd, scratch.Path()));
+    EXPECT_NO_THROW(Extract(std::string("2_\0", 3), scratch.Path()));
+    EXPECT_TRUE(Listing(scratch.Path()).empty());
+    EXPECT_THROW(Extract("", scratch.Path()), NoMoreData);
+    EXPECT_THROW(Extract("_", scratch.Path()), NoMoreData);
+}
+
+TEST(ArchiveExtractionTest, FormatErrors) {
+    ScratchDirectory scratch;
+    const struct {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"unknown type", Record("a.txt", "x") + "3" + Record("b.txt", "y").substr(1) + kEnd},
+        {"directory with content", Record("d/", "12345") + kEnd},
+        {"empty time", std::string("_\x02" "a\0\0", 5) + std::string(4, '\0') + kEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Extract(c.archive, scratch.Path()), FormatError);
+    }
+}
+
+TEST(ArchiveExtractionTest, CutOrCorruptArchivesLeaveNoHalfWrittenMember) {
+    const std::string content(100000, 'c');
+    const std::string plain = Record("first.txt", "done") + Record("second.txt", content) + kEnd;
+    const std::string compressed = Compressed(plain);
+    const struct {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"plain, cut in the content", plain.substr(0, plain.size() - 1000)},
+        {"plain, cut before the end record", plain.substr(0, plain.size() - 2)},
+        {"plain, length too large", Record("first.txt", "done") + Record("second.txt", content).substr(0, 40) +
+                                        content.substr(0, 99999)},
+        {"compressed, cut", compressed.substr(0, compressed.size() - 10)},
+        {"compressed, corrupt", compressed.substr(0, 60) + "garbage" + compressed.substr(67)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        EXPECT_ANY_THROW(Extract(c.archive, scratch.Path()));
+        // Whatever is left under a member's name is that member whole; nothing else is left.
+        for (const std::string& name : Listing(scratch.Path())) {
+            SCOPED_TRACE(name);
+            if (name == "first.txt") {
+                EXPECT_EQ(ReadFile(scratch.Path() / name), "done");
+            } else {
+                EXPECT_EQ(name, "second.txt");
+                EXPECT_TRUE(ReadFile(scratch.Path() / name) == content);
+            }
+        }
+    }
+    ScratchDirectory scratch;
+    EXPECT_THROW(Extract(plain.substr(0, plain.size() - 1000), scratch.Path()), NoMoreData);
+    EXPECT_THROW(Extract(compressed.substr(0, compressed.size() - 10), scratch.Path()), ZlibError);
+}
+
+TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {
+    const std::string plain = Record("big.txt", std::string(2000, 'b')) + kEnd;
+    ScratchDirectory scratch;
+    EXPECT_THROW(Extract(Compressed(plain), scratch.Path(), 100), UntrustedByteLimitExceeded);
+    EXPECT_TRUE(Listing(scratch.Path()).empty());
+    EXPECT_NO_THROW(Extract(plain, scratch.Path(), 100));
+    EXPECT_NO_THROW(Extract(Compressed(plain), scratch.Path(), 0));
+}
+
+TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
+    ScratchDirectory scratch;
+    std::string odd = Record("a.txt", "1");
+    odd.replace(odd.find(kTimeText), kTimeText.size(), std::string(kTimeText.size(), 'x'));
+    Extract(odd + Record("b.txt", "2") + kEnd, scratch.Path());
+    EXPECT_EQ(ReadFile(scratch.Path() / "a.txt"), "1");
+    EXPECT_EQ(ReadFile(scratch.Path() / "b.txt"), "2");
+    struct stat info;
+    ASSERT_EQ(stat((scratch.Path() / "a.txt").c_str(), &info), 0);
+    EXPECT_GT(info.st_mtim.tv_sec, 1700000000);
+    EXPECT_NE(info.st_mtim.tv_sec, 1797322842);
+}
+
+TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
+    ScratchDirectory scratch;
+    const std::string archive = Compressed(Record("docs/", "") + Record("docs/a.txt", "abc") + kEnd);
+    WriteFile(scratch.Path() / "archive.sc", archive);
+    fs::create_directories(scratch.Path() / "out");
+    ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")), 0);
+    EXPECT_EQ(ReadFile(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
+}

@@ -1,0 +1,75 @@
+#include "data/archive/archive_writer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/pipeline/data_pipeline.h"
+#include "data/files/file_attributes.h"
+#include "data/directories/file_item.h"
+#include "data/files/file_reader.h"
+#include "data/pipeline/internal/exact_size_receiver.h"
+#include "data/readers/section_reader.h"
+
+ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64)
+    : sizeLimit_(sizes64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
+    if (plain) {
+        sink_.Attach(file, 0);
+        output_ = &sink_;
+    } else {
+        compressed_.AttachFile(file, 0);
+        output_ = &compressed_;
+    }
+    content_.SetTarget(*output_);
+    output_->Start();
+}
+
+void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, TimeInterval time) {
+    FileItem item(source);
+    if (item.GetAttributes() & kFileAttributeDirectory) {
+        AddDirectory(name, time);
+        return;
+    }
+    WindowsPlatform::FileReadingPath file(source, false);
+    const std::uint64_t size = file.GetSize();
+    FileReader reader(file, 0);
+    // The header promises `size` bytes: a file that changes meanwhile gives exactly
+    // those or fails, never an archive whose records no longer line up.
+    SectionReader section(reader, size);
+    data_internal::ExactSizeReceiver exact(AddFileHeader(name, time, size), size);
+    PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+}
+
+void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size) {
+    const std::size_t nameLength = name.size() + (directory ? 1 : 0);
+    if (name.empty() || nameLength > kArchiveMaxNameLength) throw ArchiveWriterError();
+    const bool utf8 = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto timeData = FormatTimeIntervalAsDateTime(time, ZoneOffset{});
+    const std::string_view timeText = timeData.view();
+    const bool wide = size > 0xFFFFFFFFu;
+
+    std::string record;
+    if (utf8) record.push_back(kArchiveUTF8Mark);
+    record.push_back(wide ? kArchiveType64 : kArchiveType32);
+    record.push_back(static_cast<char>(nameLength + 1));
+    record.append(name);
+    if (directory) record.push_back('/');
+    record.push_back('\0');
+    record.push_back(static_cast<char>(timeText.size()));
+    record.append(timeText);
+    for (int i = 0; i < (wide ? 8 : 4); ++i) record.push_back(static_cast<char>(size >> (8 * i)));
+    output_->Receive(record);
+}
+
+void ArchiveWriter::AddDirectory(std::string_view name, TimeInterval time) { WriteRecord(name, true, time, 0); }
+
+DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval time, std::uint64_t size) {
+    if (size >= sizeLimit_) throw ArchiveWriterFileTooBigError();
+    WriteRecord(name, false, time, size);
+    return content_;
+}
+
+void ArchiveWriter::Finish() {
+    const char end[] = {kArchiveType32, '\0'};
+    output_->Receive(end, end + 2);
+    output_->Finish();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Writes a member archive (docs/member_archive.md) into an open file positioned at its
+// start: compressed ("##SC001", the form Ferrio writes) or plain. Members are written
+// in the order added; a member's failure is raised before any of its bytes is written.
+// The file is not owned; the caller closes it after Finish. One writer, one thread.
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/archive/archive_format.h"
+#include "data/archive/compressed_file_writer.h"
+#include "data/pipeline/data_appenders.h"
+#include "data/files/file_data_sink.h"
+#include "data/files/file_paths.h"
+#include "foundation/time/date_time.h"
+#include "foundation/files/file_location.h"
+
+class ArchiveWriter {
+public:
+    // The size limit is 2^32 - 1, or 2^64 - 1 with `sizes64`. Starts the output.
+    ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64);
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Adds a folder, or a file with its bytes; FileItemError when nothing is there.
+    void AddPath(const FileLocation& source, std::string_view name, TimeInterval time);
+    // Writes the member "name/" with size 0.
+    void AddDirectory(std::string_view name, TimeInterval time);
+    // Writes a member record up to its size field and returns the receiver into which
+    // the caller writes exactly `size` content bytes as one stream (its Start and Finish
+    // do not reach the archive).
+    DataReceiver& AddFileHeader(std::string_view name, TimeInterval time, std::uint64_t size);
+    // Writes the end record and finishes the output: the compressed form patches its
+    // checksum in, and the file is flushed to disk.
+    void Finish();
+
+private:
+    void WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size);
+
+    CompressedFileWriter compressed_;
+    FileDataSink sink_;
+    DataReceiver* output_;
+    std::uint64_t sizeLimit_;
+    DataAppender content_;
+};

@@ -1,0 +1,147 @@
+#include "data/codecs/compressed_utf8_string.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "data/pipeline/data_appenders.h"
+#include "data/codecs/zlib_filter.h"
+#include "foundation/log/requirement.h"
+
+struct CompressedUTF8String::Buffer {
+    std::atomic<std::int32_t> references{1};
+    std::uint32_t uncompressedSize = 0;  // 0 while the data are plain
+    std::uint32_t storedSize = 0;
+    std::unique_ptr<char[]> data;
+};
+
+namespace {
+
+using Buffer = CompressedUTF8String::Buffer;
+
+// Keeps reads and the compression of one buffer apart. A waiter sleeps until some
+// buffer is released and then looks again under the same mutex, so no release is missed.
+class CompressionLock {
+public:
+    void Acquire(const Buffer* buffer) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait(lock, [&] { return locked_.count(buffer) == 0; });
+        locked_.insert(buffer);
+    }
+    void Release(const Buffer* buffer) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            locked_.erase(buffer);
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::set<const Buffer*> locked_;
+};
+
+CompressionLock& GetCompressionLock() {
+    static CompressionLock lock;
+    return lock;
+}
+
+// Holds the lock of one buffer for its lifetime.
+class LockedBuffer {
+public:
+    explicit LockedBuffer(const Buffer* buffer) : buffer_(buffer) {
+        GetCompressionLock().Acquire(buffer);
+    }
+    ~LockedBuffer() { GetCompressionLock().Release(buffer_); }
+    LockedBuffer(const LockedBuffer&) = delete;
+    LockedBuffer& operator=(const LockedBuffer&) = delete;
+
+private:
+    const Buffer* buffer_;
+};
+
+// Replaces the plain data by their zlib form when that is smaller.
+void Compress(Buffer& buffer) {
+    LockedBuffer locked(&buffer);
+    if (buffer.uncompressedSize != 0 || buffer.storedSize == 0) return;
+    std::vector<char> compressed;
+    VectorAppender appender(compressed);
+    ZlibCompressingDataMaker maker;
+    maker.SetReceiver(&appender);
+    maker.Start();
+    maker.Receive(buffer.data.get(), buffer.data.get() + buffer.storedSize);
+    maker.Finish();
+    if (compressed.size() >= buffer.storedSize) return;
+    auto data = std::make_unique<char[]>(compressed.size());
+    std::copy(compressed.begin(), compressed.end(), data.get());
+    buffer.uncompressedSize = buffer.storedSize;
+    buffer.storedSize = static_cast<std::uint32_t>(compressed.size());
+    buffer.data = std::move(data);
+}
+
+void Release(Buffer* buffer) {
+    if (buffer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer;
+}
+
+}  // namespace
+
+CompressedUTF8String::CompressedUTF8String() : buffer_(new Buffer) {}
+
+CompressedUTF8String::CompressedUTF8String(std::string_view text) : buffer_(new Buffer) {
+    std::unique_ptr<Buffer> owner(buffer_);
+    FERRIO_REQUIRE(text.size() <= std::numeric_limits<std::uint32_t>::max());
+    if (!text.empty()) {
+        buffer_->data = std::make_unique<char[]>(text.size());
+        text.copy(buffer_->data.get(), text.size());
+        buffer_->storedSize = static_cast<std::uint32_t>(text.size());
+    }
+    Compress(*buffer_);
+    owner.release();
+}
+
+CompressedUTF8String::CompressedUTF8String(const CompressedUTF8String& other)
+    : buffer_(other.buffer_) {
+    buffer_->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+CompressedUTF8String& CompressedUTF8String::operator=(const CompressedUTF8String& other) {
+    other.buffer_->references.fetch_add(1, std::memory_order_relaxed);
+    Release(buffer_);
+    buffer_ = other.buffer_;
+    return *this;
+}
+
+CompressedUTF8String::~CompressedUTF8String() { Release(buffer_); }
+
+std::string CompressedUTF8String::GetText() const {
+    LockedBuffer locked(buffer_);
+    if (buffer_->storedSize == 0) return std::string();
+    if (buffer_->uncompressedSize == 0)
+        return std::string(buffer_->data.get(), buffer_->storedSize);
+    std::string text(buffer_->uncompressedSize, '\0');
+    uLongf size = buffer_->uncompressedSize;
+    int result =
+        uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                   reinterpret_cast<const Bytef*>(buffer_->data.get()), buffer_->storedSize);
+    if (result != Z_OK || size != buffer_->uncompressedSize)
+        throw CompressedUTF8StringDecompressionFailure();
+    return text;
+}
+
+std::uint32_t CompressedUTF8String::GetStoredSize() const {
+    LockedBuffer locked(buffer_);
+    return buffer_->storedSize + 4;
+}
+
+bool CompressedUTF8String::IsEmpty() const {
+    LockedBuffer locked(buffer_);
+    return buffer_->uncompressedSize == 0 && buffer_->storedSize == 0;
+}

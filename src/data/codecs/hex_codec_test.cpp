@@ -1,0 +1,99 @@
+#include "data/codecs/hex_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/filter_harness.h"
+
+using testing_support::kChunkSizes;
+using testing_support::RunFilterInChunks;
+
+namespace {
+
+std::string AllByteValues() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+std::string ExpectedHex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text.push_back(digits[c >> 4]);
+        text.push_back(digits[c & 15]);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(HexCodecTest, EncodesAndDecodesEveryByteInEveryChunkSize) {
+    const std::string bytes = AllByteValues() + "\x00\xab\xff" + AllByteValues();
+    const std::string hex = ExpectedHex(bytes);
+    for (std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE(chunk);
+        HexEncoder encoder;
+        EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk), hex);
+        HexDecoder decoder;
+        EXPECT_EQ(RunFilterInChunks(decoder, hex, chunk), bytes);
+    }
+}
+
+TEST(HexCodecTest, EncoderCarriesAPendingDigitAcrossSmallOutputs) {
+    const std::string bytes("\x00\xab\xff\x10\x7f", 5);
+    for (std::size_t block : {1, 2, 3, 5}) {
+        SCOPED_TRACE(block);
+        for (std::size_t chunk : kChunkSizes) {
+            HexEncoder encoder;
+            EXPECT_EQ(RunFilterInChunks(encoder, bytes, chunk, block), "00abff107f");
+        }
+    }
+}
+
+TEST(HexCodecTest, PendingDigitSurvivesACallWithFullOutput) {
+    HexEncoder encoder;
+    const char input[] = "\xab\xcd";
+    ConstByteRange in(input, input + 2);
+    char out[8];
+    ByteRange one(out, out + 1);
+    encoder.Filter(in, one);
+    EXPECT_EQ(std::string(out, one.current), "a");
+    ByteRange full(out, out);
+    encoder.Filter(in, full);
+    EXPECT_FALSE(encoder.IsFlushed());
+    ByteRange rest(out, out + 8);
+    encoder.Filter(in, rest);
+    EXPECT_EQ(std::string(out, rest.current), "bcd");
+    ByteRange last(out, out + 8);
+    encoder.Flush(last);
+    EXPECT_EQ(std::string(out, last.current), "");
+    EXPECT_TRUE(encoder.IsFlushed());
+}
+
+TEST(HexCodecTest, DecoderAcceptsEitherCase) {
+    HexDecoder decoder;
+    EXPECT_EQ(RunFilterInChunks(decoder, "00ABff", 1), std::string("\x00\xab\xff", 3));
+}
+
+TEST(HexCodecTest, DecoderRefusesOddLengthsAndNonDigits) {
+    for (const char* text : {"0", "abc", "0g", "00 ab", "00\r\nab", "zz"}) {
+        SCOPED_TRACE(text);
+        for (std::size_t chunk : kChunkSizes) {
+            HexDecoder decoder;
+            EXPECT_THROW(RunFilterInChunks(decoder, text, chunk), InvalidHexDigit);
+        }
+    }
+}
+
+TEST(HexCodecTest, SpanOperations) {
+    const std::string bytes("\x00\xab\xff", 3);
+    EXPECT_EQ(HexEncodeBytes(bytes.data(), bytes.data() + 3), "00abff");
+    const std::string text = "00ABff";
+    EXPECT_EQ(DecodeHexText(text.data(), text.data() + text.size()), bytes);
+    for (std::string bad : {"0", "0g", "00 ab"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(DecodeHexText(bad.data(), bad.data() + bad.size()), InvalidHexDigit);
+    }
+}

@@ -1,0 +1,115 @@
+#include "data/directories/file_operations.h"
+
+#include <cerrno>
+#include <string>
+
+#include "data/directories/directory_operations.h"
+#include "data/files/file_attributes.h"
+#include "foundation/platform/file_system_calls.h"
+#include "data/files/internal/file_calls_support.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/last_error.h"
+
+namespace {
+
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kFileExists = 80;
+constexpr std::uint32_t kNotSameDevice = 17;
+
+bool IsFolder(std::uint32_t attributes) { return (attributes & kFileAttributeDirectory) != 0; }
+
+std::uint32_t LastCode(const std::string& path) {
+    return WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::Other, path);
+}
+
+// Deletes what DeleteIfExists found to be a file (attributes already read).
+void DeleteFoundFile(const FileLocation& location, std::uint32_t attributes) {
+    if (IsFolder(attributes)) throw FileNotFoundError(location.GetText(), 0);
+    if ((attributes & kFileAttributeReadOnly) != 0) {
+        ThrowFileIOError(location.GetText(), file_support::ClearReadOnly(location));
+    }
+    const std::string path = location.ToLongPathForm();
+    if (WindowsPlatform::FileCalls().Unlink(path.c_str()) != 0)
+        ThrowFileIOError(location.GetText(), LastCode(path));
+}
+
+void MoveFile(const FileLocation& source, const FileLocation& target, bool replace) {
+    file_support::RequireLocations(source, target);
+    std::uint32_t sourceAttributes = GetFileAttributesOf(source);
+    if (sourceAttributes == kInvalidFileAttributes)
+        throw FileNotFoundError(source.GetText(), kFileNotFound);
+
+    std::uint32_t targetAttributes = GetFileAttributesOf(target);
+    if (targetAttributes != kInvalidFileAttributes) {
+        if (!replace) throw FileFoundError(target.GetText(), 0);
+        if (IsFolder(sourceAttributes) != IsFolder(targetAttributes)) {
+            throw DirectoryFoundError(
+                IsFolder(sourceAttributes) ? source.GetText() : target.GetText(), 0);
+        }
+        if (GetFileAttributesOf(target) == kInvalidFileAttributes) {
+            throw FileNotFoundError(target.GetText(), WindowsPlatform::GetLastError());
+        }
+        file_support::ClearReadOnly(target);
+    }
+
+    const std::string sourcePath = source.ToLongPathForm();
+    const std::string targetPath = target.ToLongPathForm();
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    if (calls.Rename(sourcePath.c_str(), targetPath.c_str()) == 0) return;
+    std::uint32_t code = LastCode(targetPath);
+    // Another file system: a file is copied whole and then its source deleted.
+    if (code == kNotSameDevice && !IsFolder(sourceAttributes)) {
+        code = file_support::CopyFileThroughTemporary(source, target);
+        if (code == 0 && calls.Unlink(sourcePath.c_str()) != 0) code = LastCode(sourcePath);
+        if (code == 0) return;
+    }
+    throw FileMoveError(source.GetText(), target.GetText(), code);
+}
+
+}  // namespace
+
+void DeleteFileChecked(const FileLocation& location) {
+    file_support::RequireLocation(location);
+    std::uint32_t attributes = GetFileAttributesOf(location);
+    if (attributes == kInvalidFileAttributes) {
+        throw FileNotFoundError(location.GetText(), WindowsPlatform::GetLastError());
+    }
+    DeleteFoundFile(location, attributes);
+}
+
+void DeleteIfExists(const FileLocation& location) {
+    file_support::RequireLocation(location);
+    std::uint32_t attributes = GetFileAttributesOf(location);
+    if (attributes == kInvalidFileAttributes) return;
+    if (IsFolder(attributes)) {
+        RemoveEmptyDirectory(location);
+    } else {
+        DeleteFoundFile(location, attributes);
+    }
+}
+
+void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
+    file_support::RequireLocations(source, target);
+    if (GetFileAttributesOf(source) == kInvalidFileAttributes) {
+        throw FileNotFoundError(source.GetText(), kFileNotFound);
+    }
+    // An empty folder at the target gives way, as the copy replaces "whatever stands
+    // there"; a folder with contents fails here, before anything is written.
+    std::uint32_t targetAttributes = GetFileAttributesOf(target);
+    if (targetAttributes != kInvalidFileAttributes && IsFolder(targetAttributes))
+        DeleteIfExists(target);
+
+    std::uint32_t code = file_support::CopyFileThroughTemporary(source, target);
+    if (code == 0) return;
+    if (code == kFileNotFound) throw FileNotFoundError(source.GetText(), kFileNotFound);
+    if (code == kFileExists) throw FileFoundError(target.GetText(), kFileExists);
+    throw FileCopyError(source.GetText(), target.GetText(), code);
+}
+
+void MoveFileChecked(const FileLocation& source, const FileLocation& target) {
+    MoveFile(source, target, false);
+}
+
+void MoveFileReplacing(const FileLocation& source, const FileLocation& target) {
+    MoveFile(source, target, true);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Deleting, copying and moving single entries. Read-only entries are deleted and
+// replaced like any other. A copy is written beside its target under a temporary
+// name and renamed over it only when complete, so a failed copy leaves the target as
+// it was. Moves across file systems copy and then delete the source. An empty location
+// raises EmptyFileLocationError first; other failures are FileIOError subclasses.
+
+#include "foundation/files/file_location.h"
+
+// Deletes a file (FileNotFoundError for a missing entry or a folder).
+void DeleteFileChecked(const FileLocation& location);
+// Deletes a file or an empty folder; nothing when nothing is there.
+void DeleteIfExists(const FileLocation& location);
+// Copies a file over whatever file (or empty folder) stands at the target.
+void CopyFileReplacing(const FileLocation& source, const FileLocation& target);
+// Moves an entry; FileFoundError when the target exists.
+void MoveFileChecked(const FileLocation& source, const FileLocation& target);
+// Moves an entry over an existing target of the same kind; DirectoryFoundError, naming
+// the folder, when one of them is a folder and the other is not.
+void MoveFileReplacing(const FileLocation& source, const FileLocation& target);

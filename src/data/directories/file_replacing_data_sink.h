@@ -1,0 +1,43 @@
+#pragma once
+// A receiver that streams into a new temporary file beside its target and replaces
+// the target with it at Finish, so the target holds either its old contents or the
+// whole new stream. Destroyed (or re-targeted) before Finish, it deletes its temporary
+// file and leaves the target alone. Each Start makes a new unique file, so several
+// sinks may work at once; one sink belongs to one thread.
+
+#include "data/files/file_paths.h"
+#include "data/files/file_writer.h"
+#include "foundation/pipeline/byte_pipeline.h"
+#include "foundation/files/file_location.h"
+
+class FileReplacingDataSink : public DataReceiver {
+public:
+    // Attempts to open a new temporary file at Start before the failure passes on.
+    static constexpr int kOpenAttempts = 6;
+
+    FileReplacingDataSink() = default;
+    ~FileReplacingDataSink() override;
+    FileReplacingDataSink(const FileReplacingDataSink&) = delete;
+    FileReplacingDataSink& operator=(const FileReplacingDataSink&) = delete;
+
+    // The temporary file goes into `near` when it is an existing folder, else into its
+    // parent. An open temporary file is closed and deleted first (errors pass on).
+    FileReplacingDataSink& SetTarget(const FileLocation& target, const FileLocation& near);
+
+    void Start() override;
+    void Receive(const char* begin, const char* end) override;
+    // Closes the file and moves it over the target (one attempt). When the move fails,
+    // the target is untouched and the complete file stays under its temporary name.
+    void Finish() override;
+
+    const FileLocation& GetTemporaryLocation() const { return temporary_; }
+
+private:
+    void DiscardOpenFile();
+
+    FileLocation near_;
+    FileLocation target_;
+    FileLocation temporary_;
+    WindowsPlatform::FileWritingPath file_;
+    FileWriter writer_;
+};

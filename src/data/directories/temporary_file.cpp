@@ -1,0 +1,62 @@
+#include "data/directories/temporary_file.h"
+
+#include "data/directories/file_operations.h"
+#include "data/directories/file_retry.h"
+#include "data/directories/temporary_names.h"
+
+namespace {
+
+// Deletes the file, ignoring every error.
+void DeleteQuietly(const FileLocation& location) noexcept {
+    try {
+        DeleteIfExists(location);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const FileLocation& near)
+    : location_(MakeUniqueTemporaryFileNear(near, kTemporaryFilePrefix)) {
+    OpenCreated();
+}
+
+TemporaryFile::TemporaryFile() : location_(MakeUniqueTemporaryFile(kTemporaryFilePrefix)) {
+    OpenCreated();
+}
+
+void TemporaryFile::OpenCreated() {
+    try {
+        file_.CreateAlways(location_);
+    } catch (...) {
+        DeleteQuietly(location_);
+        throw;
+    }
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (done_) return;
+    try {
+        file_.Close();
+    } catch (...) {
+    }
+    try {
+        DeleteFileChecked(location_);
+    } catch (...) {
+    }
+}
+
+void TemporaryFile::MoveTo(const FileLocation& target) {
+    file_.Close();
+    FileRetryLog log;
+    ForceMoveFile(location_, target, log);
+    done_ = true;
+}
+
+SharedTemporaryFile::SharedTemporaryFile(const FileLocation& directory)
+    : owner_(std::make_shared<Owner>(MakeUniqueTemporaryFile(directory, kTemporaryFilePrefix))) {}
+
+SharedTemporaryFile::SharedTemporaryFile()
+    : owner_(std::make_shared<Owner>(MakeUniqueTemporaryFile(kTemporaryFilePrefix))) {}
+
+SharedTemporaryFile::Owner::~Owner() { DeleteQuietly(location); }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/directories/file_replacing_data_sink.h"
+#include "data/files/file_writer.h"
+#include "data/directories/temporary_directory_location.h"
+#include "data/directories/temporary_file.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/log/log_line.h"
+#include "foundation/platform/file_call_faults.h"
+#include "testing/log_capture.h"
+#include "testing/pipeline_doubles.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+using testing_support::FileCallFaults;
+using testing_support::kChunkSizes;
+using WindowsPlatform::ScopedFileSystemCalls;
+namespace fs = std::filesystem;
+
+using testing_support::WriteBytes;
+using testing_support::ReadBytes;
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class TemporaryFilesTest : public ::testing::Test {
+protected:
+    testing_support::ScratchDirectory scratch_;
+    std::string Path(const std::string& name) const { return scratch_.Join(name); }
+    FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
+    std::vector<std::string> Here() const { return Names(scratch_.Path().string()); }
+};
+
+}  // namespace
+
+TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
+    fs::create_directory(Path("out"));
+    {
+        TemporaryFile file(At("out/site.arc"));
+        EXPECT_EQ(file.GetLocation().GetParent().GetText(), Path("out"));
+        FileWriter(file.GetFile(), 0).Write("archive bytes");
+        file.MoveTo(At("out/site.arc"));
+    }
+    EXPECT_EQ(ReadBytes(Path("out/site.arc")), "archive bytes");
+    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"site.arc"}));
+
+    chmod(Path("out/site.arc").c_str(), 0444);
+    {
+        TemporaryFile file(At("out/site.arc"));
+        FileWriter(file.GetFile(), 0).Write("replaced");
+        file.MoveTo(At("out/site.arc"));
+    }
+    EXPECT_EQ(ReadBytes(Path("out/site.arc")), "replaced");
+    {
+        TemporaryFile file(At("out"));
+        FileWriter(file.GetFile(), 0).Write("dropped");
+    }
+    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"site.arc"}));
+}
+
+TEST_F(TemporaryFilesTest, FailedOpenOfATemporaryFileLeavesNoUniqueFileBehind) {
+    FileCallFaults faults;
+    faults.Fail("Flock", {EIO, 1, ""});
+    ScopedFileSystemCalls installed(faults);
+    EXPECT_THROW(TemporaryFile(At("target")), FileIOError);
+    EXPECT_TRUE(Here().empty());
+}
+
+TEST_F(TemporaryFilesTest, SharedTemporaryFileEndsWithItsLastOwner) {
+    FileLocation folder(scratch_.Path().string());
+    std::optional<SharedTemporaryFile> first(std::in_place, folder);
+    std::optional<SharedTemporaryFile> second(std::in_place, folder);
+    std::optional<SharedTemporaryFile> third(std::in_place, folder);
+    const std::string shared = first->GetLocation().GetText();
+    EXPECT_EQ(Here().size(), 3u);
+
+    // Sole owners give up their own files as they take the shared one.
+    *second = *first;
+    *third = *first;
+    EXPECT_EQ(Here().size(), 1u);
+    EXPECT_EQ(third->GetLocation().GetText(), shared);
+    second.reset();
+    first.reset();
+    EXPECT_TRUE(fs::exists(shared));
+    third.reset();
+    EXPECT_TRUE(Here().empty());
+}
+
+TEST_F(TemporaryFilesTest, TemporaryDirectoryGoesWithEverythingInItOrLogsWhyNot) {
+    FileLocation folder(scratch_.Path().string());
+    std::string inside;
+    {
+        TemporaryDirectoryLocation temporary(folder);
+        inside = temporary.GetLocation().GetText();
+        EXPECT_EQ(temporary.GetLocation().GetNameText().substr(0, 3), "tem");
+        fs::create_directories(inside + "/a/b");
+        WriteBytes(inside + "/a/b/file", "x");
+        chmod((inside + "/a/b/file").c_str(), 0444);
+    }
+    EXPECT_TRUE(Here().empty());
+
+    testing_support::LogCapture log{"debug"};
+    FileCallFaults faults;
+    {
+        faults.Fail("RmDir", {EBUSY, 1, ""});
+        ScopedFileSystemCalls installed(faults);
+        TemporaryDirectoryLocation temporary(folder);
+        inside = temporary.GetLocation().GetText();
+    }
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "debug: Unable to delete TemporaryDirectoryLocation " + inside);
+}
+
+TEST_F(TemporaryFilesTest, ReplacingSinkReplacesTheTargetWholeOnlyAtFinish) {
+    const std::string body(10000, 'n');
+    for (std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE(chunk);
+        WriteBytes(Path("target"), "old");
+        FileReplacingDataSink sink;
+        sink.SetTarget(At("target"), At("target"));
+        sink.Start();
+        sink.Receive(body.data(), body.data() + 100);
+        EXPECT_EQ(ReadBytes(Path("target")), "old");
+        testing_support::FeedInChunks(sink, body, chunk);
+        EXPECT_EQ(ReadBytes(Path("target")), body);
+        EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
+    }
+    FileReplacingDataSink sink;
+    sink.SetTarget(At("target"), At("target"));
+    sink.Start();
+    sink.Finish();
+    EXPECT_EQ(ReadBytes(Path("target")), "");
+}
+
+TEST_F(TemporaryFilesTest, ReplacingSinkAbandonedBeforeFinishLeavesTheTargetAndNoTemporaryFile) {
+    WriteBytes(Path("target"), "old");
+    {
+        FileReplacingDataSink sink;
+        sink.SetTarget(At("target"), FileLocation(scratch_.Path().string()));
+        sink.Start();
+        sink.Write("partial");
+        EXPECT_EQ(Here().size(), 2u);
+    }
+    EXPECT_EQ(ReadBytes(Path("target")), "old");
+    EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
+
+    FileReplacingDataSink sink;
+    sink.SetTarget(At("target"), At("target"));
+    sink.Start();
+    sink.Write("partial");
+    sink.SetTarget(At("other"), At("other"));
+    EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
+}
+
+TEST_F(TemporaryFilesTest, ReplacingSinkTriesSixOpensAndLeavesNoUniqueFiles) {
+    WriteBytes(Path("target"), "old");
+    {
+        FileCallFaults faults;
+        faults.Fail("Flock", {EIO, 2, ""});
+        ScopedFileSystemCalls installed(faults);
+        FileReplacingDataSink sink;
+        sink.SetTarget(At("target"), At("target"));
+        testing_support::FeedInChunks(sink, "new", 7);
+        EXPECT_EQ(faults.calls["Flock"], 3);
+    }
+    EXPECT_EQ(ReadBytes(Path("target")), "new");
+    EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
+
+    FileCallFaults faults;
+    faults.Fail("Flock", {EIO, -1, ""});
+    ScopedFileSystemCalls installed(faults);
+    FileReplacingDataSink sink;
+    sink.SetTarget(At("target"), At("target"));
+    EXPECT_THROW(sink.Start(), FileIOError);
+    EXPECT_EQ(faults.calls["Flock"], FileReplacingDataSink::kOpenAttempts);
+    EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
+}
+
+TEST_F(TemporaryFilesTest, FailedFinishLeavesTheTargetAndTheCompleteTemporaryFile) {
+    WriteBytes(Path("target"), "old");
+    FileReplacingDataSink sink;
+    sink.SetTarget(At("target"), At("target"));
+    sink.Start();
+    sink.Write("complete");
+    FileCallFaults faults;
+    faults.Fail("Rename", {EIO, 1, ""});
+    {
+        ScopedFileSystemCalls installed(faults);
+        EXPECT_THROW(sink.Finish(), FileMoveError);
+    }
+    EXPECT_EQ(ReadBytes(Path("target")), "old");
+    EXPECT_EQ(ReadBytes(sink.GetTemporaryLocation().GetText()), "complete");
+}

@@ -1,0 +1,152 @@
+#include "data/files/internal/file_calls_support.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "foundation/platform/file_system_calls.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/last_error.h"
+
+namespace file_support {
+
+namespace {
+
+std::uint32_t CodeOf(int error, FileOperation operation = FileOperation::Other,
+                     std::string_view path = {}) {
+    return WindowsPlatform::SetLastErrorFromErrno(error, operation, path);
+}
+
+// The first three characters of the prefix, never cutting a UTF-8 sequence.
+std::string_view ShortPrefix(std::string_view prefix) {
+    std::size_t end = 0;
+    for (int characters = 0; characters < 3 && end < prefix.size(); ++characters) {
+        ++end;
+        while (end < prefix.size() && (static_cast<unsigned char>(prefix[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return prefix.substr(0, end);
+}
+
+std::uint32_t RandomUniqueNumber() {
+    static thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<std::uint32_t>(1, 0xFFFF)(generator);
+}
+
+// Closes the descriptor when the scope ends.
+struct Descriptor {
+    int value = -1;
+    ~Descriptor() {
+        if (value >= 0) WindowsPlatform::FileCalls().Close(value);
+    }
+};
+
+std::uint32_t CopyBytes(int from, int to, const std::string& targetPath) {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    std::array<char, 65536> block;
+    for (off_t offset = 0;;) {
+        ssize_t count = calls.PRead(from, block.data(), block.size(), offset);
+        if (count < 0) return CodeOf(errno, FileOperation::Read);
+        if (count == 0) return 0;
+        for (ssize_t written = 0; written < count;) {
+            ssize_t step =
+                calls.PWrite(to, block.data() + written, static_cast<std::size_t>(count - written),
+                             offset + written);
+            if (step < 0) return CodeOf(errno, FileOperation::Write, targetPath);
+            written += step;
+        }
+        offset += count;
+    }
+}
+
+}  // namespace
+
+void RequireLocation(const FileLocation& location) {
+    if (location.IsEmpty()) throw EmptyFileLocationError();
+}
+
+void RequireLocations(const FileLocation& first, const FileLocation& second) {
+    if (first.IsEmpty() || second.IsEmpty()) throw EmptyFileLocationError();
+}
+
+std::uint32_t ClearReadOnly(const FileLocation& location) {
+    const std::string path = location.ToLongPathForm();
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    struct stat status {};
+    if (calls.LStat(path.c_str(), &status) != 0) return CodeOf(errno, FileOperation::Other, path);
+    if (S_ISLNK(status.st_mode) || (status.st_mode & S_IWUSR) != 0) return 0;
+    if (calls.Chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) != 0) return CodeOf(errno);
+    return 0;
+}
+
+void SetReadOnly(const FileLocation& location) {
+    const std::string path = location.ToLongPathForm();
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    struct stat status {};
+    if (calls.LStat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode)) {
+        calls.Chmod(path.c_str(), (status.st_mode & 07777) & ~static_cast<mode_t>(S_IWUSR));
+    }
+}
+
+std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
+                               FileLocation& created) {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    const std::string start(ShortPrefix(prefix));
+    std::uint32_t number = RandomUniqueNumber();
+    for (std::uint32_t attempt = 0; attempt < 0xFFFF; ++attempt, number = number % 0xFFFF + 1) {
+        std::array<char, 8> digits;
+        std::snprintf(digits.data(), digits.size(), "%X", number);
+        FileLocation candidate(directory, start + digits.data() + ".TMP");
+        const std::string path = candidate.ToLongPathForm();
+        int descriptor = calls.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (descriptor >= 0) {
+            calls.Close(descriptor);
+            created = candidate;
+            return 0;
+        }
+        if (errno != EEXIST) return CodeOf(errno, FileOperation::Other, path);
+    }
+    return CodeOf(EEXIST);
+}
+
+std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLocation& target) {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    const std::string sourcePath = source.ToLongPathForm();
+    Descriptor from;
+    from.value = calls.Open(sourcePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0);
+    if (from.value < 0) return CodeOf(errno, FileOperation::Other, sourcePath);
+    struct stat status {};
+    if (calls.FStat(from.value, &status) != 0) return CodeOf(errno);
+    if (!S_ISREG(status.st_mode)) return CodeOf(EACCES);
+
+    FileLocation temporary;
+    if (std::uint32_t code = CreateUniqueFile(target.GetParent(), "cor", temporary); code != 0)
+        return code;
+    const std::string temporaryPath = temporary.ToLongPathForm();
+    std::uint32_t code = 0;
+    {
+        Descriptor to;
+        to.value = calls.Open(temporaryPath.c_str(), O_WRONLY | O_TRUNC, 0);
+        if (to.value < 0) {
+            code = CodeOf(errno);
+        } else {
+            code = CopyBytes(from.value, to.value, temporaryPath);
+            if (code == 0 && calls.FSync(to.value) != 0) code = CodeOf(errno, FileOperation::Write);
+            struct timespec times[2] = {status.st_atim, status.st_mtim};
+            if (code == 0) calls.FUTimens(to.value, times);
+            if (code == 0) calls.FChmod(to.value, status.st_mode & 07777);
+        }
+    }
+    const std::string targetPath = target.ToLongPathForm();
+    if (code == 0 && calls.Rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
+        code = CodeOf(errno, FileOperation::Other, targetPath);
+    }
+    if (code != 0) calls.Unlink(temporaryPath.c_str());
+    return code;
+}
+
+}  // namespace file_support

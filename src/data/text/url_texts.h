@@ -1,0 +1,31 @@
+#pragma once
+// Operations on URL texts (UTF-8) built on the URL parser and builder: a checked copy,
+// equality and the ordering of URL-keyed maps, reference resolution, a one-segment
+// relative URL, forcing "https", and reading "cid" URLs. Stateless; any thread.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/url/url_info.h"
+
+// A URL text held a byte of 128 or more.
+class URLNonAscii : public DebuggableException {};
+
+// A copy of the text; throws URLNonAscii, copying nothing, for a non-ASCII byte.
+std::string CopyURLText(std::string_view url);
+// Byte-identical texts are equal without parsing; others compare part by part, percent
+// escapes taken as the bytes they stand for.
+bool URLsEqual(std::string_view a, std::string_view b);
+// False for URLs that URLsEqual; otherwise unsigned byte order.
+bool URLLess(std::string_view a, std::string_view b);
+std::string ResolveURLReference(std::string_view reference, std::string_view base);
+// The segment encoded with the path-segment set, as a relative URL without "/".
+std::string URLPathFromSegment(std::string_view segment);
+// With `apply`, the URL with its scheme replaced by "https"; otherwise a plain copy.
+std::string ApplyHTTPSScheme(std::string_view url, bool apply);
+// Whether the URL's scheme is "cid", ignoring ASCII case.
+bool IsCIDURL(const URLInfo& url);
+// The text after the scheme's ":" up to any fragment, percent-decoded; throws
+// NoSchemeError for a URL without a scheme.
+void DecodeURLAfterScheme(const URLInfo& url, std::vector<char>& bytes);

@@ -1,0 +1,182 @@
+#include "data/textfiles/file_line_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "data/textfiles/text_files.h"
+#include "foundation/charset/character_set_conversion.h"
+#include "foundation/log/requirement.h"
+
+namespace {
+
+const IANANamedTextEncoding kUTF8("UTF-8");
+
+[[noreturn]] void ThrowWithContext(CharacterSetResult result) {
+    result.SetContext("FileLineLoop::TranscodeHelper");
+    throw result;
+}
+
+// How many continuation bytes follow a UTF-8 lead byte; -1 for any other byte.
+int ContinuationBytes(unsigned char byte) {
+    if (byte >= 0xC0 && byte <= 0xDF) return 1;
+    if (byte >= 0xE0 && byte <= 0xEF) return 2;
+    if (byte >= 0xF0 && byte <= 0xF7) return 3;
+    if (byte >= 0xF8 && byte <= 0xFB) return 4;
+    if (byte == 0xFC || byte == 0xFD) return 5;
+    return -1;
+}
+
+}  // namespace
+
+NamedText TranscodeHelper(const NamedText& text, const IANANamedTextEncoding& target) {
+    if (EncodingsEqual(text.Encoding(), target)) {
+        CharacterSetResult result = CheckEncodedText(text, target);
+        if (!result.Succeeded()) ThrowWithContext(result);
+        return text;
+    }
+    try {
+        ConverterState source(text.Encoding().Name(), InvalidCharacterAction::Stop, true);
+        ConverterState destination(target.Name(), InvalidCharacterAction::Stop, true);
+        NamedText out;
+        CharacterSetResult result = source.ConvertTo(text, destination, out);
+        if (!result.Succeeded()) ThrowWithContext(result);
+        return out;
+    } catch (const CharacterSetResult&) {
+        throw;
+    } catch (const ICUResult& failure) {
+        ThrowWithContext(CharacterSetResult(failure));
+    }
+}
+
+FileLineLoop::FileLineLoop(char* bufferBegin, char* bufferEnd,
+                           WindowsPlatform::FileReadingPath& file, std::uint64_t startOffset,
+                           const IANANamedTextEncoding& expected)
+    : bufferBegin_(bufferBegin), bufferEnd_(bufferEnd), dataEnd_(bufferBegin) {
+    FERRIO_REQUIRE(bufferEnd - bufferBegin >= static_cast<std::ptrdiff_t>(kMinimumBuffer));
+    // The mark is looked for at the file's beginning, whatever the start offset.
+    std::array<char, 4> head{};
+    FileReader markReader(file, 0);
+    ByteRange headRange(head.data(), head.data() + head.size());
+    while (!headRange.IsEmpty() && markReader.HasMore()) markReader.ReadSome(headRange);
+    std::string_view headBytes(head.data(),
+                               static_cast<std::size_t>(headRange.current - head.data()));
+    EncodedBytes detected = DetectTextFileEncoding(headBytes, expected);
+    encoding_ = detected.encoding;
+    reader_.SetUp(file, startOffset + (headBytes.size() - detected.bytes.size()));
+
+    converter_.emplace(encoding_.Name(), InvalidCharacterAction::Stop, true);
+    unit_ = static_cast<std::size_t>(std::max(1, converter_->GetMinCharSize()));
+    cr_ = std::string(TranscodeHelper(NamedText(kUTF8, "\r"), encoding_).view());
+    lf_ = std::string(TranscodeHelper(NamedText(kUTF8, "\n"), encoding_).view());
+    Fill();
+    SetUpPieceAt(bufferBegin_);
+}
+
+void FileLineLoop::Fill() {
+    ByteRange room(dataEnd_, bufferEnd_);
+    while (!room.IsEmpty() && reader_.HasMore()) reader_.ReadSome(room);
+    dataEnd_ = room.current;
+}
+
+void FileLineLoop::Compact(char* from) {
+    std::size_t kept = static_cast<std::size_t>(dataEnd_ - from);
+    std::memmove(bufferBegin_, from, kept);
+    dataEnd_ = bufferBegin_ + kept;
+    Fill();
+}
+
+bool FileLineLoop::UnitIs(const char* at, const std::string& unit) const {
+    return static_cast<std::size_t>(dataEnd_ - at) >= unit.size() &&
+           std::memcmp(at, unit.data(), unit.size()) == 0;
+}
+
+char* FileLineLoop::FindBreak(char* from) const {
+    for (char* p = from; static_cast<std::size_t>(dataEnd_ - p) >= unit_; p += unit_) {
+        if (UnitIs(p, cr_) || UnitIs(p, lf_)) return p;
+    }
+    return dataEnd_;
+}
+
+char* FileLineLoop::CutBack(char* begin, char* end) {
+    if (converter_->IsSingleByte()) return end;
+    if (converter_->IsUTF8()) {
+        for (char* q = end; q > begin;) {
+            --q;
+            auto byte = static_cast<unsigned char>(*q);
+            if (byte < 0x80) return q + 1;
+            int following = ContinuationBytes(byte);
+            if (following >= 0 && end - (q + 1) >= following) return q + 1 + following;
+        }
+        throw ExpectedFileEncodingMismatch(encoding_);
+    }
+    // Other encodings: the longest aligned prefix that decodes without error, looking
+    // back no further than a few code units.
+    std::u16string scratch;
+    for (std::size_t back = 0; back <= 8 * unit_ && back < static_cast<std::size_t>(end - begin);
+         ++back) {
+        char* candidate = end - back;
+        if ((candidate - begin) % static_cast<std::ptrdiff_t>(unit_) != 0) continue;
+        std::string_view prefix(begin, static_cast<std::size_t>(candidate - begin));
+        if (converter_->ToUTF16(prefix, scratch).Succeeded()) return candidate;
+    }
+    throw ExpectedFileEncodingMismatch(encoding_);
+}
+
+void FileLineLoop::SetUpPieceAt(char* start) {
+    breakLength_ = 0;
+    for (;;) {
+        char* p = FindBreak(start);
+        if (p < dataEnd_) {
+            bool followerKnown = static_cast<std::size_t>(dataEnd_ - p) > unit_ || ReaderDone();
+            if (!followerKnown && start > bufferBegin_) {
+                // The break is the last unit read: see what follows before deciding
+                // whether it is half of a pair.
+                Compact(start);
+                start = bufferBegin_;
+                continue;
+            }
+            pieceBegin_ = start;
+            pieceEnd_ = p;
+            if (!followerKnown) {
+                // The buffer holds only this piece: the break comes with the next step.
+                next_ = p;
+                return;
+            }
+            breakLength_ = unit_;
+            if ((UnitIs(p, cr_) && UnitIs(p + unit_, lf_)) ||
+                (UnitIs(p, lf_) && UnitIs(p + unit_, cr_))) {
+                breakLength_ = 2 * unit_;
+            }
+            next_ = p + breakLength_;
+            return;
+        }
+        if (ReaderDone()) {
+            pieceBegin_ = start;
+            pieceEnd_ = dataEnd_;
+            next_ = dataEnd_;
+            atEnd_ = start == dataEnd_;
+            return;
+        }
+        if (start > bufferBegin_) {
+            Compact(start);
+            start = bufferBegin_;
+            continue;
+        }
+        // A line longer than the buffer: its part up to the last complete character.
+        pieceBegin_ = bufferBegin_;
+        pieceEnd_ = CutBack(bufferBegin_, dataEnd_);
+        next_ = pieceEnd_;
+        return;
+    }
+}
+
+void FileLineLoop::Advance() {
+    if (atEnd_) return;
+    SetUpPieceAt(next_);
+}
+
+std::string FileLineLoop::GetPieceText() const {
+    NamedText piece(encoding_, GetPiece());
+    return std::string(ViewAsUTF8(TranscodeHelper(piece, kUTF8)));
+}

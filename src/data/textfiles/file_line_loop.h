@@ -1,0 +1,84 @@
+#pragma once
+// Reads a text file line by line in its own encoding through the caller's fixed buffer,
+// without allocating per line. Each step gives a piece: a whole line without its break,
+// or, for a line longer than the buffer, a part of it cut at a character boundary with
+// an empty break. A break is CR, LF, CR LF or LF CR; it is empty after a part of a line
+// and after a last line without one. A break pair split by the buffer's edge is still
+// one break. Borrows buffer and file; one thread.
+//   for (FileLineLoop loop(b, e, file, 0, expected); !loop.AtEnd(); loop.Advance()) ...
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/files/file_reader.h"
+#include "foundation/charset/converter_state.h"
+#include "foundation/text/iana_named_text_encoding.h"
+
+// A buffer-long piece holds no complete character of the file's encoding. Thrown by
+// value; it carries the encoding it expected.
+class ExpectedFileEncodingMismatch {
+public:
+    explicit ExpectedFileEncodingMismatch(const IANANamedTextEncoding& encoding)
+        : encoding_(encoding) {}
+    const IANANamedTextEncoding& GetEncoding() const { return encoding_; }
+
+private:
+    IANANamedTextEncoding encoding_;
+};
+
+// The text in the target encoding; only validated when it already is in it. Raises the
+// failed CharacterSetResult with the context "FileLineLoop::TranscodeHelper".
+NamedText TranscodeHelper(const NamedText& text, const IANANamedTextEncoding& target);
+
+class FileLineLoop {
+public:
+    // The smallest buffer: room for a break pair and a character in every encoding.
+    static constexpr std::size_t kMinimumBuffer = 16;
+
+    // The encoding comes from a byte-order mark at the file's beginning, else it is the
+    // expected one; reading starts at startOffset plus the mark's length.
+    FileLineLoop(char* bufferBegin, char* bufferEnd, WindowsPlatform::FileReadingPath& file,
+                 std::uint64_t startOffset, const IANANamedTextEncoding& expected);
+    FileLineLoop(const FileLineLoop&) = delete;
+    FileLineLoop& operator=(const FileLineLoop&) = delete;
+
+    bool AtEnd() const { return atEnd_; }
+    std::string_view GetPiece() const {
+        return std::string_view(pieceBegin_, static_cast<std::size_t>(pieceEnd_ - pieceBegin_));
+    }
+    std::string_view GetBreak() const { return std::string_view(pieceEnd_, breakLength_); }
+    // The piece in UTF-8 (CharacterSetResult when it is not valid in its encoding).
+    std::string GetPieceText() const;
+    const IANANamedTextEncoding& GetEncoding() const { return encoding_; }
+    void Advance();
+
+private:
+    bool ReaderDone() { return reader_.AtEnd(); }
+    // Reads until the buffer is full or the file ends.
+    void Fill();
+    // Moves [from, data end) to the buffer's start and fills the rest.
+    void Compact(char* from);
+    void SetUpPieceAt(char* start);
+    // The first break position at or after from, in steps of code units; dataEnd_ when none.
+    char* FindBreak(char* from) const;
+    bool UnitIs(const char* at, const std::string& unit) const;
+    // The end of the last complete character of [begin, end).
+    char* CutBack(char* begin, char* end);
+
+    char* bufferBegin_;
+    char* bufferEnd_;
+    char* dataEnd_;
+    FileReader reader_;
+    IANANamedTextEncoding encoding_;
+    std::optional<ConverterState> converter_;
+    std::size_t unit_ = 1;
+    std::string cr_;
+    std::string lf_;
+    char* pieceBegin_;
+    char* pieceEnd_;
+    std::size_t breakLength_ = 0;
+    char* next_;
+    bool atEnd_ = false;
+};

@@ -1,0 +1,167 @@
+#include "data/textfiles/file_line_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/textfiles/code_page_texts.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+using WindowsPlatform::FileReadingPath;
+
+using testing_support::WriteBytes;
+using testing_support::LittleEndianUTF16;
+
+namespace {
+
+// A line in UTF-8 and the code units of the break that ended it (0 for none).
+struct Line {
+    std::string text;
+    std::size_t breakUnits;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+    return out << "{\"" << line.text << "\", " << line.breakUnits << "}";
+}
+
+// The lines of UTF-8 text split as the loop splits them: CR LF and LF CR are one break.
+std::vector<Line> ReferenceLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\r' && c != '\n') {
+            current += c;
+            continue;
+        }
+        std::size_t units = 1;
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c)
+            units = 2;
+        lines.push_back({current, units});
+        current.clear();
+        i += units - 1;
+    }
+    if (!current.empty()) lines.push_back({current, 0});
+    return lines;
+}
+
+class FileLineLoopTest : public ::testing::Test {
+protected:
+    // Reads the file through a buffer of the given size, joining the pieces of long lines.
+    std::vector<Line> ReadLines(const std::string& bytes, const char* expected,
+                                std::size_t bufferSize, std::size_t unitBytes = 1) {
+        WriteBytes(scratch_.Join("file"), bytes);
+        FileReadingPath file(FileLocation(scratch_.Join("file")), false);
+        std::vector<char> buffer(bufferSize);
+        std::vector<Line> lines;
+        std::string current;
+        for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), file, 0,
+                               IANANamedTextEncoding(expected));
+             !loop.AtEnd(); loop.Advance()) {
+            current += loop.GetPieceText();
+            if (!loop.GetBreak().empty()) {
+                lines.push_back({current, loop.GetBreak().size() / unitBytes});
+                current.clear();
+            }
+        }
+        if (!current.empty()) lines.push_back({current, 0});
+        return lines;
+    }
+
+    testing_support::ScratchDirectory scratch_;
+};
+
+constexpr std::size_t kBufferSizes[] = {16, 17, 23, 64, 4096};
+
+}  // namespace
+
+TEST_F(FileLineLoopTest, BreaksOfEveryKindInEveryBufferSize) {
+    for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ReadLines("a\r\nb\n\rc", "UTF-8", size),
+                  (std::vector<Line>{{"a", 2}, {"b", 2}, {"c", 0}}));
+        EXPECT_EQ(ReadLines("a\n\nb\r\rc\n", "UTF-8", size),
+                  (std::vector<Line>{{"a", 1}, {"", 1}, {"b", 1}, {"", 1}, {"c", 1}}));
+    }
+}
+
+TEST_F(FileLineLoopTest, PiecesAndBreaksOfOneBufferAreRangesOfTheFile) {
+    WriteBytes(scratch_.Join("file"), "a\r\nb\n\rc");
+    FileReadingPath file(FileLocation(scratch_.Join("file")), false);
+    char buffer[64];
+    FileLineLoop loop(buffer, buffer + sizeof buffer, file, 0, IANANamedTextEncoding("UTF-8"));
+    std::string seen;
+    for (; !loop.AtEnd(); loop.Advance())
+        seen += std::string(loop.GetPiece()) + "|" + std::to_string(loop.GetBreak().size()) + " ";
+    EXPECT_EQ(seen, "a|2 b|2 c|0 ");
+    EXPECT_EQ(loop.GetEncoding().Name(), "UTF-8");
+}
+
+TEST_F(FileLineLoopTest, EmptyFileEndsAtOnce) {
+    EXPECT_TRUE(ReadLines("", "UTF-8", 16).empty());
+    EXPECT_TRUE(ReadLines("\xEF\xBB\xBF", "UTF-8", 16).empty());
+}
+
+TEST_F(FileLineLoopTest, EveryBreakIsFoundWhereverTheBufferEdgeFalls) {
+    // Multi-byte characters and break pairs are moved across every position of the
+    // buffer's edge; pieces cut back before a split character must not hide the break
+    // that follows it.
+    const std::string characters[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    for (std::size_t size : {16, 17}) {
+        for (const std::string& character : characters) {
+            for (std::size_t prefix = 0; prefix < 24; ++prefix) {
+                for (const char* pair : {"\n", "\r\n", "\n\r"}) {
+                    std::string text =
+                        std::string(prefix, 'x') + character + pair + character + "\r" + "tail";
+                    SCOPED_TRACE(std::to_string(size) + " " + std::to_string(prefix) + " " +
+                                 character);
+                    EXPECT_EQ(ReadLines(text, "UTF-8", size), ReferenceLines(text));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FileLineLoopTest, LongLineCrossesBufferEdgesIntactAndNeverSplitsACharacter) {
+    std::string line;
+    for (int i = 0; i < 300; ++i)
+        line += (i % 3 == 0) ? "\xe2\x82\xac" : (i % 3 == 1 ? "\xf0\x9f\x98\x80" : "a");
+    const std::string text = line + "\r\n" + line;
+    for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ReadLines(text, "UTF-8", size), (std::vector<Line>{{line, 2}, {line, 0}}));
+    }
+}
+
+TEST_F(FileLineLoopTest, Utf16FileFindsBreaksOnlyAtItsCodeUnits) {
+    // U+0A0D is stored as the bytes 0D 0A: a CR LF only at an odd offset.
+    const std::u16string text = u"\u0a0dx\r\ny\u20ac\n\rz\U0001F600\r";
+    std::string expectedUtf8 = WideToUTF8(text);
+    for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ReadLines("\xFF\xFE" + LittleEndianUTF16(text), "windows-1252", size, 2),
+                  ReferenceLines(expectedUtf8));
+    }
+    std::u16string longLine;
+    for (int i = 0; i < 100; ++i) longLine += u"\U0001F600\u00e9";
+    EXPECT_EQ(ReadLines("\xFF\xFE" + LittleEndianUTF16(longLine + u"\r\n"), "UTF-8", 16, 2),
+              (std::vector<Line>{{WideToUTF8(longLine), 2}}));
+}
+
+TEST_F(FileLineLoopTest, SingleByteEncodingIsConvertedPerPiece) {
+    EXPECT_EQ(ReadLines("caf\xE9\r\n\x80", "windows-1252", 16),
+              (std::vector<Line>{{"caf\xc3\xa9", 2}, {"\xe2\x82\xac", 0}}));
+}
+
+TEST_F(FileLineLoopTest, BufferOfContinuationBytesIsAnEncodingMismatch) {
+    try {
+        ReadLines(std::string(40, '\x80'), "UTF-8", 16);
+        FAIL() << "no exception";
+    } catch (const ExpectedFileEncodingMismatch& mismatch) {
+        EXPECT_EQ(mismatch.GetEncoding().Name(), "UTF-8");
+    }
+}

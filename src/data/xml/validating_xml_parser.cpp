@@ -1,0 +1,170 @@
+#include "data/xml/validating_xml_parser.h"
+
+#include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include "data/readers/data_readers.h"
+#include "data/files/file_paths.h"
+#include "data/files/file_reader.h"
+#include "data/pipeline/format_error.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+
+using namespace XERCES_CPP_NAMESPACE;
+
+namespace {
+
+std::string ToUTF8(const XMLCh* text, XMLSize_t length) {
+    if (text == nullptr || length == 0) return std::string();
+    TranscodeToStr utf8(text, length, "UTF-8");
+    return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
+}
+
+std::string ToUTF8(const XMLCh* text) {
+    return ToUTF8(text, text ? XMLString::stringLen(text) : 0);
+}
+
+// Hands the XML library the bytes of a DataReader, one ReadSome per request.
+class DataReaderBinInputStream : public BinInputStream {
+public:
+    explicit DataReaderBinInputStream(DataReader* reader) : reader_(reader) {}
+    XMLFilePos curPos() const override { return position_; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+        char* begin = reinterpret_cast<char*>(toFill);
+        ByteRange output(begin, begin + maxToRead);
+        reader_->ReadSome(output);
+        auto count = static_cast<XMLSize_t>(output.current - begin);
+        position_ += count;
+        return count;
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    DataReader* reader_;
+    XMLFilePos position_ = 0;
+};
+
+class DataReaderInputSource : public InputSource {
+public:
+    explicit DataReaderInputSource(DataReader* reader) : reader_(reader) {}
+    BinInputStream* makeStream() const override { return new DataReaderBinInputStream(reader_); }
+
+private:
+    DataReader* reader_;
+};
+
+}  // namespace
+
+XMLPlatformSession::XMLPlatformSession() { XMLPlatformUtils::Initialize("en_US"); }
+
+XMLPlatformSession::~XMLPlatformSession() { XMLPlatformUtils::Terminate(); }
+
+std::string DescribeSAXParseException(const SAXParseException& exception) {
+    return std::string(
+        FormatText(LiteralFormatText("XML parsing error: {msg} Line {num}, Character {pos}")
+                       .Append(ToUTF8(exception.getMessage()))
+                       .Append(std::to_string(exception.getLineNumber()))
+                       .Append(std::to_string(exception.getColumnNumber())))
+            .view());
+}
+
+class SAXHandler : public DefaultHandler {
+public:
+    explicit SAXHandler(XMLReceiver* target) : target_(target) {}
+
+    void startElement(const XMLCh* const /*uri*/, const XMLCh* const localname,
+                      const XMLCh* const /*qname*/, const Attributes& attributes) override {
+        XMLAttributeMap map;
+        for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+            map.insert_or_assign(ToUTF8(attributes.getLocalName(i)),
+                                 ToUTF8(attributes.getValue(i)));
+        }
+        target_->StartElement(ToUTF8(localname), map);
+    }
+    void endElement(const XMLCh* const /*uri*/, const XMLCh* const /*localname*/,
+                    const XMLCh* const /*qname*/) override {
+        target_->EndElement();
+    }
+    void characters(const XMLCh* const chars, const XMLSize_t length) override {
+        target_->Characters(ToUTF8(chars, length));
+    }
+    void setDocumentLocator(const Locator* const locator) override { locator_ = locator; }
+    // This library version has no reader feature that refuses DOCTYPE declarations, so
+    // the handler refuses them as they begin, before any entity is declared.
+    void startDTD(const XMLCh* const /*name*/, const XMLCh* const /*publicId*/,
+                  const XMLCh* const /*systemId*/) override {
+        static_assert(sizeof(XMLCh) == sizeof(char16_t));
+        auto message = reinterpret_cast<const XMLCh*>(u"DOCTYPE declarations are not allowed");
+        if (locator_ == nullptr)
+            throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
+        error(SAXParseException(message, *locator_));
+    }
+    void warning(const SAXParseException& exception) override {
+        if (IsLogChannelEnabled("debug")) LogLine("debug") << DescribeSAXParseException(exception);
+    }
+    void error(const SAXParseException& exception) override {
+        throw ExceptionPL(std::string_view(DescribeSAXParseException(exception)));
+    }
+    void fatalError(const SAXParseException& exception) override { error(exception); }
+
+private:
+    XMLReceiver* target_;
+    const Locator* locator_ = nullptr;
+};
+
+ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
+    : handler_(std::make_unique<SAXHandler>(target)),
+      reader_(XMLReaderFactory::createXMLReader()) {
+    reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader_->setFeature(XMLUni::fgXercesSchema, true);
+    reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
+    reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader_->setContentHandler(handler_.get());
+    reader_->setLexicalHandler(handler_.get());
+    reader_->setErrorHandler(handler_.get());
+}
+
+ValidatingXMLReader::~ValidatingXMLReader() {
+    // The reader refers to the handler, so it goes first.
+    reader_.reset();
+    handler_.reset();
+}
+
+void ValidatingXMLReader::LoadSchema(DataReader& schema) {
+    reader_->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    reader_->setFeature(XMLUni::fgXercesDynamic, false);
+    DataReaderInputSource source(&schema);
+    reader_->loadGrammar(source, Grammar::SchemaGrammarType, true);
+    reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+}
+
+void ValidatingXMLReader::Parse(DataReader& text) {
+    DataReaderInputSource source(&text);
+    reader_->parse(source);
+}
+
+XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
+    XMLTreeParser tree;
+    ValidatingXMLReader reader(&tree);
+    if (schema) {
+        WindowsPlatform::FileReadingPath file(*schema, false);
+        FileReader schemaReader(file, 0);
+        reader.LoadSchema(schemaReader);
+    }
+    ConstDataReader textReader(text);
+    reader.Parse(textReader);
+    std::unique_ptr<XMLElement> root = tree.TakeRoot();
+    if (!root) throw FormatError();
+    return std::move(*root);
+}

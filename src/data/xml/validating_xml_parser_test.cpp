@@ -1,0 +1,105 @@
+#include "data/xml/validating_xml_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "data/xml/xml_writer.h"
+#include "testing/filter_harness.h"
+#include "testing/scratch_directory.h"
+
+using testing_support::ChunkedReader;
+using testing_support::kChunkSizes;
+
+namespace {
+
+std::string Describe(const XMLElement& element) {
+    std::string out = element.GetName() + "{";
+    for (const auto& [name, value] : element.GetAttributes()) out += name + "=" + value + ",";
+    out += "}[" + std::string(element.GetText()) + "](";
+    for (const XMLElement& child : element.GetChildren()) out += Describe(child);
+    return out + ")";
+}
+
+std::string ParseError(const std::string& text, const std::string* schema = nullptr) {
+    try {
+        if (schema) {
+            testing_support::ScratchDirectory scratch;
+            std::ofstream(scratch.Join("schema.xsd"), std::ios::binary) << *schema;
+            const FileLocation location(scratch.Join("schema.xsd"));
+            ParseValidatedXMLTree(text, &location);
+        } else {
+            ParseValidatedXMLTree(text, nullptr);
+        }
+    } catch (const ExceptionPL& error) {
+        return std::string(error.GetMessageText());
+    }
+    return "no error";
+}
+
+const std::string kSchema = R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:ferrio:test"
+           xmlns="urn:ferrio:test" elementFormDefault="qualified">
+  <xs:element name="Root">
+    <xs:complexType>
+      <xs:sequence><xs:element name="Count" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
+      <xs:attribute name="id" type="xs:string" use="required"/>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>)";
+
+class ValidatingXMLParserTest : public ::testing::Test {
+    XMLPlatformSession session_;
+};
+
+}  // namespace
+
+TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes) {
+    testing_support::RecordingReceiver out;
+    XMLWriter writer(&out, 2);
+    writer.WriteDeclaration(false).StartElement("p:Root").WriteAttribute("xmlns:p", "urn:x");
+    writer.WriteAttribute("p:id", "a\"b<c>&d")
+        .StartElement("p:Item")
+        .WriteText("caf\xc3\xa9 & 1<2");
+    writer.EndElement().StartElement("p:Empty").EndElement();
+    WriteXMLTextOrCDATA(writer.StartElement("p:Code"), "a < b");
+    writer.Finish(true);
+    for (std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE(chunk);
+        ChunkedReader reader(out.bytes, chunk);
+        XMLTreeParser tree;
+        ValidatingXMLReader(&tree).Parse(reader);
+        EXPECT_EQ(Describe(*tree.TakeRoot()),
+                  "Root{id=a\"b<c>&d,}[](Item{}[caf\xc3\xa9 & 1<2]()Empty{}[]()Code{}[a < b]())");
+    }
+}
+
+TEST_F(ValidatingXMLParserTest, RefusesADoctypeDeclaration) {
+    std::string message =
+        ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");
+    EXPECT_EQ(message.rfind("XML parsing error: ", 0), 0u) << message;
+    EXPECT_NE(message.find("DOCTYPE"), std::string::npos) << message;
+    EXPECT_NE(message.find(" Line 2, Character "), std::string::npos) << message;
+}
+
+TEST_F(ValidatingXMLParserTest, MalformedTextNamesItsLineAndColumn) {
+    EXPECT_EQ(ParseError("<r>\n  <a></b>\n</r>"),
+              "XML parsing error: expected end of tag 'a' Line 2, Character 8");
+}
+
+TEST_F(ValidatingXMLParserTest, ValidatesAgainstASchema) {
+    const std::string valid =
+        "<Root xmlns='urn:ferrio:test' id='x'><Count>1</Count><Count>2</Count></Root>";
+    EXPECT_EQ(ParseError(valid, &kSchema), "no error");
+    const std::string bad[] = {
+        "<Root xmlns='urn:ferrio:test' id='x'><Count>one</Count></Root>",
+        "<Root xmlns='urn:ferrio:test'><Count>1</Count></Root>",
+        "<Root xmlns='urn:ferrio:test' id='x'><Other/></Root>",
+    };
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseError(text, &kSchema).rfind("XML parsing error: ", 0), 0u);
+    }
+}

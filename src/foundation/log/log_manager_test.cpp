@@ -1,0 +1,150 @@
+#include "foundation/log/log_manager.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/log/memory_log_writer.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A manager of its own per test, with its writer thread running.
+class LogManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager.StartWriterThread(); }
+    void TearDown() override { manager.StopWriterThread(); }
+
+    LogManager manager;
+};
+
+// Fails every batch until told otherwise, and notes the thread that wrote.
+class FlakyWriter : public MemoryLogWriter {
+public:
+    using MemoryLogWriter::MemoryLogWriter;
+    void WriteLines(const std::vector<std::string>& lines) override {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        threadName = name;
+        if (failing) throw std::runtime_error("disk full");
+        MemoryLogWriter::WriteLines(lines);
+    }
+    std::atomic<bool> failing{false};
+    std::string threadName;
+};
+
+}  // namespace
+
+TEST(LogManagerStateTest, ChannelsAreDisabledWhileTheWriterThreadIsNotRunning) {
+    LogManager manager;
+    MemoryLogWriter writer{"critical"};
+    manager.AddWriter(&writer);
+    EXPECT_FALSE(manager.IsChannelEnabled("critical"));
+
+    manager.StartWriterThread();
+    EXPECT_TRUE(manager.IsChannelEnabled("critical"));
+    EXPECT_FALSE(manager.IsChannelEnabled("debug"));
+    manager.WriteLine("critical", "queued before the stop");
+    manager.StopWriterThread();
+
+    EXPECT_FALSE(manager.IsChannelEnabled("critical"));
+    EXPECT_EQ(writer.Lines(), Lines{"critical: queued before the stop"});
+    manager.RemoveWriter(&writer);
+}
+
+TEST(LogManagerStateTest, DestroyingAManagerWithARunningThreadEndsTheThread) {
+    auto manager = std::make_unique<LogManager>();
+    manager->StartWriterThread();
+    manager.reset();
+}
+
+TEST_F(LogManagerTest, RoutesOnlyChannelsThatWereAskedAbout) {
+    MemoryLogWriter writer{"critical", "debug"};
+    manager.AddWriter(&writer);
+    manager.WriteLine("critical", "never asked about");
+    ASSERT_TRUE(manager.IsChannelEnabled("critical"));
+    manager.WriteLine("critical", "asked about");
+    manager.WriteLine("debug", "not asked about");
+    manager.WriteLine("database", "nobody takes it");
+    manager.RemoveWriter(&writer);
+    EXPECT_EQ(writer.Lines(), Lines{"critical: asked about"});
+}
+
+TEST_F(LogManagerTest, ChannelEnabledAfterRegistrationTakesEffectAtTheNextRebuild) {
+    MemoryLogWriter writer{"critical"};
+    manager.AddWriter(&writer);
+    ASSERT_FALSE(manager.IsChannelEnabled("debug"));
+
+    writer.EnableChannel("debug");
+    EXPECT_FALSE(manager.IsChannelEnabled("debug"));
+    manager.RebuildRoutes();
+    EXPECT_TRUE(manager.IsChannelEnabled("debug"));
+
+    writer.EnableChannel("database");
+    EXPECT_TRUE(manager.IsChannelEnabled("database"));
+    manager.RemoveWriter(&writer);
+}
+
+TEST_F(LogManagerTest, LinesWithASourceReachNoWriter) {
+    MemoryLogWriter writer{"critical"};
+    manager.AddWriter(&writer);
+    ASSERT_TRUE(manager.IsChannelEnabled("critical"));
+    manager.WriteLine("critical", "from a relay", "relay");
+    manager.WriteCategorisedLine("critical", CategorisedLineFields{}, "audited", "relay");
+    manager.WriteLine("critical", "plain");
+    manager.RemoveWriter(&writer);
+    EXPECT_EQ(writer.Lines(), Lines{"critical: plain"});
+}
+
+TEST_F(LogManagerTest, RemovingAWriterWritesItsQueueAtOnceAndRoutesNoMore) {
+    MemoryLogWriter first{"critical"};
+    MemoryLogWriter second{"critical"};
+    manager.AddWriter(&first);
+    manager.AddWriter(&first);
+    manager.AddWriter(&second);
+    ASSERT_TRUE(manager.IsChannelEnabled("critical"));
+    manager.WriteLine("critical", "one");
+    manager.WriteLine("critical", "two");
+
+    manager.RemoveWriter(&first);
+    EXPECT_EQ(first.Lines(), (Lines{"critical: one", "critical: two"}));
+    manager.WriteLine("critical", "three");
+    manager.RemoveWriter(&second);
+    EXPECT_EQ(first.Lines().size(), 2u);
+    EXPECT_EQ(second.Lines(), (Lines{"critical: one", "critical: two", "critical: three"}));
+    EXPECT_FALSE(manager.IsChannelEnabled("critical"));
+}
+
+TEST_F(LogManagerTest, WriterThreadLosesAFailedBatchAndWritesTheNextOne) {
+    FlakyWriter writer{"critical"};
+    writer.failing = true;
+    manager.AddWriter(&writer);
+    ASSERT_TRUE(manager.IsChannelEnabled("critical"));
+    manager.WriteLine("critical", "lost");
+    manager.Flush();
+    writer.failing = false;
+    manager.WriteLine("critical", "kept");
+
+    // The thread writes the queue on its own within about a second.
+    for (int wait = 0; wait < 100 && writer.Lines().empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(writer.Lines(), Lines{"critical: kept"});
+    EXPECT_EQ(writer.threadName, "Logging");
+    manager.RemoveWriter(&writer);
+}
+
+TEST_F(LogManagerTest, CategorisedLinesUseTheWritersCategorisedFormat) {
+    MemoryLogWriter writer{"audit"};
+    manager.AddWriter(&writer);
+    ASSERT_TRUE(manager.IsChannelEnabled("audit"));
+    manager.WriteCategorisedLine("audit", CategorisedLineFields{}, "m");
+    manager.RemoveWriter(&writer);
+    EXPECT_EQ(writer.Lines(), Lines{"Not implemented ... "});
+}

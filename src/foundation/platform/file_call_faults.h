@@ -1,0 +1,97 @@
+#pragma once
+// A FileSystemCalls double for tests of the file layer: fails chosen calls with a
+// chosen errno (a number of times, optionally only for paths holding a given text),
+// makes writes short, and records sleeps instead of sleeping. Install it with
+// WindowsPlatform::ScopedFileSystemCalls. Header-only, for binaries linking data.
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/platform/file_system_calls.h"
+
+namespace testing_support {
+
+class FileCallFaults : public WindowsPlatform::FileSystemCalls {
+public:
+    struct Fault {
+        int error = EIO;
+        int times = 1;         // how many matching calls fail; -1: all of them
+        std::string pathPart;  // fail only calls whose path holds this text
+    };
+
+    // Call names: "Open", "PRead", "PWrite", "FSync", "Flock", "LStat", "Chmod",
+    // "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "StatVfs", "ListDirectory".
+    void Fail(const std::string& call, Fault fault) { faults_[call] = fault; }
+    // Each write takes at most this many bytes.
+    void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
+
+    std::vector<std::chrono::milliseconds> sleeps;
+    std::map<std::string, int> calls;
+    std::string lastStatVfsPath;
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        return Hit("Open", path) ? -1 : FileSystemCalls::Open(path, flags, mode);
+    }
+    ssize_t PRead(int fd, void* buffer, std::size_t count, off_t offset) override {
+        return Hit("PRead", "") ? -1 : FileSystemCalls::PRead(fd, buffer, count, offset);
+    }
+    ssize_t PWrite(int fd, const void* buffer, std::size_t count, off_t offset) override {
+        if (Hit("PWrite", "")) return -1;
+        return FileSystemCalls::PWrite(fd, buffer, std::min(count, writeLimit_), offset);
+    }
+    int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }
+    int Flock(int fd, int operation) override {
+        return Hit("Flock", "") ? -1 : FileSystemCalls::Flock(fd, operation);
+    }
+    int LStat(const char* path, struct stat* status) override {
+        return Hit("LStat", path) ? -1 : FileSystemCalls::LStat(path, status);
+    }
+    int Chmod(const char* path, mode_t mode) override {
+        return Hit("Chmod", path) ? -1 : FileSystemCalls::Chmod(path, mode);
+    }
+    int UTimens(const char* path, const struct timespec times[2]) override {
+        return Hit("UTimens", path) ? -1 : FileSystemCalls::UTimens(path, times);
+    }
+    int Unlink(const char* path) override {
+        return Hit("Unlink", path) ? -1 : FileSystemCalls::Unlink(path);
+    }
+    int RmDir(const char* path) override {
+        return Hit("RmDir", path) ? -1 : FileSystemCalls::RmDir(path);
+    }
+    int MkDir(const char* path, mode_t mode) override {
+        return Hit("MkDir", path) ? -1 : FileSystemCalls::MkDir(path, mode);
+    }
+    int Rename(const char* from, const char* to) override {
+        return Hit("Rename", std::string(from) + "\n" + to) ? -1
+                                                            : FileSystemCalls::Rename(from, to);
+    }
+    int StatVfs(const char* path, struct statvfs* status) override {
+        lastStatVfsPath = path;
+        return Hit("StatVfs", path) ? -1 : FileSystemCalls::StatVfs(path, status);
+    }
+    int ListDirectory(const char* path, std::vector<std::string>& names) override {
+        return Hit("ListDirectory", path) ? -1 : FileSystemCalls::ListDirectory(path, names);
+    }
+    void Sleep(std::chrono::milliseconds duration) override { sleeps.push_back(duration); }
+
+private:
+    bool Hit(const std::string& call, const std::string& path) {
+        ++calls[call];
+        auto found = faults_.find(call);
+        if (found == faults_.end()) return false;
+        Fault& fault = found->second;
+        if (fault.times == 0 || path.find(fault.pathPart) == std::string::npos) return false;
+        if (fault.times > 0) --fault.times;
+        errno = fault.error;
+        return true;
+    }
+
+    std::map<std::string, Fault> faults_;
+    std::size_t writeLimit_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace testing_support

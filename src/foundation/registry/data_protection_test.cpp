@@ -1,0 +1,103 @@
+#include "foundation/registry/data_protection.h"
+
+#include "foundation/files/file_io_error.h"
+#include "foundation/errors/windows_error.h"
+#include "testing/scoped_environment.h"
+#include "testing/scratch_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+int ErrorCodeOf(const std::string& blob) {
+    try {
+        UnprotectData(blob);
+    } catch (const Windows::Error& error) {
+        return error.GetErrorCode();
+    }
+    return 0;
+}
+
+TEST(DataProtection, RoundTripsUnderAKeyMadePrivateOnFirstUse) {
+    testing_support::ScratchDirectory scratch;
+    const std::string keyPath = scratch.Join("var/lib/ferrio/machine.key");
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+
+    for (const std::string& plain : {std::string(), std::string("secret"), std::string(1000, '\xA5')}) {
+        SCOPED_TRACE(plain.size());
+        const std::string blob = ProtectData(plain);
+        EXPECT_EQ(blob.size(), 1 + 12 + plain.size() + 16);
+        EXPECT_EQ(blob[0], '\x01');
+        EXPECT_EQ(UnprotectData(blob), plain);
+        if (!plain.empty()) {
+            EXPECT_EQ(blob.find(plain), std::string::npos);
+            EXPECT_NE(ProtectData(plain), blob) << "every blob has its own nonce";
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(keyPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_size, 32);
+}
+
+TEST(DataProtection, ForeignOrDamagedBlobsAreInvalidData) {
+    testing_support::ScratchDirectory scratch;
+    std::string blob;
+    {
+        const std::string one = scratch.Join("one.key");
+        testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", one.c_str());
+        blob = ProtectData("secret");
+    }
+    const std::string other = scratch.Join("other.key");
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", other.c_str());
+    EXPECT_EQ(ErrorCodeOf(blob), 13) << "a blob from another machine";
+
+    const std::string own = ProtectData("secret");
+    std::string flipped = own;
+    flipped[20] ^= 1;
+    std::string otherVersion = own;
+    otherVersion[0] = 2;
+    const std::string cases[] = {flipped, otherVersion, own.substr(0, own.size() - 1), own.substr(0, 28), ""};
+    for (const std::string& damaged : cases) {
+        SCOPED_TRACE(damaged.size());
+        EXPECT_EQ(ErrorCodeOf(damaged), 13);
+    }
+    try {
+        UnprotectData(flipped);
+    } catch (const Windows::Error& error) {
+        EXPECT_EQ(std::string(error.GetMessageText()), "Windows Error 0xd: The data is invalid.");
+    }
+}
+
+TEST(DataProtection, KeyThatCannotBeMadeNamesItsFile) {
+    testing_support::ScratchDirectory scratch;
+    const std::string blocker = scratch.Join("not-a-folder");
+    std::ofstream(blocker) << "x";
+    const std::string keyPath = blocker + "/machine.key";
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+    try {
+        ProtectData("x");
+        ADD_FAILURE() << "no error";
+    } catch (const FileIOError& error) {
+        EXPECT_NE(std::string(error.GetMessageText()).find(blocker), std::string::npos) << error.GetMessageText();
+    }
+}
+
+TEST(DataProtection, ShortKeyFileIsReportedNotReplaced) {
+    testing_support::ScratchDirectory scratch;
+    const std::string keyPath = scratch.Join("machine.key");
+    std::ofstream(keyPath) << "too short";
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+    EXPECT_THROW(ProtectData("x"), MachineKeyInvalid);
+    std::ifstream in(keyPath);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "too short");
+}
+
+}  // namespace

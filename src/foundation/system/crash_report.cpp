@@ -1,0 +1,250 @@
+#include "foundation/system/crash_report.h"
+
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/registry/registry.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kSettingsKey = "Software\\Corvane";
+constexpr std::string_view kCounterKey = "Software\\Corvane\\Minidumps";
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path without the extension of its file name ("tool.exe" -> "tool").
+std::string WithoutExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) {
+        return path;
+    }
+    return path.substr(0, dot);
+}
+
+bool EnsureFolder(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash != 0 && !EnsureFolder(folder.substr(0, slash))) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Takes the next report number and stores its successor modulo the limit, in one
+// change so that two processes never take the same number.
+bool TakeReportNumber(const std::string& programName, std::uint32_t limit, std::uint32_t& number) {
+    const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
+    number = 0;
+    return GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
+               RegistryKeyNode& key = root.CreatePath(kCounterKey);
+               const RegistryValue* counter = key.FindValue(programName);
+               if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
+                   for (int i = 3; i >= 0; --i) {
+                       number = (number << 8) | static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
+                   }
+               }
+               const std::uint32_t next = static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
+               const char data[4] = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
+                                     static_cast<char>((next >> 16) & 0xFF), static_cast<char>(next >> 24)};
+               key.SetValue(programName, REG_DWORD, std::string(data, 4));
+               return ERROR_SUCCESS;
+           }) == ERROR_SUCCESS;
+}
+
+std::string CurrentExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) {
+        return "unknown";
+    }
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? name.get() : type->name();
+}
+
+// The class and message of the exception in flight; false when it must not be reported.
+bool DescribeForReport(std::string& typeName, std::string& message) {
+    try {
+        throw;
+    } catch (const NonDumpableException&) {
+        return false;
+    } catch (const DebuggableException& error) {
+        typeName = ExceptionTypeName(error);
+        message = error.GetMessageText();
+    } catch (const std::exception& error) {
+        typeName = ExceptionTypeName(error);
+        message = error.what();
+    } catch (...) {
+        typeName = CurrentExceptionTypeName();
+    }
+    return true;
+}
+
+std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType, const std::string& typeName,
+                       const std::string& message) {
+    std::string text = "Crash report\n";
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    char time[64] = "";
+    if (::localtime_r(&now, &local) != nullptr) {
+        std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S %z", &local);
+    }
+    char threadName[32] = "";
+    ::pthread_getname_np(::pthread_self(), threadName, sizeof threadName);
+    text.append("Time: ").append(time).append("\n");
+    text.append("Program: ").append(site.programPath).append("\n");
+    text.append("Process: ").append(std::to_string(::getpid())).append("\n");
+    text.append("Thread: ").append(std::to_string(::syscall(SYS_gettid))).append(" \"").append(threadName).append("\"\n");
+    text.append("Report type: ").append(std::to_string(dumpType)).append("\n");
+    text.append("Exception: ").append(typeName).append("\n");
+    text.append("Message: ").append(message).append("\n");
+    text.append("Backtrace (where the failure was caught):\n");
+    void* frames[64];
+    const int count = ::backtrace(frames, 64);
+    const std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
+    for (int i = 0; i < count; ++i) {
+        text.append("  ").append(symbols ? symbols.get()[i] : "?").append("\n");
+    }
+    return text;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && written == text.size();
+}
+
+std::string WriteReport(const CrashReportSite& site) {
+    std::string typeName;
+    std::string message;
+    if (!DescribeForReport(typeName, message)) {
+        return {};
+    }
+    std::uint32_t enabled = 1;
+    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "WriteMiniDumps", enabled);
+    if (enabled == 0) {
+        return {};
+    }
+    std::uint32_t dumpType = 0;
+    ReadRegistryDword(RegistryRoot::CurrentUser, kSettingsKey, "MINIDUMP_TYPE", dumpType);
+
+    const std::string programName = FileNameOf(site.programPath);
+    if (programName.empty()) {
+        return {};
+    }
+    std::string path;
+    if (site.userName == "SYSTEM") {
+        path = site.programPath;
+    } else {
+        const std::string folder = site.localApplicationData + "/Corvane";
+        if (!EnsureFolder(folder)) {
+            return {};
+        }
+        path = folder + "/" + programName;
+    }
+    std::uint32_t limit = 5;
+    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "MaxDumpFiles", limit);
+    path = WithoutExtension(path);
+    if (limit != 1) {
+        std::uint32_t number = 0;
+        if (!TakeReportNumber(programName, limit, number)) {
+            return {};
+        }
+        path.append("_").append(std::to_string(number));
+    }
+    path.append(".dmp");
+    return WriteWholeFile(path, ReportText(site, dumpType, typeName, message)) ? path : std::string();
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->pw_dir;
+    }
+    return "/";
+}
+
+}  // namespace
+
+CrashReportSite CurrentCrashReportSite() {
+    CrashReportSite site;
+    std::vector<char> buffer(4096);
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length > 0) {
+        site.programPath.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    if (::geteuid() == 0) {
+        site.userName = "SYSTEM";
+    } else {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> names(16384);
+        if (::getpwuid_r(::geteuid(), &entry, names.data(), names.size(), &found) == 0 && found != nullptr) {
+            site.userName = found->pw_name;
+        }
+    }
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    site.localApplicationData =
+        dataHome != nullptr && *dataHome != '\0' ? dataHome : HomeFolder() + "/.local/share";
+    return site;
+}
+
+std::string WriteCrashReportForCurrentException(const CrashReportSite& site) {
+    if (!std::current_exception()) {
+        return {};
+    }
+    try {
+        return WriteReport(site);
+    } catch (...) {
+        return {};
+    }
+}
+
+void RunWithCrashReports(const std::function<void()>& operation, const CrashReportSite& site) {
+    try {
+        operation();
+    } catch (...) {
+        WriteCrashReportForCurrentException(site);
+        throw;
+    }
+}

@@ -1,0 +1,106 @@
+#include "foundation/threads/caught_exception.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "foundation/files/file_io_error.h"
+#include "foundation/errors/windows_error.h"
+
+namespace {
+
+struct ExceptionCapturerRegistry {
+    std::mutex mutex;
+    std::vector<ExceptionCapturer> capturers;  // in registration order
+};
+
+ExceptionCapturerRegistry& GetRegistry() {
+    static ExceptionCapturerRegistry registry;
+    return registry;
+}
+
+// The start-up list, bases before their subclasses.
+const bool g_foundationRegistered = (RegisterFoundationExceptionCapturers(), true);
+
+}  // namespace
+
+std::unique_ptr<CaughtException> CaptureStdException() {
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        return std::make_unique<CaughtExceptionOfType<CopiedStdException>>(
+            CopiedStdException(exception.what()));
+    }
+}
+
+void RegisterExceptionCapturer(ExceptionCapturer capturer) {
+    ExceptionCapturerRegistry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto& list = registry.capturers;
+    if (std::find(list.begin(), list.end(), capturer) == list.end()) list.push_back(capturer);
+}
+
+void RegisterFoundationExceptionCapturers() {
+    static const bool registered = [] {
+        RegisterExceptionCapturer(&CaptureStdException);
+        RegisterExceptionCapturer(&CaptureExceptionAs<ExceptionPL>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileIOError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryNotFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<DiskFullError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<EndOfFileError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileBusyError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileCopyError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileLockError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileMoveError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileNotFoundError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FilePermissionError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<FileSeekError>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<StopRequest>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<Windows::Error>);
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+std::unique_ptr<CaughtException> CaptureCurrentException() {
+    ExceptionCapturerRegistry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (auto capturer = registry.capturers.rbegin(); capturer != registry.capturers.rend();
+         ++capturer) {
+        try {
+            return (*capturer)();
+        } catch (...) {
+            // Not this class (or the copy failed): try the previous one.
+        }
+    }
+    return std::make_unique<CaughtExceptionOfType<ExceptionCannotBeCopied>>(
+        ExceptionCannotBeCopied());
+}
+
+void RethrowCaughtException(std::unique_ptr<CaughtException> holder) {
+    if (holder) holder->Rethrow();
+}
+
+void CaughtExceptionSlot::CaptureCurrent() noexcept {
+    exception_.reset();
+    failed_ = true;
+    try {
+        exception_ = CaptureCurrentException();
+    } catch (...) {
+        // The slot stays failed without a holder.
+    }
+}
+
+void CaughtExceptionSlot::Clear() noexcept {
+    failed_ = false;
+    exception_.reset();
+}
+
+void CaughtExceptionSlot::RethrowIfFailed() const {
+    if (!failed_) return;
+    if (exception_) exception_->Rethrow();
+    throw ExceptionCannotBeCopied();
+}

@@ -1,0 +1,56 @@
+#include "foundation/threads/thread_start.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+
+#include "foundation/threads/thread_exit.h"
+#include "foundation/errors/windows_error.h"
+
+namespace {
+
+std::atomic<int> g_exitCallbacks{0};
+thread_local bool t_invokedHere = false;
+
+void CountExit() {
+    if (t_invokedHere) ++g_exitCallbacks;
+}
+
+class RecordingCallable : public Callable {
+public:
+    void Invoke() override {
+        ++invocations;
+        t_invokedHere = true;
+        thread = pthread_self();
+    }
+    std::atomic<int> invocations{0};
+    pthread_t thread{};
+};
+
+}  // namespace
+
+TEST(ThreadStartTest, RunsTheCallableOnceOnItsOwnThreadThenTheThreadExitWork) {
+    static const bool registered = (RegisterThreadExitCallback(&CountExit), true);
+    ASSERT_TRUE(registered);
+    const int exitsBefore = g_exitCallbacks;
+    RecordingCallable callable;
+    ThreadHandle handle = BeginThread(callable);
+    EXPECT_TRUE(handle);
+    JoinThread(handle);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(callable.invocations, 1);
+    EXPECT_FALSE(pthread_equal(callable.thread, pthread_self()));
+    EXPECT_EQ(g_exitCallbacks - exitsBefore, 1);
+}
+
+TEST(ThreadStartTest, JoiningAnEmptyHandleDoesNothing) {
+    ThreadHandle handle;
+    EXPECT_NO_THROW(JoinThread(handle));
+    RecordingCallable callable;
+    ThreadHandle started = BeginThread(callable);
+    ThreadHandle moved = std::move(started);
+    EXPECT_NO_THROW(JoinThread(started));
+    JoinThread(moved);
+    EXPECT_EQ(callable.invocations, 1);
+}

@@ -1,0 +1,102 @@
+#include "foundation/url/url_resolution.h"
+
+#include "foundation/url/url_encoded_data.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Removes the last segment of the output, after a trailing "/".
+void RemoveLastSegment(std::string& output) {
+    if (!output.empty() && output.back() == '/') output.pop_back();
+    std::size_t slash = output.rfind('/');
+    output.erase(slash == std::string::npos ? 0 : slash);
+}
+
+// The reference's relative path put under the base's path.
+std::string MergePaths(std::string_view referencePath, const URLInfo& base) {
+    if (!base.HasPath()) {
+        return base.HasAuthority() ? "/" + std::string(referencePath) : std::string(referencePath);
+    }
+    std::string_view basePath = base.GetPath();
+    std::size_t slash = basePath.rfind('/');
+    if (slash == std::string_view::npos) return std::string(referencePath);
+    return std::string(basePath.substr(0, slash + 1)) + std::string(referencePath);
+}
+
+void TakeAuthorityAndScheme(URLEncodedData& target, const URLInfo& base) {
+    if (base.HasAuthority()) target.SetAuthority(base.GetAuthority());
+    if (base.HasScheme()) target.SetScheme(base.GetScheme());
+}
+
+}  // namespace
+
+std::string RemoveDotSegments(std::string_view path) {
+    std::string_view input = path;
+    std::string output;
+    // "/." and "/.." become "/" in place; this holds that replacement.
+    std::string replaced;
+    while (!input.empty()) {
+        if (StartsWith(input, "../")) {
+            input.remove_prefix(3);
+        } else if (StartsWith(input, "./")) {
+            input.remove_prefix(2);
+        } else if (StartsWith(input, "/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            replaced = "/";
+            input = replaced;
+        } else if (StartsWith(input, "/../")) {
+            input.remove_prefix(3);
+            RemoveLastSegment(output);
+        } else if (input == "/..") {
+            replaced = "/";
+            input = replaced;
+            RemoveLastSegment(output);
+        } else if (input == ".." || input == ".") {
+            break;
+        } else {
+            std::size_t next = input.find('/', input.front() == '/' ? 1 : 0);
+            std::size_t length = next == std::string_view::npos ? input.size() : next;
+            output.append(input.substr(0, length));
+            input.remove_prefix(length);
+        }
+    }
+    return output;
+}
+
+std::string ResolveURLReference(const URLInfo& reference, const URLInfo& base) {
+    URLEncodedData target;
+    if (reference.HasScheme()) {
+        target.SetScheme(reference.GetScheme());
+        if (reference.HasAuthority()) target.SetAuthority(reference.GetAuthority());
+        if (reference.HasPath()) target.SetPath(RemoveDotSegments(reference.GetPath()));
+        if (reference.HasQuery()) target.SetQuery(reference.GetQuery());
+    } else if (reference.HasAuthority()) {
+        target.SetAuthority(reference.GetAuthority());
+        if (reference.HasPath()) target.SetPath(RemoveDotSegments(reference.GetPath()));
+        if (reference.HasQuery()) target.SetQuery(reference.GetQuery());
+        if (base.HasScheme()) target.SetScheme(base.GetScheme());
+    } else if (!reference.HasPath()) {
+        if (base.HasPath()) target.SetPath(base.GetPath());
+        if (reference.HasQuery()) {
+            target.SetQuery(reference.GetQuery());
+        } else if (base.HasQuery()) {
+            target.SetQuery(base.GetQuery());
+        }
+        TakeAuthorityAndScheme(target, base);
+    } else {
+        std::string_view path = reference.GetPath();
+        if (path.front() == '/') {
+            target.SetPath(RemoveDotSegments(path));
+        } else {
+            target.SetPath(RemoveDotSegments(MergePaths(path, base)));
+        }
+        if (reference.HasQuery()) target.SetQuery(reference.GetQuery());
+        TakeAuthorityAndScheme(target, base);
+    }
+    if (reference.HasFragment()) target.SetFragment(reference.GetFragment());
+    return target.ToText();
+}
