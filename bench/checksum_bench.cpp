@@ -34,7 +34,8 @@ void ChecksumReceiverCrc32Bzip2(benchmark::State& state) {
 void ZlibCrc32(benchmark::State& state) {
     const std::string& data = Data();
     for (auto _ : state) {
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
         benchmark::DoNotOptimize(crc);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));

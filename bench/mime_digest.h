@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "data/pipeline/data_pipeline.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
 #include "data/mime/message_part_maker.h"
 #include "data/multipart/message_splitter_factories.h"
+#include "data/pipeline/data_pipeline.h"
 
 namespace mime_bench {
 

@@ -19,10 +19,10 @@
 #include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/archive/compressed_file_writer.h"
-#include "data/pipeline/data_pipeline.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
+#include "data/pipeline/data_pipeline.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ void Generate(const char* path, long megabytes) {
             case 0:  // log-like text
                 while (block.size() < 65536) {
                     block += "2026-12-15 08:20:" + std::to_string(random() % 60) + " GET /site/" +
-                             std::to_string(random() % 5000) + "/file" + std::to_string(random() % 97) +
-                             ".bin 200 " + std::to_string(random() % 1000000) + "\n";
+                             std::to_string(random() % 5000) + "/file" +
+                             std::to_string(random() % 97) + ".bin 200 " +
+                             std::to_string(random() % 1000000) + "\n";
                 }
                 break;
             case 1:  // incompressible bytes
@@ -92,7 +93,8 @@ void GenerateTree(const char* dir, long megabytes) {
     std::mt19937 random(5);
     long made = 0;
     for (int i = 0; made < megabytes; ++i) {
-        fs::path folder = fs::path(dir) / ("site" + std::to_string(i % 16)) / ("part" + std::to_string(i % 5));
+        fs::path folder =
+            fs::path(dir) / ("site" + std::to_string(i % 16)) / ("part" + std::to_string(i % 5));
         fs::create_directories(folder);
         long size = 1 + static_cast<long>(random() % 4);
         size = std::min(size, megabytes - made);
@@ -109,10 +111,12 @@ void Pack(const char* dir, const char* outPath, bool plain) {
         names.push_back(fs::relative(entry.path(), dir).string());
     }
     std::sort(names.begin(), names.end());
-    WindowsPlatform::FileWritingPath file(FileLocation(outPath), WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+    WindowsPlatform::FileWritingPath file(FileLocation(outPath),
+                                          WindowsPlatform::FileWritingPath::Mode::CreateAlways);
     ArchiveWriter writer(file, plain, false);
     const TimeInterval time = GetCurrentSystemTime();
-    for (const std::string& name : names) writer.AddPath(FileLocation((fs::path(dir) / name).string()), name, time);
+    for (const std::string& name : names)
+        writer.AddPath(FileLocation((fs::path(dir) / name).string()), name, time);
     writer.Finish();
 }
 
@@ -129,7 +133,8 @@ int main(int argc, char** argv) {
             Decompress(argv[2], argv[3]);
         } else if (command == "generate-tree" && argc == 4) {
             GenerateTree(argv[2], std::strtol(argv[3], nullptr, 10));
-        } else if (command == "pack" && (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "plain"))) {
+        } else if (command == "pack" &&
+                   (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "plain"))) {
             Pack(argv[2], argv[3], argc == 5);
         } else {
             std::fprintf(stderr,

@@ -30,8 +30,6 @@ ScratchDirectory::~ScratchDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string ScratchDirectory::Join(std::string_view name) const {
-    return (path_ / name).string();
-}
+std::string ScratchDirectory::Join(std::string_view name) const { return (path_ / name).string(); }
 
 }  // namespace testing_support

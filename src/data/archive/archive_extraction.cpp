@@ -2,12 +2,12 @@
 
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
-#include "data/pipeline/data_pipeline.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
+#include "data/directories/file_replacing_data_sink.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
-#include "data/directories/file_replacing_data_sink.h"
+#include "data/pipeline/data_pipeline.h"
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/push_back_data_reader.h"
 #include "data/readers/section_reader.h"
@@ -24,7 +24,8 @@ void SetModificationTime(const FileLocation& location, const std::string& timeTe
     }
 }
 
-void ExtractFile(DataReader& archive, const FileLocation& location, const ArchiveMemberHeader& member) {
+void ExtractFile(DataReader& archive, const FileLocation& location,
+                 const ArchiveMemberHeader& member) {
     FileReplacingDataSink sink;
     sink.SetTarget(location, location.GetParent());
     SectionReader section(archive, member.size);
@@ -59,7 +60,8 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
     ByteRange peek(start, start + sizeof start);
     while (!peek.IsEmpty() && reader.HasMore()) reader.ReadSome(peek);
     reader.PushBack(start, peek.current);
-    if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) != kCompressedFileSignature) {
+    if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) !=
+        kCompressedFileSignature) {
         ExtractMembers(reader, target);
         return;
     }
@@ -69,7 +71,8 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
     ExtractMembers(decompressed, target);
 }
 
-void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target, std::uint64_t byteLimit) {
+void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
+                        std::uint64_t byteLimit) {
     WindowsPlatform::FileReadingPath file(archive, false);
     FileReader reader(file, 0);
     ExtractArchive(reader, target, byteLimit);

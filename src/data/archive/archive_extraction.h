@@ -10,10 +10,11 @@
 
 #include <cstdint>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/files/file_location.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 // Reads one archive, plain or in the "##SC001" compressed form, from the source. The
 // byte limit (0: none) applies to the compressed form's decompressed bytes.
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit);
-void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target, std::uint64_t byteLimit);
+void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
+                        std::uint64_t byteLimit);

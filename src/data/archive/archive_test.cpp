@@ -1,5 +1,3 @@
-#include "data/archive/archive_writer.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,10 +10,11 @@
 
 #include "data/archive/archive_extraction.h"
 #include "data/archive/archive_reader.h"
+#include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_reader.h"
+#include "data/codecs/zlib_filter.h"
 #include "data/pipeline/data_pipeline.h"
 #include "data/readers/data_readers.h"
-#include "data/codecs/zlib_filter.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/files/file_name.h"
 #include "testing/scratch_directory.h"
@@ -40,10 +39,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Writes an archive with `fill` into a new file and returns the file's bytes.
 template <typename Fill>
-std::string WriteArchive(const ScratchDirectory& scratch, bool plain, Fill fill, bool sizes64 = false) {
+std::string WriteArchive(const ScratchDirectory& scratch, bool plain, Fill fill,
+                         bool sizes64 = false) {
     const FileLocation location(scratch.Join(plain ? "archive.plain" : "archive.sc"));
     {
-        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        WindowsPlatform::FileWritingPath file(location,
+                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
         ArchiveWriter writer(file, plain, sizes64);
         fill(writer);
         writer.Finish();
@@ -75,7 +76,8 @@ void Extract(const std::string& archive, const fs::path& target, std::uint64_t l
 std::vector<std::string> Listing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+        names.push_back(fs::relative(entry.path(), folder).string() +
+                        (entry.is_directory() ? "/" : ""));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -85,7 +87,8 @@ std::string Compressed(const std::string& plain) {
     ScratchDirectory scratch;
     const FileLocation location(scratch.Join("c.sc"));
     {
-        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        WindowsPlatform::FileWritingPath file(location,
+                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
         CompressedFileWriter writer;
         writer.AttachFile(file, 0);
         ReceiveAllData(writer, plain);
@@ -127,8 +130,11 @@ TEST(ArchiveWriterTest, WritesTheDocumentedRecords) {
         writer.AddDirectory("docs", kTime);
         ReceiveAllData(writer.AddFileHeader("caf\xc3\xa9", kTime, 0), "");
     });
-    EXPECT_EQ(bytes, Record("a/b.txt", "abc") + Record("docs/", "") + Record("caf\xc3\xa9", "", '2') + kEnd);
-    EXPECT_EQ(bytes.substr(0, 11), std::string("_\x08" "a/b.txt\0\x1f", 11));
+    EXPECT_EQ(bytes, Record("a/b.txt", "abc") + Record("docs/", "") +
+                         Record("caf\xc3\xa9", "", '2') + kEnd);
+    EXPECT_EQ(bytes.substr(0, 11), std::string("_\x08"
+                                               "a/b.txt\0\x1f",
+                                               11));
 }
 
 TEST(ArchiveWriterTest, NameAndSizeLimits) {
@@ -141,18 +147,20 @@ TEST(ArchiveWriterTest, NameAndSizeLimits) {
         EXPECT_THROW(writer.AddFileHeader("", kTime, 0), ArchiveWriterError);
         EXPECT_THROW(writer.AddDirectory("", kTime), ArchiveWriterError);
         EXPECT_THROW(writer.AddFileHeader("big", kTime, 0xFFFFFFFF), ArchiveWriterFileTooBigError);
-        EXPECT_THROW(writer.AddPath(FileLocation(scratch.Join("missing")), "m", kTime), FileItemError);
+        EXPECT_THROW(writer.AddPath(FileLocation(scratch.Join("missing")), "m", kTime),
+                     FileItemError);
     });
     // The refused members left no bytes behind.
-    EXPECT_EQ(bytes, Record(std::string(254, 'n'), "") + Record(std::string(253, 'd') + "/", "") + kEnd);
+    EXPECT_EQ(bytes,
+              Record(std::string(254, 'n'), "") + Record(std::string(253, 'd') + "/", "") + kEnd);
 
     const std::string almost = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
         writer.AddFileHeader("big", kTime, 0xFFFFFFFE);
     });
     EXPECT_EQ(almost.substr(almost.size() - 6, 4), "\xfe\xff\xff\xff");
-    const std::string wide = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
-        writer.AddFileHeader("huge", kTime, 0x100000000);
-    }, true);
+    const std::string wide = WriteArchive(
+        scratch, true,
+        [](ArchiveWriter& writer) { writer.AddFileHeader("huge", kTime, 0x100000000); }, true);
     EXPECT_EQ(wide.front(), '1');
     EXPECT_EQ(wide.substr(wide.size() - 10, 8), std::string("\0\0\0\0\x01\0\0\0", 8));
 }
@@ -165,7 +173,10 @@ TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
     } cases[] = {
         {"3" + record.substr(1), true},
         {"2x" + record.substr(1), true},
-        {std::string("_\x06" "a.txt\0\0", 9), true},
+        {std::string("_\x06"
+                     "a.txt\0\0",
+                     9),
+         true},
         {record.substr(0, 5), false},
         {record.substr(0, 20), false},
         {"", false},
@@ -183,7 +194,8 @@ TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
 }
 
 TEST(ArchiveReaderTest, NamesWithoutTerminatorAndWithBackslashes) {
-    const std::string bytes = std::string("_\x0b..\\..\\x.txt\x01X\0\0\0\0", 19) + std::string("2_\0", 3);
+    const std::string bytes =
+        std::string("_\x0b..\\..\\x.txt\x01X\0\0\0\0", 19) + std::string("2_\0", 3);
     ConstDataReader reader(bytes);
     ArchiveMemberHeader member;
     ASSERT_TRUE(ReadArchiveMemberHeader(reader, member));
@@ -221,7 +233,8 @@ TEST(ArchiveExtractionTest, TreeRoundTripsThroughBothForms) {
         fs::create_directories(target);
         Extract(archive, target);
         EXPECT_EQ(Listing(target), names);
-        FILE* diff = popen(("diff -r '" + source.string() + "' '" + target.string() + "'").c_str(), "r");
+        FILE* diff =
+            popen(("diff -r '" + source.string() + "' '" + target.string() + "'").c_str(), "r");
         ASSERT_NE(diff, nullptr);
         EXPECT_EQ(pclose(diff), 0);
         struct stat info;
@@ -235,11 +248,11 @@ TEST(ArchiveExtractionTest, MembersStayInsideTheTarget) {
     ScratchDirectory scratch;
     const fs::path target = scratch.Path() / "target";
     fs::create_directories(target);
-    Extract(Record("..\\..\\x.txt", "1") + Record("/abs/../y.txt", "2") + Record("a/../../z.txt", "3") +
-                Record("", "") + Record("/", "") + kEnd,
+    Extract(Record("..\\..\\x.txt", "1") + Record("/abs/../y.txt", "2") +
+                Record("a/../../z.txt", "3") + Record("", "") + Record("/", "") + kEnd,
             target);
-    EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"target/", "target/x.txt", "target/y.txt",
-                                                                 "target/z.txt"}));
+    EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"target/", "target/x.txt",
+                                                                 "target/y.txt", "target/z.txt"}));
     EXPECT_EQ(ReadFile(target / "x.txt"), "1");
     EXPECT_THROW(Extract(Record("a/con:x", "") + kEnd, target), IllegalFileName);
 }
@@ -261,7 +274,10 @@ TEST(ArchiveExtractionTest, FormatErrors) {
     } cases[] = {
         {"unknown type", Record("a.txt", "x") + "3" + Record("b.txt", "y").substr(1) + kEnd},
         {"directory with content", Record("d/", "12345") + kEnd},
-        {"empty time", std::string("_\x02" "a\0\0", 5) + std::string(4, '\0') + kEnd},
+        {"empty time", std::string("_\x02"
+                                   "a\0\0",
+                                   5) +
+                           std::string(4, '\0') + kEnd},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,7 +295,8 @@ TEST(ArchiveExtractionTest, CutOrCorruptArchivesLeaveNoHalfWrittenMember) {
     } cases[] = {
         {"plain, cut in the content", plain.substr(0, plain.size() - 1000)},
         {"plain, cut before the end record", plain.substr(0, plain.size() - 2)},
-        {"plain, length too large", Record("first.txt", "done") + Record("second.txt", content).substr(0, 40) +
+        {"plain, length too large", Record("first.txt", "done") +
+                                        Record("second.txt", content).substr(0, 40) +
                                         content.substr(0, 99999)},
         {"compressed, cut", compressed.substr(0, compressed.size() - 10)},
         {"compressed, corrupt", compressed.substr(0, 60) + "garbage" + compressed.substr(67)},
@@ -328,9 +345,11 @@ TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
 
 TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
     ScratchDirectory scratch;
-    const std::string archive = Compressed(Record("docs/", "") + Record("docs/a.txt", "abc") + kEnd);
+    const std::string archive =
+        Compressed(Record("docs/", "") + Record("docs/a.txt", "abc") + kEnd);
     WriteFile(scratch.Path() / "archive.sc", archive);
     fs::create_directories(scratch.Path() / "out");
-    ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")), 0);
+    ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")),
+                       0);
     EXPECT_EQ(ReadFile(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
 }

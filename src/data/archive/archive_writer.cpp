@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "data/pipeline/data_pipeline.h"
-#include "data/files/file_attributes.h"
 #include "data/directories/file_item.h"
+#include "data/files/file_attributes.h"
 #include "data/files/file_reader.h"
+#include "data/pipeline/data_pipeline.h"
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/section_reader.h"
 
@@ -39,10 +39,12 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
     PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
 }
 
-void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size) {
+void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time,
+                                std::uint64_t size) {
     const std::size_t nameLength = name.size() + (directory ? 1 : 0);
     if (name.empty() || nameLength > kArchiveMaxNameLength) throw ArchiveWriterError();
-    const bool utf8 = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool utf8 = std::any_of(name.begin(), name.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     const auto timeData = FormatTimeIntervalAsDateTime(time, ZoneOffset{});
     const std::string_view timeText = timeData.view();
     const bool wide = size > 0xFFFFFFFFu;
@@ -60,9 +62,12 @@ void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInter
     output_->Receive(record);
 }
 
-void ArchiveWriter::AddDirectory(std::string_view name, TimeInterval time) { WriteRecord(name, true, time, 0); }
+void ArchiveWriter::AddDirectory(std::string_view name, TimeInterval time) {
+    WriteRecord(name, true, time, 0);
+}
 
-DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval time, std::uint64_t size) {
+DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval time,
+                                           std::uint64_t size) {
     if (size >= sizeLimit_) throw ArchiveWriterFileTooBigError();
     WriteRecord(name, false, time, size);
     return content_;

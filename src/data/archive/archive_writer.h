@@ -9,11 +9,11 @@
 
 #include "data/archive/archive_format.h"
 #include "data/archive/compressed_file_writer.h"
-#include "data/pipeline/data_appenders.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_paths.h"
-#include "foundation/time/date_time.h"
+#include "data/pipeline/data_appenders.h"
 #include "foundation/files/file_location.h"
+#include "foundation/time/date_time.h"
 
 class ArchiveWriter {
 public:

@@ -14,7 +14,9 @@ public:
     void Open(WindowsPlatform::FileReadingPath& file);
     bool HasMore() { return current_ != currentEnd_ || reader_.HasMore(); }
     void Next();
-    std::string_view Current() const { return std::string_view(current_, static_cast<std::size_t>(currentEnd_ - current_)); }
+    std::string_view Current() const {
+        return std::string_view(current_, static_cast<std::size_t>(currentEnd_ - current_));
+    }
 
 private:
     void ReadBlock();

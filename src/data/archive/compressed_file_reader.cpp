@@ -59,7 +59,8 @@ void CompressedFileReader::FillLookAhead() {
 
 void CompressedFileReader::ReadSome(ByteRange& output) {
     if (limit_ != 0 && count_ > limit_) throw UntrustedByteLimitExceeded();
-    std::size_t copied = std::min(static_cast<std::size_t>(lookAhead_.cursor - lookAhead_.start), output.Size());
+    std::size_t copied =
+        std::min(static_cast<std::size_t>(lookAhead_.cursor - lookAhead_.start), output.Size());
     std::memcpy(output.current, lookAhead_.start, copied);
     output.current += copied;
     Fill(output);

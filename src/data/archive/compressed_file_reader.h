@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "data/readers/buffer_filler.h"
 #include "data/archive/compressed_file_format.h"
+#include "data/codecs/zlib_filter.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
-#include "data/codecs/zlib_filter.h"
+#include "data/readers/buffer_filler.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 class CompressedFileReader : public DataReader {

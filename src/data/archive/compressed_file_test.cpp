@@ -1,5 +1,3 @@
-#include "data/archive/compressed_file_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "data/archive/compressed_file_block_reader.h"
+#include "data/archive/compressed_file_reader.h"
 #include "data/archive/compressed_file_writer.h"
 #include "data/archive/compression_remover.h"
 #include "data/files/file_paths.h"
@@ -16,10 +15,10 @@
 #include "testing/scratch_directory.h"
 
 using testing_support::ChunkedReader;
-using testing_support::RecordingReceiver;
+using testing_support::FeedInChunks;
 using testing_support::kChunkSizes;
 using testing_support::ReadAll;
-using testing_support::FeedInChunks;
+using testing_support::RecordingReceiver;
 
 namespace {
 
@@ -50,7 +49,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 // Half compressible text, half random bytes.
 std::string MixedData(std::size_t size) {
     std::string data;
-    for (int i = 0; data.size() < size / 2; ++i) data += "entry " + std::to_string(i) + " of the site list\n";
+    for (int i = 0; data.size() < size / 2; ++i)
+        data += "entry " + std::to_string(i) + " of the site list\n";
     data += RandomBytes(size - data.size(), 7);
     return data;
 }
@@ -70,7 +70,8 @@ TEST(CompressedFileTest, RoundTripsInEveryChunkSize) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(Compress(data, chunk), file);
         EXPECT_EQ(Decompress(file, chunk), data);
-        EXPECT_EQ(Decompress(file, 4096, 0, chunk == testing_support::kWholeInput ? 100000 : chunk), data);
+        EXPECT_EQ(Decompress(file, 4096, 0, chunk == testing_support::kWholeInput ? 100000 : chunk),
+                  data);
     }
 }
 
@@ -135,14 +136,16 @@ TEST(CompressedFileTest, BodyInflatesWithPythonsZlib) {
     const std::string data = MixedData(300000);
     const std::string file = Compress(data);
     std::ofstream(scratch.Join("data.sc"), std::ios::binary) << file;
-    const std::string command = "python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
-                                "sys.stdout.buffer.write(zlib.decompress(d[12:]))\" " +
-                                scratch.Join("data.sc");
+    const std::string command =
+        "python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
+        "sys.stdout.buffer.write(zlib.decompress(d[12:]))\" " +
+        scratch.Join("data.sc");
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string inflated;
     char buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) inflated.append(buffer, n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        inflated.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_TRUE(inflated == data);
 }
@@ -162,7 +165,8 @@ TEST(CompressedFileTest, HundredMegabytesOfRandomBytesRoundTripThroughAFile) {
     };
     std::mt19937_64 writing(11);
     {
-        WindowsPlatform::FileWritingPath file(location, WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        WindowsPlatform::FileWritingPath file(location,
+                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
         CompressedFileWriter writer;
         writer.AttachFile(file, 0);
         writer.Start();
@@ -209,10 +213,8 @@ TEST(CompressionRemoverTest, PassesPlainStreamsAndDecompressesCompressedOnes) {
         std::string input;
         std::string output;
     } cases[] = {
-        {"12345", "12345"},
-        {"", ""},
-        {text, text},
-        {std::string("##SC001\0abc", 11), std::string("##SC001\0abc", 11)},
+        {"12345", "12345"},     {"", ""},
+        {text, text},           {std::string("##SC001\0abc", 11), std::string("##SC001\0abc", 11)},
         {Compress(data), data},
     };
     for (const auto& c : cases) {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/codecs/checksum_receiver.h"
 #include "data/archive/compressed_file_format.h"
+#include "data/codecs/checksum_receiver.h"
+#include "data/codecs/zlib_filter.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_paths.h"
-#include "data/codecs/zlib_filter.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 class CompressedFileWriter : public DataReceiver {

@@ -102,7 +102,8 @@ TEST(Base64CodecTest, SpanOperations) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.encoded);
         EXPECT_EQ(Base64EncodeBytes(c.plain.data(), c.plain.data() + c.plain.size()), c.encoded);
-        std::vector<char> decoded = Base64DecodeToVector(c.encoded.data(), c.encoded.data() + c.encoded.size());
+        std::vector<char> decoded =
+            Base64DecodeToVector(c.encoded.data(), c.encoded.data() + c.encoded.size());
         EXPECT_EQ(std::string(decoded.begin(), decoded.end()), c.plain);
     }
 }

@@ -7,8 +7,8 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 namespace {
 
@@ -17,7 +17,8 @@ std::uint32_t BitwiseCrc(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (unsigned char c : bytes) {
         crc ^= std::uint32_t{c} << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
     }
     return ~crc;
 }

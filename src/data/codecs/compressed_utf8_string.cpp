@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "data/pipeline/data_appenders.h"
 #include "data/codecs/zlib_filter.h"
+#include "data/pipeline/data_appenders.h"
 #include "foundation/log/requirement.h"
 
 struct CompressedUTF8String::Buffer {

@@ -1,7 +1,7 @@
 #include "data/codecs/hash_algorithm_names.h"
 
-#include "foundation/text/ascii_case.h"
 #include "foundation/templates/message_template.h"
+#include "foundation/text/ascii_case.h"
 
 namespace {
 

@@ -7,18 +7,19 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 TEST(HashAlgorithmNamesTest, NamesToNIDs) {
     const struct {
         const char* name;
         int nid;
     } cases[] = {
-        {"SHA-256", 672}, {"pgp-sha1", 64}, {"RSA-MD5", 4},   {"md5", 4},      {"sha224", 675},
-        {"Sha-384", 673}, {"sha512", 674},  {"sha-1", 64},    {"sha2", 0},     {"sha-2560", 0},
-        {"pgp", 0},       {"", 0},          {"pgp-", 0},      {"sha--1", 0},   {"md5x", 0},
-        {"xsha1", 0},     {"pgp-pgp-sha1", 0},
+        {"SHA-256", 672},    {"pgp-sha1", 64}, {"RSA-MD5", 4},  {"md5", 4},
+        {"sha224", 675},     {"Sha-384", 673}, {"sha512", 674}, {"sha-1", 64},
+        {"sha2", 0},         {"sha-2560", 0},  {"pgp", 0},      {"", 0},
+        {"pgp-", 0},         {"sha--1", 0},    {"md5x", 0},     {"xsha1", 0},
+        {"pgp-pgp-sha1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

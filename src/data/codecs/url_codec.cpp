@@ -142,8 +142,8 @@ NamedText URLDecodeNamedText(const NamedText& text) {
     return NamedText(text.Encoding(), URLDecodeText(bytes.data(), bytes.data() + bytes.size()));
 }
 
-std::string URLDecodeToUTF8(const char* begin, const char* end, const IANANamedTextEncoding& encoding,
-                            InvalidCharacterAction action) {
+std::string URLDecodeToUTF8(const char* begin, const char* end,
+                            const IANANamedTextEncoding& encoding, InvalidCharacterAction action) {
     return ConvertNamedEncodingToUTF8(encoding, URLDecodeText(begin, end), action);
 }
 
@@ -166,7 +166,8 @@ std::string NormalizeURLPathEncoding(std::string_view url) {
         if (!first) normalized.push_back('/');
         const std::string_view segment = segments.Current().Text();
         const std::string decoded = URLDecodeText(segment.data(), segment.data() + segment.size());
-        normalized += URLEncodeText(decoded.data(), decoded.data() + decoded.size(), GetURLUnreservedCharacterSet());
+        normalized += URLEncodeText(decoded.data(), decoded.data() + decoded.size(),
+                                    GetURLUnreservedCharacterSet());
     }
     URLEncodedData composed(info);
     composed.SetPath(normalized);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/charset/character_set_conversion.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 class URLEncoder : public DataFilter {
 public:
@@ -51,8 +51,8 @@ std::string URLEncodeText(const char* begin, const char* end, const std::bitset<
 // Decodes the bytes of a text in a named encoding; the result keeps its encoding.
 NamedText URLDecodeNamedText(const NamedText& text);
 // Decodes, then converts the bytes from the named encoding to UTF-8.
-std::string URLDecodeToUTF8(const char* begin, const char* end, const IANANamedTextEncoding& encoding,
-                            InvalidCharacterAction action);
+std::string URLDecodeToUTF8(const char* begin, const char* end,
+                            const IANANamedTextEncoding& encoding, InvalidCharacterAction action);
 // Converts UTF-8 text to the named encoding, then encodes the bytes keeping `kept`.
 std::string URLEncodeNamedText(std::string_view utf8, const IANANamedTextEncoding& encoding,
                                const std::bitset<256>& kept, InvalidCharacterAction action);

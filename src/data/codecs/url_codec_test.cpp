@@ -113,10 +113,12 @@ TEST(URLCodecTest, NormalizesPathEncoding) {
 
 TEST(URLCodecTest, NamedEncodingOperations) {
     const IANANamedTextEncoding latin1("ISO-8859-1");
-    EXPECT_EQ(URLEncodeNamedText("caf\xc3\xa9 \xe2\x82\xac", latin1, Unreserved(), InvalidCharacterAction::Substitute),
+    EXPECT_EQ(URLEncodeNamedText("caf\xc3\xa9 \xe2\x82\xac", latin1, Unreserved(),
+                                 InvalidCharacterAction::Substitute),
               "caf%e9%20%3f");
     const std::string encoded = "caf%E9";
-    EXPECT_EQ(URLDecodeToUTF8(encoded.data(), encoded.data() + encoded.size(), latin1, InvalidCharacterAction::Stop),
+    EXPECT_EQ(URLDecodeToUTF8(encoded.data(), encoded.data() + encoded.size(), latin1,
+                              InvalidCharacterAction::Stop),
               "caf\xc3\xa9");
     NamedText decoded = URLDecodeNamedText(NamedText(latin1, "caf%e9"));
     EXPECT_EQ(decoded.view(), "caf\xe9");

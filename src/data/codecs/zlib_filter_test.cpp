@@ -8,9 +8,9 @@
 
 #include "testing/filter_harness.h"
 
-using testing_support::RecordingReceiver;
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
+using testing_support::RecordingReceiver;
 using testing_support::RunFilterInChunks;
 
 namespace {
@@ -27,8 +27,10 @@ std::string MixedText() {
 // The size of the largest Receive in a recording.
 int LargestPiece(const std::string& events) {
     int largest = 0;
-    for (std::size_t at = events.find('R'); at != std::string::npos; at = events.find('R', at + 1)) {
-        largest = std::max(largest, static_cast<int>(std::strtol(events.c_str() + at + 1, nullptr, 10)));
+    for (std::size_t at = events.find('R'); at != std::string::npos;
+         at = events.find('R', at + 1)) {
+        largest =
+            std::max(largest, static_cast<int>(std::strtol(events.c_str() + at + 1, nullptr, 10)));
     }
     return largest;
 }

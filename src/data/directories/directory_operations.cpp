@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <string>
 
-#include "data/files/file_attributes.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
-#include "foundation/platform/file_system_calls.h"
+#include "data/files/file_attributes.h"
 #include "data/files/internal/file_calls_support.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 namespace {
 

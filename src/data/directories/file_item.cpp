@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "data/files/file_attributes.h"
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_calls_support.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/time/date_time.h"
 #include "foundation/files/file_location.h"
 #include "foundation/files/file_name.h"
+#include "foundation/time/date_time.h"
 
 struct FindData {
     std::uint32_t attributes = 0;

@@ -10,8 +10,8 @@
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/temporary_names.h"
-#include "foundation/files/file_io_error.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 

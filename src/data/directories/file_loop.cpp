@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/files/file_attributes.h"
-#include "foundation/platform/file_system_calls.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/directories/directory_operations.h"
-#include "data/files/file_attributes.h"
 #include "data/directories/file_retry.h"
+#include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
@@ -21,8 +21,8 @@ using testing_support::FileCallFaults;
 using WindowsPlatform::ScopedFileSystemCalls;
 namespace fs = std::filesystem;
 
-using testing_support::WriteBytes;
 using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "data/files/file_paths.h"
 #include "data/files/file_writer.h"
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/files/file_location.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 class FileReplacingDataSink : public DataReceiver {
 public:

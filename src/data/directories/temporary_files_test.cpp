@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "data/directories/file_replacing_data_sink.h"
-#include "data/files/file_writer.h"
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_file.h"
+#include "data/files/file_writer.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/file_call_faults.h"
+#include "testing/file_bytes.h"
 #include "testing/log_capture.h"
 #include "testing/pipeline_doubles.h"
-#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 using testing_support::FileCallFaults;
@@ -24,8 +24,8 @@ using testing_support::kChunkSizes;
 using WindowsPlatform::ScopedFileSystemCalls;
 namespace fs = std::filesystem;
 
-using testing_support::WriteBytes;
 using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "data/directories/directory_operations.h"
 #include "data/files/file_attributes.h"
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_calls_support.h"
-#include "foundation/files/file_io_error.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 FileLocation GetTempDirectory() {
     const char* configured = std::getenv("TMPDIR");

@@ -9,8 +9,8 @@
 
 #include "data/encodings/stream_transcoder.h"
 #include "data/encodings/text_header_decoder.h"
-#include "foundation/text/iana_named_text_encoding.h"
 #include "foundation/charset/text_encoding_data_labeller.h"
+#include "foundation/text/iana_named_text_encoding.h"
 #include "foundation/text/ustring_builder.h"
 
 // Passes text on to its target, but not the Start and Finish of each run.

@@ -6,8 +6,8 @@
 
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "data/mime/line_maker.h"
 #include "data/encodings/transfer_decoding.h"
+#include "data/mime/line_maker.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 class MulticharsetTextReceiver {

@@ -7,9 +7,9 @@
 #include "data/mime/line_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::LineBytes;
 
 namespace {

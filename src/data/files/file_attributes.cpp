@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 std::uint32_t GetFileAttributesOf(const FileLocation& location) {
     if (location.IsEmpty()) return kInvalidFileAttributes;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "data/files/file_attributes.h"
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 
 namespace WindowsPlatform {
 

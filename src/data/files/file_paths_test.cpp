@@ -8,15 +8,15 @@
 #include <fstream>
 #include <string>
 
-#include "data/pipeline/data_pipeline.h"
 #include "data/files/file_chunk_reader.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_reader.h"
 #include "data/files/file_writer.h"
+#include "data/pipeline/data_pipeline.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
-#include "testing/pipeline_doubles.h"
 #include "testing/file_bytes.h"
+#include "testing/pipeline_doubles.h"
 #include "testing/scratch_directory.h"
 
 using testing_support::FileCallFaults;
@@ -25,8 +25,8 @@ using WindowsPlatform::FileReadingPath;
 using WindowsPlatform::FileWritingPath;
 using WindowsPlatform::ScopedFileSystemCalls;
 
-using testing_support::WriteBytes;
 using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace {
 

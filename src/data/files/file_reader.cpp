@@ -4,10 +4,10 @@
 
 #include <limits>
 
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
+#include "foundation/platform/file_system_calls.h"
 
 void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
     size_ = file.GetSize();

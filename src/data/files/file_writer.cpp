@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "foundation/platform/file_system_calls.h"
 #include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
+#include "foundation/platform/file_system_calls.h"
 
 FileWriter::FileWriter(WindowsPlatform::FileWritingPath& file)
     : file_(&file), offset_(file.GetSize()) {}

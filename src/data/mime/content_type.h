@@ -11,9 +11,9 @@
 #include <set>
 #include <string_view>
 
-#include "data/readers/buffer_filler.h"
 #include "data/codecs/hash_algorithm_names.h"
 #include "data/mime/structured_field.h"
+#include "data/readers/buffer_filler.h"
 
 using ContentTypeCode = std::uint32_t;
 

@@ -7,8 +7,8 @@
 
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 namespace {
 

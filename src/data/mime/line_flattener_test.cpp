@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "data/pipeline/data_appenders.h"
-#include "data/pipeline/data_pipeline.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
 #include "data/mime/message_receiver.h"
+#include "data/pipeline/data_appenders.h"
+#include "data/pipeline/data_pipeline.h"
 #include "testing/pipeline_doubles.h"
 
 using testing_support::ChunkedReader;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "data/mime/line_maker.h"
+#include "foundation/base/character_class.h"
 #include "foundation/pipeline/pipeline_operations.h"
 #include "foundation/text/ascii_case.h"
-#include "foundation/base/character_class.h"
 
 namespace {
 

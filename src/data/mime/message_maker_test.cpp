@@ -7,8 +7,8 @@
 #include "data/mime/line_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::MessageRecorder;
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/mime/content_type.h"
-#include "data/pipeline/data_tee.h"
 #include "data/mime/message_receiver.h"
+#include "data/pipeline/data_tee.h"
 
 // Makes the LineReceiver into which a container's body is fed and whose nested messages
 // reach the downstream. Splitters are released in the reverse order of their making.

@@ -12,9 +12,9 @@
 #include "testing/mime_recorders.h"
 
 using testing_support::ByteRecorder;
-using testing_support::kChunkSizes;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::LineRecorder;
 
 namespace {

@@ -8,8 +8,8 @@
 #include "data/mime/message_maker.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::LineBytes;
 using testing_support::MessageRecorder;
 

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/character_class.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 // A header value broke the MIME grammar.
 class InvalidMIMEData : public DebuggableException {};

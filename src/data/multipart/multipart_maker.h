@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "data/multipart/internal/boundary_marker.h"
 #include "data/mime/line_receiver.h"
+#include "data/multipart/internal/boundary_marker.h"
 #include "data/multipart/multipart_receiver.h"
 
 class MultipartBoundaryMaker : public mime_internal::BoundaryMarker<MultipartBoundaryReceiver> {

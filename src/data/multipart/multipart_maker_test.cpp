@@ -8,10 +8,10 @@
 #include "data/multipart/multipart_splitter.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
-using testing_support::kWholeInput;
 using testing_support::EventLog;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
+using testing_support::kWholeInput;
 using testing_support::LineRecorder;
 
 namespace {

@@ -9,8 +9,8 @@
 #include "data/multipart/multipart_splitter.h"
 #include "testing/mime_recorders.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::LineBytes;
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/base/auto_ustring.h"
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/log/requirement.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 class DataAppender : public DataReceiver {
 public:

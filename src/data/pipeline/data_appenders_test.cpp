@@ -6,8 +6,8 @@
 #include "data/pipeline/data_tee.h"
 #include "testing/pipeline_doubles.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::RecordingReceiver;
 
 TEST(DataAppendersTest, DataAppenderPassesOnlyTheBytesOfEachSubStream) {

@@ -4,8 +4,8 @@
 
 #include "testing/pipeline_doubles.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "data/readers/buffer_filler.h"
 #include "data/pipeline/data_pipeline.h"
+#include "data/readers/buffer_filler.h"
 #include "data/readers/spill_buffer.h"
 #include "testing/pipeline_doubles.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 
 TEST(SpillBufferTest, StaysInCallerStorageUntilItMustGrow) {
     char storage[16];

@@ -1,10 +1,10 @@
 #include "data/settings/deployment_encoding.h"
 
+#include <atomic>
+
 #include "data/settings/masthead_character_sets.h"
 #include "foundation/system/client_masthead_location.h"
 #include "foundation/system/named_setting.h"
-
-#include <atomic>
 
 namespace {
 
@@ -15,7 +15,8 @@ constexpr std::string_view kSystemEncodingName = "UTF-8";
 
 std::string MastheadCharset(const FileLocation* masthead) {
     try {
-        const FileLocation location = masthead != nullptr ? *masthead : LocateClientActionSiteMasthead();
+        const FileLocation location =
+            masthead != nullptr ? *masthead : LocateClientActionSiteMasthead();
         if (const SignedMastheadCharsetReader reader = g_signedReader.load()) {
             return reader(location);
         }
@@ -28,7 +29,8 @@ std::string MastheadCharset(const FileLocation* masthead) {
 std::string ClientSettingsCharset() {
     try {
         const ConfigurationString deployment(2, "CVNClient", "DeploymentEncoding", "IANAName", "");
-        const ConfigurationString mnd(2, "CVNClient", "MndEncoding", "IANAName", deployment.Value());
+        const ConfigurationString mnd(2, "CVNClient", "MndEncoding", "IANAName",
+                                      deployment.Value());
         return mnd.Value();
     } catch (...) {
         return {};
@@ -37,7 +39,9 @@ std::string ClientSettingsCharset() {
 
 }  // namespace
 
-void SetSignedMastheadCharsetReader(SignedMastheadCharsetReader reader) { g_signedReader.store(reader); }
+void SetSignedMastheadCharsetReader(SignedMastheadCharsetReader reader) {
+    g_signedReader.store(reader);
+}
 
 std::string GetDeploymentEncodingName(const FileLocation* masthead) {
     std::string name = MastheadCharset(masthead);

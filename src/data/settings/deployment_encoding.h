@@ -4,9 +4,9 @@
 // settings "CVNClient_MndEncoding_IANAName" and "CVNClient_DeploymentEncoding_IANAName"
 // (the first wins), else the system's encoding, UTF-8. Any thread.
 
-#include "foundation/files/file_location.h"
-
 #include <string>
+
+#include "foundation/files/file_location.h"
 
 // Reads a masthead's "x-cvn-mnd-charset" with its signature checked. The crypto layer
 // installs one once it has started; until then mastheads are read unchecked.

@@ -1,15 +1,15 @@
 #include "data/settings/deployment_encoding.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
 #include "data/settings/masthead_character_sets.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/registry/registry.h"
 #include "testing/chunked_feed.h"
 #include "testing/scratch_directory.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -51,9 +51,10 @@ protected:
         return path;
     }
     void SetClientSetting(std::string_view module, std::string_view text) {
-        ASSERT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine,
-                                        std::string(kClient) + "_CVNClient_" + std::string(module) + "_IANAName",
-                                        "value", text));
+        ASSERT_TRUE(WriteRegistryString(
+            RegistryRoot::LocalMachine,
+            std::string(kClient) + "_CVNClient_" + std::string(module) + "_IANAName", "value",
+            text));
     }
 
     testing_support::ScratchDirectory scratch_;
@@ -69,41 +70,49 @@ TEST_F(DeploymentEncodingTest, SignedContentHeadersAreReadWithoutTheSignature) {
     EXPECT_EQ(sets.mndCharset, "windows-1252");
     EXPECT_EQ(sets.reportCharset, "UTF-8");
 
-    const MastheadCharacterSets none =
-        ReadMastheadCharacterSets(FileLocation(WriteMasthead("b.amdm", Masthead("x-cvn-other: 1\r\n"))));
+    const MastheadCharacterSets none = ReadMastheadCharacterSets(
+        FileLocation(WriteMasthead("b.amdm", Masthead("x-cvn-other: 1\r\n"))));
     EXPECT_EQ(none.mndCharset, "");
     EXPECT_EQ(none.reportCharset, "");
 
-    EXPECT_THROW(ReadMastheadCharacterSets(FileLocation(scratch_.Join("missing.amdm"))), FileNotFoundError);
+    EXPECT_THROW(ReadMastheadCharacterSets(FileLocation(scratch_.Join("missing.amdm"))),
+                 FileNotFoundError);
 }
 
 TEST(MastheadCharacterSetReader, ReadsTheSameInEveryChunkSize) {
-    const std::string masthead =
-        Masthead("x-cvn-mnd-charset: windows-1252\r\nx-cvn-mnd-charset: ISO-8859-2\r\n"
-                 "x-cvn-report-charset: UTF-8\r\n");
+    const std::string masthead = Masthead(
+        "x-cvn-mnd-charset: windows-1252\r\nx-cvn-mnd-charset: ISO-8859-2\r\n"
+        "x-cvn-report-charset: UTF-8\r\n");
     for (const std::size_t chunk : testing_support::kChunkSizes) {
         SCOPED_TRACE(chunk);
         MastheadCharacterSetReader reader;
         testing_support::FeedInChunks(reader, masthead, chunk);
-        EXPECT_EQ(reader.Result().mndCharset, "ISO-8859-2") << "a later header replaces an earlier one";
+        EXPECT_EQ(reader.Result().mndCharset, "ISO-8859-2")
+            << "a later header replaces an earlier one";
         EXPECT_EQ(reader.Result().reportCharset, "UTF-8");
     }
 }
 
 TEST(MastheadCharacterSetReader, UnsignedMessageGivesItsOwnHeadersAndJunkIsRefused) {
     MastheadCharacterSetReader reader;
-    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: UTF-8\r\n\r\nbody\r\n", testing_support::kWholeInput);
+    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: UTF-8\r\n\r\nbody\r\n",
+                                  testing_support::kWholeInput);
     EXPECT_EQ(reader.Result().mndCharset, "UTF-8");
     const std::string longValue(300, 'x');
-    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: " + longValue + "\r\n\r\n", testing_support::kWholeInput);
+    testing_support::FeedInChunks(reader, "x-cvn-mnd-charset: " + longValue + "\r\n\r\n",
+                                  testing_support::kWholeInput);
     EXPECT_EQ(reader.Result().mndCharset, longValue.substr(0, 256));
-    EXPECT_THROW(testing_support::FeedInChunks(reader, "\x01\x02 not a message\r\n", testing_support::kWholeInput), MastheadNotAMessage);
-    EXPECT_THROW(testing_support::FeedInChunks(reader, "", testing_support::kWholeInput), MastheadNotAMessage);
+    EXPECT_THROW(testing_support::FeedInChunks(reader, "\x01\x02 not a message\r\n",
+                                               testing_support::kWholeInput),
+                 MastheadNotAMessage);
+    EXPECT_THROW(testing_support::FeedInChunks(reader, "", testing_support::kWholeInput),
+                 MastheadNotAMessage);
 }
 
 TEST_F(DeploymentEncodingTest, MastheadComesFirst) {
     SetClientSetting("MndEncoding", "UTF-8");
-    const FileLocation masthead(WriteMasthead("a.amdm", Masthead("x-cvn-mnd-charset: windows-1252\r\n")));
+    const FileLocation masthead(
+        WriteMasthead("a.amdm", Masthead("x-cvn-mnd-charset: windows-1252\r\n")));
     EXPECT_EQ(GetDeploymentEncodingName(&masthead), "windows-1252");
 }
 
@@ -113,7 +122,8 @@ TEST_F(DeploymentEncodingTest, ClientSettingsFollowThenTheSystemEncoding) {
     SetClientSetting("DeploymentEncoding", "windows-1252");
     EXPECT_EQ(GetDeploymentEncodingName(&masthead), "windows-1252");
     SetClientSetting("MndEncoding", "ISO-8859-1");
-    EXPECT_EQ(GetDeploymentEncodingName(&masthead), "ISO-8859-1") << "MndEncoding wins over DeploymentEncoding";
+    EXPECT_EQ(GetDeploymentEncodingName(&masthead), "ISO-8859-1")
+        << "MndEncoding wins over DeploymentEncoding";
 }
 
 TEST_F(DeploymentEncodingTest, MissingOrUnreadableMastheadLeadsToTheSettings) {
@@ -127,13 +137,16 @@ TEST_F(DeploymentEncodingTest, MissingOrUnreadableMastheadLeadsToTheSettings) {
 
 TEST_F(DeploymentEncodingTest, ClientActionSiteMastheadIsTheDefault) {
     WriteMasthead("ActionSite.amdm", Masthead("x-cvn-mnd-charset: Shift_JIS\r\n"));
-    ASSERT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine, kOptions, "StoragePath", scratch_.Path().string()));
+    ASSERT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine, kOptions, "StoragePath",
+                                    scratch_.Path().string()));
     EXPECT_EQ(GetDeploymentEncodingName(), "Shift_JIS");
 }
 
 TEST_F(DeploymentEncodingTest, SignedReaderIsUsedOnceInstalled) {
-    const FileLocation masthead(WriteMasthead("a.amdm", Masthead("x-cvn-mnd-charset: windows-1252\r\n")));
-    SetSignedMastheadCharsetReader([](const FileLocation&) -> std::string { throw FileNotFoundError(); });
+    const FileLocation masthead(
+        WriteMasthead("a.amdm", Masthead("x-cvn-mnd-charset: windows-1252\r\n")));
+    SetSignedMastheadCharsetReader(
+        [](const FileLocation&) -> std::string { throw FileNotFoundError(); });
     SetClientSetting("DeploymentEncoding", "KOI8-R");
     const std::string refused = GetDeploymentEncodingName(&masthead);
     SetSignedMastheadCharsetReader([](const FileLocation&) { return std::string("checked"); });

@@ -1,10 +1,10 @@
 #include "data/settings/masthead_character_sets.h"
 
-#include "data/pipeline/data_pipeline.h"
+#include <algorithm>
+
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
-
-#include <algorithm>
+#include "data/pipeline/data_pipeline.h"
 
 MastheadCharacterSetReader::MastheadCharacterSetReader() : message_(parts_), lines_(message_) {
     parts_.SetReceiver(*this);
@@ -20,7 +20,9 @@ void MastheadCharacterSetReader::Start() {
     lines_.Start();
 }
 
-void MastheadCharacterSetReader::Receive(const char* begin, const char* end) { lines_.Receive(begin, end); }
+void MastheadCharacterSetReader::Receive(const char* begin, const char* end) {
+    lines_.Receive(begin, end);
+}
 
 void MastheadCharacterSetReader::Finish() {
     lines_.Finish();
@@ -53,7 +55,9 @@ DataReceiver& MastheadCharacterSetReader::StartHeader(StreamOffset, std::string_
     return GetIgnoreDataReceiver();
 }
 
-LineReceiver& MastheadCharacterSetReader::StartBody(StreamOffset) { return GetIgnoreLineReceiver(); }
+LineReceiver& MastheadCharacterSetReader::StartBody(StreamOffset) {
+    return GetIgnoreLineReceiver();
+}
 
 void MastheadCharacterSetReader::Finish(StreamOffset) { --depth_; }
 
@@ -67,9 +71,13 @@ bool MastheadCharacterSetReader::StartContainer(StreamOffset, ContentTypeCode co
 
 void MastheadCharacterSetReader::EndContainer(StreamOffset, ContentTypeCode) { --depth_; }
 
-MessageSplitterFactory& MastheadCharacterSetReader::SplitterFactoryFor(ContentTypeCode) { return splitters_; }
+MessageSplitterFactory& MastheadCharacterSetReader::SplitterFactoryFor(ContentTypeCode) {
+    return splitters_;
+}
 
-ContentTypeCode MastheadCharacterSetReader::DefaultPartType(ContentTypeCode) { return ContentTypeCodes::kTextPlain; }
+ContentTypeCode MastheadCharacterSetReader::DefaultPartType(ContentTypeCode) {
+    return ContentTypeCodes::kTextPlain;
+}
 
 MastheadCharacterSets ReadMastheadCharacterSets(const FileLocation& masthead) {
     WindowsPlatform::FileReadingPath file;

@@ -5,17 +5,17 @@
 // are taken, a later occurrence replacing an earlier one. A reader serves one stream
 // on one thread.
 
+#include <cstddef>
+#include <string>
+
 #include "data/mime/content_type.h"
-#include "data/pipeline/data_appenders.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
 #include "data/mime/message_part_maker.h"
 #include "data/multipart/message_splitter_factories.h"
+#include "data/pipeline/data_appenders.h"
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
-
-#include <cstddef>
-#include <string>
 
 // The masthead holds no MIME header.
 class MastheadNotAMessage : public DebuggableException {};

@@ -13,7 +13,8 @@ ParentRelayConfiguration::ParentRelayConfiguration()
       pass_(kClientSetting, kApplication, kModule, "ProxyPass", ""),
       server_(kClientSetting, kApplication, kModule, "ProxyServer", ""),
       port_(kClientSetting, kApplication, kModule, "ProxyPort", 80),
-      exceptionList_(kClientSetting, kApplication, kModule, "ProxyExceptionList", "127.0.0.1,localhost"),
+      exceptionList_(kClientSetting, kApplication, kModule, "ProxyExceptionList",
+                     "127.0.0.1,localhost"),
       authMethods_(kClientSetting, kApplication, kModule, "ProxyAuthMethodsAllowed", ""),
       downstream_(kClientSetting, kApplication, kModule, "ProxyUseForDownstreamComm", 0),
       secureTunnel_(kClientSetting, kApplication, kModule, "ProxySecureTunnel", 0) {}

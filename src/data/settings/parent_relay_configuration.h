@@ -5,10 +5,10 @@
 // exceptions "127.0.0.1,localhost"). A password found in the clear is stored back
 // obscured the first time it is asked for. One thread at a time.
 
+#include <string>
+
 #include "foundation/system/named_setting.h"
 #include "foundation/system/proxy_info.h"
-
-#include <string>
 
 class ParentRelayConfiguration : public ProxyInfo {
 public:

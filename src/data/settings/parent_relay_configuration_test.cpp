@@ -1,15 +1,15 @@
 #include "data/settings/parent_relay_configuration.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "data/settings/setting_obscuring.h"
 #include "foundation/errors/windows_error.h"
 #include "testing/log_capture.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -19,8 +19,12 @@ constexpr std::string_view kSettings = "Software\\Corvane\\ZurodivizuRozoza\\Set
 class ReadOnlyHive : public RegistryHive {
 public:
     explicit ReadOnlyHive(RegistryHive& inner) : inner_(inner) {}
-    std::uint32_t Read(const std::function<void(const RegistryKeyNode&)>& look) override { return inner_.Read(look); }
-    std::uint32_t Change(const std::function<std::uint32_t(RegistryKeyNode&)>&) override { return ERROR_ACCESS_DENIED; }
+    std::uint32_t Read(const std::function<void(const RegistryKeyNode&)>& look) override {
+        return inner_.Read(look);
+    }
+    std::uint32_t Change(const std::function<std::uint32_t(RegistryKeyNode&)>&) override {
+        return ERROR_ACCESS_DENIED;
+    }
 
 private:
     RegistryHive& inner_;
@@ -29,7 +33,8 @@ private:
 class ParentRelayConfigurationTest : public ::testing::Test {
 protected:
     static std::string Key(std::string_view variable) {
-        return std::string(kSettings) + "_Ruzodazuri Rarede_ClientRegister_" + std::string(variable);
+        return std::string(kSettings) + "_Ruzodazuri Rarede_ClientRegister_" +
+               std::string(variable);
     }
     void Set(std::string_view variable, std::string_view text) {
         ASSERT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine, Key(variable), "value", text));

@@ -43,11 +43,13 @@ std::string DateText(TimeInterval date) {
 
 namespace WindowsPlatform {
 
-WindowsSetting::WindowsSetting(RegistryRoot root, std::string_view subsectionPath, std::string_view name)
+WindowsSetting::WindowsSetting(RegistryRoot root, std::string_view subsectionPath,
+                               std::string_view name)
     : root_(root), keyPath_(JoinPath(subsectionPath, name)), name_(name) {}
 
 void WindowsSetting::LoadState() {
-    if (keyExists_ != State::Unknown && valuePresent_ != State::Unknown && datePresent_ != State::Unknown) {
+    if (keyExists_ != State::Unknown && valuePresent_ != State::Unknown &&
+        datePresent_ != State::Unknown) {
         return;
     }
     keyExists_ = State::No;
@@ -107,7 +109,8 @@ TimeInterval WindowsSetting::EffectiveDate() {
 bool WindowsSetting::SetValue(std::string_view value, TimeInterval date, bool* skipped) {
     std::string valueData;
     std::string dateData;
-    if (!EncodeRegistryString(value, valueData) || !EncodeRegistryString(DateText(date), dateData)) {
+    if (!EncodeRegistryString(value, valueData) ||
+        !EncodeRegistryString(DateText(date), dateData)) {
         return false;
     }
     // The stored date is compared inside the change, so that a later date written
@@ -192,7 +195,8 @@ bool WindowsSetting::DeleteEffectiveDate() {
 bool WindowsSetting::DeleteSettingKey() {
     const std::size_t separator = keyPath_.rfind('\\');
     const std::string parent = keyPath_.substr(0, separator == std::string::npos ? 0 : separator);
-    const std::uint32_t code = DeleteRegistryKey(AutoRegistryKey(root_, parent, REG_OPENED_EXISTING_KEY), name_);
+    const std::uint32_t code =
+        DeleteRegistryKey(AutoRegistryKey(root_, parent, REG_OPENED_EXISTING_KEY), name_);
     if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND) {
         Forget();
         return false;
@@ -210,7 +214,8 @@ WindowsSettingIterator::WindowsSettingIterator(RegistryRoot root, std::string su
     Advance();
 }
 
-WindowsSettingIterator::WindowsSettingIterator(RegistryRoot root, std::string subsectionPath, std::string_view name)
+WindowsSettingIterator::WindowsSettingIterator(RegistryRoot root, std::string subsectionPath,
+                                               std::string_view name)
     : root_(root), subsectionPath_(std::move(subsectionPath)), single_(true) {
     current_.emplace(root_, subsectionPath_, name);
     try {
@@ -227,8 +232,8 @@ void WindowsSettingIterator::Advance() {
     }
     try {
         RegistrySubKeyEntry entry;
-        if (TryEnumRegistrySubKey(AutoRegistryKey(root_, subsectionPath_, REG_OPENED_EXISTING_KEY), index_, entry) !=
-            ERROR_SUCCESS) {
+        if (TryEnumRegistrySubKey(AutoRegistryKey(root_, subsectionPath_, REG_OPENED_EXISTING_KEY),
+                                  index_, entry) != ERROR_SUCCESS) {
             atEnd_ = true;
             return;
         }
@@ -260,16 +265,16 @@ WindowsSettingIterator WindowsSettingStore::OpenSubsection(std::string_view subs
     return WindowsSettingIterator(root_, SubsectionPath(subsection));
 }
 
-std::optional<WindowsSettingIterator> WindowsSettingStore::OpenSetting(std::string_view subsection,
-                                                                       std::string_view name) const {
+std::optional<WindowsSettingIterator> WindowsSettingStore::OpenSetting(
+    std::string_view subsection, std::string_view name) const {
     if (subsection.empty() || name.empty()) {
         return std::nullopt;
     }
     return WindowsSettingIterator(root_, SubsectionPath(subsection), name);
 }
 
-bool WindowsSettingStore::SetValue(std::string_view subsection, std::string_view name, std::string_view value,
-                                   TimeInterval date, bool* skipped) {
+bool WindowsSettingStore::SetValue(std::string_view subsection, std::string_view name,
+                                   std::string_view value, TimeInterval date, bool* skipped) {
     WindowsSetting setting(root_, SubsectionPath(subsection), name);
     if (ObfuscatedSettingNames().Contains(name)) {
         return setting.SetValue(ObscureSettingText(value), date, skipped);
@@ -277,26 +282,29 @@ bool WindowsSettingStore::SetValue(std::string_view subsection, std::string_view
     return setting.SetValue(value, date, skipped);
 }
 
-bool WindowsSettingStore::WriteValue(std::string_view subsection, std::string_view name, std::string_view value) {
+bool WindowsSettingStore::WriteValue(std::string_view subsection, std::string_view name,
+                                     std::string_view value) {
     return WindowsSetting(root_, SubsectionPath(subsection), name).WriteValue(value);
 }
 
-bool WindowsSettingStore::WriteEffectiveDate(std::string_view subsection, std::string_view name, TimeInterval date) {
+bool WindowsSettingStore::WriteEffectiveDate(std::string_view subsection, std::string_view name,
+                                             TimeInterval date) {
     return WindowsSetting(root_, SubsectionPath(subsection), name).WriteEffectiveDate(date);
 }
 
-bool WindowsSettingStore::MarkDeleted(std::string_view subsection, std::string_view name, TimeInterval date,
-                                      bool* skipped) {
+bool WindowsSettingStore::MarkDeleted(std::string_view subsection, std::string_view name,
+                                      TimeInterval date, bool* skipped) {
     return WindowsSetting(root_, SubsectionPath(subsection), name).MarkDeleted(date, skipped);
 }
 
 bool WindowsSettingStore::FlushBase() {
-    return FlushRegistryKey(AutoRegistryKey(root_, basePath_, REG_OPENED_EXISTING_KEY)) == ERROR_SUCCESS;
+    return FlushRegistryKey(AutoRegistryKey(root_, basePath_, REG_OPENED_EXISTING_KEY)) ==
+           ERROR_SUCCESS;
 }
 
 bool WindowsSettingStore::FlushSubsection(std::string_view subsection) {
-    return FlushRegistryKey(AutoRegistryKey(root_, SubsectionPath(subsection), REG_OPENED_EXISTING_KEY)) ==
-           ERROR_SUCCESS;
+    return FlushRegistryKey(AutoRegistryKey(root_, SubsectionPath(subsection),
+                                            REG_OPENED_EXISTING_KEY)) == ERROR_SUCCESS;
 }
 
 bool WindowsSettingStore::FlushSetting(std::string_view subsection, std::string_view name) {
@@ -320,12 +328,14 @@ bool WindowsSettingStore::ForEverySubsection(Action action) {
 }
 
 bool WindowsSettingStore::ClearAllEffectiveDates() {
-    return ForEverySubsection([this](const std::string& subsection) { return ClearEffectiveDates(subsection); });
+    return ForEverySubsection(
+        [this](const std::string& subsection) { return ClearEffectiveDates(subsection); });
 }
 
 bool WindowsSettingStore::ClearEffectiveDates(std::string_view subsection) {
     bool allSucceeded = true;
-    for (WindowsSettingIterator cursor = OpenSubsection(subsection); !cursor.AtEnd(); cursor.Advance()) {
+    for (WindowsSettingIterator cursor = OpenSubsection(subsection); !cursor.AtEnd();
+         cursor.Advance()) {
         allSucceeded = cursor.DeleteCurrentEffectiveDate() && allSucceeded;
     }
     return allSucceeded;
@@ -336,9 +346,11 @@ bool WindowsSettingStore::DeleteSetting(std::string_view subsection, std::string
     return !setting.Exists() || setting.DeleteSettingKey();
 }
 
-bool WindowsSettingStore::DeleteSettingsWithPrefix(std::string_view subsection, std::string_view prefix) {
+bool WindowsSettingStore::DeleteSettingsWithPrefix(std::string_view subsection,
+                                                   std::string_view prefix) {
     bool allSucceeded = true;
-    for (WindowsSettingIterator cursor = OpenSubsection(subsection); !cursor.AtEnd(); cursor.Advance()) {
+    for (WindowsSettingIterator cursor = OpenSubsection(subsection); !cursor.AtEnd();
+         cursor.Advance()) {
         if (std::string_view(cursor.CurrentName()).substr(0, prefix.size()) == prefix) {
             allSucceeded = cursor.DeleteCurrent() && allSucceeded;
         }
@@ -347,7 +359,8 @@ bool WindowsSettingStore::DeleteSettingsWithPrefix(std::string_view subsection, 
 }
 
 bool WindowsSettingStore::DeleteAllSettings() {
-    return ForEverySubsection([this](const std::string& subsection) { return DeleteSubsectionSettings(subsection); });
+    return ForEverySubsection(
+        [this](const std::string& subsection) { return DeleteSubsectionSettings(subsection); });
 }
 
 bool WindowsSettingStore::DeleteSubsectionSettings(std::string_view subsection) {

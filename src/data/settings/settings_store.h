@@ -8,15 +8,15 @@
 // operations over all subsections and in cursors, which answer false or end). No
 // key stays open between calls. A store, cursor or setting serves one thread at a time.
 
-#include "foundation/time/date_time.h"
-#include "foundation/registry/registry.h"
-
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "foundation/registry/registry.h"
+#include "foundation/time/date_time.h"
 
 // The date of a setting that has none.
 inline constexpr TimeInterval kNoEffectiveDate = std::numeric_limits<TimeInterval>::min();
@@ -112,14 +112,16 @@ public:
 
     WindowsSettingIterator OpenSubsection(std::string_view subsection) const;
     // None when either text is empty.
-    std::optional<WindowsSettingIterator> OpenSetting(std::string_view subsection, std::string_view name) const;
+    std::optional<WindowsSettingIterator> OpenSetting(std::string_view subsection,
+                                                      std::string_view name) const;
 
     // Settings of the obscured-setting list are stored obscured.
-    bool SetValue(std::string_view subsection, std::string_view name, std::string_view value, TimeInterval date,
-                  bool* skipped = nullptr);
+    bool SetValue(std::string_view subsection, std::string_view name, std::string_view value,
+                  TimeInterval date, bool* skipped = nullptr);
     bool WriteValue(std::string_view subsection, std::string_view name, std::string_view value);
     bool WriteEffectiveDate(std::string_view subsection, std::string_view name, TimeInterval date);
-    bool MarkDeleted(std::string_view subsection, std::string_view name, TimeInterval date, bool* skipped = nullptr);
+    bool MarkDeleted(std::string_view subsection, std::string_view name, TimeInterval date,
+                     bool* skipped = nullptr);
 
     bool FlushBase();
     bool FlushSubsection(std::string_view subsection);
@@ -149,7 +151,9 @@ private:
 class ObfuscatedSettingList {
 public:
     ObfuscatedSettingList();
-    bool Contains(std::string_view name) const { return names_.find(std::string(name)) != names_.end(); }
+    bool Contains(std::string_view name) const {
+        return names_.find(std::string(name)) != names_.end();
+    }
 
 private:
     std::map<std::string, std::string> names_;

@@ -1,11 +1,5 @@
 #include "data/settings/settings_store.h"
 
-#include "data/settings/setting_obscuring.h"
-#include "data/settings/subsection_settings.h"
-#include "foundation/grammar/time_language.h"
-#include "testing/scoped_environment.h"
-#include "testing/scratch_directory.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -13,6 +7,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "data/settings/setting_obscuring.h"
+#include "data/settings/subsection_settings.h"
+#include "foundation/grammar/time_language.h"
+#include "testing/scoped_environment.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -28,13 +28,14 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     std::string Stored(std::string_view setting, std::string_view value) {
         std::string text = "(missing)";
-        ReadRegistryString(RegistryRoot::LocalMachine, std::string(kClientKey) + "\\" + std::string(setting), value,
-                           text);
+        ReadRegistryString(RegistryRoot::LocalMachine,
+                           std::string(kClientKey) + "\\" + std::string(setting), value, text);
         return text;
     }
     std::vector<std::string> Names(std::string_view subsection = "Client") {
         std::vector<std::string> names;
-        for (WindowsSettingIterator cursor = store_.OpenSubsection(subsection); !cursor.AtEnd(); cursor.Advance()) {
+        for (WindowsSettingIterator cursor = store_.OpenSubsection(subsection); !cursor.AtEnd();
+             cursor.Advance()) {
             names.push_back(cursor.CurrentName());
         }
         return names;
@@ -52,7 +53,8 @@ TEST_F(SettingsStoreTest, ValueIsStoredWithItsEffectiveDate) {
     EXPECT_TRUE(store_.SetValue("Client", "Color", "blue", kSomeInstant, &skipped));
     EXPECT_FALSE(skipped);
     EXPECT_EQ(Stored("Color", "value"), "blue");
-    EXPECT_EQ(ParseTime(Stored("Color", "effective date")).ToMicrosecondsSinceEpoch(), kSomeInstant);
+    EXPECT_EQ(ParseTime(Stored("Color", "effective date")).ToMicrosecondsSinceEpoch(),
+              kSomeInstant);
 
     auto cursor = store_.OpenSetting("Client", "color");
     ASSERT_TRUE(cursor.has_value());
@@ -88,7 +90,8 @@ TEST_F(SettingsStoreTest, OlderDatesAreSkippedAndEqualDatesAreNot) {
 TEST_F(SettingsStoreTest, DeletedSettingKeepsItsDateAndHidesItsValue) {
     ASSERT_TRUE(client_.SetText("Color", "blue"));
     bool skipped = true;
-    ASSERT_TRUE(store_.MarkDeleted("Client", "Color", GetCurrentSystemTime() + 60 * kSecond, &skipped));
+    ASSERT_TRUE(
+        store_.MarkDeleted("Client", "Color", GetCurrentSystemTime() + 60 * kSecond, &skipped));
     EXPECT_FALSE(skipped);
     EXPECT_EQ(Stored("Color", "value"), "(missing)");
 
@@ -153,8 +156,8 @@ TEST_F(SettingsStoreTest, TypedGettersFindOnlyTheirKind) {
 }
 
 TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsAsEmptyText) {
-    const AutoRegistryKey key =
-        CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), std::string(kClientKey) + "\\Odd");
+    const AutoRegistryKey key = CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine),
+                                                  std::string(kClientKey) + "\\Odd");
     SetRegistryValue(key, "value", REG_DWORD, "\1\0\0\0"s);
     bool found = false;
     EXPECT_EQ(client_.GetText("Odd", &found), "");
@@ -162,12 +165,14 @@ TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsAsEmptyText) {
 }
 
 TEST_F(SettingsStoreTest, PrefixDeletionRemovesEveryMatchDuringEnumeration) {
-    for (const char* name : {"_CVNClient_A", "_CVNClient_B", "_CVNClient_C", "CVN_X", "_CVNRelay_Z"}) {
+    for (const char* name :
+         {"_CVNClient_A", "_CVNClient_B", "_CVNClient_C", "CVN_X", "_CVNRelay_Z"}) {
         ASSERT_TRUE(client_.SetText(name, "x"));
     }
     EXPECT_TRUE(store_.DeleteSettingsWithPrefix("Client", "_CVN"));
     EXPECT_EQ(Names(), std::vector<std::string>{"CVN_X"});
-    EXPECT_TRUE(store_.DeleteSettingsWithPrefix("Client", "cvn")) << "the prefix compares byte for byte";
+    EXPECT_TRUE(store_.DeleteSettingsWithPrefix("Client", "cvn"))
+        << "the prefix compares byte for byte";
     EXPECT_EQ(Names(), std::vector<std::string>{"CVN_X"});
     EXPECT_TRUE(store_.DeleteSettingsWithPrefix("Client", ""));
     EXPECT_TRUE(Names().empty());
@@ -213,17 +218,20 @@ TEST_F(SettingsStoreTest, ObscuredSettingsAreStoredObscured) {
     EXPECT_EQ(Stored("_CVNClient_Comm_ProxyPass", "value"), obscured);
 
     ASSERT_TRUE(client_.SetText("_cvnclient_comm_proxypass", "plain"));
-    EXPECT_EQ(Stored("_cvnclient_comm_proxypass", "value"), "plain") << "the list matches names exactly";
+    EXPECT_EQ(Stored("_cvnclient_comm_proxypass", "value"), "plain")
+        << "the list matches names exactly";
     EXPECT_TRUE(ObfuscatedSettingNames().Contains("EmailServerPassword"));
     EXPECT_FALSE(ObfuscatedSettingNames().Contains("Proxy_Password"));
 }
 
 TEST_F(SettingsStoreTest, ClientSettingReadsAsLocationOrDefault) {
     FileLocation location;
-    EXPECT_FALSE(ReadClientSetting("_CVNClient_JobThread_DebugOutPath", location, FileLocation("/default")));
+    EXPECT_FALSE(
+        ReadClientSetting("_CVNClient_JobThread_DebugOutPath", location, FileLocation("/default")));
     EXPECT_EQ(location.GetText(), "/default");
     ASSERT_TRUE(client_.SetText("_CVNClient_JobThread_DebugOutPath", "/var/log/jobs/"));
-    EXPECT_TRUE(ReadClientSetting("_CVNClient_JobThread_DebugOutPath", location, FileLocation("/default")));
+    EXPECT_TRUE(
+        ReadClientSetting("_CVNClient_JobThread_DebugOutPath", location, FileLocation("/default")));
     EXPECT_EQ(location.GetText(), "/var/log/jobs");
     EXPECT_EQ(PrependDoubleUnderscore("RelayServer1"), "__RelayServer1");
 }
@@ -242,12 +250,15 @@ TEST(SettingsStoreFile, DatesAreWrittenInTheLocalZoneOffset) {
     std::ifstream in(scratch.Join("machine.reg"));
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("[HKEY_LOCAL_MACHINE\\Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\Color]\n"
-                              "\"value\"=\"blue\"\n"
-                              "\"effective date\"=\"Wed, 15 Nov 2023 03:43:20 +0530\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.str().find(
+            "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\Color]\n"
+            "\"value\"=\"blue\"\n"
+            "\"effective date\"=\"Wed, 15 Nov 2023 03:43:20 +0530\"\n"),
+        std::string::npos)
         << text.str();
-    EXPECT_EQ(GetClientSettingStore().OpenSetting("Client", "Color")->CurrentEffectiveDate(), kSomeInstant);
+    EXPECT_EQ(GetClientSettingStore().OpenSetting("Client", "Color")->CurrentEffectiveDate(),
+              kSomeInstant);
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
 #include "data/settings/subsection_settings.h"
 
-#include "foundation/text/numerals.h"
-
 #include <optional>
+
+#include "foundation/text/numerals.h"
 
 namespace {
 
 std::optional<std::uint32_t> ParseUInt32(std::string_view text) {
     std::uint32_t value = 0;
-    return TryParseDecimalUInt32(text, value) == NumeralStatus::Ok ? std::optional(value) : std::nullopt;
+    return TryParseDecimalUInt32(text, value) == NumeralStatus::Ok ? std::optional(value)
+                                                                   : std::nullopt;
 }
 
 std::optional<std::uint64_t> ParseUInt64(std::string_view text) {
     std::uint64_t value = 0;
-    return ScanDecimalUInt64(text, value) == NumeralStatus::Ok ? std::optional(value) : std::nullopt;
+    return ScanDecimalUInt64(text, value) == NumeralStatus::Ok ? std::optional(value)
+                                                               : std::nullopt;
 }
 
 std::optional<std::int64_t> ParseInt64(std::string_view text) {
@@ -31,7 +33,8 @@ Number Found(std::optional<Number> value, bool* found) {
 
 }  // namespace
 
-CVNSubsectionSettings::CVNSubsectionSettings(WindowsPlatform::WindowsSettingStore& store, std::string subsection)
+CVNSubsectionSettings::CVNSubsectionSettings(WindowsPlatform::WindowsSettingStore& store,
+                                             std::string subsection)
     : store_(store), subsection_(std::move(subsection)) {}
 
 std::string CVNSubsectionSettings::GetText(std::string_view name, bool* found) {
@@ -73,7 +76,8 @@ bool CVNSubsectionSettings::SetUInt64(std::string_view name, std::uint64_t value
     return SetText(name, std::to_string(value));
 }
 
-std::int64_t CVNSubsectionSettings::GetInt64(std::string_view name, std::uint32_t options, bool* found) {
+std::int64_t CVNSubsectionSettings::GetInt64(std::string_view name, std::uint32_t options,
+                                             bool* found) {
     bool hasText = false;
     const std::string text = GetText(name, &hasText);
     std::optional<std::int64_t> value;
@@ -103,7 +107,9 @@ bool CVNSubsectionSettings::GetBool(std::string_view name, bool* found) {
     return Found(value, found);
 }
 
-bool CVNSubsectionSettings::SetBool(std::string_view name, bool value) { return SetUInt32(name, value ? 1 : 0); }
+bool CVNSubsectionSettings::SetBool(std::string_view name, bool value) {
+    return SetUInt32(name, value ? 1 : 0);
+}
 
 FileLocation CVNSubsectionSettings::GetLocation(std::string_view name, bool* found) {
     bool hasText = false;
@@ -120,13 +126,17 @@ bool CVNSubsectionSettings::SetLocation(std::string_view name, const FileLocatio
 
 bool CVNSubsectionSettings::Flush() { return store_.FlushSubsection(subsection_); }
 
-bool CVNSubsectionSettings::FlushSetting(std::string_view name) { return store_.FlushSetting(subsection_, name); }
+bool CVNSubsectionSettings::FlushSetting(std::string_view name) {
+    return store_.FlushSetting(subsection_, name);
+}
 
-bool CVNSubsectionSettings::ClearEffectiveDates() { return store_.ClearEffectiveDates(subsection_); }
+bool CVNSubsectionSettings::ClearEffectiveDates() {
+    return store_.ClearEffectiveDates(subsection_);
+}
 
 WindowsPlatform::WindowsSettingStore& GetClientSettingStore() {
-    static WindowsPlatform::WindowsSettingStore store(RegistryRoot::LocalMachine,
-                                                      "Software\\Corvane\\ZurodivizuRozoza\\Settings");
+    static WindowsPlatform::WindowsSettingStore store(
+        RegistryRoot::LocalMachine, "Software\\Corvane\\ZurodivizuRozoza\\Settings");
     return store;
 }
 
@@ -135,7 +145,8 @@ CVNSubsectionSettings& GetClientSubsectionSettings() {
     return settings;
 }
 
-bool ReadClientSetting(std::string_view name, FileLocation& location, const FileLocation& defaultLocation) {
+bool ReadClientSetting(std::string_view name, FileLocation& location,
+                       const FileLocation& defaultLocation) {
     bool found = false;
     FileLocation read = GetClientSubsectionSettings().GetLocation(name, &found);
     location = found ? std::move(read) : defaultLocation;

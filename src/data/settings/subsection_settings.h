@@ -6,12 +6,12 @@
 // of the kind asked for. Values are decimal texts; setters date the value now (UTC).
 // One thread at a time; the process-wide objects are made on first use.
 
-#include "data/settings/settings_store.h"
-#include "foundation/files/file_location.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "data/settings/settings_store.h"
+#include "foundation/files/file_location.h"
 
 class SubsectionStore {
 public:
@@ -26,7 +26,8 @@ public:
     virtual bool SetUInt64(std::string_view name, std::uint64_t value) = 0;
     // With options bit 2, an unsigned 64-bit numeral is taken as the signed value with
     // the same bits.
-    virtual std::int64_t GetInt64(std::string_view name, std::uint32_t options, bool* found = nullptr) = 0;
+    virtual std::int64_t GetInt64(std::string_view name, std::uint32_t options,
+                                  bool* found = nullptr) = 0;
     virtual bool SetInt64(std::string_view name, std::int64_t value) = 0;
     // Only the texts 0 and 1.
     virtual bool GetBool(std::string_view name, bool* found = nullptr) = 0;
@@ -53,7 +54,8 @@ public:
     bool SetUInt32(std::string_view name, std::uint32_t value) override;
     std::uint64_t GetUInt64(std::string_view name, bool* found = nullptr) override;
     bool SetUInt64(std::string_view name, std::uint64_t value) override;
-    std::int64_t GetInt64(std::string_view name, std::uint32_t options, bool* found = nullptr) override;
+    std::int64_t GetInt64(std::string_view name, std::uint32_t options,
+                          bool* found = nullptr) override;
     bool SetInt64(std::string_view name, std::int64_t value) override;
     bool GetBool(std::string_view name, bool* found = nullptr) override;
     bool SetBool(std::string_view name, bool value) override;
@@ -72,7 +74,8 @@ WindowsPlatform::WindowsSettingStore& GetClientSettingStore();
 CVNSubsectionSettings& GetClientSubsectionSettings();
 
 // The client setting as a location, or the default; answers whether it was found.
-bool ReadClientSetting(std::string_view name, FileLocation& location, const FileLocation& defaultLocation);
+bool ReadClientSetting(std::string_view name, FileLocation& location,
+                       const FileLocation& defaultLocation);
 
 // "__" followed by the name, as the client's relay-selection settings are named.
 std::string PrependDoubleUnderscore(std::string_view name);

@@ -1,9 +1,8 @@
-#include "data/text/byte_size_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "data/text/byte_size_text.h"
 #include "data/text/regex_text.h"
 
 TEST(RegexTextTest, EscapesTheSpecialCharacters) {

@@ -1,7 +1,7 @@
 #include "data/text/token_cursor.h"
 
-#include "foundation/text/ascii_case.h"
 #include "foundation/base/character_class.h"
+#include "foundation/text/ascii_case.h"
 #include "foundation/text/text_operations.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "foundation/url/url_resolution.h"
 
 std::string CopyURLText(std::string_view url) {
-    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
         throw URLNonAscii();
     }
     return std::string(url);
@@ -44,7 +45,9 @@ std::string ApplyHTTPSScheme(std::string_view url, bool apply) {
     return data.ToText();
 }
 
-bool IsCIDURL(const URLInfo& url) { return url.HasScheme() && EqualIgnoringCase(url.GetScheme(), "cid"); }
+bool IsCIDURL(const URLInfo& url) {
+    return url.HasScheme() && EqualIgnoringCase(url.GetScheme(), "cid");
+}
 
 void DecodeURLAfterScheme(const URLInfo& url, std::vector<char>& bytes) {
     const std::string_view text = url.GetTextAfterScheme();

@@ -12,8 +12,8 @@
 
 using WindowsPlatform::FileReadingPath;
 
-using testing_support::WriteBytes;
 using testing_support::LittleEndianUTF16;
+using testing_support::WriteBytes;
 
 namespace {
 

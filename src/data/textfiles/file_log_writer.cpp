@@ -3,8 +3,8 @@
 #include "data/directories/directory_operations.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_writer.h"
-#include "foundation/time/date_time.h"
 #include "foundation/templates/message_template.h"
+#include "foundation/time/date_time.h"
 
 namespace {
 

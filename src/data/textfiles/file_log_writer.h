@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "foundation/base/const_data.h"
-#include "foundation/time/date_time.h"
 #include "foundation/files/file_location.h"
 #include "foundation/log/log_writer.h"
+#include "foundation/time/date_time.h"
 
 class FileLogWriter : public LogWriter {
 public:

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/time/date_time.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/log/log_manager.h"
+#include "foundation/time/date_time.h"
 #include "testing/scoped_time_zone.h"
 #include "testing/scratch_directory.h"
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "foundation/platform/errno_mapping.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/errno_mapping.h"
 
 FileLocation GetProgramFileLocation() {
     // The kernel names the running program's file by this link; the name is not cut.

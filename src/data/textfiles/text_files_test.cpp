@@ -10,8 +10,8 @@
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
-using testing_support::WriteBytes;
 using testing_support::LittleEndianUTF16;
+using testing_support::WriteBytes;
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
-#include "data/readers/data_readers.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
 #include "data/pipeline/format_error.h"
+#include "data/readers/data_readers.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 
@@ -124,8 +124,7 @@ private:
 };
 
 ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
-    : handler_(std::make_unique<SAXHandler>(target)),
-      reader_(XMLReaderFactory::createXMLReader()) {
+    : handler_(std::make_unique<SAXHandler>(target)), reader_(XMLReaderFactory::createXMLReader()) {
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);

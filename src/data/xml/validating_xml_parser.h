@@ -12,8 +12,8 @@
 
 #include "data/xml/xml_element.h"
 #include "data/xml/xml_tree_parser.h"
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/files/file_location.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class SAXParseException;

@@ -1,8 +1,8 @@
 #include "foundation/base/icu_result.h"
 
-#include <optional>
-
 #include <unicode/utypes.h>
+
+#include <optional>
 
 #include "foundation/base/number_text.h"
 #include "foundation/platform/system_messages.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/base/icu_result.h"
 #include "foundation/charset/converter_state.h"
 #include "foundation/text/iana_named_text_encoding.h"
-#include "foundation/base/icu_result.h"
 
 // The result is labelled with the converter's canonical name, which may differ from
 // the name asked for ("latin1" gives the library's IANA name of ISO-8859-1).

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/charset/converter_state.h"
-#include "foundation/text/numerals.h"
 #include "foundation/base/utf_transcoding.h"
+#include "foundation/charset/converter_state.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/text/numerals.h"
 
 namespace {
 

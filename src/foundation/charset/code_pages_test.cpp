@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "foundation/text/numerals.h"
-#include "foundation/platform/last_error.h"
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/last_error.h"
+#include "foundation/text/numerals.h"
 #include "testing/scoped_environment.h"
 
 namespace {

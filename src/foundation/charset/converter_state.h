@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/text/iana_named_text_encoding.h"
 #include "foundation/base/icu_result.h"
+#include "foundation/text/iana_named_text_encoding.h"
 
 struct UConverter;
 

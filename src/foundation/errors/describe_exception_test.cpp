@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "foundation/base/debuggable_exception.h"
-#include "foundation/files/file_io_error.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
 
 TEST(DescribeCurrentExceptionTest, DescribesEveryKindOfException) {
     struct Case {

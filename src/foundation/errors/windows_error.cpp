@@ -1,9 +1,9 @@
 #include "foundation/errors/windows_error.h"
 
-#include "foundation/templates/message_template.h"
 #include "foundation/base/number_text.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/system_messages.h"
+#include "foundation/templates/message_template.h"
 #include "foundation/text/text_operations.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "foundation/templates/message_template.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/templates/message_template.h"
 
 FileIOError::FileIOError(std::uint32_t code) : code_(code) {}
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/files/content_file_kind.h"
 #include "foundation/base/debuggable_exception.h"
+#include "foundation/files/content_file_kind.h"
 
 class IllegalFileName : public DebuggableException {};
 class IllegalFileNameReserved : public DebuggableException {};

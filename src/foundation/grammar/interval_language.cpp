@@ -1,7 +1,7 @@
 #include "foundation/grammar/interval_language.h"
 
-#include "foundation/text/internal/text_output.h"
 #include "foundation/grammar/interval_parser.h"
+#include "foundation/text/internal/text_output.h"
 
 TimeInterval ParseTimeInterval(std::string_view text) {
     IntervalAutomaton automaton;

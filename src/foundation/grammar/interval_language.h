@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/const_data.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/time/date_time.h"
 
 // Throws ParsingFailure for text outside the language, the empty text included.

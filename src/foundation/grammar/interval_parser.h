@@ -5,12 +5,12 @@
 // grammar and the word table are process-wide constants. Text outside the grammar
 // throws ParsingFailure.
 
-#include "foundation/time/date_time.h"
 #include "foundation/containers/fixed_stack.h"
 #include "foundation/grammar/grammar_parser.h"
 #include "foundation/grammar/lexemes.h"
 #include "foundation/grammar/reserved_word_lexeme.h"
 #include "foundation/grammar/word_and_number_lexer.h"
+#include "foundation/time/date_time.h"
 
 namespace IntervalLanguage {
 enum PartOfSpeech {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/character_class.h"
 #include "foundation/grammar/lexer.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 class NumeralLexemeAcceptor {
 public:

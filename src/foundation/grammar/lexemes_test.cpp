@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text/ascii_case.h"
 #include "foundation/grammar/lexer.h"
 #include "foundation/grammar/reserved_word_lexeme.h"
+#include "foundation/text/ascii_case.h"
 #include "testing/chunked_feed.h"
 
 namespace {

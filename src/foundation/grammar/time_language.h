@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "foundation/time/date_time.h"
 #include "foundation/base/debuggable_exception.h"
+#include "foundation/time/date_time.h"
 
 class InvalidTime : public DebuggableException {};
 class NoSuchDate : public InvalidTime {};

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "foundation/time/date_time.h"
 #include "foundation/containers/fixed_stack.h"
 #include "foundation/grammar/grammar_parser.h"
 #include "foundation/grammar/lexemes.h"
 #include "foundation/grammar/reserved_word_lexeme.h"
 #include "foundation/grammar/word_and_number_lexer.h"
+#include "foundation/time/date_time.h"
 
 namespace TimeLanguage {
 enum Symbol {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/character_class.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 struct VersionNumber {
     std::uint32_t parts[4] = {0, 0, 0, 0};

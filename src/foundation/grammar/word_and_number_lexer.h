@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-#include "foundation/text/ascii_case.h"
 #include "foundation/base/character_class.h"
 #include "foundation/grammar/grammar_parser.h"
 #include "foundation/grammar/lexemes.h"
 #include "foundation/grammar/lexer.h"
 #include "foundation/grammar/reserved_word_lexeme.h"
+#include "foundation/text/ascii_case.h"
 
 // Letters are reserved words (lower-cased; a word that fills the WordBufferSize-byte
 // buffer is overlong), white space separates, a byte of the number set starts a number

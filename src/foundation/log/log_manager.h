@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/threads/callable.h"
-#include "foundation/time/date_time.h"
 #include "foundation/log/log_writer.h"
+#include "foundation/threads/callable.h"
 #include "foundation/threads/manual_reset_event.h"
 #include "foundation/threads/thread_start.h"
+#include "foundation/time/date_time.h"
 
 class LogManager : public Callable {
 public:

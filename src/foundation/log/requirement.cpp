@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "foundation/base/debuggable_exception.h"
-#include "foundation/log/log_line.h"
-#include "foundation/templates/message_template.h"
 #include "foundation/base/number_text.h"
 #include "foundation/base/utf_transcoding.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "foundation/pipeline/pipeline_operations.h"
 #include "testing/pipeline_doubles.h"
 
-using testing_support::kChunkSizes;
 using testing_support::FeedInChunks;
+using testing_support::kChunkSizes;
 using testing_support::RecordingReceiver;
 
 namespace {

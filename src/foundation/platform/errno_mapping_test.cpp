@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/platform/last_error.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/last_error.h"
 #include "testing/scratch_directory.h"
 
 namespace {

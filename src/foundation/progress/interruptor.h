@@ -3,8 +3,8 @@
 // which throws StopRequest once an owner has asked it to stop. Interruptors may be
 // shared between threads.
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/debuggable_exception.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/threads/manual_reset_event.h"
 
 class Interruptor {

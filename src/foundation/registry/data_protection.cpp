@@ -1,23 +1,22 @@
 #include "foundation/registry/data_protection.h"
 
-#include "foundation/files/file_io_error.h"
-#include "foundation/platform/errno_mapping.h"
-#include "foundation/platform/windows_error_codes.h"
-#include "foundation/errors/windows_error.h"
-
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+
+#include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/errno_mapping.h"
+#include "foundation/platform/windows_error_codes.h"
 
 namespace {
 
@@ -130,17 +129,21 @@ struct CipherContextDeleter {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
-[[noreturn]] void ThrowInvalidData() { throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_DATA)); }
+[[noreturn]] void ThrowInvalidData() {
+    throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_DATA));
+}
 
 }  // namespace
 
 MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
-    : ExceptionPL(std::string_view("The machine key file \"" + std::string(path) + "\" does not hold a " +
-                                   std::to_string(kKeySize) + "-byte key.")) {}
+    : ExceptionPL(std::string_view("The machine key file \"" + std::string(path) +
+                                   "\" does not hold a " + std::to_string(kKeySize) +
+                                   "-byte key.")) {}
 
 std::string MachineKeyPath() {
     const char* configured = std::getenv("FERRIO_MACHINE_KEY");
-    return configured != nullptr && *configured != '\0' ? configured : "/var/lib/ferrio/machine.key";
+    return configured != nullptr && *configured != '\0' ? configured
+                                                        : "/var/lib/ferrio/machine.key";
 }
 
 std::string ProtectData(std::string_view plain) {
@@ -158,9 +161,11 @@ std::string ProtectData(std::string_view plain) {
     int length = 0;
     int finalLength = 0;
     if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, holder.key.data(), nonce) != 1 ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, holder.key.data(), nonce) !=
+            1 ||
         EVP_EncryptUpdate(context.get(), cipherText, &length,
-                          reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), cipherText + length, &finalLength) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
                             cipherText + plain.size()) != 1) {
@@ -170,7 +175,8 @@ std::string ProtectData(std::string_view plain) {
 }
 
 std::string UnprotectData(std::string_view blob) {
-    if (blob.size() < 1 + kNonceSize + kTagSize || static_cast<unsigned char>(blob[0]) != kVersion) {
+    if (blob.size() < 1 + kNonceSize + kTagSize ||
+        static_cast<unsigned char>(blob[0]) != kVersion) {
         ThrowInvalidData();
     }
     KeyHolder holder;
@@ -187,9 +193,12 @@ std::string UnprotectData(std::string_view blob) {
     int length = 0;
     int finalLength = 0;
     if (!context ||
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, holder.key.data(), nonce) != 1 ||
-        EVP_DecryptUpdate(context.get(), out, &length, cipherText, static_cast<int>(cipherSize)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1 ||
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, holder.key.data(), nonce) !=
+            1 ||
+        EVP_DecryptUpdate(context.get(), out, &length, cipherText, static_cast<int>(cipherSize)) !=
+            1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                            tag.data()) != 1 ||
         EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) != 1) {
         OPENSSL_cleanse(plain.data(), plain.size());
         ThrowInvalidData();

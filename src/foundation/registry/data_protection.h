@@ -5,10 +5,10 @@
 // first use. A blob is a version byte (1), the 12-byte nonce, the ciphertext and the
 // 16-byte tag. Any thread may call these.
 
-#include "foundation/base/debuggable_exception.h"
-
 #include <string>
 #include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
 
 // The machine key file exists but does not hold a key.
 class MachineKeyInvalid : public ExceptionPL {

@@ -1,16 +1,15 @@
 #include "foundation/registry/data_protection.h"
 
-#include "foundation/files/file_io_error.h"
-#include "foundation/errors/windows_error.h"
-#include "testing/scoped_environment.h"
-#include "testing/scratch_directory.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
 #include <string>
+
+#include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
+#include "testing/scoped_environment.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST(DataProtection, RoundTripsUnderAKeyMadePrivateOnFirstUse) {
     const std::string keyPath = scratch.Join("var/lib/ferrio/machine.key");
     testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
 
-    for (const std::string& plain : {std::string(), std::string("secret"), std::string(1000, '\xA5')}) {
+    for (const std::string& plain :
+         {std::string(), std::string("secret"), std::string(1000, '\xA5')}) {
         SCOPED_TRACE(plain.size());
         const std::string blob = ProtectData(plain);
         EXPECT_EQ(blob.size(), 1 + 12 + plain.size() + 16);
@@ -62,7 +62,8 @@ TEST(DataProtection, ForeignOrDamagedBlobsAreInvalidData) {
     flipped[20] ^= 1;
     std::string otherVersion = own;
     otherVersion[0] = 2;
-    const std::string cases[] = {flipped, otherVersion, own.substr(0, own.size() - 1), own.substr(0, 28), ""};
+    const std::string cases[] = {flipped, otherVersion, own.substr(0, own.size() - 1),
+                                 own.substr(0, 28), ""};
     for (const std::string& damaged : cases) {
         SCOPED_TRACE(damaged.size());
         EXPECT_EQ(ErrorCodeOf(damaged), 13);
@@ -84,7 +85,8 @@ TEST(DataProtection, KeyThatCannotBeMadeNamesItsFile) {
         ProtectData("x");
         ADD_FAILURE() << "no error";
     } catch (const FileIOError& error) {
-        EXPECT_NE(std::string(error.GetMessageText()).find(blocker), std::string::npos) << error.GetMessageText();
+        EXPECT_NE(std::string(error.GetMessageText()).find(blocker), std::string::npos)
+            << error.GetMessageText();
     }
 }
 

@@ -1,9 +1,5 @@
 #include "foundation/registry/registry.h"
 
-#include "foundation/registry/internal/utf16_bytes.h"
-#include "foundation/registry/registry_export_format.h"
-#include "foundation/errors/windows_error.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -11,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "foundation/errors/windows_error.h"
+#include "foundation/registry/internal/utf16_bytes.h"
+#include "foundation/registry/registry_export_format.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::string HomeFolder() {
     struct passwd entry {};
     struct passwd* found = nullptr;
     std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
         return found->pw_dir;
     }
     return "/";
@@ -68,20 +69,23 @@ bool StorablePath(std::string_view path) {
     return true;
 }
 
-std::uint32_t ReadKey(const AutoRegistryKey& key, const std::function<std::uint32_t(const RegistryKeyNode&)>& look) {
+std::uint32_t ReadKey(const AutoRegistryKey& key,
+                      const std::function<std::uint32_t(const RegistryKeyNode&)>& look) {
     if (!key.IsOpen()) {
         return 6;  // the handle is invalid
     }
     std::uint32_t code = ERROR_FILE_NOT_FOUND;
-    const std::uint32_t readCode = GetRegistryHive(key.Root()).Read([&](const RegistryKeyNode& root) {
-        if (const RegistryKeyNode* node = root.FindPath(key.Path())) {
-            code = look(*node);
-        }
-    });
+    const std::uint32_t readCode =
+        GetRegistryHive(key.Root()).Read([&](const RegistryKeyNode& root) {
+            if (const RegistryKeyNode* node = root.FindPath(key.Path())) {
+                code = look(*node);
+            }
+        });
     return readCode != 0 ? readCode : code;
 }
 
-std::uint32_t ChangeKey(const AutoRegistryKey& key, const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
+std::uint32_t ChangeKey(const AutoRegistryKey& key,
+                        const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
     if (!key.IsOpen()) {
         return 6;
     }
@@ -94,7 +98,8 @@ std::uint32_t ChangeKey(const AutoRegistryKey& key, const std::function<std::uin
 }  // namespace
 
 std::string RegistryFilePath(RegistryRoot root) {
-    return RegistryFolder(root) + (root == RegistryRoot::LocalMachine ? "/machine.reg" : "/user.reg");
+    return RegistryFolder(root) +
+           (root == RegistryRoot::LocalMachine ? "/machine.reg" : "/user.reg");
 }
 
 RegistryHive& GetRegistryHive(RegistryRoot root) {
@@ -113,14 +118,16 @@ RegistryHive& GetRegistryHive(RegistryRoot root) {
 }
 
 RegistryHivesOverride::RegistryHivesOverride(RegistryHive& machine, RegistryHive& user)
-    : previousMachine_(g_machineOverride.exchange(&machine)), previousUser_(g_userOverride.exchange(&user)) {}
+    : previousMachine_(g_machineOverride.exchange(&machine)),
+      previousUser_(g_userOverride.exchange(&user)) {}
 
 RegistryHivesOverride::~RegistryHivesOverride() {
     g_machineOverride.store(previousMachine_);
     g_userOverride.store(previousUser_);
 }
 
-std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey, AutoRegistryKey& key) {
+std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
+                                   AutoRegistryKey& key) {
     if (!StorablePath(subKey)) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -145,12 +152,14 @@ AutoRegistryKey CreateRegistryKey(const AutoRegistryKey& parent, std::string_vie
     return key;
 }
 
-std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey, AutoRegistryKey& key) {
+std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
+                                 AutoRegistryKey& key) {
     const std::uint32_t code = ReadKey(parent, [&](const RegistryKeyNode& node) {
         return node.FindPath(subKey) == nullptr ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
     });
     if (code == 0) {
-        key = AutoRegistryKey(parent.Root(), JoinKeyPath(parent.Path(), subKey), REG_OPENED_EXISTING_KEY);
+        key = AutoRegistryKey(parent.Root(), JoinKeyPath(parent.Path(), subKey),
+                              REG_OPENED_EXISTING_KEY);
     }
     return code;
 }
@@ -166,7 +175,8 @@ bool RegistryKeyExists(const AutoRegistryKey& parent, std::string_view subKey) {
     return TryOpenRegistryKey(parent, subKey, key) == 0;
 }
 
-std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry) {
+std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
+                                    RegistrySubKeyEntry& entry) {
     return ReadKey(key, [&](const RegistryKeyNode& node) {
         if (index >= node.SubKeys().size()) {
             return ERROR_NO_MORE_ITEMS;
@@ -178,7 +188,8 @@ std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t in
     });
 }
 
-bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry) {
+bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
+                        RegistrySubKeyEntry& entry) {
     const std::uint32_t code = TryEnumRegistrySubKey(key, index, entry);
     if (code == ERROR_NO_MORE_ITEMS) {
         return false;
@@ -187,7 +198,8 @@ bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, Registr
     return true;
 }
 
-std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value) {
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index,
+                                   RegistryValue& value) {
     return ReadKey(key, [&](const RegistryKeyNode& node) {
         if (index >= node.Values().size()) {
             return ERROR_NO_MORE_ITEMS;
@@ -197,8 +209,8 @@ std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t ind
     });
 }
 
-std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
-                                    char* buffer, std::uint32_t* size) {
+std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                    std::uint32_t* type, char* buffer, std::uint32_t* size) {
     return ReadKey(key, [&](const RegistryKeyNode& node) {
         const RegistryValue* value = node.FindValue(name);
         if (value == nullptr) {
@@ -230,8 +242,8 @@ std::uint32_t QueryRegistryValue(const AutoRegistryKey& key, std::string_view na
     return type;
 }
 
-std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t type,
-                                  std::string_view data) {
+std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                  std::uint32_t type, std::string_view data) {
     if (!IsStorableRegistryName(name)) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -293,16 +305,16 @@ std::uint32_t FlushRegistryKey(const AutoRegistryKey& key) {
 
 bool RegistryValueExists(RegistryRoot root, std::string_view subKey, std::string_view name) {
     std::uint32_t size = 0;
-    const std::uint32_t code =
-        TryQueryRegistryValue(AutoRegistryKey(root, JoinKeyPath({}, subKey), REG_OPENED_EXISTING_KEY), name,
-                              nullptr, nullptr, &size);
+    const std::uint32_t code = TryQueryRegistryValue(
+        AutoRegistryKey(root, JoinKeyPath({}, subKey), REG_OPENED_EXISTING_KEY), name, nullptr,
+        nullptr, &size);
     return code == ERROR_SUCCESS || code == ERROR_MORE_DATA;
 }
 
 namespace {
 
-bool ReadTypedValue(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t wanted,
-                    std::string& data) {
+bool ReadTypedValue(RegistryRoot root, std::string_view subKey, std::string_view name,
+                    std::uint32_t wanted, std::string& data) {
     bool found = false;
     ReadKey(AutoRegistryKey(root, JoinKeyPath({}, subKey), REG_OPENED_EXISTING_KEY),
             [&](const RegistryKeyNode& node) {
@@ -337,12 +349,14 @@ bool DecodeRegistryString(std::string_view data, std::string& text) {
     return WindowsPlatform::internal::Utf16LEBytesToUtf8(data, text);
 }
 
-bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string& text) {
+bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name,
+                        std::string& text) {
     std::string data;
     return ReadTypedValue(root, subKey, name, REG_SZ, data) && DecodeRegistryString(data, text);
 }
 
-bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t& value) {
+bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name,
+                       std::uint32_t& value) {
     std::string data;
     if (!ReadTypedValue(root, subKey, name, REG_DWORD, data) || data.size() != 4) {
         return false;
@@ -356,8 +370,8 @@ bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_v
 
 namespace {
 
-bool WriteValue(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t type,
-                std::string_view data) {
+bool WriteValue(RegistryRoot root, std::string_view subKey, std::string_view name,
+                std::uint32_t type, std::string_view data) {
     if (!StorablePath(subKey) || !IsStorableRegistryName(name)) {
         return false;
     }
@@ -369,12 +383,14 @@ bool WriteValue(RegistryRoot root, std::string_view subKey, std::string_view nam
 
 }  // namespace
 
-bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string_view text) {
+bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name,
+                         std::string_view text) {
     std::string data;
     return EncodeRegistryString(text, data) && WriteValue(root, subKey, name, REG_SZ, data);
 }
 
-bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t value) {
+bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name,
+                        std::uint32_t value) {
     const char data[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
     return WriteValue(root, subKey, name, REG_DWORD, std::string_view(data, 4));

@@ -8,13 +8,13 @@
 // answer their failures; the others throw Windows::Error. Any of them throws
 // RegistryFileMalformed when a registry file cannot be read. Any thread may call them.
 
-#include "foundation/registry/registry_hive.h"
-#include "foundation/registry/registry_tree.h"
-#include "foundation/platform/windows_error_codes.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/platform/windows_error_codes.h"
+#include "foundation/registry/registry_hive.h"
+#include "foundation/registry/registry_tree.h"
 
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
@@ -70,30 +70,35 @@ private:
 };
 
 // Creates the sub key and its missing parents; leaves key unchanged on failure.
-std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey, AutoRegistryKey& key);
+std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
+                                   AutoRegistryKey& key);
 AutoRegistryKey CreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey);
-std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey, AutoRegistryKey& key);
+std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
+                                 AutoRegistryKey& key);
 AutoRegistryKey OpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey);
 bool RegistryKeyExists(const AutoRegistryKey& parent, std::string_view subKey);
 
 // The sub key at index in enumeration order; 259 past the last.
-std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry);
+std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
+                                    RegistrySubKeyEntry& entry);
 // False past the last sub key; other failures throw.
-bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index, RegistrySubKeyEntry& entry);
+bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
+                        RegistrySubKeyEntry& entry);
 
 // The value at index in the order values were made (name, type and bytes); 259 past
 // the last.
-std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index, RegistryValue& value);
+std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index,
+                                   RegistryValue& value);
 
 // Windows' value query: type and size always (when found); the data too when buffer
 // is given and size is large enough, else 234 with size set to the size needed.
-std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t* type,
-                                    char* buffer, std::uint32_t* size);
+std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                    std::uint32_t* type, char* buffer, std::uint32_t* size);
 // The value's type; the size and (when a buffer is given) data as above; throws.
 std::uint32_t QueryRegistryValue(const AutoRegistryKey& key, std::string_view name, char* buffer,
                                  std::uint32_t& size);
-std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t type,
-                                  std::string_view data);
+std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                  std::uint32_t type, std::string_view data);
 void SetRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t type,
                       std::string_view data);
 // 2 when there is no such value.
@@ -105,12 +110,16 @@ std::uint32_t FlushRegistryKey(const AutoRegistryKey& key);
 
 bool RegistryValueExists(RegistryRoot root, std::string_view subKey, std::string_view name);
 // A REG_SZ value up to its first NUL; false when missing, of another type or not valid.
-bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string& text);
+bool ReadRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name,
+                        std::string& text);
 // A REG_DWORD value; false when missing or of another type.
-bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t& value);
+bool ReadRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name,
+                       std::uint32_t& value);
 // Creates the key when missing and writes the text as REG_SZ with its terminator.
-bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name, std::string_view text);
-bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name, std::uint32_t value);
+bool WriteRegistryString(RegistryRoot root, std::string_view subKey, std::string_view name,
+                         std::string_view text);
+bool WriteRegistryDword(RegistryRoot root, std::string_view subKey, std::string_view name,
+                        std::uint32_t value);
 // The REG_SZ bytes of a UTF-8 text: UTF-16LE and the terminator; false when the text
 // is not valid UTF-8.
 bool EncodeRegistryString(std::string_view text, std::string& data);

@@ -1,10 +1,10 @@
 #include "foundation/registry/registry_export_format.h"
 
-#include "foundation/registry/internal/utf16_bytes.h"
-
 #include <charconv>
 #include <cstdint>
 #include <vector>
+
+#include "foundation/registry/internal/utf16_bytes.h"
 
 using WindowsPlatform::internal::Utf16LEBytesToUtf8;
 using WindowsPlatform::internal::Utf8ToUtf16LEBytes;
@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
-std::string MalformedMessage(std::string_view fileName, std::size_t line, std::string_view problem) {
+std::string MalformedMessage(std::string_view fileName, std::size_t line,
+                             std::string_view problem) {
     std::string message = "The registry file \"";
     message.append(fileName).append("\" is malformed at line ");
     message.append(std::to_string(line)).append(": ").append(problem);
@@ -219,7 +220,8 @@ private:
         std::uint32_t type = REG_BINARY;
         if (!rest.empty() && rest.front() == '(') {
             const std::size_t close = rest.find(')');
-            const std::string_view digits = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
+            const std::string_view digits =
+                rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
             const auto [end, error] =
                 std::from_chars(digits.data(), digits.data() + digits.size(), type, 16);
             if (close == std::string_view::npos || digits.empty() || digits.size() > 8 ||
@@ -250,7 +252,8 @@ private:
             const std::size_t comma = list.find(',');
             const std::string_view item = TrimBlanks(list.substr(0, comma));
             unsigned value = 0;
-            const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
+            const auto [end, error] =
+                std::from_chars(item.data(), item.data() + item.size(), value, 16);
             if (item.empty() || item.size() > 2 || error != std::errc() ||
                 end != item.data() + item.size()) {
                 Fail("a hex list holds an item that is not one byte in hexadecimal");
@@ -289,7 +292,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
 // and on one line.
 bool QuotableString(const RegistryValue& value, std::string& text) {
     const std::string_view data = value.data;
-    if (data.size() < 2 || data.size() % 2 != 0 || data.substr(data.size() - 2) != std::string_view("\0\0", 2)) {
+    if (data.size() < 2 || data.size() % 2 != 0 ||
+        data.substr(data.size() - 2) != std::string_view("\0\0", 2)) {
         return false;
     }
     const std::string_view body = data.substr(0, data.size() - 2);
@@ -340,7 +344,8 @@ void AppendValue(std::string& out, const RegistryValue& value) {
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         std::uint32_t number = 0;
         for (int i = 3; i >= 0; --i) {
-            number = (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+            number =
+                (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
         }
         char digits[9] = "00000000";
         char hex[8];

@@ -5,12 +5,12 @@
 // UTF-8 (with or without a byte-order mark) or UTF-16LE with its mark, LF or CR LF;
 // the writer writes UTF-8 with LF. The format: docs/registry_file_format.md.
 
-#include "foundation/base/debuggable_exception.h"
-#include "foundation/registry/registry_tree.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/registry/registry_tree.h"
 
 // A registry file that cannot be read as the export format; names the file and line.
 class RegistryFileMalformed : public ExceptionPL {

@@ -19,7 +19,8 @@ std::string Utf16(std::string_view ascii) {
     return bytes;
 }
 
-const RegistryValue& ValueAt(const RegistryKeyNode& root, std::string_view key, std::string_view name) {
+const RegistryValue& ValueAt(const RegistryKeyNode& root, std::string_view key,
+                             std::string_view name) {
     const RegistryKeyNode* node = root.FindPath(key);
     EXPECT_NE(node, nullptr) << key;
     static const RegistryValue missing;
@@ -54,12 +55,16 @@ TEST(RegistryExportFormat, HandWrittenFileReadsValueForValue) {
     const std::string key = "software\\corvane\\ZURODIVIZUROZOZA\\GlobalOptions";
 
     EXPECT_EQ(ValueAt(root, key, "storagepath"),
-              (RegistryValue{"StoragePath", REG_SZ, Utf16("C:\\Program Files\\Corvane \"x\"") + "\0\0"s}));
+              (RegistryValue{"StoragePath", REG_SZ,
+                             Utf16("C:\\Program Files\\Corvane \"x\"") + "\0\0"s}));
     EXPECT_EQ(ValueAt(root, key, ""), (RegistryValue{"", REG_SZ, Utf16("default") + "\0\0"s}));
-    EXPECT_EQ(ValueAt(root, key, "MaxDumpFiles"), (RegistryValue{"MaxDumpFiles", REG_DWORD, "\x1e\0\0\0"s}));
+    EXPECT_EQ(ValueAt(root, key, "MaxDumpFiles"),
+              (RegistryValue{"MaxDumpFiles", REG_DWORD, "\x1e\0\0\0"s}));
     EXPECT_EQ(ValueAt(root, key, "Blob"), (RegistryValue{"Blob", REG_BINARY, "\x00\x01\xfe\xff"s}));
-    EXPECT_EQ(ValueAt(root, key, "Expand"), (RegistryValue{"Expand", REG_EXPAND_SZ, Utf16("%TMP%") + "\0\0"s}));
-    EXPECT_EQ(ValueAt(root, key, "Big"), (RegistryValue{"Big", REG_QWORD, "\x01\0\0\0\0\0\0\x80"s}));
+    EXPECT_EQ(ValueAt(root, key, "Expand"),
+              (RegistryValue{"Expand", REG_EXPAND_SZ, Utf16("%TMP%") + "\0\0"s}));
+    EXPECT_EQ(ValueAt(root, key, "Big"),
+              (RegistryValue{"Big", REG_QWORD, "\x01\0\0\0\0\0\0\x80"s}));
     EXPECT_EQ(ValueAt(root, key, "Empty").data, "\0\0"s);
     EXPECT_EQ(ValueAt(root, key, "Unicode").data, "g\0r\0\xFC\0\xDF\0\0\0"s);
     EXPECT_NE(root.FindPath("SOFTWARE\\Corvane\\Empty Key"), nullptr);
@@ -89,8 +94,10 @@ TEST(RegistryExportFormat, WrittenTextReadsBackToTheSameKeys) {
     const std::string text = FormatRegistryExport(root, kRoot);
     EXPECT_EQ(ParseRegistryExport(text, "machine.reg", kRoot), root) << text;
     EXPECT_NE(text.find("\"number\"=dword:12345678\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"back\\\\slash \\\"name\\\"\"=\"C:\\\\x\\\\\"\n"), std::string::npos) << text;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_NE(text.find("\"back\\\\slash \\\"name\\\"\"=\"C:\\\\x\\\\\"\n"), std::string::npos)
+        << text;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         EXPECT_LE(end - start, 80u) << "a line is longer than the editor writes them";
     }
 }
@@ -104,7 +111,8 @@ TEST(RegistryExportFormat, ReadsUtf16FilesAsTheEditorExportsThem) {
     std::string utf16 = "\xFF\xFE";
     std::string ascii = kHandWritten;
     // The Unicode value is not ASCII; give it in UTF-16 by hand.
-    ascii.erase(ascii.find("\"Unicode\""), ascii.find("\r\n", ascii.find("\"Unicode\"")) + 2 - ascii.find("\"Unicode\""));
+    ascii.erase(ascii.find("\"Unicode\""),
+                ascii.find("\r\n", ascii.find("\"Unicode\"")) + 2 - ascii.find("\"Unicode\""));
     utf16 += Utf16(ascii);
     EXPECT_EQ(ParseRegistryExport(utf16, "machine.reg", kRoot),
               ParseRegistryExport(ascii, "machine.reg", kRoot));
@@ -126,8 +134,10 @@ TEST(RegistryExportFormat, LaterSectionsAndValuesMergeIgnoringCase) {
 }
 
 TEST(RegistryExportFormat, EmptyFileHoldsNoKeys) {
-    EXPECT_EQ(ParseRegistryExport("", "user.reg", "HKEY_CURRENT_USER"), RegistryKeyNode("HKEY_CURRENT_USER"));
-    EXPECT_EQ(ParseRegistryExport("\n\r\n", "user.reg", "HKEY_CURRENT_USER"), RegistryKeyNode("HKEY_CURRENT_USER"));
+    EXPECT_EQ(ParseRegistryExport("", "user.reg", "HKEY_CURRENT_USER"),
+              RegistryKeyNode("HKEY_CURRENT_USER"));
+    EXPECT_EQ(ParseRegistryExport("\n\r\n", "user.reg", "HKEY_CURRENT_USER"),
+              RegistryKeyNode("HKEY_CURRENT_USER"));
 }
 
 TEST(RegistryExportFormat, MalformedFilesNameTheFileAndLine) {
@@ -172,9 +182,10 @@ TEST(RegistryExportFormat, MalformedFilesNameTheFileAndLine) {
             ADD_FAILURE() << "no error";
         } catch (const RegistryFileMalformed& error) {
             const std::string message(error.GetMessageText());
-            EXPECT_EQ(message.rfind("The registry file \"/etc/ferrio/machine.reg\" is malformed at line " +
-                                        std::to_string(c.line) + ": ",
-                                    0),
+            EXPECT_EQ(message.rfind(
+                          "The registry file \"/etc/ferrio/machine.reg\" is malformed at line " +
+                              std::to_string(c.line) + ": ",
+                          0),
                       0u)
                 << message;
             EXPECT_NE(message.find(c.problem), std::string::npos) << message;

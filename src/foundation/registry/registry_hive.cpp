@@ -1,16 +1,16 @@
 #include "foundation/registry/registry_hive.h"
 
-#include "foundation/platform/errno_mapping.h"
-#include "foundation/registry/registry_export_format.h"
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "foundation/platform/errno_mapping.h"
+#include "foundation/registry/registry_export_format.h"
 
 MemoryRegistryHive::MemoryRegistryHive(std::string rootName) : root_(std::move(rootName)) {}
 
@@ -20,7 +20,8 @@ std::uint32_t MemoryRegistryHive::Read(const std::function<void(const RegistryKe
     return 0;
 }
 
-std::uint32_t MemoryRegistryHive::Change(const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
+std::uint32_t MemoryRegistryHive::Change(
+    const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
     const std::lock_guard lock(mutex_);
     RegistryKeyNode edited = root_;
     const std::uint32_t code = change(edited);
@@ -183,7 +184,8 @@ std::uint32_t FileRegistryHive::Store(const RegistryKeyNode& root, unsigned mode
     return 0;
 }
 
-std::uint32_t FileRegistryHive::Change(const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
+std::uint32_t FileRegistryHive::Change(
+    const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
     if (const std::uint32_t code = EnsureFolder(FolderOf(path_))) {
         return code;
     }

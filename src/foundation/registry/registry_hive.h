@@ -5,12 +5,12 @@
 // those of other processes. Both forms may be used from any thread. A file that cannot
 // be read as the export format raises RegistryFileMalformed and is never rewritten.
 
-#include "foundation/registry/registry_tree.h"
-
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+
+#include "foundation/registry/registry_tree.h"
 
 class RegistryHive {
 public:

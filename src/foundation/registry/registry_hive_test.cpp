@@ -1,10 +1,6 @@
 #include "foundation/registry/registry_hive.h"
 
-#include "foundation/registry/registry_export_format.h"
-#include "testing/scratch_directory.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "foundation/registry/registry_export_format.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ RegistryKeyNode ReadAll(RegistryHive& hive) {
     return copy;
 }
 
-std::uint32_t SetText(RegistryHive& hive, std::string_view key, std::string_view name, std::string_view ascii) {
+std::uint32_t SetText(RegistryHive& hive, std::string_view key, std::string_view name,
+                      std::string_view ascii) {
     std::string data;
     for (const char c : ascii) {
         data += c;
@@ -119,7 +119,8 @@ TEST(FileRegistryHive, MalformedFileIsReportedAndNeverOverwritten) {
         SetText(hive, "Software", "x", "y");
         ADD_FAILURE() << "no error";
     } catch (const RegistryFileMalformed& error) {
-        EXPECT_EQ(std::string(error.GetMessageText()).rfind(expected, 0), 0u) << error.GetMessageText();
+        EXPECT_EQ(std::string(error.GetMessageText()).rfind(expected, 0), 0u)
+            << error.GetMessageText();
     }
     EXPECT_THROW(hive.Read([](const RegistryKeyNode&) {}), RegistryFileMalformed);
     EXPECT_EQ(ReadFile(path), damaged);
@@ -151,7 +152,8 @@ TEST(FileRegistryHive, WritersInSeveralProcessesAllLand) {
             FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
             int failures = 0;
             for (int i = 0; i < kWritesEach; ++i) {
-                failures += SetText(hive, "Software\\P" + std::to_string(p), "v" + std::to_string(i), "x") != 0;
+                failures += SetText(hive, "Software\\P" + std::to_string(p),
+                                    "v" + std::to_string(i), "x") != 0;
             }
             ::_exit(failures == 0 ? 0 : 1);
         }

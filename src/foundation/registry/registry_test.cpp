@@ -1,12 +1,12 @@
 #include "foundation/registry/registry.h"
 
-#include "foundation/errors/windows_error.h"
-#include "testing/scoped_environment.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "foundation/errors/windows_error.h"
+#include "testing/scoped_environment.h"
 
 namespace {
 
@@ -27,10 +27,12 @@ TEST_F(RegistryTest, KeysAreCreatedOpenedAndMissingAsWindowsReports) {
 
     ASSERT_EQ(TryCreateRegistryKey(hklm_, "Software\\Corvane\\App", key), 0u);
     EXPECT_EQ(key.Disposition(), REG_CREATED_NEW_KEY);
-    EXPECT_EQ(CreateRegistryKey(hklm_, "SOFTWARE\\corvane\\app").Disposition(), REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(CreateRegistryKey(hklm_, "SOFTWARE\\corvane\\app").Disposition(),
+              REG_OPENED_EXISTING_KEY);
     EXPECT_TRUE(RegistryKeyExists(hklm_, "software\\CORVANE"));
     EXPECT_TRUE(RegistryKeyExists(OpenRegistryKey(hklm_, "Software"), "Corvane\\App"));
-    EXPECT_FALSE(RegistryKeyExists(AutoRegistryKey(RegistryRoot::CurrentUser), "Software\\Corvane"));
+    EXPECT_FALSE(
+        RegistryKeyExists(AutoRegistryKey(RegistryRoot::CurrentUser), "Software\\Corvane"));
 
     try {
         OpenRegistryKey(hklm_, "Software\\Missing");
@@ -53,8 +55,9 @@ TEST_F(RegistryTest, SubKeysEnumerateInNameOrderThenNoMoreItems) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "C", "_x"}));
     EXPECT_EQ(TryEnumRegistrySubKey(software, 4, entry), ERROR_NO_MORE_ITEMS);
-    EXPECT_EQ(TryEnumRegistrySubKey(AutoRegistryKey(RegistryRoot::LocalMachine, "Nowhere", 2), 0, entry),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        TryEnumRegistrySubKey(AutoRegistryKey(RegistryRoot::LocalMachine, "Nowhere", 2), 0, entry),
+        ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, ValuesEnumerateInTheOrderTheyWereMade) {
@@ -68,8 +71,9 @@ TEST_F(RegistryTest, ValuesEnumerateInTheOrderTheyWereMade) {
     for (std::uint32_t i = 0; TryEnumRegistryValue(key, i, value) == ERROR_SUCCESS; ++i) {
         values.push_back(value);
     }
-    EXPECT_EQ(values, (std::vector<RegistryValue>{{"Zeta", REG_DWORD, "\2\0\0\0"s}, {"", REG_SZ, "\0\0"s},
-                                                   {"alpha", REG_BINARY, "x"}}));
+    EXPECT_EQ(values, (std::vector<RegistryValue>{{"Zeta", REG_DWORD, "\2\0\0\0"s},
+                                                  {"", REG_SZ, "\0\0"s},
+                                                  {"alpha", REG_BINARY, "x"}}));
     EXPECT_EQ(TryEnumRegistryValue(key, 3, value), ERROR_NO_MORE_ITEMS);
 }
 
@@ -102,7 +106,8 @@ TEST_F(RegistryTest, DeletionsAnswerWindowsCodes) {
     SetRegistryValue(key, "v", REG_DWORD, "\1\0\0\0"s);
     EXPECT_EQ(DeleteRegistryValue(key, "V"), 0u);
     EXPECT_EQ(DeleteRegistryValue(key, "V"), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(DeleteRegistryKey(hklm_, "Software\\Corvane"), ERROR_ACCESS_DENIED) << "it still has a sub key";
+    EXPECT_EQ(DeleteRegistryKey(hklm_, "Software\\Corvane"), ERROR_ACCESS_DENIED)
+        << "it still has a sub key";
     EXPECT_EQ(DeleteRegistryKey(hklm_, "Software\\Corvane\\leaf"), 0u);
     EXPECT_EQ(DeleteRegistryKey(hklm_, "Software\\Corvane\\Leaf"), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(RegistryKeyExists(hklm_, "Software\\Corvane"));
@@ -117,10 +122,14 @@ TEST_F(RegistryTest, TextAndNumberHelpersReadOnlyTheirOwnType) {
 
     std::string text = "unchanged";
     std::uint32_t number = 7;
-    EXPECT_FALSE(ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Expand", text));
-    EXPECT_FALSE(ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Dword", text));
-    EXPECT_FALSE(ReadRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", "Expand", number));
-    EXPECT_TRUE(ReadRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", "dword", number));
+    EXPECT_FALSE(
+        ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Expand", text));
+    EXPECT_FALSE(
+        ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Dword", text));
+    EXPECT_FALSE(
+        ReadRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", "Expand", number));
+    EXPECT_TRUE(
+        ReadRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", "dword", number));
     EXPECT_EQ(number, 42u);
     EXPECT_TRUE(ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Nul", text));
     EXPECT_EQ(text, "a") << "a text ends at its first NUL";
@@ -128,11 +137,14 @@ TEST_F(RegistryTest, TextAndNumberHelpersReadOnlyTheirOwnType) {
     EXPECT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine, "Software\\New\\Key", "Empty", ""));
     std::uint32_t type = 0;
     std::uint32_t size = 0;
-    EXPECT_EQ(TryQueryRegistryValue(OpenRegistryKey(hklm_, "Software\\New\\Key"), "Empty", &type, nullptr, &size), 0u);
+    EXPECT_EQ(TryQueryRegistryValue(OpenRegistryKey(hklm_, "Software\\New\\Key"), "Empty", &type,
+                                    nullptr, &size),
+              0u);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, 2u) << "an empty text keeps its terminator";
 
-    EXPECT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, "Software\\Corvane", "Name", "gr\xC3\xBC\xC3\x9F"));
+    EXPECT_TRUE(WriteRegistryString(RegistryRoot::CurrentUser, "Software\\Corvane", "Name",
+                                    "gr\xC3\xBC\xC3\x9F"));
     EXPECT_TRUE(ReadRegistryString(RegistryRoot::CurrentUser, "software\\corvane", "NAME", text));
     EXPECT_EQ(text, "gr\xC3\xBC\xC3\x9F");
     EXPECT_FALSE(ReadRegistryString(RegistryRoot::LocalMachine, "Software\\Corvane", "Name", text))

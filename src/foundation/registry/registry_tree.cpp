@@ -59,14 +59,16 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }  // namespace
 
 const RegistryValue* RegistryKeyNode::FindValue(std::string_view name) const {
-    const auto found = std::find_if(values_.begin(), values_.end(),
-                                    [&](const RegistryValue& v) { return NamesEqual(v.name, name); });
+    const auto found = std::find_if(values_.begin(), values_.end(), [&](const RegistryValue& v) {
+        return NamesEqual(v.name, name);
+    });
     return found == values_.end() ? nullptr : &*found;
 }
 
 void RegistryKeyNode::SetValue(std::string_view name, std::uint32_t type, std::string data) {
-    const auto found = std::find_if(values_.begin(), values_.end(),
-                                    [&](const RegistryValue& v) { return NamesEqual(v.name, name); });
+    const auto found = std::find_if(values_.begin(), values_.end(), [&](const RegistryValue& v) {
+        return NamesEqual(v.name, name);
+    });
     if (found != values_.end()) {
         found->type = type;
         found->data = std::move(data);
@@ -76,8 +78,9 @@ void RegistryKeyNode::SetValue(std::string_view name, std::uint32_t type, std::s
 }
 
 bool RegistryKeyNode::DeleteValue(std::string_view name) {
-    const auto found = std::find_if(values_.begin(), values_.end(),
-                                    [&](const RegistryValue& v) { return NamesEqual(v.name, name); });
+    const auto found = std::find_if(values_.begin(), values_.end(), [&](const RegistryValue& v) {
+        return NamesEqual(v.name, name);
+    });
     if (found == values_.end()) {
         return false;
     }

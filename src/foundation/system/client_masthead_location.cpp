@@ -1,7 +1,7 @@
 #include "foundation/system/client_masthead_location.h"
 
-#include "foundation/log/log_line.h"
 #include "foundation/base/utf_transcoding.h"
+#include "foundation/log/log_line.h"
 
 std::string ReadRegistrySZValue(RegistryRoot root, std::string_view subKey, std::string_view name) {
     const AutoRegistryKey key = OpenRegistryKey(AutoRegistryKey(root), subKey);
@@ -27,8 +27,9 @@ std::string ReadRegistrySZValue(RegistryRoot root, std::string_view subKey, std:
 }
 
 FileLocation LocateClientActionSiteMasthead() {
-    const std::string storagePath = ReadRegistrySZValue(
-        RegistryRoot::LocalMachine, "SOFTWARE\\Corvane\\ZurodivizuRozoza\\GlobalOptions", "StoragePath");
+    const std::string storagePath =
+        ReadRegistrySZValue(RegistryRoot::LocalMachine,
+                            "SOFTWARE\\Corvane\\ZurodivizuRozoza\\GlobalOptions", "StoragePath");
     if (storagePath.empty()) {
         if (IsLogChannelEnabled("critical")) {
             LogLine("critical") << "Client StoragePath Registry entry missing.";

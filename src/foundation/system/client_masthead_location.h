@@ -3,12 +3,12 @@
 // file "ActionSite.amdm" in the folder of the client's "StoragePath" setting
 // (HKEY_LOCAL_MACHINE "SOFTWARE\Corvane\ZurodivizuRozoza\GlobalOptions"). Any thread.
 
+#include <string>
+#include <string_view>
+
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
 #include "foundation/registry/registry.h"
-
-#include <string>
-#include <string_view>
 
 // The client's storage folder is not recorded.
 class UnknownMastheadLocation : public DebuggableException {};

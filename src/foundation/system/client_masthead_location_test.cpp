@@ -1,12 +1,12 @@
 #include "foundation/system/client_masthead_location.h"
 
-#include "foundation/errors/windows_error.h"
-#include "testing/log_capture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "foundation/errors/windows_error.h"
+#include "testing/log_capture.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr std::string_view kOptions = "SOFTWARE\\Corvane\\ZurodivizuRozoza\\Glob
 class ClientMastheadLocationTest : public ::testing::Test {
 protected:
     void SetStoragePath(std::uint32_t type, const std::string& data) {
-        SetRegistryValue(CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), kOptions), "StoragePath",
-                         type, data);
+        SetRegistryValue(CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), kOptions),
+                         "StoragePath", type, data);
     }
 
     MemoryRegistryHive machine_{"HKEY_LOCAL_MACHINE"};
@@ -30,7 +30,8 @@ protected:
 TEST_F(ClientMastheadLocationTest, MastheadLiesInTheStorageFolder) {
     for (const char* folder : {"/var/opt/client", "/var/opt/client/"}) {
         SCOPED_TRACE(folder);
-        ASSERT_TRUE(WriteRegistryString(RegistryRoot::LocalMachine, kOptions, "StoragePath", folder));
+        ASSERT_TRUE(
+            WriteRegistryString(RegistryRoot::LocalMachine, kOptions, "StoragePath", folder));
         EXPECT_EQ(LocateClientActionSiteMasthead().GetText(), "/var/opt/client/ActionSite.amdm");
     }
     EXPECT_TRUE(log_.Lines().empty());
@@ -51,7 +52,8 @@ TEST_F(ClientMastheadLocationTest, MissingOrUnusableStoragePathFails) {
 
     SetStoragePath(REG_SZ, "\0\0"s);
     EXPECT_THROW(LocateClientActionSiteMasthead(), UnknownMastheadLocation);
-    EXPECT_EQ(log_.Lines(), std::vector<std::string>{"critical: Client StoragePath Registry entry missing."});
+    EXPECT_EQ(log_.Lines(),
+              std::vector<std::string>{"critical: Client StoragePath Registry entry missing."});
 }
 
 TEST_F(ClientMastheadLocationTest, TextEndsAtItsFirstNulAndOddSizesAreRoundedUp) {

@@ -1,8 +1,5 @@
 #include "foundation/system/crash_report.h"
 
-#include "foundation/base/debuggable_exception.h"
-#include "foundation/registry/registry.h"
-
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -20,6 +17,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/registry/registry.h"
+
 namespace {
 
 constexpr std::string_view kSettingsKey = "Software\\Corvane";
@@ -34,7 +34,8 @@ std::string FileNameOf(const std::string& path) {
 std::string WithoutExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) {
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == slash + 1) {
         return path;
     }
     return path.substr(0, dot);
@@ -58,19 +59,22 @@ bool TakeReportNumber(const std::string& programName, std::uint32_t limit, std::
     const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
     number = 0;
     return GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
-               RegistryKeyNode& key = root.CreatePath(kCounterKey);
-               const RegistryValue* counter = key.FindValue(programName);
-               if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
-                   for (int i = 3; i >= 0; --i) {
-                       number = (number << 8) | static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
-                   }
-               }
-               const std::uint32_t next = static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
-               const char data[4] = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
-                                     static_cast<char>((next >> 16) & 0xFF), static_cast<char>(next >> 24)};
-               key.SetValue(programName, REG_DWORD, std::string(data, 4));
-               return ERROR_SUCCESS;
-           }) == ERROR_SUCCESS;
+        RegistryKeyNode& key = root.CreatePath(kCounterKey);
+        const RegistryValue* counter = key.FindValue(programName);
+        if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
+            for (int i = 3; i >= 0; --i) {
+                number = (number << 8) |
+                         static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
+            }
+        }
+        const std::uint32_t next =
+            static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
+        const char data[4] = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
+                              static_cast<char>((next >> 16) & 0xFF),
+                              static_cast<char>(next >> 24)};
+        key.SetValue(programName, REG_DWORD, std::string(data, 4));
+        return ERROR_SUCCESS;
+    }) == ERROR_SUCCESS;
 }
 
 std::string CurrentExceptionTypeName() {
@@ -79,8 +83,8 @@ std::string CurrentExceptionTypeName() {
         return "unknown";
     }
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
-                                                           &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
     return status == 0 && name ? name.get() : type->name();
 }
 
@@ -102,11 +106,11 @@ bool DescribeForReport(std::string& typeName, std::string& message) {
     return true;
 }
 
-std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType, const std::string& typeName,
-                       const std::string& message) {
+std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType,
+                       const std::string& typeName, const std::string& message) {
     std::string text = "Crash report\n";
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     char time[64] = "";
     if (::localtime_r(&now, &local) != nullptr) {
         std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S %z", &local);
@@ -116,14 +120,19 @@ std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType, cons
     text.append("Time: ").append(time).append("\n");
     text.append("Program: ").append(site.programPath).append("\n");
     text.append("Process: ").append(std::to_string(::getpid())).append("\n");
-    text.append("Thread: ").append(std::to_string(::syscall(SYS_gettid))).append(" \"").append(threadName).append("\"\n");
+    text.append("Thread: ")
+        .append(std::to_string(::syscall(SYS_gettid)))
+        .append(" \"")
+        .append(threadName)
+        .append("\"\n");
     text.append("Report type: ").append(std::to_string(dumpType)).append("\n");
     text.append("Exception: ").append(typeName).append("\n");
     text.append("Message: ").append(message).append("\n");
     text.append("Backtrace (where the failure was caught):\n");
     void* frames[64];
     const int count = ::backtrace(frames, 64);
-    const std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count), &std::free);
+    const std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, count),
+                                                               &std::free);
     for (int i = 0; i < count; ++i) {
         text.append("  ").append(symbols ? symbols.get()[i] : "?").append("\n");
     }
@@ -188,7 +197,8 @@ std::string WriteReport(const CrashReportSite& site) {
         path.append("_").append(std::to_string(number));
     }
     path.append(".dmp");
-    return WriteWholeFile(path, ReportText(site, dumpType, typeName, message)) ? path : std::string();
+    return WriteWholeFile(path, ReportText(site, dumpType, typeName, message)) ? path
+                                                                               : std::string();
 }
 
 std::string HomeFolder() {
@@ -198,7 +208,8 @@ std::string HomeFolder() {
     struct passwd entry {};
     struct passwd* found = nullptr;
     std::vector<char> buffer(16384);
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
         return found->pw_dir;
     }
     return "/";
@@ -219,7 +230,8 @@ CrashReportSite CurrentCrashReportSite() {
         struct passwd entry {};
         struct passwd* found = nullptr;
         std::vector<char> names(16384);
-        if (::getpwuid_r(::geteuid(), &entry, names.data(), names.size(), &found) == 0 && found != nullptr) {
+        if (::getpwuid_r(::geteuid(), &entry, names.data(), names.size(), &found) == 0 &&
+            found != nullptr) {
             site.userName = found->pw_name;
         }
     }

@@ -11,8 +11,8 @@
 
 // Where reports go and whose they are; the defaults describe this process.
 struct CrashReportSite {
-    std::string programPath;         // the running program's file
-    std::string userName;            // "SYSTEM" for root
+    std::string programPath;           // the running program's file
+    std::string userName;              // "SYSTEM" for root
     std::string localApplicationData;  // the user's local application-data folder
 };
 

@@ -1,19 +1,18 @@
 #include "foundation/system/crash_report.h"
 
-#include "foundation/base/debuggable_exception.h"
-#include "foundation/files/file_io_error.h"
-#include "foundation/registry/registry.h"
-#include "testing/scratch_directory.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/registry/registry.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ protected:
     }
 
     void SetMachineDword(const char* name, std::uint32_t value) {
-        ASSERT_TRUE(WriteRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", name, value));
+        ASSERT_TRUE(
+            WriteRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane", name, value));
     }
 
     testing_support::ScratchDirectory scratch_;
@@ -74,9 +74,12 @@ TEST_F(CrashReportTest, FileNotFoundErrorWritesReportZeroWithItsClassAndMessage)
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("Exception: class FileNotFoundError\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("Message: " + std::string(FileNotFoundError("/no/such/file", 2).GetMessageText()) + "\n"),
-              std::string::npos);
+    EXPECT_NE(text.str().find("Exception: class FileNotFoundError\n"), std::string::npos)
+        << text.str();
+    EXPECT_NE(
+        text.str().find("Message: " +
+                        std::string(FileNotFoundError("/no/such/file", 2).GetMessageText()) + "\n"),
+        std::string::npos);
     EXPECT_NE(text.str().find("Backtrace"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -102,13 +105,20 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
         {true, 3, 4, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp"}, 1},
         {true, 1, 2, {"tool.dmp"}, 0},
         {false, 0, 6, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp", "tool_3.dmp", "tool_4.dmp"}, 1},
-        {true, 0, 6, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp", "tool_3.dmp", "tool_4.dmp", "tool_5.dmp"}, 6},
+        {true,
+         0,
+         6,
+         {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp", "tool_3.dmp", "tool_4.dmp", "tool_5.dmp"},
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit) + (c.hasKey ? "" : " without the key"));
         std::filesystem::remove_all(scratch_.Join("appdata"));
-        DeleteRegistryValue(AutoRegistryKey(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", 2), "tool.exe");
-        DeleteRegistryValue(AutoRegistryKey(RegistryRoot::LocalMachine, "Software\\Corvane", 2), "MaxDumpFiles");
+        DeleteRegistryValue(
+            AutoRegistryKey(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", 2),
+            "tool.exe");
+        DeleteRegistryValue(AutoRegistryKey(RegistryRoot::LocalMachine, "Software\\Corvane", 2),
+                            "MaxDumpFiles");
         if (c.hasKey) {
             SetMachineDword("MaxDumpFiles", c.limit);
         }
@@ -117,7 +127,8 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
         }
         EXPECT_EQ(Reports(), c.names);
         std::uint32_t next = 99;
-        ReadRegistryDword(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", "tool.exe", next);
+        ReadRegistryDword(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", "tool.exe",
+                          next);
         EXPECT_EQ(next, c.limit == 1 ? 99u : c.lastNumber);
     }
 }

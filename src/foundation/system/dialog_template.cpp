@@ -1,10 +1,10 @@
 #include "foundation/system/dialog_template.h"
 
+#include <cstdlib>
+
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/templates/format_override.h"
 #include "foundation/templates/message_template.h"
-#include "foundation/base/utf_transcoding.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -38,7 +38,8 @@ public:
             CopyBytes(2);
             if (count != 0) {
                 if (!extended && count < 2) {
-                    throw DialogTemplateMalformed(std::string_view("A dialog item's creation data count is below 2."));
+                    throw DialogTemplateMalformed(
+                        std::string_view("A dialog item's creation data count is below 2."));
                 }
                 CopyBytes(extended ? count : count - 2u);
             }
@@ -49,7 +50,8 @@ public:
 private:
     void Require(std::size_t end) const {
         if (end > input_.size()) {
-            throw DialogTemplateMalformed(std::string_view("The dialog template ends before its fields do."));
+            throw DialogTemplateMalformed(
+                std::string_view("The dialog template ends before its fields do."));
         }
     }
     std::uint16_t WordAt(std::size_t offset) const {

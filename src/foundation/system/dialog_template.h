@@ -4,11 +4,11 @@
 // template override lookup, and the point size of the system message font. Pure
 // functions over bytes; any thread, as long as override tables are not being changed.
 
-#include "foundation/base/debuggable_exception.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
 
 // A template that ends before its fields do, or whose creation data has a bad count.
 class DialogTemplateMalformed : public ExceptionPL {

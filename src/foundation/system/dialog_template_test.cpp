@@ -1,11 +1,11 @@
 #include "foundation/system/dialog_template.h"
 
-#include "foundation/templates/format_override.h"
-#include "foundation/base/utf_transcoding.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "foundation/base/utf_transcoding.h"
+#include "foundation/templates/format_override.h"
 
 namespace {
 
@@ -59,7 +59,13 @@ std::string ExtendedTemplate() {
     TemplateBuilder b;
     b.Word(1).Word(0xFFFF).Dword(0).Dword(0).Dword(kStyle | 0x40).Word(2);
     b.Word(0).Word(0).Word(200).Word(80);
-    b.Text(u"Menu").Word(0).Text(u"Progress {of} 100%").Word(8).Word(400).Word(0x0100).Text(u"Segoe UI");
+    b.Text(u"Menu")
+        .Word(0)
+        .Text(u"Progress {of} 100%")
+        .Word(8)
+        .Word(400)
+        .Word(0x0100)
+        .Text(u"Segoe UI");
     b.Align().Dword(0).Dword(0).Dword(0x50000000).Word(7).Word(7).Word(100).Word(8).Dword(1000);
     b.Ordinal(0x0082).Text(u"Line one\r\nline two").Word(3).Bytes("abc");
     b.Align().Dword(0).Dword(0).Dword(0x50010000).Word(70).Word(50).Word(50).Word(14).Dword(2);
@@ -72,16 +78,29 @@ TEST(DialogTemplate, WithoutOverridesEveryLayoutRebuildsByteForByte) {
         TemplateBuilder b;
         b.Dword(kStyle).Dword(0).Word(1).Word(0).Word(0).Word(10).Word(10);
         b.Word(0).Word(0).Text(u"{braces} stay");
-        b.Align().Dword(0).Dword(0).Word(0).Word(0).Word(1).Word(1).Word(1).Ordinal(0x80).Ordinal(7).Word(0);
+        b.Align()
+            .Dword(0)
+            .Dword(0)
+            .Word(0)
+            .Word(0)
+            .Word(1)
+            .Word(1)
+            .Word(1)
+            .Ordinal(0x80)
+            .Ordinal(7)
+            .Word(0);
         return b.Get();
     }();
-    for (const std::string& input : {StandardTemplate(u"Gathering", u"Cancel"), ExtendedTemplate(), standardWithoutFont}) {
+    for (const std::string& input :
+         {StandardTemplate(u"Gathering", u"Cancel"), ExtendedTemplate(), standardWithoutFont}) {
         EXPECT_EQ(RebuildDialogTemplate(input), input);
     }
 }
 
 TEST(DialogTemplate, OverriddenTextsReplaceTheirsAndRealignTheItemsAfterThem) {
-    FormatOverrideTable table({{"Cancel", "Abbrechen"}, {"Progress {_obrace}of{_cbrace} 100%", "Fortschritt {_obrace}von{_cbrace}"}});
+    FormatOverrideTable table(
+        {{"Cancel", "Abbrechen"},
+         {"Progress {_obrace}of{_cbrace} 100%", "Fortschritt {_obrace}von{_cbrace}"}});
     GetFormatOverrideContext().AddOverride(table);
     std::string standard;
     std::string extended;
@@ -98,7 +117,13 @@ TEST(DialogTemplate, OverriddenTextsReplaceTheirsAndRealignTheItemsAfterThem) {
     TemplateBuilder b;
     b.Word(1).Word(0xFFFF).Dword(0).Dword(0).Dword(kStyle | 0x40).Word(2);
     b.Word(0).Word(0).Word(200).Word(80);
-    b.Text(u"Menu").Word(0).Text(u"Fortschritt {von}").Word(8).Word(400).Word(0x0100).Text(u"Segoe UI");
+    b.Text(u"Menu")
+        .Word(0)
+        .Text(u"Fortschritt {von}")
+        .Word(8)
+        .Word(400)
+        .Word(0x0100)
+        .Text(u"Segoe UI");
     b.Align().Dword(0).Dword(0).Dword(0x50000000).Word(7).Word(7).Word(100).Word(8).Dword(1000);
     b.Ordinal(0x0082).Text(u"Line one\r\nline two").Word(3).Bytes("abc");
     b.Align().Dword(0).Dword(0).Dword(0x50010000).Word(70).Word(50).Word(50).Word(14).Dword(2);
@@ -114,8 +139,10 @@ TEST(DialogTemplate, DamagedTemplatesAreRefused) {
     }
     std::string badCount = whole;
     badCount[whole.size() - 4] = 1;  // the last item's creation data count
-    EXPECT_THROW(RebuildDialogTemplate(badCount.substr(0, whole.size() - 2)), DialogTemplateMalformed);
-    EXPECT_THROW(RebuildDialogTemplate(StandardTemplate(u"Bad \xD800 text", u"Cancel")), WindowsCharacterSetResult);
+    EXPECT_THROW(RebuildDialogTemplate(badCount.substr(0, whole.size() - 2)),
+                 DialogTemplateMalformed);
+    EXPECT_THROW(RebuildDialogTemplate(StandardTemplate(u"Bad \xD800 text", u"Cancel")),
+                 WindowsCharacterSetResult);
 }
 
 TEST(DialogTemplate, MessageFontPointSizeRoundsAsMulDiv) {
@@ -124,7 +151,7 @@ TEST(DialogTemplate, MessageFontPointSizeRoundsAsMulDiv) {
         std::int32_t ppi;
         std::int32_t points;
     };
-    const Case cases[] = {{-12, 96, 9}, {12, 96, 9}, {-16, 120, 10}, {-11, 96, 8},
+    const Case cases[] = {{-12, 96, 9},  {12, 96, 9},  {-16, 120, 10}, {-11, 96, 8},
                           {-13, 96, 10}, {-1, 144, 1}, {0, 96, 0},     {-12, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + " at " + std::to_string(c.ppi));

@@ -3,18 +3,22 @@
 #include "foundation/text/numerals.h"
 
 namespace {
-constexpr std::string_view kClientSettings = "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_";
+constexpr std::string_view kClientSettings =
+    "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_";
 }
 
-std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind, std::string_view application,
-                                                       std::string_view module, std::string_view variable) {
+std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
+                                                       std::string_view application,
+                                                       std::string_view module,
+                                                       std::string_view variable) {
     if (kind == 0 || kind == 1) {
         std::string key = "Software\\Corvane\\" + std::string(application);
         if (!module.empty()) {
             key.append("\\").append(module);
         }
-        return NamedSettingLocation{kind == 0 ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine,
-                                    std::move(key), std::string(variable)};
+        return NamedSettingLocation{
+            kind == 0 ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine, std::move(key),
+            std::string(variable)};
     }
     if (kind == 2 || kind == 3) {
         std::string key(kClientSettings);
@@ -27,9 +31,14 @@ std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind, std::s
     return std::nullopt;
 }
 
-ConfigurationString::ConfigurationString(std::int32_t kind, std::string_view application, std::string_view module,
-                                         std::string_view variable, std::string_view defaultValue)
-    : kind_(kind), application_(application), module_(module), variable_(variable), value_(defaultValue) {
+ConfigurationString::ConfigurationString(std::int32_t kind, std::string_view application,
+                                         std::string_view module, std::string_view variable,
+                                         std::string_view defaultValue)
+    : kind_(kind),
+      application_(application),
+      module_(module),
+      variable_(variable),
+      value_(defaultValue) {
     if (const auto location = LocateNamedSetting(kind_, application_, module_, variable_)) {
         std::string text;
         if (ReadRegistryString(location->root, location->key, location->valueName, text)) {
@@ -49,9 +58,14 @@ void ConfigurationString::Write(std::string_view value) {
     value_ = value;
 }
 
-ConfigurationNumber::ConfigurationNumber(std::int32_t kind, std::string_view application, std::string_view module,
-                                         std::string_view variable, std::uint32_t defaultValue)
-    : kind_(kind), application_(application), module_(module), variable_(variable), value_(defaultValue) {
+ConfigurationNumber::ConfigurationNumber(std::int32_t kind, std::string_view application,
+                                         std::string_view module, std::string_view variable,
+                                         std::uint32_t defaultValue)
+    : kind_(kind),
+      application_(application),
+      module_(module),
+      variable_(variable),
+      value_(defaultValue) {
     const auto location = LocateNamedSetting(kind_, application_, module_, variable_);
     if (!location) {
         return;

@@ -8,13 +8,13 @@
 // Objects are values for one thread at a time; reading never fails for a missing or
 // unusable value (a malformed registry file still raises RegistryFileMalformed).
 
-#include "foundation/base/debuggable_exception.h"
-#include "foundation/registry/registry.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/registry/registry.h"
 
 struct NamedSettingLocation {
     RegistryRoot root;
@@ -23,8 +23,10 @@ struct NamedSettingLocation {
 };
 
 // Where a named setting lives; none for a kind outside 0 to 3.
-std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind, std::string_view application,
-                                                       std::string_view module, std::string_view variable);
+std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
+                                                       std::string_view application,
+                                                       std::string_view module,
+                                                       std::string_view variable);
 
 // The registry refused to store a named text setting.
 class ConfigurationStringWriteError : public DebuggableException {};

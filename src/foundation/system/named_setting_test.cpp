@@ -10,7 +10,8 @@ using namespace std::string_literals;
 
 class NamedSettingTest : public ::testing::Test {
 protected:
-    void SetText(RegistryRoot root, const std::string& key, const std::string& name, const std::string& text) {
+    void SetText(RegistryRoot root, const std::string& key, const std::string& name,
+                 const std::string& text) {
         ASSERT_TRUE(WriteRegistryString(root, key, name, text));
     }
 
@@ -57,28 +58,37 @@ TEST_F(NamedSettingTest, TextsOfTheFourKindsReadWithTheirDefaults) {
 
     EXPECT_EQ(ConfigurationString(0, "App", "", "Var", "d").Value(), "user");
     EXPECT_EQ(ConfigurationString(1, "App", "Mod", "Var", "d").Value(), "machine");
-    EXPECT_EQ(ConfigurationString(2, "App", "Mod", "Var", "d").Value(), "") << "an empty text is a value";
+    EXPECT_EQ(ConfigurationString(2, "App", "Mod", "Var", "d").Value(), "")
+        << "an empty text is a value";
     EXPECT_EQ(ConfigurationString(3, "App", "Mod", "Var", "d").Value(), "kind 3");
     EXPECT_EQ(ConfigurationString(1, "App", "Mod", "Other", "d").Value(), "d");
     EXPECT_EQ(ConfigurationString(5, "App", "Mod", "Var", "d").Value(), "d");
 
-    ASSERT_TRUE(CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), "Software\\Corvane\\T")
-                    .IsOpen());
-    SetRegistryValue(OpenRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), "Software\\Corvane\\T"), "Var",
-                     REG_EXPAND_SZ, "x\0\0\0"s);
-    EXPECT_EQ(ConfigurationString(1, "T", "", "Var", "d").Value(), "d") << "another type leaves the default";
+    ASSERT_TRUE(
+        CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), "Software\\Corvane\\T")
+            .IsOpen());
+    SetRegistryValue(
+        OpenRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine), "Software\\Corvane\\T"), "Var",
+        REG_EXPAND_SZ, "x\0\0\0"s);
+    EXPECT_EQ(ConfigurationString(1, "T", "", "Var", "d").Value(), "d")
+        << "another type leaves the default";
 }
 
 TEST_F(NamedSettingTest, NumbersReadDwordsOrDecimalTexts) {
     const std::string client = "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_App_Mod_";
-    ASSERT_TRUE(WriteRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane\\App\\Mod", "Dword", 30));
+    ASSERT_TRUE(
+        WriteRegistryDword(RegistryRoot::LocalMachine, "Software\\Corvane\\App\\Mod", "Dword", 30));
     SetText(RegistryRoot::LocalMachine, "Software\\Corvane\\App\\Mod", "Text", "30");
     EXPECT_EQ(ConfigurationNumber(1, "App", "Mod", "Dword", 7).Value(), 30u);
-    EXPECT_EQ(ConfigurationNumber(1, "App", "Mod", "Text", 7).Value(), 7u) << "kind 1 reads only a dword";
+    EXPECT_EQ(ConfigurationNumber(1, "App", "Mod", "Text", 7).Value(), 7u)
+        << "kind 1 reads only a dword";
 
     const std::pair<std::string, std::uint32_t> texts[] = {
-        {"0", 0},   {"4294967295", 4294967295u}, {"4294967296", 7}, {"abc", 7}, {"", 7},
-        {"-1", 7},  {"+1", 7},                   {" 1", 7},         {"1 ", 7},  {"0x10", 7},
+        {"0", 0},          {"4294967295", 4294967295u},
+        {"4294967296", 7}, {"abc", 7},
+        {"", 7},           {"-1", 7},
+        {"+1", 7},         {" 1", 7},
+        {"1 ", 7},         {"0x10", 7},
     };
     for (const auto& [text, expected] : texts) {
         SCOPED_TRACE(text);
@@ -92,12 +102,15 @@ TEST_F(NamedSettingTest, WriteStoresTextAndKeepsIt) {
     ConfigurationString setting(2, "Ruzodazuri Rarede", "ClientRegister", "ProxyPass", "");
     setting.Write("{obf}abc");
     EXPECT_EQ(setting.Value(), "{obf}abc");
-    EXPECT_EQ(ConfigurationString(2, "Ruzodazuri Rarede", "ClientRegister", "ProxyPass", "").Value(), "{obf}abc");
+    EXPECT_EQ(
+        ConfigurationString(2, "Ruzodazuri Rarede", "ClientRegister", "ProxyPass", "").Value(),
+        "{obf}abc");
     std::string text;
-    EXPECT_TRUE(ReadRegistryString(RegistryRoot::LocalMachine,
-                                   "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_Ruzodazuri "
-                                   "Rarede_ClientRegister_ProxyPass",
-                                   "value", text));
+    EXPECT_TRUE(
+        ReadRegistryString(RegistryRoot::LocalMachine,
+                           "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_Ruzodazuri "
+                           "Rarede_ClientRegister_ProxyPass",
+                           "value", text));
 
     ConfigurationString refused(1, "App", "Bad\nModule", "Var", "old");
     EXPECT_THROW(refused.Write("new"), ConfigurationStringWriteError);

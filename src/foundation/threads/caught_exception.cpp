@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/files/file_io_error.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
 
 namespace {
 

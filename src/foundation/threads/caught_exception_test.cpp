@@ -8,11 +8,11 @@
 #include <string>
 #include <typeinfo>
 
+#include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/threads/callable.h"
-#include "foundation/files/file_io_error.h"
 #include "foundation/threads/thread_start.h"
-#include "foundation/errors/windows_error.h"
 
 namespace {
 

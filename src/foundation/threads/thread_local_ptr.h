@@ -7,10 +7,10 @@
 
 #include <pthread.h>
 
-#include "foundation/threads/callable.h"
-#include "foundation/platform/errno_mapping.h"
-#include "foundation/threads/thread_exit.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/errno_mapping.h"
+#include "foundation/threads/callable.h"
+#include "foundation/threads/thread_exit.h"
 
 struct DisposeByDeleting {
     template <typename T>

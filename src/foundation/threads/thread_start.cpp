@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "foundation/errors/windows_error.h"
 #include "foundation/platform/errno_mapping.h"
 #include "foundation/threads/thread_exit.h"
-#include "foundation/errors/windows_error.h"
 
 namespace {
 

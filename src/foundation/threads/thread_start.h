@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "foundation/threads/callable.h"
 #include "foundation/errors/thread_error.h"
+#include "foundation/threads/callable.h"
 
 // Owns a started thread until JoinThread. Destroying a handle that was not joined lets
 // the thread run on by itself.

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "foundation/threads/thread_exit.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/threads/thread_exit.h"
 
 namespace {
 

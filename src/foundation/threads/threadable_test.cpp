@@ -8,9 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "foundation/errors/thread_error.h"
 #include "foundation/threads/internal/thread_start.h"
 #include "foundation/threads/manual_reset_event.h"
-#include "foundation/errors/thread_error.h"
 #include "foundation/threads/thread_local_ptr.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/const_data.h"
 #include "foundation/base/debuggable_exception.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 class InvalidMonth : public DebuggableException {};
 class InvalidDay : public DebuggableException {};

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/const_data.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/time/date.h"
 
 using TimeInterval = std::int64_t;

@@ -6,9 +6,9 @@
 
 #include <string_view>
 
+#include "foundation/base/debuggable_exception.h"
 #include "foundation/time/date.h"
 #include "foundation/time/date_time.h"
-#include "foundation/base/debuggable_exception.h"
 
 class InvalidDateTimeNegativeYear : public DebuggableException {};
 class InvalidDateTimeString : public DebuggableException {};

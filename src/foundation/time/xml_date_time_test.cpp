@@ -126,8 +126,7 @@ TEST(XMLDateTimeTest, RefusesMalformedDurations) {
         {"PT1.0000001S", precision},
         {"PT1.00000000000000000000001S", precision},
         // Enough digits that a power of ten no longer fits any integer width.
-        {"PT1.0000000000000000000000000000000000000000000000000000000000000000000001S",
-         precision},
+        {"PT1.0000000000000000000000000000000000000000000000000000000000000000000001S", precision},
         {"PT4294967296S", overflow},
     };
     for (const auto& [text, message] : cases) {

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "foundation/platform/file_system_calls.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
 
 namespace file_support {

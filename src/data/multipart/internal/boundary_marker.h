@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "data/multipart/internal/boundary_line.h"
 #include "data/mime/line_receiver.h"
+#include "data/multipart/internal/boundary_line.h"
 
 namespace mime_internal {
 
@@ -68,7 +68,8 @@ public:
             }
             const TextLine* run = first;
             if (line_.GetKind() == BoundaryLine::Kind::Undecided && line_.Held().empty()) {
-                while (run != last && run->HasBreak() && (run->begin == run->end || *run->begin != '-'))
+                while (run != last && run->HasBreak() &&
+                       (run->begin == run->end || *run->begin != '-'))
                     ++run;
             }
             if (run == first) {
@@ -82,7 +83,8 @@ public:
             }
             const TextLine& lastLine = run[-1];
             if (first != &lastLine) receiver_->ReceiveLines(first, &lastLine);
-            if (lastLine.begin != lastLine.end) receiver_->ReceiveText(lastLine.begin, lastLine.end);
+            if (lastLine.begin != lastLine.end)
+                receiver_->ReceiveText(lastLine.begin, lastLine.end);
             hasPendingBreak_ = true;
             pendingBegin_ = lastLine.breakBegin;
             pendingEnd_ = lastLine.breakEnd;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/base/const_data.h"
+#include "foundation/pipeline/byte_pipeline.h"
 
 namespace text_output {
 
