@@ -3,6 +3,7 @@
 // (DataReceiver), a pull-style source (DataReader) and a block transform (DataFilter),
 // with the byte ranges they advance. Links built on them hold their downstream objects
 // by pointer and never own them. Bytes are chars; text in them is UTF-8 unless stated.
+// The contract every link keeps is in docs/byte_pipeline.md.
 
 #include <cstddef>
 #include <string_view>
