@@ -8,6 +8,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/windows_error_codes.h"
 
 void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
     size_ = file.GetSize();
@@ -53,6 +54,6 @@ void FileReader::ReadSome(ByteRange& output) {
     char* before = output.current;
     state_.ReadSome(output);
     if (output.current == before && !output.IsEmpty() && !state_.AtEnd()) {
-        throw EndOfFileError(state_.GetFile()->GetLocation().GetText(), 38);
+        throw EndOfFileError(state_.GetFile()->GetLocation().GetText(), ERROR_HANDLE_EOF);
     }
 }

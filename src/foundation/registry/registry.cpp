@@ -72,7 +72,7 @@ bool StorablePath(std::string_view path) {
 std::uint32_t ReadKey(const AutoRegistryKey& key,
                       const std::function<std::uint32_t(const RegistryKeyNode&)>& look) {
     if (!key.IsOpen()) {
-        return 6;  // the handle is invalid
+        return ERROR_INVALID_HANDLE;
     }
     std::uint32_t code = ERROR_FILE_NOT_FOUND;
     const std::uint32_t readCode =
@@ -87,7 +87,7 @@ std::uint32_t ReadKey(const AutoRegistryKey& key,
 std::uint32_t ChangeKey(const AutoRegistryKey& key,
                         const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
     if (!key.IsOpen()) {
-        return 6;
+        return ERROR_INVALID_HANDLE;
     }
     return GetRegistryHive(key.Root()).Change([&](RegistryKeyNode& root) {
         RegistryKeyNode* node = root.FindPath(key.Path());
