@@ -43,12 +43,13 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access,
 
     int descriptor = calls.Open(systemPath.c_str(), OpenFlags(access, disposition), 0666);
     if (descriptor < 0)
-        file_errors::ThrowOpenError(text, file_errors::LastCode(FileOperation::Other, systemPath));
+        ThrowFileIOError(text, file_errors::LastCode(FileOperation::Other, systemPath),
+                         FailedFileCall::Open);
 
     // Every failure below closes the descriptor before it throws.
     auto fail = [&](std::uint32_t code) {
         calls.Close(descriptor);
-        file_errors::ThrowOpenError(text, code);
+        ThrowFileIOError(text, code, FailedFileCall::Open);
         throw FileIOError(text, code);
     };
     struct stat status {};
@@ -83,17 +84,18 @@ void FileReadingPath::Close() {
     int descriptor = descriptor_;
     descriptor_ = -1;
     if (FileCalls().Close(descriptor) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(),
-                                    file_errors::LastCode(FileOperation::Other, {}));
+        ThrowFileIOError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}),
+                         FailedFileCall::Open);
     }
 }
 
 std::uint64_t FileReadingPath::GetSize() const {
     struct stat status {};
-    if (descriptor_ < 0) file_errors::ThrowOpenError(location_.GetText(), ERROR_INVALID_HANDLE);
+    if (descriptor_ < 0)
+        ThrowFileIOError(location_.GetText(), ERROR_INVALID_HANDLE, FailedFileCall::Open);
     if (FileCalls().FStat(descriptor_, &status) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(),
-                                    file_errors::LastCode(FileOperation::Other, {}));
+        ThrowFileIOError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}),
+                         FailedFileCall::Open);
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -121,10 +123,11 @@ void FileWritingPath::CreateAlways(const FileLocation& location) {
 }
 
 void FileWritingPath::Flush() {
-    if (!IsOpen()) file_errors::ThrowFlushError(GetLocation().GetText(), ERROR_INVALID_HANDLE);
+    if (!IsOpen())
+        ThrowFileIOError(GetLocation().GetText(), ERROR_INVALID_HANDLE, FailedFileCall::Flush);
     if (FileCalls().FSync(GetDescriptor()) != 0) {
-        file_errors::ThrowFlushError(GetLocation().GetText(),
-                                     file_errors::LastCode(FileOperation::Write, {}));
+        ThrowFileIOError(GetLocation().GetText(), file_errors::LastCode(FileOperation::Write, {}),
+                         FailedFileCall::Flush);
     }
 }
 

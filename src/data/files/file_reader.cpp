@@ -25,7 +25,8 @@ std::size_t FileReadState::ReadAt(char* begin, char* end) {
                                                        static_cast<std::size_t>(end - begin),
                                                        static_cast<off_t>(offset_));
     if (count < 0) {
-        file_errors::ThrowReadError(path, file_errors::LastCode(FileOperation::Read, {}));
+        ThrowFileIOError(path, file_errors::LastCode(FileOperation::Read, {}),
+                         FailedFileCall::Read);
         throw FileIOError(path, 0);
     }
     offset_ += static_cast<std::uint64_t>(count);
