@@ -5,22 +5,17 @@
 #include <cerrno>
 #include <string>
 
+#include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/folder_paths.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/windows_error_codes.h"
 
 namespace {
 
-// The folder that holds path; "." for a bare name.
-std::string ContainingFolder(std::string_view path) {
-    std::string_view::size_type slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return ".";
-    if (slash == 0) return "/";
-    return std::string(path.substr(0, slash));
-}
-
 bool FolderExists(const std::string& folder) {
     struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return WindowsPlatform::FileCalls().Stat(folder.c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -30,7 +25,7 @@ std::uint32_t WindowsErrorFromErrno(int error, FileOperation operation, std::str
         case 0:
             return ERROR_SUCCESS;
         case ENOENT:
-            if (!path.empty() && !FolderExists(ContainingFolder(path))) {
+            if (!path.empty() && !FolderExists(WindowsPlatform::FolderOfPath(path))) {
                 return ERROR_PATH_NOT_FOUND;
             }
             return ERROR_FILE_NOT_FOUND;
