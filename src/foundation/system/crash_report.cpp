@@ -20,11 +20,10 @@
 #include "foundation/platform/folder_paths.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/registry/registry.h"
+#include "foundation/registry/vendor_registry_keys.h"
 
 namespace {
 
-constexpr std::string_view kSettingsKey = "Software\\Corvane";
-constexpr std::string_view kCounterKey = "Software\\Corvane\\Minidumps";
 // Reports tell of the user's work, so they are private to the user.
 constexpr mode_t kNewReportMode = 0600;
 constexpr mode_t kNewFolderMode = 0700;
@@ -51,7 +50,7 @@ bool TakeReportNumber(const std::string& programName, std::uint32_t limit, std::
     const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
     number = 0;
     return GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
-        RegistryKeyNode& key = root.CreatePath(kCounterKey);
+        RegistryKeyNode& key = root.CreatePath(VendorRegistryKeyPath("Minidumps"));
         const RegistryValue* counter = key.FindValue(programName);
         if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
             for (int i = 3; i >= 0; --i) {
@@ -138,12 +137,12 @@ std::string WriteReport(const CrashReportSite& site) {
         return {};
     }
     std::uint32_t enabled = 1;
-    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "WriteMiniDumps", enabled);
+    ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "WriteMiniDumps", enabled);
     if (enabled == 0) {
         return {};
     }
     std::uint32_t dumpType = 0;
-    ReadRegistryDword(RegistryRoot::CurrentUser, kSettingsKey, "MINIDUMP_TYPE", dumpType);
+    ReadRegistryDword(RegistryRoot::CurrentUser, kVendorRegistryKey, "MINIDUMP_TYPE", dumpType);
 
     const std::string programName = FileNameOf(site.programPath);
     if (programName.empty()) {
@@ -161,7 +160,7 @@ std::string WriteReport(const CrashReportSite& site) {
         path = folder + "/" + programName;
     }
     std::uint32_t limit = 5;
-    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "MaxDumpFiles", limit);
+    ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "MaxDumpFiles", limit);
     path = WithoutExtension(path);
     if (limit != 1) {
         std::uint32_t number = 0;
