@@ -9,12 +9,9 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
+#include "foundation/platform/windows_error_codes.h"
 
 namespace {
-
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kFileExists = 80;
-constexpr std::uint32_t kNotSameDevice = 17;
 
 bool IsFolder(std::uint32_t attributes) { return (attributes & kFileAttributeDirectory) != 0; }
 
@@ -37,7 +34,7 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
     file_support::RequireLocations(source, target);
     std::uint32_t sourceAttributes = GetFileAttributesOf(source);
     if (sourceAttributes == kInvalidFileAttributes)
-        throw FileNotFoundError(source.GetText(), kFileNotFound);
+        throw FileNotFoundError(source.GetText(), ERROR_FILE_NOT_FOUND);
 
     std::uint32_t targetAttributes = GetFileAttributesOf(target);
     if (targetAttributes != kInvalidFileAttributes) {
@@ -58,7 +55,7 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
     if (calls.Rename(sourcePath.c_str(), targetPath.c_str()) == 0) return;
     std::uint32_t code = LastCode(targetPath);
     // Another file system: a file is copied whole and then its source deleted.
-    if (code == kNotSameDevice && !IsFolder(sourceAttributes)) {
+    if (code == ERROR_NOT_SAME_DEVICE && !IsFolder(sourceAttributes)) {
         code = file_support::CopyFileThroughTemporary(source, target);
         if (code == 0 && calls.Unlink(sourcePath.c_str()) != 0) code = LastCode(sourcePath);
         if (code == 0) return;
@@ -91,7 +88,7 @@ void DeleteIfExists(const FileLocation& location) {
 void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
     file_support::RequireLocations(source, target);
     if (GetFileAttributesOf(source) == kInvalidFileAttributes) {
-        throw FileNotFoundError(source.GetText(), kFileNotFound);
+        throw FileNotFoundError(source.GetText(), ERROR_FILE_NOT_FOUND);
     }
     // An empty folder at the target gives way, as the copy replaces "whatever stands
     // there"; a folder with contents fails here, before anything is written.
@@ -101,8 +98,9 @@ void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
 
     std::uint32_t code = file_support::CopyFileThroughTemporary(source, target);
     if (code == 0) return;
-    if (code == kFileNotFound) throw FileNotFoundError(source.GetText(), kFileNotFound);
-    if (code == kFileExists) throw FileFoundError(target.GetText(), kFileExists);
+    if (code == ERROR_FILE_NOT_FOUND)
+        throw FileNotFoundError(source.GetText(), ERROR_FILE_NOT_FOUND);
+    if (code == ERROR_FILE_EXISTS) throw FileFoundError(target.GetText(), ERROR_FILE_EXISTS);
     throw FileCopyError(source.GetText(), target.GetText(), code);
 }
 

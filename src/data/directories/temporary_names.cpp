@@ -10,6 +10,7 @@
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/windows_error_codes.h"
 
 FileLocation GetTempDirectory() {
     const char* configured = std::getenv("TMPDIR");
@@ -53,7 +54,7 @@ FileLocation MakeUniqueTemporaryDirectory(const FileLocation& directory, std::st
     if (calls.MkDir(path.c_str(), 0777) != 0) {
         std::uint32_t code =
             WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::CreateFolder, path);
-        if (code == 183) throw DirectoryExists();
+        if (code == ERROR_ALREADY_EXISTS) throw DirectoryExists();
         throw DirectoryCreateFailed(created.GetText(), code);
     }
     return created;

@@ -9,15 +9,11 @@
 #include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/windows_error_codes.h"
 
 namespace WindowsPlatform {
 
 namespace {
-
-// Windows' code for an open refused by another opener's sharing mode.
-constexpr std::uint32_t kSharingViolation = 32;
-// Windows' code for a call on a handle that is not open.
-constexpr std::uint32_t kInvalidHandle = 6;
 
 int OpenFlags(FileAccess access, FileDisposition disposition) {
     // O_NONBLOCK keeps a FIFO from blocking the open; it does nothing to regular files.
@@ -47,26 +43,28 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access,
 
     int descriptor = calls.Open(systemPath.c_str(), OpenFlags(access, disposition), 0666);
     if (descriptor < 0)
-        file_errors::ThrowOpenError(text, file_errors::LastCode(FileOperation::Other, systemPath));
+        ThrowFileIOError(text, file_errors::LastCode(FileOperation::Other, systemPath),
+                         FailedFileCall::Open);
 
-    // Every failure below closes the descriptor before it throws; 5 is access denied.
+    // Every failure below closes the descriptor before it throws.
     auto fail = [&](std::uint32_t code) {
         calls.Close(descriptor);
-        file_errors::ThrowOpenError(text, code);
+        ThrowFileIOError(text, code, FailedFileCall::Open);
         throw FileIOError(text, code);
     };
     struct stat status {};
     if (calls.FStat(descriptor, &status) != 0)
         fail(file_errors::LastCode(FileOperation::Other, {}));
     // Devices, pipes and folders are not files to read or write.
-    if (!S_ISREG(status.st_mode)) fail(5);
+    if (!S_ISREG(status.st_mode)) fail(ERROR_ACCESS_DENIED);
     // The read-only attribute is the owner's write bit, also for root.
-    if (access == FileAccess::ReadWrite && (status.st_mode & S_IWUSR) == 0) fail(5);
+    if (access == FileAccess::ReadWrite && (status.st_mode & S_IWUSR) == 0)
+        fail(ERROR_ACCESS_DENIED);
 
     bool writing = access == FileAccess::ReadWrite;
     if (writing || share == FileShare::Read) {
         if (calls.Flock(descriptor, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            fail(errno == EWOULDBLOCK ? kSharingViolation
+            fail(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION
                                       : file_errors::LastCode(FileOperation::Lock, {}));
         }
     }
@@ -86,17 +84,18 @@ void FileReadingPath::Close() {
     int descriptor = descriptor_;
     descriptor_ = -1;
     if (FileCalls().Close(descriptor) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(),
-                                    file_errors::LastCode(FileOperation::Other, {}));
+        ThrowFileIOError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}),
+                         FailedFileCall::Open);
     }
 }
 
 std::uint64_t FileReadingPath::GetSize() const {
     struct stat status {};
-    if (descriptor_ < 0) file_errors::ThrowOpenError(location_.GetText(), kInvalidHandle);
+    if (descriptor_ < 0)
+        ThrowFileIOError(location_.GetText(), ERROR_INVALID_HANDLE, FailedFileCall::Open);
     if (FileCalls().FStat(descriptor_, &status) != 0) {
-        file_errors::ThrowOpenError(location_.GetText(),
-                                    file_errors::LastCode(FileOperation::Other, {}));
+        ThrowFileIOError(location_.GetText(), file_errors::LastCode(FileOperation::Other, {}),
+                         FailedFileCall::Open);
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -124,10 +123,11 @@ void FileWritingPath::CreateAlways(const FileLocation& location) {
 }
 
 void FileWritingPath::Flush() {
-    if (!IsOpen()) file_errors::ThrowFlushError(GetLocation().GetText(), kInvalidHandle);
+    if (!IsOpen())
+        ThrowFileIOError(GetLocation().GetText(), ERROR_INVALID_HANDLE, FailedFileCall::Flush);
     if (FileCalls().FSync(GetDescriptor()) != 0) {
-        file_errors::ThrowFlushError(GetLocation().GetText(),
-                                     file_errors::LastCode(FileOperation::Write, {}));
+        ThrowFileIOError(GetLocation().GetText(), file_errors::LastCode(FileOperation::Write, {}),
+                         FailedFileCall::Flush);
     }
 }
 

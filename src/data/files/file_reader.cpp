@@ -8,6 +8,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/windows_error_codes.h"
 
 void FileReadState::SetUp(WindowsPlatform::FileReadingPath& file, std::uint64_t offset) {
     size_ = file.GetSize();
@@ -24,7 +25,8 @@ std::size_t FileReadState::ReadAt(char* begin, char* end) {
                                                        static_cast<std::size_t>(end - begin),
                                                        static_cast<off_t>(offset_));
     if (count < 0) {
-        file_errors::ThrowReadError(path, file_errors::LastCode(FileOperation::Read, {}));
+        ThrowFileIOError(path, file_errors::LastCode(FileOperation::Read, {}),
+                         FailedFileCall::Read);
         throw FileIOError(path, 0);
     }
     offset_ += static_cast<std::uint64_t>(count);
@@ -53,6 +55,6 @@ void FileReader::ReadSome(ByteRange& output) {
     char* before = output.current;
     state_.ReadSome(output);
     if (output.current == before && !output.IsEmpty() && !state_.AtEnd()) {
-        throw EndOfFileError(state_.GetFile()->GetLocation().GetText(), 38);
+        throw EndOfFileError(state_.GetFile()->GetLocation().GetText(), ERROR_HANDLE_EOF);
     }
 }

@@ -30,7 +30,8 @@ FileWriter& FileWriter::Write(const char* begin, const char* end) {
             calls.PWrite(file_->GetDescriptor(), at, static_cast<std::size_t>(end - at),
                          static_cast<off_t>(position));
         if (written < 0)
-            file_errors::ThrowWriteError(path, file_errors::LastCode(FileOperation::Write, {}));
+            ThrowFileIOError(path, file_errors::LastCode(FileOperation::Write, {}),
+                             FailedFileCall::Write);
         if (written <= 0) throw FileIOError(path, 0);
         at += written;
     }

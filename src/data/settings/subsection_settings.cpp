@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/registry/vendor_registry_keys.h"
 #include "foundation/text/numerals.h"
 
 namespace {
@@ -135,8 +136,8 @@ bool CVNSubsectionSettings::ClearEffectiveDates() {
 }
 
 WindowsPlatform::WindowsSettingStore& GetClientSettingStore() {
-    static WindowsPlatform::WindowsSettingStore store(
-        RegistryRoot::LocalMachine, "Software\\Corvane\\ZurodivizuRozoza\\Settings");
+    static WindowsPlatform::WindowsSettingStore store(RegistryRoot::LocalMachine,
+                                                      ClientRegistryKeyPath("Settings"));
     return store;
 }
 

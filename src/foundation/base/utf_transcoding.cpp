@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "foundation/platform/windows_error_codes.h"
+
 namespace {
 
-constexpr std::uint32_t kNoUnicodeTranslation = 1113;
 constexpr char32_t kReplacement = 0xFFFD;
 
 // One step of UTF-8 decoding. On an ill-formed sequence `valid` is false and `length`
@@ -100,7 +101,8 @@ AutoUString<Output> Transcode(Input text, bool strict, const char* where, Decode
     std::size_t length = 0;
     for (std::size_t at = 0; at < text.size();) {
         Decoded step = decode(text, at);
-        if (!step.valid && strict) throw WindowsCharacterSetResult(kNoUnicodeTranslation, where);
+        if (!step.valid && strict)
+            throw WindowsCharacterSetResult(ERROR_NO_UNICODE_TRANSLATION, where);
         length += measure(step.valid ? step.value : kReplacement);
         at += step.length;
     }

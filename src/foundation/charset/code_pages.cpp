@@ -6,13 +6,10 @@
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/charset/converter_state.h"
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/windows_error_codes.h"
 #include "foundation/text/numerals.h"
 
 namespace {
-
-constexpr std::uint32_t kInsufficientBuffer = 122;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kNoUnicodeTranslation = 1113;
 
 bool IsUTF8CodePage(std::uint32_t codePage) { return codePage == CP_UTF8 || codePage == CP_ACP; }
 
@@ -44,7 +41,7 @@ ConverterState OpenCodePage(std::uint32_t codePage, bool refuseInvalid) {
             refuseInvalid ? InvalidCharacterAction::Stop : InvalidCharacterAction::Substitute,
             false);
     } catch (const ICUResult&) {
-        throw Windows::Error(static_cast<std::int32_t>(kInvalidParameter));
+        throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_PARAMETER));
     }
 }
 
@@ -52,7 +49,7 @@ template <typename Unit>
 std::size_t CopyOut(std::basic_string_view<Unit> converted, Unit* out, std::size_t capacity) {
     if (capacity == 0) return converted.size();
     if (converted.size() > capacity) {
-        throw Windows::Error(static_cast<std::int32_t>(kInsufficientBuffer));
+        throw Windows::Error(static_cast<std::int32_t>(ERROR_INSUFFICIENT_BUFFER));
     }
     std::memcpy(out, converted.data(), converted.size() * sizeof(Unit));
     return converted.size();
@@ -69,7 +66,7 @@ std::u16string ToWide(std::uint32_t codePage, unsigned flags, std::string_view b
     ConverterState converter = OpenCodePage(codePage, (flags & MB_ERR_INVALID_CHARS) != 0);
     std::u16string units;
     if (!converter.ToUTF16(bytes, units).Succeeded()) {
-        throw Windows::Error(static_cast<std::int32_t>(kNoUnicodeTranslation));
+        throw Windows::Error(static_cast<std::int32_t>(ERROR_NO_UNICODE_TRANSLATION));
     }
     return units;
 }
@@ -85,7 +82,7 @@ std::string ToNarrow(std::uint32_t codePage, unsigned flags, std::u16string_view
     ConverterState converter = OpenCodePage(codePage, (flags & WC_ERR_INVALID_CHARS) != 0);
     std::string bytes;
     if (!converter.FromUTF16(units, bytes).Succeeded()) {
-        throw Windows::Error(static_cast<std::int32_t>(kNoUnicodeTranslation));
+        throw Windows::Error(static_cast<std::int32_t>(ERROR_NO_UNICODE_TRANSLATION));
     }
     return bytes;
 }

@@ -63,9 +63,21 @@ class InvalidFileLocation : public FileIOError { public: using FileIOError::File
 class RootHasNoParent : public FileIOError { public: using FileIOError::FileIOError; };
 // clang-format on
 
-// Throws the FileIOError subclass that the code names, with the path and the code;
-// returns for 0 (success) and 38 (end of file).
-void ThrowFileIOError(std::string_view path, std::uint32_t code);
-inline void ThrowFileIOError(const FileLocation& location, std::uint32_t code) {
-    ThrowFileIOError(location.GetText(), code);
+// What a failed file call was doing; the class a code raises depends on it.
+enum class FailedFileCall {
+    Any,    // a call of no particular kind
+    Open,   // opening, closing or sizing an open file
+    Flush,  // flushing a written file to disk
+    Read,   // reading an open file
+    Write,  // writing an open file
+};
+
+// The one place that turns a Windows code into an exception: throws the FileIOError
+// subclass that the code names for the call, with the path and the code. Returns for
+// 0 (success), and for 38 (end of file) when the call is of no particular kind.
+void ThrowFileIOError(std::string_view path, std::uint32_t code,
+                      FailedFileCall call = FailedFileCall::Any);
+inline void ThrowFileIOError(const FileLocation& location, std::uint32_t code,
+                             FailedFileCall call = FailedFileCall::Any) {
+    ThrowFileIOError(location.GetText(), code, call);
 }

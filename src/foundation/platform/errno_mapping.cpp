@@ -5,21 +5,17 @@
 #include <cerrno>
 #include <string>
 
+#include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/folder_paths.h"
 #include "foundation/platform/last_error.h"
+#include "foundation/platform/windows_error_codes.h"
 
 namespace {
 
-// The folder that holds path; "." for a bare name.
-std::string ContainingFolder(std::string_view path) {
-    std::string_view::size_type slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return ".";
-    if (slash == 0) return "/";
-    return std::string(path.substr(0, slash));
-}
-
 bool FolderExists(const std::string& folder) {
     struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return WindowsPlatform::FileCalls().Stat(folder.c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -27,41 +23,44 @@ bool FolderExists(const std::string& folder) {
 std::uint32_t WindowsErrorFromErrno(int error, FileOperation operation, std::string_view path) {
     switch (error) {
         case 0:
-            return 0;
+            return ERROR_SUCCESS;
         case ENOENT:
-            if (!path.empty() && !FolderExists(ContainingFolder(path))) return 3;
-            return 2;
+            if (!path.empty() && !FolderExists(WindowsPlatform::FolderOfPath(path))) {
+                return ERROR_PATH_NOT_FOUND;
+            }
+            return ERROR_FILE_NOT_FOUND;
         case ENOTDIR:
-            return 3;
+            return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
         case EISDIR:
-            return 5;
+            return ERROR_ACCESS_DENIED;
         case EROFS:
-            return 19;
+            return ERROR_WRITE_PROTECT;
         case EEXIST:
-            return operation == FileOperation::CreateFolder ? 183 : 80;
+            return operation == FileOperation::CreateFolder ? ERROR_ALREADY_EXISTS
+                                                            : ERROR_FILE_EXISTS;
         case ENOSPC:
         case EDQUOT:
-            return 112;
+            return ERROR_DISK_FULL;
         case EXDEV:
-            return 17;
+            return ERROR_NOT_SAME_DEVICE;
         case ENAMETOOLONG:
-            return 206;
+            return ERROR_FILENAME_EXCED_RANGE;
         case EMFILE:
-            return 4;
+            return ERROR_TOO_MANY_OPEN_FILES;
         case EBUSY:
-            return 32;
+            return ERROR_SHARING_VIOLATION;
         case ENOTEMPTY:
-            return 145;
+            return ERROR_DIR_NOT_EMPTY;
         case EINVAL:
-            return 87;
+            return ERROR_INVALID_PARAMETER;
         case EWOULDBLOCK:
-            if (operation == FileOperation::Lock) return 33;
+            if (operation == FileOperation::Lock) return ERROR_LOCK_VIOLATION;
             break;
         case EIO:
-            if (operation == FileOperation::Read) return 30;
-            if (operation == FileOperation::Write) return 29;
+            if (operation == FileOperation::Read) return ERROR_READ_FAULT;
+            if (operation == FileOperation::Write) return ERROR_WRITE_FAULT;
             break;
         default:
             break;

@@ -3,7 +3,7 @@
 // failure reads and behaves the same as on Windows. An errno without a Windows
 // counterpart is kept as kErrnoErrorBase + errno (an application-defined code whose
 // text is strerror's). Touches the file system only to tell a missing file from a
-// missing folder.
+// missing folder (through FileCalls()). Any thread may call these.
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
-// A FileSystemCalls double for tests of the file layer: fails chosen calls with a
-// chosen errno (a number of times, optionally only for paths holding a given text),
-// makes writes short, and records sleeps instead of sleeping. Install it with
-// WindowsPlatform::ScopedFileSystemCalls. Header-only, for binaries linking data.
+// A FileSystemCalls double for tests of code that touches files: fails chosen calls
+// with a chosen errno (a number of times, optionally after some that succeed, and only
+// for paths holding a given text), makes writes short, and records sleeps instead of
+// sleeping. Install it with WindowsPlatform::ScopedFileSystemCalls. Header-only.
 
 #include <algorithm>
 #include <cerrno>
@@ -21,10 +21,12 @@ public:
         int error = EIO;
         int times = 1;         // how many matching calls fail; -1: all of them
         std::string pathPart;  // fail only calls whose path holds this text
+        int after = 0;         // how many matching calls succeed before the first failure
     };
 
     // Call names: "Open", "PRead", "PWrite", "FSync", "Flock", "LStat", "Chmod",
-    // "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "StatVfs", "ListDirectory".
+    // "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
+    // "ListDirectory". Rename and Link match their two paths joined by a line end.
     void Fail(const std::string& call, Fault fault) { faults_[call] = fault; }
     // Each write takes at most this many bytes.
     void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
@@ -69,6 +71,9 @@ public:
         return Hit("Rename", std::string(from) + "\n" + to) ? -1
                                                             : FileSystemCalls::Rename(from, to);
     }
+    int Link(const char* from, const char* to) override {
+        return Hit("Link", std::string(from) + "\n" + to) ? -1 : FileSystemCalls::Link(from, to);
+    }
     int StatVfs(const char* path, struct statvfs* status) override {
         lastStatVfsPath = path;
         return Hit("StatVfs", path) ? -1 : FileSystemCalls::StatVfs(path, status);
@@ -85,6 +90,10 @@ private:
         if (found == faults_.end()) return false;
         Fault& fault = found->second;
         if (fault.times == 0 || path.find(fault.pathPart) == std::string::npos) return false;
+        if (fault.after > 0) {
+            --fault.after;
+            return false;
+        }
         if (fault.times > 0) --fault.times;
         errno = fault.error;
         return true;

@@ -63,6 +63,7 @@ int FileSystemCalls::Unlink(const char* path) { return ::unlink(path); }
 int FileSystemCalls::RmDir(const char* path) { return ::rmdir(path); }
 int FileSystemCalls::MkDir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 int FileSystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileSystemCalls::Link(const char* from, const char* to) { return ::link(from, to); }
 int FileSystemCalls::StatVfs(const char* path, struct statvfs* status) {
     return RetryOnInterrupt([&] { return ::statvfs(path, status); });
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The seam between the file layer and the operating system: every system call of the
-// file layer goes through the installed FileSystemCalls, whose default forwards to
-// POSIX. Tests install a subclass that fails chosen calls with a chosen errno, or
-// records waits instead of sleeping. Calls return what POSIX returns and set errno.
+// The seam between Ferrio's file code and the operating system: every file system call
+// of the file layer and of the platform's primitives goes through the installed FileSystemCalls,
+// whose default forwards to POSIX. Tests install a subclass that fails chosen calls with a chosen
+// errno, or records waits instead of sleeping. Calls return what POSIX returns and set errno.
 // Installing is not synchronised: tests install before the calls run and restore after.
 
 #include <dirent.h>
@@ -40,6 +40,8 @@ public:
     virtual int RmDir(const char* path);
     virtual int MkDir(const char* path, mode_t mode);
     virtual int Rename(const char* from, const char* to);
+    // A second name for a file; fails with EEXIST rather than replace an entry.
+    virtual int Link(const char* from, const char* to);
     virtual int StatVfs(const char* path, struct statvfs* status);
     // The names in the folder, "." and ".." included, in the system's order.
     virtual int ListDirectory(const char* path, std::vector<std::string>& names);

@@ -1,21 +1,19 @@
 #include "foundation/registry/data_protection.h"
 
-#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
-#include "foundation/platform/errno_mapping.h"
+#include "foundation/platform/ferrio_locations.h"
+#include "foundation/platform/folder_paths.h"
+#include "foundation/platform/whole_file.h"
 #include "foundation/platform/windows_error_codes.h"
 
 namespace {
@@ -33,54 +31,28 @@ struct KeyHolder {
     ~KeyHolder() { OPENSSL_cleanse(key.data(), key.size()); }
 };
 
-void ThrowErrno(int error, FileOperation operation, const std::string& path) {
-    ThrowFileIOError(path, WindowsErrorFromErrno(error, operation, path));
+[[noreturn]] void ThrowInvalidData() {
+    throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_DATA));
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-void EnsureFolder(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        return;
-    }
-    const std::string parent = FolderOf(folder);
-    if (parent != folder) {
-        EnsureFolder(parent);
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        ThrowErrno(errno, FileOperation::CreateFolder, folder);
-    }
-}
+// A machine key is readable by its owner alone, as is a folder made for it.
+constexpr mode_t kKeyFileMode = 0600;
+constexpr mode_t kKeyFolderMode = 0700;
 
 // Reads the key; false when the file does not exist.
 bool ReadKey(const std::string& path, Key& key) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return false;
-        }
-        ThrowErrno(errno, FileOperation::Read, path);
+    std::string bytes;
+    // One byte more than a key, to tell a key from a longer file.
+    const std::uint32_t code = WindowsPlatform::ReadWholeFile(path, bytes, kKeySize + 1);
+    const bool complete = code == ERROR_SUCCESS && bytes.size() == kKeySize;
+    if (complete) {
+        std::copy_n(bytes.begin(), kKeySize, key.begin());
     }
-    std::array<unsigned char, kKeySize + 1> buffer{};
-    std::size_t total = 0;
-    while (total < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(n);
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return false;
     }
-    ::close(fd);
-    const bool complete = total == kKeySize;
-    std::copy_n(buffer.begin(), kKeySize, key.begin());
-    OPENSSL_cleanse(buffer.data(), buffer.size());
+    ThrowFileIOError(path, code);
     if (!complete) {
         throw MachineKeyInvalid(path);
     }
@@ -89,28 +61,17 @@ bool ReadKey(const std::string& path, Key& key) {
 
 // Makes a new key file; when another process made one first, that one wins.
 void CreateKey(const std::string& path) {
-    EnsureFolder(FolderOf(path));
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());  // mode 0600
-    if (fd < 0) {
-        ThrowErrno(errno, FileOperation::Write, temporary);
-    }
+    const std::string folder = WindowsPlatform::FolderOfPath(path);
+    ThrowFileIOError(folder, WindowsPlatform::MakeFolderWithParents(folder, kKeyFolderMode));
     KeyHolder fresh;
-    bool written = RAND_bytes(fresh.key.data(), static_cast<int>(kKeySize)) == 1;
-    written = written && ::write(fd, fresh.key.data(), kKeySize) == static_cast<ssize_t>(kKeySize);
-    const int writeError = errno;
-    written = ::fsync(fd) == 0 && written;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temporary.c_str());
-        ThrowErrno(writeError == 0 ? EIO : writeError, FileOperation::Write, temporary);
+    if (RAND_bytes(fresh.key.data(), static_cast<int>(kKeySize)) != 1) {
+        ThrowInvalidData();
     }
-    // link fails when the key exists, so a key once made is never replaced.
-    const int linked = ::link(temporary.c_str(), path.c_str());
-    const int linkError = errno;
-    ::unlink(temporary.c_str());
-    if (linked != 0 && linkError != EEXIST) {
-        ThrowErrno(linkError, FileOperation::Write, path);
+    const std::uint32_t code = WindowsPlatform::CreateFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeySize),
+        kKeyFileMode);
+    if (code != ERROR_FILE_EXISTS) {
+        ThrowFileIOError(path, code);
     }
 }
 
@@ -119,7 +80,7 @@ void LoadKey(Key& key) {
     if (!ReadKey(path, key)) {
         CreateKey(path);
         if (!ReadKey(path, key)) {
-            ThrowErrno(ENOENT, FileOperation::Read, path);
+            ThrowFileIOError(path, ERROR_FILE_NOT_FOUND);
         }
     }
 }
@@ -129,10 +90,6 @@ struct CipherContextDeleter {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
-[[noreturn]] void ThrowInvalidData() {
-    throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_DATA));
-}
-
 }  // namespace
 
 MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
@@ -140,11 +97,7 @@ MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
                                    "\" does not hold a " + std::to_string(kKeySize) +
                                    "-byte key.")) {}
 
-std::string MachineKeyPath() {
-    const char* configured = std::getenv("FERRIO_MACHINE_KEY");
-    return configured != nullptr && *configured != '\0' ? configured
-                                                        : "/var/lib/ferrio/machine.key";
-}
+std::string MachineKeyPath() { return WindowsPlatform::MachineKeyFile(); }
 
 std::string ProtectData(std::string_view plain) {
     KeyHolder holder;

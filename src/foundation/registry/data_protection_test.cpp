@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 
@@ -87,6 +92,54 @@ TEST(DataProtection, KeyThatCannotBeMadeNamesItsFile) {
     } catch (const FileIOError& error) {
         EXPECT_NE(std::string(error.GetMessageText()).find(blocker), std::string::npos)
             << error.GetMessageText();
+    }
+}
+
+TEST(DataProtection, KeyWriteThatFailsPartWayLeavesNoKeyAndNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::FileCallFaults&)> arrange;
+        const std::type_info& thrown;
+        const char* codeText;
+    };
+    const Case cases[] = {
+        {"short writes, then a full disk",
+         [](testing_support::FileCallFaults& faults) {
+             faults.LimitWrites(8);
+             faults.Fail("PWrite", {ENOSPC, 1, "", 2});
+         },
+         typeid(DiskFullError), "Windows Error 0x70: There is not enough space on the disk."},
+        {"flushing to disk fails",
+         [](testing_support::FileCallFaults& faults) {
+             faults.Fail("FSync", {EIO, 1, ""});
+         },
+         typeid(FilePermissionError),
+         "Windows Error 0x1d: The system cannot write to the specified device."},
+        {"the key cannot take its name",
+         [](testing_support::FileCallFaults& faults) {
+             faults.Fail("Link", {EACCES, 1, "machine.key"});
+         },
+         typeid(FilePermissionError), "Windows Error 0x5: Access is denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDirectory scratch;
+        const std::string keyPath = scratch.Join("machine.key");
+        testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+        testing_support::FileCallFaults faults;
+        c.arrange(faults);
+        try {
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            ProtectData("x");
+            ADD_FAILURE() << "no error";
+        } catch (const FileIOError& error) {
+            EXPECT_EQ(typeid(error), c.thrown);
+            EXPECT_EQ(error.GetFirstPath(), keyPath);
+            EXPECT_NE(std::string(error.GetMessageText()).find(c.codeText), std::string::npos)
+                << error.GetMessageText();
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+        EXPECT_EQ(UnprotectData(ProtectData("x")), "x") << "the next use makes the key";
     }
 }
 

@@ -1,14 +1,11 @@
 #include "foundation/registry/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "foundation/errors/windows_error.h"
+#include "foundation/platform/ferrio_locations.h"
 #include "foundation/registry/internal/utf16_bytes.h"
 #include "foundation/registry/registry_export_format.h"
 
@@ -16,38 +13,6 @@ namespace {
 
 std::atomic<RegistryHive*> g_machineOverride{nullptr};
 std::atomic<RegistryHive*> g_userOverride{nullptr};
-
-std::string EnvironmentText(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-std::string HomeFolder() {
-    std::string home = EnvironmentText("HOME");
-    if (!home.empty()) {
-        return home;
-    }
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr) {
-        return found->pw_dir;
-    }
-    return "/";
-}
-
-std::string RegistryFolder(RegistryRoot root) {
-    const std::string configured = EnvironmentText("FERRIO_REGISTRY_DIR");
-    if (!configured.empty()) {
-        return configured;
-    }
-    if (root == RegistryRoot::LocalMachine) {
-        return "/etc/ferrio";
-    }
-    const std::string config = EnvironmentText("XDG_CONFIG_HOME");
-    return (config.empty() ? HomeFolder() + "/.config" : config) + "/ferrio";
-}
 
 std::string JoinKeyPath(std::string_view parent, std::string_view subKey) {
     std::string path;
@@ -72,7 +37,7 @@ bool StorablePath(std::string_view path) {
 std::uint32_t ReadKey(const AutoRegistryKey& key,
                       const std::function<std::uint32_t(const RegistryKeyNode&)>& look) {
     if (!key.IsOpen()) {
-        return 6;  // the handle is invalid
+        return ERROR_INVALID_HANDLE;
     }
     std::uint32_t code = ERROR_FILE_NOT_FOUND;
     const std::uint32_t readCode =
@@ -87,7 +52,7 @@ std::uint32_t ReadKey(const AutoRegistryKey& key,
 std::uint32_t ChangeKey(const AutoRegistryKey& key,
                         const std::function<std::uint32_t(RegistryKeyNode&)>& change) {
     if (!key.IsOpen()) {
-        return 6;
+        return ERROR_INVALID_HANDLE;
     }
     return GetRegistryHive(key.Root()).Change([&](RegistryKeyNode& root) {
         RegistryKeyNode* node = root.FindPath(key.Path());
@@ -98,8 +63,8 @@ std::uint32_t ChangeKey(const AutoRegistryKey& key,
 }  // namespace
 
 std::string RegistryFilePath(RegistryRoot root) {
-    return RegistryFolder(root) +
-           (root == RegistryRoot::LocalMachine ? "/machine.reg" : "/user.reg");
+    return root == RegistryRoot::LocalMachine ? WindowsPlatform::MachineRegistryFile()
+                                              : WindowsPlatform::UserRegistryFile();
 }
 
 RegistryHive& GetRegistryHive(RegistryRoot root) {

@@ -35,9 +35,10 @@ private:
 };
 
 // A registry file in the export format. A missing file reads as an empty hive; the
-// first change creates it (and its folder) with mode 0600. A change locks
-// "<path>.lock" with flock, reads the file again, and replaces it through a
-// temporary file, fsync and rename, keeping the mode of the file it replaces.
+// first change creates it with mode 0600 (and its missing folders with 0700). A change
+// locks "<path>.lock" with flock, reads the file again, and replaces it atomically
+// (WindowsPlatform::ReplaceFileAtomically), keeping the mode of the file it replaces; a
+// store that fails answers its Windows code and leaves the file as it was.
 class FileRegistryHive : public RegistryHive {
 public:
     FileRegistryHive(std::string path, std::string rootName);
@@ -47,8 +48,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::uint32_t Load(RegistryKeyNode& root, unsigned& mode);
-    std::uint32_t Store(const RegistryKeyNode& root, unsigned mode);
+    std::uint32_t Load(RegistryKeyNode& root);
 
     std::string path_;
     std::string rootName_;

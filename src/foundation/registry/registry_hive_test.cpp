@@ -5,10 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "foundation/errors/windows_error.h"
+#include "foundation/platform/file_call_faults.h"
+#include "foundation/registry/registry.h"
 #include "foundation/registry/registry_export_format.h"
 #include "testing/scratch_directory.h"
 
@@ -137,6 +145,65 @@ TEST(FileRegistryHive, UnreadableFileAnswersAccessDenied) {
     FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
     EXPECT_EQ(hive.Read([](const RegistryKeyNode&) { ADD_FAILURE(); }), 5u);
     EXPECT_EQ(SetText(hive, "Software", "x", "y"), 5u);
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileRegistryHive, StoreThatFailsPartWayLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::FileCallFaults&)> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short writes, then a full disk",
+         [](testing_support::FileCallFaults& faults) {
+             faults.LimitWrites(16);
+             faults.Fail("PWrite", {ENOSPC, 1, "", 3});
+         },
+         "Windows Error 0x70: There is not enough space on the disk."},
+        {"flushing to disk fails",
+         [](testing_support::FileCallFaults& faults) {
+             faults.Fail("FSync", {EIO, 1, ""});
+         },
+         "Windows Error 0x1d: The system cannot write to the specified device."},
+        {"the rename fails",
+         [](testing_support::FileCallFaults& faults) {
+             faults.Fail("Rename", {EACCES, 1, "machine.reg"});
+         },
+         "Windows Error 0x5: Access is denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDirectory scratch;
+        const std::string path = scratch.Join("machine.reg");
+        WriteFile(path, kHandWritten);
+        FileRegistryHive machine(path, "HKEY_LOCAL_MACHINE");
+        MemoryRegistryHive user("HKEY_CURRENT_USER");
+        const RegistryHivesOverride hives(machine, user);
+        const AutoRegistryKey key(RegistryRoot::LocalMachine, "SOFTWARE\\Corvane",
+                                  REG_OPENED_EXISTING_KEY);
+        testing_support::FileCallFaults faults;
+        c.arrange(faults);
+        try {
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            SetRegistryValue(key, "New", REG_SZ, std::string(100, 'v'));
+            ADD_FAILURE() << "no error";
+        } catch (const Windows::Error& error) {
+            EXPECT_EQ(error.GetMessageText(), c.message);
+        }
+        EXPECT_EQ(ReadFile(path), kHandWritten);
+        EXPECT_EQ(Names(scratch.Path()),
+                  (std::vector<std::string>{"machine.reg", "machine.reg.lock"}));
+    }
 }
 
 TEST(FileRegistryHive, WritersInSeveralProcessesAllLand) {

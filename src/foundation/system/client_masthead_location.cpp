@@ -2,6 +2,7 @@
 
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/log/log_line.h"
+#include "foundation/registry/vendor_registry_keys.h"
 
 std::string ReadRegistrySZValue(RegistryRoot root, std::string_view subKey, std::string_view name) {
     const AutoRegistryKey key = OpenRegistryKey(AutoRegistryKey(root), subKey);
@@ -27,9 +28,8 @@ std::string ReadRegistrySZValue(RegistryRoot root, std::string_view subKey, std:
 }
 
 FileLocation LocateClientActionSiteMasthead() {
-    const std::string storagePath =
-        ReadRegistrySZValue(RegistryRoot::LocalMachine,
-                            "SOFTWARE\\Corvane\\ZurodivizuRozoza\\GlobalOptions", "StoragePath");
+    const std::string storagePath = ReadRegistrySZValue(
+        RegistryRoot::LocalMachine, ClientRegistryKeyPath("GlobalOptions"), "StoragePath");
     if (storagePath.empty()) {
         if (IsLogChannelEnabled("critical")) {
             LogLine("critical") << "Client StoragePath Registry entry missing.";

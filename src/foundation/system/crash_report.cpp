@@ -2,14 +2,12 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -18,12 +16,17 @@
 #include <vector>
 
 #include "foundation/base/debuggable_exception.h"
+#include "foundation/platform/ferrio_locations.h"
+#include "foundation/platform/folder_paths.h"
+#include "foundation/platform/whole_file.h"
 #include "foundation/registry/registry.h"
+#include "foundation/registry/vendor_registry_keys.h"
 
 namespace {
 
-constexpr std::string_view kSettingsKey = "Software\\Corvane";
-constexpr std::string_view kCounterKey = "Software\\Corvane\\Minidumps";
+// Reports tell of the user's work, so they are private to the user.
+constexpr mode_t kNewReportMode = 0600;
+constexpr mode_t kNewFolderMode = 0700;
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -41,25 +44,13 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-bool EnsureFolder(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash != 0 && !EnsureFolder(folder.substr(0, slash))) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Takes the next report number and stores its successor modulo the limit, in one
 // change so that two processes never take the same number.
 bool TakeReportNumber(const std::string& programName, std::uint32_t limit, std::uint32_t& number) {
     const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
     number = 0;
     return GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
-        RegistryKeyNode& key = root.CreatePath(kCounterKey);
+        RegistryKeyNode& key = root.CreatePath(VendorRegistryKeyPath("Minidumps"));
         const RegistryValue* counter = key.FindValue(programName);
         if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
             for (int i = 3; i >= 0; --i) {
@@ -139,25 +130,6 @@ std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType,
     return text;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 && written == text.size();
-}
-
 std::string WriteReport(const CrashReportSite& site) {
     std::string typeName;
     std::string message;
@@ -165,12 +137,12 @@ std::string WriteReport(const CrashReportSite& site) {
         return {};
     }
     std::uint32_t enabled = 1;
-    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "WriteMiniDumps", enabled);
+    ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "WriteMiniDumps", enabled);
     if (enabled == 0) {
         return {};
     }
     std::uint32_t dumpType = 0;
-    ReadRegistryDword(RegistryRoot::CurrentUser, kSettingsKey, "MINIDUMP_TYPE", dumpType);
+    ReadRegistryDword(RegistryRoot::CurrentUser, kVendorRegistryKey, "MINIDUMP_TYPE", dumpType);
 
     const std::string programName = FileNameOf(site.programPath);
     if (programName.empty()) {
@@ -180,14 +152,15 @@ std::string WriteReport(const CrashReportSite& site) {
     if (site.userName == "SYSTEM") {
         path = site.programPath;
     } else {
-        const std::string folder = site.localApplicationData + "/Corvane";
-        if (!EnsureFolder(folder)) {
+        const std::string folder =
+            WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
+        if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
             return {};
         }
         path = folder + "/" + programName;
     }
     std::uint32_t limit = 5;
-    ReadRegistryDword(RegistryRoot::LocalMachine, kSettingsKey, "MaxDumpFiles", limit);
+    ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "MaxDumpFiles", limit);
     path = WithoutExtension(path);
     if (limit != 1) {
         std::uint32_t number = 0;
@@ -197,22 +170,9 @@ std::string WriteReport(const CrashReportSite& site) {
         path.append("_").append(std::to_string(number));
     }
     path.append(".dmp");
-    return WriteWholeFile(path, ReportText(site, dumpType, typeName, message)) ? path
-                                                                               : std::string();
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr) {
-        return found->pw_dir;
-    }
-    return "/";
+    const std::uint32_t code = WindowsPlatform::ReplaceFileAtomically(
+        path, ReportText(site, dumpType, typeName, message), kNewReportMode);
+    return code == ERROR_SUCCESS ? path : std::string();
 }
 
 }  // namespace
@@ -235,9 +195,7 @@ CrashReportSite CurrentCrashReportSite() {
             site.userName = found->pw_name;
         }
     }
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    site.localApplicationData =
-        dataHome != nullptr && *dataHome != '\0' ? dataHome : HomeFolder() + "/.local/share";
+    site.localApplicationData = WindowsPlatform::UserDataFolder();
     return site;
 }
 

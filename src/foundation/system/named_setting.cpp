@@ -1,18 +1,14 @@
 #include "foundation/system/named_setting.h"
 
+#include "foundation/registry/vendor_registry_keys.h"
 #include "foundation/text/numerals.h"
-
-namespace {
-constexpr std::string_view kClientSettings =
-    "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_";
-}
 
 std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
                                                        std::string_view application,
                                                        std::string_view module,
                                                        std::string_view variable) {
     if (kind == 0 || kind == 1) {
-        std::string key = "Software\\Corvane\\" + std::string(application);
+        std::string key = VendorRegistryKeyPath(application);
         if (!module.empty()) {
             key.append("\\").append(module);
         }
@@ -21,7 +17,7 @@ std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
             std::string(variable)};
     }
     if (kind == 2 || kind == 3) {
-        std::string key(kClientSettings);
+        std::string key = ClientRegistryKeyPath("Settings\\Client\\_");
         if (kind == 3) {
             key.push_back('_');
         }

@@ -11,6 +11,8 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
+#include "foundation/platform/unique_descriptor.h"
+#include "foundation/platform/write_all.h"
 
 namespace file_support {
 
@@ -37,27 +39,19 @@ std::uint32_t RandomUniqueNumber() {
     return std::uniform_int_distribution<std::uint32_t>(1, 0xFFFF)(generator);
 }
 
-// Closes the descriptor when the scope ends.
-struct Descriptor {
-    int value = -1;
-    ~Descriptor() {
-        if (value >= 0) WindowsPlatform::FileCalls().Close(value);
-    }
-};
-
-std::uint32_t CopyBytes(int from, int to, const std::string& targetPath) {
-    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+// Copies every byte of from into to; answers 0, or the Windows code of the failure,
+// which is the thread's last error too.
+std::uint32_t CopyBytes(int from, int to) {
     std::array<char, 65536> block;
     for (off_t offset = 0;;) {
-        ssize_t count = calls.PRead(from, block.data(), block.size(), offset);
+        ssize_t count =
+            WindowsPlatform::FileCalls().PRead(from, block.data(), block.size(), offset);
         if (count < 0) return CodeOf(errno, FileOperation::Read);
         if (count == 0) return 0;
-        for (ssize_t written = 0; written < count;) {
-            ssize_t step =
-                calls.PWrite(to, block.data() + written, static_cast<std::size_t>(count - written),
-                             offset + written);
-            if (step < 0) return CodeOf(errno, FileOperation::Write, targetPath);
-            written += step;
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(count));
+        if (std::uint32_t code = WindowsPlatform::WriteAll(to, bytes, offset); code != 0) {
+            WindowsPlatform::SetLastError(code);
+            return code;
         }
         offset += count;
     }
@@ -116,11 +110,11 @@ std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view p
 std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLocation& target) {
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     const std::string sourcePath = source.ToLongPathForm();
-    Descriptor from;
-    from.value = calls.Open(sourcePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0);
-    if (from.value < 0) return CodeOf(errno, FileOperation::Other, sourcePath);
+    const WindowsPlatform::UniqueDescriptor from(
+        calls.Open(sourcePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0));
+    if (!from.IsOpen()) return CodeOf(errno, FileOperation::Other, sourcePath);
     struct stat status {};
-    if (calls.FStat(from.value, &status) != 0) return CodeOf(errno);
+    if (calls.FStat(from.Get(), &status) != 0) return CodeOf(errno);
     if (!S_ISREG(status.st_mode)) return CodeOf(EACCES);
 
     FileLocation temporary;
@@ -129,16 +123,16 @@ std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLoc
     const std::string temporaryPath = temporary.ToLongPathForm();
     std::uint32_t code = 0;
     {
-        Descriptor to;
-        to.value = calls.Open(temporaryPath.c_str(), O_WRONLY | O_TRUNC, 0);
-        if (to.value < 0) {
+        const WindowsPlatform::UniqueDescriptor to(
+            calls.Open(temporaryPath.c_str(), O_WRONLY | O_TRUNC, 0));
+        if (!to.IsOpen()) {
             code = CodeOf(errno);
         } else {
-            code = CopyBytes(from.value, to.value, temporaryPath);
-            if (code == 0 && calls.FSync(to.value) != 0) code = CodeOf(errno, FileOperation::Write);
+            code = CopyBytes(from.Get(), to.Get());
+            if (code == 0 && calls.FSync(to.Get()) != 0) code = CodeOf(errno, FileOperation::Write);
             struct timespec times[2] = {status.st_atim, status.st_mtim};
-            if (code == 0) calls.FUTimens(to.value, times);
-            if (code == 0) calls.FChmod(to.value, status.st_mode & 07777);
+            if (code == 0) calls.FUTimens(to.Get(), times);
+            if (code == 0) calls.FChmod(to.Get(), status.st_mode & 07777);
         }
     }
     const std::string targetPath = target.ToLongPathForm();

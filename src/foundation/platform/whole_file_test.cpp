@@ -1,0 +1,189 @@
+#include "foundation/platform/whole_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/platform/file_call_faults.h"
+#include "testing/scratch_directory.h"
+
+namespace {
+
+using testing_support::FileCallFaults;
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string kNew = "new bytes, long enough to take several short writes";
+
+// A system call that fails part-way through a replacement, and the code it gives.
+struct WriteFault {
+    const char* name;
+    std::function<void(FileCallFaults&)> arrange;
+    std::uint32_t code;
+};
+
+const WriteFault kWriteFaults[] = {
+    {"short writes, then a full disk",
+     [](FileCallFaults& faults) {
+         faults.LimitWrites(5);
+         faults.Fail("PWrite", {ENOSPC, 1, "", 2});
+     },
+     112},
+    {"flushing to disk fails",
+     [](FileCallFaults& faults) {
+         faults.Fail("FSync", {EIO, 1, ""});
+     },
+     29},
+    {"no temporary file can be made",
+     [](FileCallFaults& faults) {
+         faults.Fail("Open", {EACCES, 1, "target."});
+     },
+     5},
+};
+
+TEST(ReplaceFileAtomically, NewFileHasTheModeAndReplacedFileKeepsItsOwn) {
+    testing_support::ScratchDirectory scratch;
+    const std::string created = scratch.Join("created");
+    EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(created, kNew, 0640), 0u);
+    EXPECT_EQ(Contents(created), kNew);
+    EXPECT_EQ(ModeOf(created), 0640u);
+
+    const std::string replaced = scratch.Join("replaced");
+    std::ofstream(replaced) << "old";
+    ASSERT_EQ(::chmod(replaced.c_str(), 0604), 0);
+    EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(replaced, kNew, 0600), 0u);
+    EXPECT_EQ(Contents(replaced), kNew);
+    EXPECT_EQ(ModeOf(replaced), 0604u);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"created", "replaced"}));
+}
+
+TEST(ReplaceFileAtomically, ShortAndInterruptedWritesAreFollowedUp) {
+    testing_support::ScratchDirectory scratch;
+    const std::string target = scratch.Join("target");
+    FileCallFaults faults;
+    faults.LimitWrites(1);
+    faults.Fail("PWrite", {EINTR, 3, ""});
+    const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+    EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(target, kNew, 0600), 0u);
+    EXPECT_EQ(Contents(target), kNew);
+}
+
+TEST(ReplaceFileAtomically, FailurePartWayLeavesTheOldFileAndNoTemporaryFile) {
+    std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
+    faults.push_back({"the rename fails",
+                      [](FileCallFaults& calls) {
+                          calls.Fail("Rename", {EACCES, 1, "target"});
+                      },
+                      5});
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        testing_support::ScratchDirectory scratch;
+        const std::string target = scratch.Join("target");
+        std::ofstream(target) << "old";
+        FileCallFaults calls;
+        fault.arrange(calls);
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+            EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(target, kNew, 0600), fault.code);
+        }
+        EXPECT_EQ(Contents(target), "old");
+        EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"target"});
+    }
+}
+
+TEST(CreateFileAtomically, FailurePartWayLeavesNoFileAtAll) {
+    std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
+    faults.push_back({"the link fails",
+                      [](FileCallFaults& calls) {
+                          calls.Fail("Link", {EACCES, 1, "target"});
+                      },
+                      5});
+    for (const WriteFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        testing_support::ScratchDirectory scratch;
+        FileCallFaults calls;
+        fault.arrange(calls);
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+            EXPECT_EQ(WindowsPlatform::CreateFileAtomically(scratch.Join("target"), kNew, 0600),
+                      fault.code);
+        }
+        EXPECT_TRUE(Names(scratch.Path()).empty());
+    }
+}
+
+TEST(CreateFileAtomically, FileThatExistsWinsAndNewOneIsMade) {
+    testing_support::ScratchDirectory scratch;
+    const std::string existing = scratch.Join("existing");
+    std::ofstream(existing) << "first";
+    EXPECT_EQ(WindowsPlatform::CreateFileAtomically(existing, kNew, 0600), 80u);
+    EXPECT_EQ(Contents(existing), "first");
+
+    const std::string created = scratch.Join("created");
+    EXPECT_EQ(WindowsPlatform::CreateFileAtomically(created, kNew, 0600), 0u);
+    EXPECT_EQ(Contents(created), kNew);
+    EXPECT_EQ(ModeOf(created), 0600u);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"created", "existing"}));
+}
+
+TEST(ReadWholeFile, ReadsUpToTheLimitOrAnswersTheCode) {
+    testing_support::ScratchDirectory scratch;
+    const std::string path = scratch.Join("file");
+    const std::string large(10000, 'x');
+    std::ofstream(path) << large;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t limit;
+        const char* failingCall;  // null: none
+        std::uint32_t code;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"whole", path, std::string::npos, nullptr, 0, large},
+        {"limited", path, 33, nullptr, 0, large.substr(0, 33)},
+        {"missing file", scratch.Join("missing"), 33, nullptr, 2, ""},
+        {"missing folder", scratch.Join("missing/file"), 33, nullptr, 3, ""},
+        {"read fails", path, 33, "PRead", 30, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileCallFaults faults;
+        if (c.failingCall != nullptr) faults.Fail(c.failingCall, {EIO, 1, ""});
+        const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        std::string bytes = "stale";
+        EXPECT_EQ(WindowsPlatform::ReadWholeFile(c.path, bytes, c.limit), c.code);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+}  // namespace
