@@ -50,6 +50,9 @@ const char* TextHeaderDecoder::Step(const char* at, const char* end) {
         }
         case State::AfterEquals:
             if (c == '?') {
+                // White space between encoded words disappears: only "=" stays held.
+                heldLength_ = 0;
+                Hold('=');
                 Hold(c);
                 state_ = State::Charset;
                 return at + 1;
@@ -105,8 +108,8 @@ const char* TextHeaderDecoder::Step(const char* at, const char* end) {
                 Hold(c);
                 return at + 1;
             }
-            if (c == '=' && (end - at == 1 || at[1] == '?')) {
-                heldLength_ = 0;  // white space between encoded words disappears
+            if (c == '=') {
+                // Held behind the blanks until the next byte tells whether a word begins.
                 Hold('=');
                 state_ = State::AfterEquals;
                 return at + 1;
