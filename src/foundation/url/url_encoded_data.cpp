@@ -3,7 +3,7 @@
 #include "foundation/text/escape_codec.h"
 #include "foundation/text/numerals.h"
 #include "foundation/url/url_character_sets.h"
-#include "foundation/url/url_resolution.h"
+#include "foundation/url/url_dot_segments.h"
 
 URLEncodedData::URLEncodedData(const URLInfo& url) {
     if (url.HasScheme()) SetScheme(url.GetScheme());
