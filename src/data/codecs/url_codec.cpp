@@ -1,39 +1,15 @@
 #include "data/codecs/url_codec.h"
 
-#include "data/pipeline/data_pipeline.h"
-#include "foundation/base/character_class.h"
+#include "foundation/text/escape_codec.h"
 #include "foundation/url/url_character_sets.h"
 #include "foundation/url/url_encoded_data.h"
 #include "foundation/url/url_info.h"
 #include "foundation/url/url_path_segment_iterator.h"
 
-namespace {
-
-bool IsHexDigit(char c) { return GetAsciiHexDigitSet().Contains(c); }
-
-void Put(ByteRange& output, char c) {
-    if (output.IsEmpty()) throw DataOverflow();
-    *output.current++ = c;
-}
-
-// Runs the filter once over the span into an output of exactly `size` bytes and
-// flushes it into what remains.
-std::string FilterIntoExactSize(DataFilter& filter, const char* begin, const char* end,
-                                std::size_t size) {
-    std::string result(size, '\0');
-    ByteRange output(result.data(), result.data() + result.size());
-    RunDataFilter(filter, begin, end, output);
-    while (!filter.IsFlushed()) filter.Flush(output);
-    result.resize(static_cast<std::size_t>(output.current - result.data()));
-    return result;
-}
-
-}  // namespace
-
 bool URLEncoder::WritePending(ByteRange& output) {
     while (pendingCount_ > 0) {
         if (output.IsEmpty()) return false;
-        *output.current++ = pending_[2 - pendingCount_];
+        *output.current++ = escape_[escape_.size() - static_cast<std::size_t>(pendingCount_)];
         --pendingCount_;
     }
     return true;
@@ -47,94 +23,32 @@ void URLEncoder::Filter(ConstByteRange& input, ByteRange& output) {
             *output.current++ = static_cast<char>(byte);
             continue;
         }
-        *output.current++ = '%';
-        pending_[0] = HexDigitChar(byte >> 4);
-        pending_[1] = HexDigitChar(byte & 0x0F);
-        pendingCount_ = 2;
+        escape_ = EscapeOf(byte, EscapeCharacter::Percent);
+        pendingCount_ = static_cast<int>(escape_.size());
         if (!WritePending(output)) return;
     }
 }
 
 void URLEncoder::Flush(ByteRange& output) { WritePending(output); }
 
-void URLDecoder::Filter(ConstByteRange& input, ByteRange& output) {
-    for (;;) {
-        switch (state_) {
-            case State::kSavedByte:
-                if (output.IsEmpty()) return;
-                *output.current++ = saved_;
-                state_ = State::kPlain;
-                break;
-            case State::kPlain: {
-                if (input.IsEmpty()) return;
-                char c = *input.current;
-                if (c == '%') {
-                    ++input.current;
-                    state_ = State::kAfterPercent;
-                    break;
-                }
-                if (output.IsEmpty()) return;
-                *output.current++ = c;
-                ++input.current;
-                break;
-            }
-            case State::kAfterPercent:
-                if (input.IsEmpty()) return;
-                if (IsHexDigit(*input.current)) {
-                    saved_ = *input.current++;
-                    state_ = State::kAfterDigit;
-                } else {
-                    // Not an escape: the "%" stands for itself and the byte is read again.
-                    Put(output, '%');
-                    state_ = State::kPlain;
-                }
-                break;
-            case State::kAfterDigit: {
-                if (input.IsEmpty()) return;
-                if (IsHexDigit(*input.current)) {
-                    if (output.IsEmpty()) return;
-                    unsigned low = HexDigitValue(*input.current++);
-                    *output.current++ = static_cast<char>(HexDigitValue(saved_) << 4 | low);
-                    state_ = State::kPlain;
-                } else {
-                    Put(output, '%');
-                    state_ = State::kSavedByte;
-                }
-                break;
-            }
-        }
-    }
-}
-
-void URLDecoder::Flush(ByteRange& output) {
-    switch (state_) {
-        case State::kPlain:
-            return;
-        case State::kAfterPercent:
-            Put(output, '%');
-            break;
-        case State::kAfterDigit:
-            Put(output, '%');
-            Put(output, saved_);
-            break;
-        case State::kSavedByte:
-            Put(output, saved_);
-            break;
-    }
-    state_ = State::kPlain;
-}
-
 std::string URLDecodeText(const char* begin, const char* end) {
+    return Unescape(std::string_view(begin, static_cast<std::size_t>(end - begin)), kURLEscapes);
+}
+
+void URLDecodeToVector(std::string_view text, ByteRange& output) {
     URLDecoder decoder;
-    return FilterIntoExactSize(decoder, begin, end, static_cast<std::size_t>(end - begin));
+    ConstByteRange input(text.data(), text.data() + text.size());
+    if (!input.IsEmpty()) decoder.Filter(input, output);
+    // The decoder stops quietly at a full output; the rest of the text would be lost.
+    if (!input.IsEmpty()) throw DataOverflow();
+    while (!decoder.IsFlushed()) decoder.Flush(output);
 }
 
 std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept) {
-    std::size_t size = 0;
-    for (const char* p = begin; p != end; ++p)
-        size += kept.test(static_cast<unsigned char>(*p)) ? 1 : 3;
-    URLEncoder encoder(&kept);
-    return FilterIntoExactSize(encoder, begin, end, size);
+    std::string encoded;
+    AppendEscaped(encoded, std::string_view(begin, static_cast<std::size_t>(end - begin)), kept,
+                  EscapeCharacter::Percent);
+    return encoded;
 }
 
 NamedText URLDecodeNamedText(const NamedText& text) {
@@ -164,10 +78,8 @@ std::string NormalizeURLPathEncoding(std::string_view url) {
     bool first = true;
     for (segments.StartAtFirst(); !segments.IsDone(); segments.Next(), first = false) {
         if (!first) normalized.push_back('/');
-        const std::string_view segment = segments.Current().Text();
-        const std::string decoded = URLDecodeText(segment.data(), segment.data() + segment.size());
-        normalized += URLEncodeText(decoded.data(), decoded.data() + decoded.size(),
-                                    GetURLUnreservedCharacterSet());
+        AppendEscaped(normalized, Unescape(segments.Current().Text(), kURLEscapes),
+                      GetURLUnreservedCharacterSet(), EscapeCharacter::Percent);
     }
     URLEncodedData composed(info);
     composed.SetPath(normalized);

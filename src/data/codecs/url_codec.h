@@ -2,12 +2,15 @@
 // Percent-encoding of URL texts. URLEncoder keeps the bytes of a given set and writes
 // every other byte as "%" and two lower-case hex digits; URLDecoder undoes escapes and
 // lets malformed ones ("%zz", a trailing "%4") through literally, "+" included. Both
-// keep their state between Filter calls; a filter serves one stream on one thread.
+// keep their state between Filter calls; a filter serves one stream on one thread. The
+// functions on whole texts are pure; any thread.
 
+#include <array>
 #include <bitset>
 #include <string>
 #include <string_view>
 
+#include "data/codecs/escape_decoder.h"
 #include "foundation/charset/character_set_conversion.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
@@ -25,27 +28,22 @@ private:
     bool WritePending(ByteRange& output);
 
     const std::bitset<256>* kept_;
-    char pending_[2] = {};
-    int pendingCount_ = 0;
+    std::array<char, 3> escape_ = {};
+    int pendingCount_ = 0;  // the last bytes of escape_ still to write
 };
 
-class URLDecoder : public DataFilter {
+// Throws DataOverflow when the literal "%" of a malformed escape meets a full output.
+class URLDecoder : public EscapeDecoder {
 public:
-    // Throws DataOverflow when the literal "%" of a malformed escape meets a full output.
-    void Filter(ConstByteRange& input, ByteRange& output) override;
-    bool IsFlushed() override { return state_ == State::kPlain; }
-    // Writes what an unfinished escape held back ("%", "%" and its digit).
-    void Flush(ByteRange& output) override;
-
-private:
-    enum class State { kPlain, kAfterPercent, kAfterDigit, kSavedByte };
-    State state_ = State::kPlain;
-    char saved_ = 0;
+    URLDecoder() : EscapeDecoder(kURLEscapes) {}
 };
 
-// Decodes the whole span with the decoder flushed at its end; the result is not checked
-// to be UTF-8.
+// Decodes the whole span; the result is not checked to be UTF-8.
 std::string URLDecodeText(const char* begin, const char* end);
+// Decodes the text into the caller's range and advances its start past the decoded
+// bytes. Throws DataOverflow when they do not all fit; the range then holds those that
+// did.
+void URLDecodeToVector(std::string_view text, ByteRange& output);
 // Encodes the whole span keeping the bytes of `kept`.
 std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept);
 // Decodes the bytes of a text in a named encoding; the result keeps its encoding.

@@ -32,6 +32,20 @@ const Case kDecodeCases[] = {
     {"", ""},
 };
 
+// The decoder's own cases above; these show what reaches the caller's range.
+struct RangeCase {
+    std::string text;
+    std::string decoded;
+};
+
+const RangeCase kRangeCases[] = {
+    {"cid:part1%40example.com", "cid:part1@example.com"},
+    {"a%41%4", "aA%4"},
+    {"50%+%zz", "50%+%zz"},
+    {"%E2%82%ac", "\xe2\x82\xac"},
+    {"", ""},
+};
+
 const Case kEncodeCases[] = {
     {"a b", "a%20b"},
     {"~user/x.y_z-1", "~user%2fx.y_z-1"},
@@ -123,4 +137,47 @@ TEST(URLCodecTest, NamedEncodingOperations) {
     NamedText decoded = URLDecodeNamedText(NamedText(latin1, "caf%e9"));
     EXPECT_EQ(decoded.view(), "caf\xe9");
     EXPECT_EQ(decoded.Encoding().Name(), "ISO-8859-1");
+}
+
+TEST(URLDecodingTest, DecodesIntoTheCallersRangeAndAdvancesItsStart) {
+    for (const RangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.text);
+        // Two bytes in front and the text's length behind: the most the decoding needs.
+        std::string buffer(2 + c.text.size(), '#');
+        ByteRange output(buffer.data() + 2, buffer.data() + buffer.size());
+        URLDecodeToVector(c.text, output);
+        EXPECT_EQ(std::string(buffer.data() + 2, output.current), c.decoded);
+        EXPECT_EQ(buffer.substr(0, 2), "##");
+        EXPECT_EQ(output.end, buffer.data() + buffer.size());
+
+        EXPECT_EQ(URLDecodeText(c.text.data(), c.text.data() + c.text.size()), c.decoded);
+    }
+}
+
+TEST(URLDecodingTest, ARangeTooShortForTheDecodedBytesIsAnOverflowNotACutText) {
+    struct ShortCase {
+        std::string text;
+        std::size_t room;
+        std::string written;
+    };
+    const ShortCase cases[] = {
+        {"abc", 2, "ab"},    // plain bytes left over
+        {"%41%42", 1, "A"},  // an escape left over
+        {"a%4", 2, "a%"},    // the held-back "%4" of the end
+        {"%zz", 0, ""},      // the literal "%" of a malformed escape
+        {"x%41%", 2, "xA"},  // a trailing "%"
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string buffer(c.room, '#');
+        ByteRange output(buffer.data(), buffer.data() + buffer.size());
+        EXPECT_THROW(URLDecodeToVector(c.text, output), DataOverflow);
+        EXPECT_EQ(std::string(buffer.data(), output.current), c.written);
+    }
+
+    std::string exact(1, '#');
+    ByteRange output(exact.data(), exact.data() + exact.size());
+    URLDecodeToVector("%41", output);
+    EXPECT_EQ(exact, "A");
+    EXPECT_EQ(output.current, output.end);
 }

@@ -81,35 +81,6 @@ TEST(HeaderTranscoderTest, CharsetsItCannotConvertRaise) {
     EXPECT_THROW(Transcode("=?us-ascii?Q?caf=E9?=", 4096), InvalidTextEncoding);
 }
 
-TEST(QDecodingDataMakerTest, DecodesAcrossPieces) {
-    struct Case {
-        std::vector<std::string> pieces;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {{"a_b=3D"}, "a b="}, {{"=", "41"}, "A"}, {{"=4", "1"}, "A"}, {{"=", "4", "1"}, "A"},
-        {{"=4", "x"}, "=4x"}, {{"=", "x"}, "=x"}, {{"x="}, "x="},     {{"=G0"}, "=G0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.pieces));
-        std::string out;
-        struct Sink : DataReceiver {
-            explicit Sink(std::string& s) : s_(s) {}
-            using DataReceiver::Receive;
-            void Start() override {}
-            void Receive(const char* b, const char* e) override { s_.append(b, e); }
-            void Finish() override {}
-            std::string& s_;
-        } sink(out);
-        QDecodingDataMaker decoder;
-        decoder.Connect(sink);
-        decoder.Start();
-        for (const std::string& piece : c.pieces) decoder.Receive(piece);
-        decoder.Finish();
-        EXPECT_EQ(out, c.bytes);
-    }
-}
-
 TEST(StreamTranscoderTest, AsciiAndLatin1) {
     EXPECT_EQ(AsciiToUTF8("plain").view(), "plain");
     EXPECT_EQ(AsciiToUTF16("plain").view(), u"plain");

@@ -2,91 +2,6 @@
 
 #include <algorithm>
 
-#include "data/pipeline/data_pipeline.h"
-#include "foundation/base/character_class.h"
-
-namespace {
-
-bool IsHex(char c) { return GetAsciiHexDigitSet().Contains(c); }
-
-char HexByte(char high, char low) {
-    return static_cast<char>(HexDigitValue(high) * 16 + HexDigitValue(low));
-}
-
-}  // namespace
-
-QDecodingDataMaker::QDecodingDataMaker() : downstream_(&GetIgnoreDataReceiver()) {}
-
-void QDecodingDataMaker::Start() {
-    escapeLength_ = 0;
-    downstream_->Start();
-}
-
-const char* QDecodingDataMaker::CompleteEscape(const char* begin, const char* end) {
-    auto pass = [this] {
-        downstream_->Receive(escape_, escape_ + escapeLength_);
-        escapeLength_ = 0;
-    };
-    if (!IsHex(*begin)) {
-        pass();
-        return begin;
-    }
-    char byte;
-    if (escapeLength_ == 2) {
-        byte = HexByte(escape_[1], *begin);
-        ++begin;
-    } else if (end - begin == 1) {
-        escape_[escapeLength_++] = *begin;
-        return end;
-    } else if (!IsHex(begin[1])) {
-        pass();
-        return begin;
-    } else {
-        byte = HexByte(begin[0], begin[1]);
-        begin += 2;
-    }
-    escapeLength_ = 0;
-    downstream_->Receive(&byte, &byte + 1);
-    return begin;
-}
-
-void QDecodingDataMaker::Receive(const char* begin, const char* end) {
-    if (begin == end) return;
-    if (escapeLength_ != 0) begin = CompleteEscape(begin, end);
-    if (begin == end) return;
-    std::size_t cut = 0;
-    if (end[-1] == '=') {
-        cut = 1;
-    } else if (end - begin >= 2 && end[-2] == '=' && IsHex(end[-1])) {
-        cut = 2;
-    }
-    const char* decodeEnd = end - cut;
-    char out[256];
-    std::size_t used = 0;
-    for (const char* at = begin; at != decodeEnd;) {
-        if (*at == '=' && decodeEnd - at >= 3 && IsHex(at[1]) && IsHex(at[2])) {
-            out[used++] = HexByte(at[1], at[2]);
-            at += 3;
-        } else {
-            out[used++] = *at == '_' ? ' ' : *at;
-            ++at;
-        }
-        if (used == sizeof out) {
-            downstream_->Receive(out, out + used);
-            used = 0;
-        }
-    }
-    if (used != 0) downstream_->Receive(out, out + used);
-    std::copy(decodeEnd, end, escape_);
-    escapeLength_ = cut;
-}
-
-void QDecodingDataMaker::Finish() {
-    if (escapeLength_ != 0) downstream_->Receive(escape_, escape_ + escapeLength_);
-    escapeLength_ = 0;
-    downstream_->Finish();
-}
-
 TextHeaderDecoder::TextHeaderDecoder() = default;
 
 void TextHeaderDecoder::Start() {
@@ -135,6 +50,9 @@ const char* TextHeaderDecoder::Step(const char* at, const char* end) {
         }
         case State::AfterEquals:
             if (c == '?') {
+                // White space between encoded words disappears: only "=" stays held.
+                heldLength_ = 0;
+                Hold('=');
                 Hold(c);
                 state_ = State::Charset;
                 return at + 1;
@@ -190,8 +108,8 @@ const char* TextHeaderDecoder::Step(const char* at, const char* end) {
                 Hold(c);
                 return at + 1;
             }
-            if (c == '=' && (end - at == 1 || at[1] == '?')) {
-                heldLength_ = 0;  // white space between encoded words disappears
+            if (c == '=') {
+                // Held behind the blanks until the next byte tells whether a word begins.
                 Hold('=');
                 state_ = State::AfterEquals;
                 return at + 1;

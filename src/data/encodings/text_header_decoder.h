@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "data/codecs/escape_decoder.h"
 #include "data/encodings/transfer_decoding.h"
 #include "data/mime/line_maker.h"
 #include "foundation/pipeline/byte_pipeline.h"
@@ -27,22 +28,9 @@ public:
 // The Q form of RFC 2047: "_" is a space and "=XY" a byte; other bytes, malformed
 // escapes included, pass unchanged. An escape cut at the end of a piece waits for the
 // next.
-class QDecodingDataMaker : public DataReceiver {
+class QDecodingDataMaker : public EscapeDecodingReceiver {
 public:
-    QDecodingDataMaker();
-    void Connect(DataReceiver& downstream) { downstream_ = &downstream; }
-
-    using DataReceiver::Receive;
-    void Start() override;
-    void Receive(const char* begin, const char* end) override;
-    void Finish() override;
-
-private:
-    const char* CompleteEscape(const char* begin, const char* end);
-
-    DataReceiver* downstream_;
-    char escape_[3];
-    std::size_t escapeLength_ = 0;
+    QDecodingDataMaker() : EscapeDecodingReceiver(kQEncodedWordEscapes) {}
 };
 
 class TextHeaderDecoder : public DataReceiver {

@@ -1,19 +1,11 @@
 #include "data/encodings/transfer_decoding.h"
 
-#include <algorithm>
-
 #include "data/pipeline/data_pipeline.h"
 #include "foundation/base/character_class.h"
 
 namespace {
 
 constexpr std::size_t kBase64PassSize = 80;
-
-bool IsHex(char c) { return GetAsciiHexDigitSet().Contains(c); }
-
-char HexByte(char high, char low) {
-    return static_cast<char>(HexDigitValue(high) * 16 + HexDigitValue(low));
-}
 
 }  // namespace
 
@@ -39,7 +31,9 @@ void Base64DecodingDataMaker::Finish(StreamOffset) { downstream_->Finish(); }
 constexpr std::string_view kCRLF = "\r\n";
 
 QuotedPrintableLineMaker::QuotedPrintableLineMaker()
-    : downstream_(&GetIgnoreLineReceiver()), lines_(kCRLF, GetIgnoreDataReceiver()) {}
+    : downstream_(&GetIgnoreLineReceiver()), lines_(kCRLF, GetIgnoreDataReceiver()) {
+    escapes_.Connect(decodedText_);
+}
 
 LineReceiver& QuotedPrintableLineMaker::SelectTransferDecoder(std::string_view name,
                                                               DataReceiver& downstream) {
@@ -54,100 +48,37 @@ LineReceiver& QuotedPrintableLineMaker::SelectTransferDecoder(std::string_view n
 }
 
 void QuotedPrintableLineMaker::Start(StreamOffset offset) {
-    escapeLength_ = 0;
-    blankLength_ = 0;
+    escapes_.DropHeld();
+    blanks_.clear();
     downstream_->Start(offset);
-}
-
-void QuotedPrintableLineMaker::PassEscape() {
-    if (escapeLength_ != 0) downstream_->ReceiveText(escape_, escape_ + escapeLength_);
-    escapeLength_ = 0;
 }
 
 void QuotedPrintableLineMaker::ReceiveText(const char* begin, const char* end) {
     const char* bodyEnd = end;
     while (bodyEnd != begin && GetAsciiBlankSet().Contains(bodyEnd[-1])) --bodyEnd;
     if (bodyEnd != begin) {
-        if (blankLength_ != 0) {
-            PassEscape();
-            downstream_->ReceiveText(blanks_, blanks_ + blankLength_);
-            blankLength_ = 0;
-        } else if (escapeLength_ != 0) {
-            begin = CompleteEscape(begin, bodyEnd);
-        }
-        if (begin != bodyEnd) {
-            std::size_t length = static_cast<std::size_t>(bodyEnd - begin);
-            std::size_t cut = 0;
-            if (bodyEnd[-1] == '=') {
-                cut = 1;
-            } else if (length >= 2 && bodyEnd[-2] == '=' && IsHex(bodyEnd[-1])) {
-                cut = 2;
-            }
-            std::copy(bodyEnd - cut, bodyEnd, escape_);
-            escapeLength_ = cut;
-            Decode(begin, bodyEnd - cut);
-        }
+        // The blanks held so far were inside the line after all.
+        escapes_.Receive(blanks_);
+        blanks_.clear();
+        escapes_.Receive(begin, bodyEnd);
     }
-    std::size_t room = kBlankCapacity - blankLength_;
-    std::size_t count = std::min(room, static_cast<std::size_t>(end - bodyEnd));
-    std::copy(bodyEnd, bodyEnd + count, blanks_ + blankLength_);
-    blankLength_ += count;
-}
-
-const char* QuotedPrintableLineMaker::CompleteEscape(const char* begin, const char* end) {
-    if (!IsHex(*begin)) {
-        PassEscape();
-        return begin;
-    }
-    if (escapeLength_ == 2) {
-        char byte = HexByte(escape_[1], *begin);
-        escapeLength_ = 0;
-        downstream_->ReceiveText(&byte, &byte + 1);
-        return begin + 1;
-    }
-    if (end - begin == 1) {
-        escape_[escapeLength_++] = *begin;
-        return end;
-    }
-    if (!IsHex(begin[1])) {
-        PassEscape();
-        return begin;
-    }
-    char byte = HexByte(begin[0], begin[1]);
-    escapeLength_ = 0;
-    downstream_->ReceiveText(&byte, &byte + 1);
-    return begin + 2;
-}
-
-void QuotedPrintableLineMaker::Decode(const char* begin, const char* end) {
-    const char* run = begin;
-    for (const char* at = begin; at != end;) {
-        if (*at == '=' && end - at >= 3 && IsHex(at[1]) && IsHex(at[2])) {
-            if (run != at) downstream_->ReceiveText(run, at);
-            char byte = HexByte(at[1], at[2]);
-            downstream_->ReceiveText(&byte, &byte + 1);
-            at += 3;
-            run = at;
-        } else {
-            ++at;
-        }
-    }
-    if (run != end) downstream_->ReceiveText(run, end);
+    // Blanks that end a piece wait to see whether the line ends after them.
+    blanks_.append(bodyEnd, end);
 }
 
 void QuotedPrintableLineMaker::ReceiveLineBreak(StreamOffset begin, StreamOffset end) {
-    blankLength_ = 0;
+    blanks_.clear();
     // A line that ends in "=" continues on the next line (a soft line break).
-    if (escapeLength_ == 1) {
-        escapeLength_ = 0;
+    if (escapes_.Held() == "=") {
+        escapes_.DropHeld();
         return;
     }
-    PassEscape();
+    escapes_.ReleaseHeld();
     downstream_->ReceiveLineBreak(begin, end);
 }
 
 void QuotedPrintableLineMaker::Finish(StreamOffset offset) {
-    PassEscape();
-    blankLength_ = 0;
+    escapes_.ReleaseHeld();
+    blanks_.clear();
     downstream_->Finish(offset);
 }

@@ -3,13 +3,15 @@
 // decodes base64 lines into bytes for a DataReceiver (line breaks and bytes outside the
 // alphabet skipped, bits of an incomplete last group dropped). QuotedPrintableLineMaker
 // decodes quoted-printable lines into lines: "=XY" escapes become bytes, white space at
-// line ends disappears, and a line ending in "=" joins the next (a soft line break);
-// malformed escapes pass unchanged. Downstream receivers are not owned; Start resets.
+// line ends disappears (white space inside a line stays, however long), and a line
+// ending in "=" joins the next (a soft line break); malformed escapes pass unchanged.
+// Downstream receivers are not owned; Start resets.
 
-#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "data/codecs/base64_codec.h"
+#include "data/codecs/escape_decoder.h"
 #include "data/mime/line_flattener.h"
 #include "data/mime/line_receiver.h"
 
@@ -36,6 +38,8 @@ public:
     explicit QuotedPrintableLineMaker(LineReceiver& downstream) : QuotedPrintableLineMaker() {
         downstream_ = &downstream;
     }
+    QuotedPrintableLineMaker(const QuotedPrintableLineMaker&) = delete;
+    QuotedPrintableLineMaker& operator=(const QuotedPrintableLineMaker&) = delete;
     void Connect(LineReceiver& downstream) { downstream_ = &downstream; }
 
     using LineReceiver::ReceiveText;
@@ -51,18 +55,25 @@ public:
     LineReceiver& SelectTransferDecoder(std::string_view name, DataReceiver& downstream);
 
 private:
-    static constexpr std::size_t kEscapeCapacity = 3;
-    static constexpr std::size_t kBlankCapacity = 80;
+    // Hands decoded bytes on as text of the current line.
+    class DecodedText : public DataReceiver {
+    public:
+        explicit DecodedText(const QuotedPrintableLineMaker& maker) : maker_(maker) {}
+        using DataReceiver::Receive;
+        void Start() override {}
+        void Receive(const char* begin, const char* end) override {
+            maker_.downstream_->ReceiveText(begin, end);
+        }
+        void Finish() override {}
 
-    const char* CompleteEscape(const char* begin, const char* end);
-    void Decode(const char* begin, const char* end);
-    void PassEscape();
+    private:
+        const QuotedPrintableLineMaker& maker_;
+    };
 
     LineReceiver* downstream_;
-    char escape_[kEscapeCapacity];  // "=" or "=X" cut off at the end of a piece
-    std::size_t escapeLength_ = 0;
-    char blanks_[kBlankCapacity];  // spaces and TABs that ended the last piece
-    std::size_t blankLength_ = 0;
+    DecodedText decodedText_{*this};
+    EscapeDecodingReceiver escapes_{kQuotedPrintableEscapes};
+    std::string blanks_;  // spaces and TABs that ended the last pieces of the line
     Base64DecodingDataMaker base64_;
     LineFlattener lines_;
 };

@@ -99,6 +99,29 @@ TEST(QuotedPrintableLineMakerTest, EscapesAndBlanksCarryAcrossPieces) {
     }
 }
 
+TEST(QuotedPrintableLineMakerTest, KeepsEveryBlankInsideALineHoweverMany) {
+    const std::string x4000(4000, 'x');
+    const std::string blanks100 = std::string(60, ' ') + std::string(40, '\t');
+    struct Case {
+        std::string body;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        // A 4096-byte piece ends in 96 of the blanks.
+        {x4000 + blanks100 + "end\r\n", x4000 + blanks100 + "end\r\n"},
+        {x4000 + blanks100 + "=41" + blanks100 + "\r\n", x4000 + blanks100 + "A\r\n"},
+        {x4000 + blanks100 + "\r\n" + blanks100 + "y", x4000 + "\r\n" + blanks100 + "y"},
+        {x4000 + "=" + blanks100 + "\r\nz", x4000 + "z"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE("case " + std::to_string(&c - cases) + " in chunks of " +
+                         std::to_string(chunk));
+            EXPECT_EQ(DecodeQuotedPrintable(c.body, chunk), c.decoded);
+        }
+    }
+}
+
 TEST(SelectTransferDecoderTest, DecodesBodiesByTheirEncodingName) {
     struct Case {
         std::string name;

@@ -1,21 +1,15 @@
 #include "foundation/url/url_comparison.h"
 
-#include "foundation/base/character_class.h"
+#include "foundation/text/escape_codec.h"
 #include "foundation/url/url_path_segment_iterator.h"
 
 namespace {
 
 // The byte at text[at], an escape counting as the byte it encodes; advances at.
 int NextByte(std::string_view text, std::size_t& at) {
-    const CharacterClass& hex = GetAsciiHexDigitSet();
-    if (text[at] == '%' && at + 2 < text.size() && hex.Contains(text[at + 1]) &&
-        hex.Contains(text[at + 2])) {
-        int value =
-            static_cast<int>(HexDigitValue(text[at + 1]) * 16 + HexDigitValue(text[at + 2]));
-        at += 3;
-        return value;
-    }
-    return static_cast<unsigned char>(text[at++]);
+    const EscapedUnit unit = FirstEscapedUnit(text.substr(at), kURLEscapes, EscapedTextEnd::Final);
+    at += unit.length;
+    return static_cast<unsigned char>(unit.byte);
 }
 
 bool PathsEqual(std::string_view a, std::string_view b) {

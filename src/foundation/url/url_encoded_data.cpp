@@ -1,9 +1,9 @@
 #include "foundation/url/url_encoded_data.h"
 
-#include "foundation/text/internal/percent_encoding.h"
+#include "foundation/text/escape_codec.h"
 #include "foundation/text/numerals.h"
 #include "foundation/url/url_character_sets.h"
-#include "foundation/url/url_resolution.h"
+#include "foundation/url/url_dot_segments.h"
 
 URLEncodedData::URLEncodedData(const URLInfo& url) {
     if (url.HasScheme()) SetScheme(url.GetScheme());
@@ -83,8 +83,8 @@ std::string URLEncodedData::ToText() const {
             } else if (!scheme_ && !path.empty() && path.front() != '/' &&
                        firstSegment.find(':') != std::string_view::npos) {
                 // A ":" in the first segment would read as the end of a scheme.
-                percent_encoding::AppendEncoded(text, firstSegment,
-                                                GetURLRelativeFirstSegmentCharacterSet());
+                AppendEscaped(text, firstSegment, GetURLRelativeFirstSegmentCharacterSet(),
+                              EscapeCharacter::Percent);
                 text += path.substr(firstSegment.size());
             } else {
                 text += path;
@@ -98,7 +98,7 @@ std::string URLEncodedData::ToText() const {
 
 URLPathBuilder& URLPathBuilder::AppendSegment(std::string_view segment) {
     if (!path_.empty() && path_.back() != '/') path_ += '/';
-    percent_encoding::AppendEncoded(path_, segment, GetURLPathSegmentCharacterSet());
+    AppendEscaped(path_, segment, GetURLPathSegmentCharacterSet(), EscapeCharacter::Percent);
     return *this;
 }
 

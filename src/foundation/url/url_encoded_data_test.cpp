@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/text/internal/percent_encoding.h"
+#include "foundation/text/escape_codec.h"
 #include "foundation/url/url_character_sets.h"
 
 TEST(URLEncodedDataTest, ComposesTheTextOfAParsedURL) {
@@ -160,8 +160,8 @@ TEST(URLCharacterSetsTest, EachSetEncodesEveryOtherByteInLowerCase) {
             bool kept = alphanumeric(byte) ||
                         (byte < 128 && c.extra.find(static_cast<char>(byte)) != std::string::npos);
             std::string encoded;
-            percent_encoding::AppendEncoded(encoded, std::string(1, static_cast<char>(byte)),
-                                            c.set);
+            AppendEscaped(encoded, std::string(1, static_cast<char>(byte)), c.set,
+                          EscapeCharacter::Percent);
             std::string expected(1, static_cast<char>(byte));
             if (!kept) {
                 expected = std::string("%") + "0123456789abcdef"[byte >> 4] +

@@ -1,19 +1,9 @@
 #include "foundation/url/url_resolution.h"
 
+#include "foundation/url/url_dot_segments.h"
 #include "foundation/url/url_encoded_data.h"
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// Removes the last segment of the output, after a trailing "/".
-void RemoveLastSegment(std::string& output) {
-    if (!output.empty() && output.back() == '/') output.pop_back();
-    std::size_t slash = output.rfind('/');
-    output.erase(slash == std::string::npos ? 0 : slash);
-}
 
 // The reference's relative path put under the base's path.
 std::string MergePaths(std::string_view referencePath, const URLInfo& base) {
@@ -32,40 +22,6 @@ void TakeAuthorityAndScheme(URLEncodedData& target, const URLInfo& base) {
 }
 
 }  // namespace
-
-std::string RemoveDotSegments(std::string_view path) {
-    std::string_view input = path;
-    std::string output;
-    // "/." and "/.." become "/" in place; this holds that replacement.
-    std::string replaced;
-    while (!input.empty()) {
-        if (StartsWith(input, "../")) {
-            input.remove_prefix(3);
-        } else if (StartsWith(input, "./")) {
-            input.remove_prefix(2);
-        } else if (StartsWith(input, "/./")) {
-            input.remove_prefix(2);
-        } else if (input == "/.") {
-            replaced = "/";
-            input = replaced;
-        } else if (StartsWith(input, "/../")) {
-            input.remove_prefix(3);
-            RemoveLastSegment(output);
-        } else if (input == "/..") {
-            replaced = "/";
-            input = replaced;
-            RemoveLastSegment(output);
-        } else if (input == ".." || input == ".") {
-            break;
-        } else {
-            std::size_t next = input.find('/', input.front() == '/' ? 1 : 0);
-            std::size_t length = next == std::string_view::npos ? input.size() : next;
-            output.append(input.substr(0, length));
-            input.remove_prefix(length);
-        }
-    }
-    return output;
-}
 
 std::string ResolveURLReference(const URLInfo& reference, const URLInfo& base) {
     URLEncodedData target;
