@@ -33,17 +33,13 @@ void EscapeDecoder::Filter(ConstByteRange& input, ByteRange& output) {
 void EscapeDecoder::Flush(ByteRange& output) {
     while (heldLength_ != 0) {
         const EscapedUnit unit = FirstEscapedUnit(Held(), form_, EscapedTextEnd::Final);
-        if (output.IsEmpty()) throw DataOverflow();
-        *output.current++ = unit.byte;
+        if (!Put(unit, output)) return;
         DropHeld(unit.length);
     }
 }
 
 bool EscapeDecoder::Put(const EscapedUnit& unit, ByteRange& output) {
-    if (output.IsEmpty()) {
-        if (unit.kind == EscapedUnit::Kind::Stray) throw DataOverflow();
-        return false;
-    }
+    if (output.IsEmpty()) return false;
     *output.current++ = unit.byte;
     return true;
 }
@@ -55,8 +51,8 @@ void EscapeDecoder::DropHeld(std::size_t count) {
 
 namespace {
 
-// Room for every byte that a piece and the held bytes can make, so that no stray escape
-// character ever meets a full block.
+// Room for every byte that a piece and the held bytes can make, so that one block takes
+// a piece whole.
 constexpr std::size_t kBlockSize = 256;
 constexpr std::size_t kPieceSize = kBlockSize - EscapeDecoder::kHeldCapacity;
 

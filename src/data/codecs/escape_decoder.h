@@ -19,12 +19,10 @@ public:
 
     explicit EscapeDecoder(EscapeForm form) : form_(form) {}
 
-    // Throws DataOverflow when a stray escape character (one that begins no escape)
-    // meets a full output; other bytes wait for the next call.
+    // Stops when the output is full; what it did not decode waits for the next call.
     void Filter(ConstByteRange& input, ByteRange& output) override;
     bool IsFlushed() override { return heldLength_ == 0; }
-    // Writes the held bytes, a cut escape standing for itself; throws DataOverflow when
-    // they do not fit.
+    // Writes the held bytes, a cut escape standing for itself, as far as they fit.
     void Flush(ByteRange& output) override;
 
     // The bytes held back from the input so far; the decoder owns them.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/pipeline/data_pipeline.h"
+#include "foundation/pipeline/data_filterer.h"
 #include "foundation/url/url_character_sets.h"
 #include "testing/filter_harness.h"
 
@@ -96,13 +98,30 @@ TEST(URLCodecTest, EncodedTextDecodesBackToEveryByte) {
     EXPECT_EQ(URLDecodeText(encoded.data(), encoded.data() + encoded.size()), bytes);
 }
 
-TEST(URLCodecTest, DecoderOverflowsWhenALiteralPercentMeetsAFullOutput) {
+TEST(URLCodecTest, DecoderWaitsWhenALiteralPercentMeetsAFullOutput) {
     URLDecoder decoder;
     const std::string text = "%z";
     ConstByteRange in(text.data(), text.data() + text.size());
-    char out[1];
+    char out[2];
     ByteRange full(out, out);
-    EXPECT_THROW(decoder.Filter(in, full), DataOverflow);
+    decoder.Filter(in, full);
+    EXPECT_EQ(full.current, out);
+
+    ByteRange fresh(out, out + 2);
+    decoder.Filter(in, fresh);
+    EXPECT_EQ(std::string(out, fresh.current), "%z");
+}
+
+// A literal "%" that falls just past a full block of the filterer is decoded in the
+// next block, never reported as an overflow.
+TEST(URLCodecTest, LiteralPercentAtABlockEdgeDecodesInTheNextBlock) {
+    for (std::size_t before :
+         {DataFilterer::kBlockSize - 1, DataFilterer::kBlockSize, DataFilterer::kBlockSize + 1}) {
+        SCOPED_TRACE(before);
+        const std::string text = std::string(before, 'a') + "%z%41%";
+        URLDecoder decoder;
+        EXPECT_EQ(FilterBytesToStdString(text, decoder), std::string(before, 'a') + "%zA%");
+    }
 }
 
 TEST(URLCodecTest, NormalizesPathEncoding) {
