@@ -181,6 +181,8 @@ TEST(XMLDateTimeTest, RefusesMalformedDurations) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(Outcome([&] { return ParseXMLDuration(text); }), message);
+        // A lambda names a copy: clang 14 cannot capture a structured binding.
+        const char* const duration = text;
+        EXPECT_EQ(Outcome([&] { return ParseXMLDuration(duration); }), message);
     }
 }
