@@ -4,7 +4,9 @@
 #include "data/archive/compressed_file_reader.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
+#include "data/directories/file_operations.h"
 #include "data/directories/file_replacing_data_sink.h"
+#include "data/files/file_attributes.h"
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
 #include "data/pipeline/data_pipeline.h"
@@ -24,13 +26,33 @@ void SetModificationTime(const FileLocation& location, const std::string& timeTe
     }
 }
 
+// Opens the member's own location for writing, as writing the member there would, and
+// closes it again, removing the empty file when the open made one. A missing folder
+// (DirectoryNotFoundError) or a folder in the way (FilePermissionError) is so reported
+// before any content is read and before a temporary file exists.
+void OpenMemberLocation(const FileLocation& location) {
+    const bool existed = GetFileAttributesOf(location) != kInvalidFileAttributes;
+    WindowsPlatform::FileWritingPath file(location,
+                                          WindowsPlatform::FileWritingPath::Mode::OpenAlways);
+    file.Close();
+    if (!existed) DeleteFileChecked(location);
+}
+
 void ExtractFile(DataReader& archive, const FileLocation& location,
                  const ArchiveMemberHeader& member) {
+    OpenMemberLocation(location);
     FileReplacingDataSink sink;
     sink.SetTarget(location, location.GetParent());
-    SectionReader section(archive, member.size);
-    data_internal::ExactSizeReceiver exact(sink, member.size);
-    PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+    try {
+        SectionReader section(archive, member.size);
+        data_internal::ExactSizeReceiver exact(sink, member.size);
+        PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+    } catch (...) {
+        // The sink keeps its complete file when the final move fails; an extraction
+        // leaves nothing but whole members behind.
+        DeleteQuietly(sink.GetTemporaryLocation());
+        throw;
+    }
     SetModificationTime(location, member.timeText);
 }
 

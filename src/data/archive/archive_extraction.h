@@ -1,12 +1,14 @@
 #pragma once
 // Recreating the members of a member archive (docs/member_archive.md) under a target
 // folder, in archive order. Every member lands inside the target folder, whatever its
-// name. Each file is written under a temporary name and moved into place only when all
-// its bytes arrived, so a cut or corrupt archive leaves no half-written member under its
-// final name. File times are restored rounded down to even seconds; a time that cannot
-// be set is left. Errors: FormatError, NoMoreData, ZlibError, UntrustedByteLimitExceeded,
-// IllegalFileName and the file layer's FileIOError subclasses; members extracted before
-// the failure stay.
+// name. Each file's location is opened for writing first, then the file is written under
+// a temporary name and moved into place only when all its bytes arrived, so a cut or
+// corrupt archive leaves no half-written member under its final name and no temporary
+// file. File times are restored rounded down to even seconds; a time that cannot be set
+// is left. Errors: FormatError, NoMoreData, ZlibError, UntrustedByteLimitExceeded,
+// IllegalFileName and the file layer's FileIOError subclasses (DirectoryNotFoundError
+// for a file whose folder is missing, FilePermissionError for a folder or a read-only
+// file in its place); members extracted before the failure stay.
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/base/utf_transcoding.h"
+
 namespace {
 
 unsigned char ReadByte(DataReader& reader) {
@@ -20,15 +22,17 @@ std::string ReadText(DataReader& reader, std::size_t length) {
 
 bool ReadArchiveMemberHeader(DataReader& archive, ArchiveMemberHeader& member) {
     unsigned char type = ReadByte(archive);
-    // Names without the mark are in the writing machine's code page; here that is UTF-8,
-    // so both kinds are taken as they are.
-    if (type == kArchiveUTF8Mark) type = ReadByte(archive);
+    const bool markedUTF8 = type == kArchiveUTF8Mark;
+    if (markedUTF8) type = ReadByte(archive);
     if (type != kArchiveType32 && type != kArchiveType64) throw FormatError();
 
     const std::size_t nameLength = ReadByte(archive);
     if (nameLength == 0) return false;
     member.name = ReadText(archive, nameLength);
     if (member.name.back() == '\0') member.name.pop_back();
+    // An unmarked name is in the writing machine's code page, taken as this system's:
+    // bytes that are not text there become U+FFFD rather than reach the file system.
+    if (!markedUTF8) member.name = std::string(UTF8FromSystemCodePage(member.name).view());
     std::replace(member.name.begin(), member.name.end(), '\\', '/');
 
     const std::size_t timeLength = ReadByte(archive);

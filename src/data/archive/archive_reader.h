@@ -2,7 +2,8 @@
 // Reads the member records of a member archive (docs/member_archive.md) from a reader
 // positioned at a record; the caller reads or skips each member's content. Throws
 // FormatError for an unknown type byte or an empty time text, NoMoreData when the
-// archive is cut short. Names come back with "\" read as "/".
+// archive is cut short. Names come back as UTF-8 (an unmarked name converted from the
+// system code page, ill-formed bytes as U+FFFD) with "\" read as "/".
 
 #include <cstdint>
 #include <string>

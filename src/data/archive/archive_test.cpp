@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +14,16 @@
 #include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/codecs/zlib_filter.h"
+#include "data/files/file_error_class_name.h"
 #include "data/pipeline/data_pipeline.h"
 #include "data/readers/data_readers.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/files/file_name.h"
+#include "foundation/platform/file_call_faults.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
+using testing_support::FileCallFaults;
 using testing_support::ScratchDirectory;
 
 namespace {
@@ -204,6 +208,40 @@ TEST(ArchiveReaderTest, NamesWithoutTerminatorAndWithBackslashes) {
     EXPECT_FALSE(ReadArchiveMemberHeader(reader, member));
 }
 
+TEST(ArchiveReaderTest, UnmarkedNamesAreReadInTheSystemCodePage) {
+    const std::string kReplacement = "\xef\xbf\xbd";  // U+FFFD
+    const struct {
+        const char* what;
+        std::string name;
+        char mark;
+        std::string expected;
+    } cases[] = {
+        {"ASCII", "a\\b.txt", 0, "a/b.txt"},
+        {"well-formed UTF-8 without the mark", "caf\xc3\xa9", 0, "caf\xc3\xa9"},
+        {"a Latin-1 byte", "caf\xe9.txt", 0, "caf" + kReplacement + ".txt"},
+        {"a cut sequence at the end", "a\xe2\x82", 0, "a" + kReplacement},
+        {"bytes that UTF-8 never holds", "\xff\xfe\\x", 0, kReplacement + kReplacement + "/x"},
+        {"an overlong slash",
+         "a\xc0\xaf"
+         "b",
+         0, "a" + kReplacement + kReplacement + "b"},
+        {"marked UTF-8", "caf\xc3\xa9", '2', "caf\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = Record(c.name, "", c.mark) + kEnd;
+        ConstDataReader reader(bytes);
+        ArchiveMemberHeader member;
+        ASSERT_TRUE(ReadArchiveMemberHeader(reader, member));
+        EXPECT_EQ(member.name, c.expected);
+        EXPECT_FALSE(ReadArchiveMemberHeader(reader, member));
+    }
+    // What reaches the file system is the converted name.
+    ScratchDirectory scratch;
+    Extract(Record("caf\xe9.txt", "x") + kEnd, scratch.Path());
+    EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"caf" + kReplacement + ".txt"});
+}
+
 TEST(ArchiveExtractionTest, TreeRoundTripsThroughBothForms) {
     ScratchDirectory scratch;
     const fs::path source = scratch.Path() / "source";
@@ -319,6 +357,117 @@ TEST(ArchiveExtractionTest, CutOrCorruptArchivesLeaveNoHalfWrittenMember) {
     ScratchDirectory scratch;
     EXPECT_THROW(Extract(plain.substr(0, plain.size() - 1000), scratch.Path()), NoMoreData);
     EXPECT_THROW(Extract(compressed.substr(0, compressed.size() - 10), scratch.Path()), ZlibError);
+}
+
+TEST(ArchiveExtractionTest, FileThatCannotBeOpenedAtItsLocationFailsBeforeItsContent) {
+    const std::string kPathNotFound =
+        "Windows Error 0x3: The system cannot find the path specified.";
+    const std::string kAccessDenied = "Windows Error 0x5: Access is denied.";
+    const struct {
+        const char* what;
+        std::string archive;
+        const char* member;  // the location the error names
+        const char* errorClass;
+        std::string systemText;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"its folder missing",
+         Record("a/b.txt", "abc") + kEnd,
+         "a/b.txt",
+         "DirectoryNotFoundError",
+         kPathNotFound,
+         {}},
+        {"two folders missing",
+         Record("a/b/c.txt", "abc") + kEnd,
+         "a/b/c.txt",
+         "DirectoryNotFoundError",
+         kPathNotFound,
+         {}},
+        {"a file in its folder's place",
+         Record("x", "1") + Record("x/y.txt", "abc") + kEnd,
+         "x/y.txt",
+         "DirectoryNotFoundError",
+         kPathNotFound,
+         {"x"}},
+        {"a folder in its place",
+         Record("f/", "") + Record("f", "abc") + kEnd,
+         "f",
+         "FilePermissionError",
+         kAccessDenied,
+         {"f/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        try {
+            Extract(c.archive, scratch.Path());
+            ADD_FAILURE() << "extracted";
+        } catch (const FileIOError& error) {
+            EXPECT_EQ(std::string(error.what()), "File error \"class " + std::string(c.errorClass) +
+                                                     "\" on \"" + scratch.Join(c.member) +
+                                                     "\" : \"" + c.systemText + "\"");
+        }
+        EXPECT_EQ(Listing(scratch.Path()), c.left);
+    }
+
+    // A read-only file is refused as Windows refuses to open it for writing, and kept.
+    ScratchDirectory scratch;
+    WriteFile(scratch.Path() / "r.txt", "old");
+    fs::permissions(scratch.Path() / "r.txt", fs::perms::owner_read);
+    EXPECT_THROW(Extract(Record("r.txt", "new") + kEnd, scratch.Path()), FilePermissionError);
+    EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"r.txt"});
+    EXPECT_EQ(ReadFile(scratch.Path() / "r.txt"), "old");
+}
+
+TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
+    const std::string content(100000, 'c');
+    const std::string archive = Record("first.txt", "done") + Record("second.txt", content) + kEnd;
+    const struct {
+        const char* what;
+        const char* call;
+        FileCallFaults::Fault fault;
+        std::string archive;
+        const char* errorClass;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"the final move fails",
+         "Rename",
+         {EIO, 1, "second.txt"},
+         archive,
+         "FileMoveError",
+         {"first.txt"}},
+        {"the disk is full", "PWrite", {ENOSPC, 1, ""}, archive, "DiskFullError", {}},
+        {"the content is cut",
+         "",
+         {},
+         archive.substr(0, archive.size() - 100),
+         "NoMoreData",
+         {"first.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        FileCallFaults faults;
+        if (*c.call) faults.Fail(c.call, c.fault);
+        std::string thrown = "nothing";
+        try {
+            WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            Extract(c.archive, scratch.Path());
+        } catch (const NoMoreData&) {
+            thrown = "NoMoreData";
+        } catch (...) {
+            thrown = FileErrorClassName();
+        }
+        EXPECT_EQ(thrown, c.errorClass);
+        EXPECT_EQ(Listing(scratch.Path()), c.left);
+    }
+
+    // A file already at the member's location keeps its contents when the member fails.
+    ScratchDirectory scratch;
+    WriteFile(scratch.Path() / "second.txt", "old");
+    EXPECT_THROW(Extract(archive.substr(0, archive.size() - 100), scratch.Path()), NoMoreData);
+    EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"first.txt", "second.txt"}));
+    EXPECT_EQ(ReadFile(scratch.Path() / "second.txt"), "old");
 }
 
 TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {

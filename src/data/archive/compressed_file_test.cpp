@@ -103,6 +103,34 @@ TEST(CompressedFileTest, DamagedFilesRaiseTheirErrors) {
     EXPECT_THROW(Decompress(corrupt), ZlibError);
 }
 
+TEST(CompressedFileTest, DamagedStreamsCarryZlibsOwnText) {
+    const std::string file = Compress(MixedData(20000));
+    std::string header = file;
+    header[12] ^= 0x01;
+    std::string check = file;
+    check.back() ^= 0x01;
+    const struct {
+        const char* what;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"a damaged zlib header", header, "class ZlibError: incorrect header check"},
+        {"a damaged Adler-32", check, "class ZlibError: incorrect data check"},
+        {"a cut stream", file.substr(0, file.size() / 2), "class ZlibError: buffer error"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.what) + " in chunks of " + std::to_string(chunk));
+            try {
+                Decompress(c.file, chunk);
+                ADD_FAILURE() << "decompressed";
+            } catch (const ZlibError& error) {
+                EXPECT_STREQ(error.what(), c.message);
+            }
+        }
+    }
+}
+
 TEST(CompressedFileTest, ByteLimitIsCheckedBeforeEachRead) {
     const std::string data = MixedData(2000);
     const std::string file = Compress(data);

@@ -40,10 +40,21 @@ constexpr Tables MakeTables() {
         for (std::uint32_t i = 0; i < 256; ++i)
             tables.slice[k][i] = ZeroByte(tables.slice[0], tables.slice[k - 1][i]);
     }
+    // Moving past a lane is linear in the register's bits: each entry is the sum of what
+    // the lane does to its single bits, so only those 32 registers run through the lane
+    // byte by byte, which keeps the build within every compiler's constexpr step limit.
+    std::array<std::uint32_t, 32> bitPastLane{};
+    for (int bit = 0; bit < 32; ++bit) {
+        std::uint32_t value = std::uint32_t{1} << bit;
+        for (std::size_t n = 0; n < kLane; ++n) value = ZeroByte(tables.slice[0], value);
+        bitPastLane[bit] = value;
+    }
     for (int k = 0; k < 4; ++k) {
         for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t value = i << (8 * k);
-            for (std::size_t n = 0; n < kLane; ++n) value = ZeroByte(tables.slice[0], value);
+            std::uint32_t value = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((i >> bit) & 1) value ^= bitPastLane[8 * k + bit];
+            }
             tables.shift[k][i] = value;
         }
     }

@@ -7,12 +7,36 @@
 
 #include <zlib.h>
 
+#include <string>
+#include <string_view>
+
 #include "foundation/pipeline/byte_pipeline.h"
 
+// A failure that zlib reported, with zlib's own text of it (the stream's message, or
+// the text of the status when the stream has none). The message is the class name and
+// that text: "class ZlibError: incorrect header check". what() never throws.
+class ZlibLibraryError : public DebuggableException {
+public:
+    explicit ZlibLibraryError(std::string_view zlibText) : zlibText_(zlibText) {}
+
+    const char* what() const noexcept override;
+    std::string_view GetMessageText() const noexcept override;
+
+private:
+    std::string zlibText_;
+    mutable std::string message_;
+};
+
 // zlib refused to set up a stream (another library version or a lack of memory).
-class ZlibInitError : public DebuggableException {};
+class ZlibInitError : public ZlibLibraryError {
+public:
+    using ZlibLibraryError::ZlibLibraryError;
+};
 // Corrupt or truncated compressed data, or a zlib call that could make no progress.
-class ZlibError : public DebuggableException {};
+class ZlibError : public ZlibLibraryError {
+public:
+    using ZlibLibraryError::ZlibLibraryError;
+};
 
 enum class ZlibMode {
     kDeflate = 0,      // zlib wrapper, default level, 15-bit window

@@ -115,6 +115,54 @@ TEST(ZlibFilterTest, CorruptDataFails) {
     EXPECT_THROW(Make(ZlibMode::kInflate, compressed), ZlibError);
 }
 
+TEST(ZlibFilterTest, DamagedStreamsCarryZlibsOwnText) {
+    const std::string text = MixedText();
+    const std::string zlib = Make(ZlibMode::kDeflate, text);
+    const std::string gzip = Make(ZlibMode::kGzipDeflate, text);
+    // Flips a byte counted from the end: the last four of each stream are its check value,
+    // and gzip's last four before them are the length.
+    auto damaged = [](std::string bytes, std::size_t fromEnd) {
+        bytes[bytes.size() - fromEnd] ^= 0x01;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        ZlibMode mode;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"not a zlib stream", ZlibMode::kInflate, "this is not zlib data",
+         "class ZlibError: incorrect header check"},
+        {"a reserved block type", ZlibMode::kInflate, "\x78\x9c\xff",
+         "class ZlibError: invalid block type"},
+        {"stored lengths that disagree", ZlibMode::kInflate,
+         std::string("\x78\x01\x01\x05\x00\x00\x00", 7),
+         "class ZlibError: invalid stored block lengths"},
+        {"a damaged Adler-32", ZlibMode::kInflate, damaged(zlib, 1),
+         "class ZlibError: incorrect data check"},
+        {"a cut stream", ZlibMode::kInflate, zlib.substr(0, zlib.size() / 2),
+         "class ZlibError: buffer error"},
+        {"zlib where gzip is expected", ZlibMode::kGzipInflate, zlib,
+         "class ZlibError: incorrect header check"},
+        {"a damaged CRC-32", ZlibMode::kGzipInflate, damaged(gzip, 5),
+         "class ZlibError: incorrect data check"},
+        {"a damaged length", ZlibMode::kGzipInflate, damaged(gzip, 1),
+         "class ZlibError: incorrect length check"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.what) + " in chunks of " + std::to_string(chunk));
+            try {
+                Make(c.mode, c.bytes, chunk);
+                ADD_FAILURE() << "inflated";
+            } catch (const ZlibError& error) {
+                EXPECT_EQ(error.GetMessageText(), c.message);
+                EXPECT_STREQ(error.what(), c.message);
+            }
+        }
+    }
+}
+
 TEST(ZlibFilterTest, GzipInflateAcceptsGzipAndRefusesZlib) {
     const std::string text = MixedText();
     const std::string gzip = Make(ZlibMode::kGzipDeflate, text);

@@ -85,6 +85,13 @@ void DeleteIfExists(const FileLocation& location) {
     }
 }
 
+void DeleteQuietly(const FileLocation& location) noexcept {
+    try {
+        DeleteIfExists(location);
+    } catch (...) {
+    }
+}
+
 void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
     file_support::RequireLocations(source, target);
     if (GetFileAttributesOf(source) == kInvalidFileAttributes) {

@@ -11,6 +11,8 @@
 void DeleteFileChecked(const FileLocation& location);
 // Deletes a file or an empty folder; nothing when nothing is there.
 void DeleteIfExists(const FileLocation& location);
+// As DeleteIfExists, ignoring every error: cleanup while another failure passes on.
+void DeleteQuietly(const FileLocation& location) noexcept;
 // Copies a file over whatever file (or empty folder) stands at the target.
 void CopyFileReplacing(const FileLocation& source, const FileLocation& target);
 // Moves an entry; FileFoundError when the target exists.

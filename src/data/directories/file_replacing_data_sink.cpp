@@ -34,10 +34,7 @@ void FileReplacingDataSink::Start() {
             break;
         } catch (...) {
             // The unique name was made for this open alone; it must not outlive it.
-            try {
-                DeleteIfExists(temporary_);
-            } catch (...) {
-            }
+            DeleteQuietly(temporary_);
             if (attempt >= kOpenAttempts) throw;
         }
     }

@@ -4,18 +4,6 @@
 #include "data/directories/file_retry.h"
 #include "data/directories/temporary_names.h"
 
-namespace {
-
-// Deletes the file, ignoring every error.
-void DeleteQuietly(const FileLocation& location) noexcept {
-    try {
-        DeleteIfExists(location);
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 TemporaryFile::TemporaryFile(const FileLocation& near)
     : location_(MakeUniqueTemporaryFileNear(near, kTemporaryFilePrefix)) {
     OpenCreated();

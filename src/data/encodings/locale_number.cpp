@@ -98,7 +98,8 @@ std::optional<std::string> FormatNumber(std::string_view number, const NumberFor
     fraction.resize(format.numberOfDecimals, '0');
     if (roundUp && !Increment(fraction) && !Increment(integer)) integer.insert(0, "1");
     integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
-    if (integer.empty() && format.leadingZero) integer = "0";
+    // The leading zero is a choice only before a fraction: a number shows one digit at least.
+    if (integer.empty() && (format.leadingZero || fraction.empty())) integer = "0";
 
     std::string text = GroupDigits(integer, format);
     if (!fraction.empty()) text += format.decimalSeparator + fraction;

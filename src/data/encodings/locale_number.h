@@ -12,7 +12,7 @@
 // The conventions a number is formatted with.
 struct NumberFormat {
     unsigned numberOfDecimals = 0;
-    bool leadingZero = true;  // "0.5" rather than ".5"
+    bool leadingZero = true;  // "0.5" rather than ".5"; a whole zero is "0" either way
     // Group sizes as decimal digits from the decimal separator leftwards, the last one
     // repeating: 3 gives 1,234,567 and 32 gives 12,34,567; 0 means no grouping.
     unsigned grouping = 0;
@@ -27,7 +27,8 @@ struct NumberFormat {
 std::optional<NumberFormat> ReadUserNumberFormat(unsigned numberOfDecimals);
 
 // Formats an optional "-", digits and an optional "." with more digits; the fraction is
-// rounded half up or padded to the format's decimals. Nothing for any other text.
+// rounded half up or padded to the format's decimals. At least one digit is shown, and a
+// negative number keeps its sign when it rounds to zero. Nothing for any other text.
 std::optional<std::string> FormatNumber(std::string_view number, const NumberFormat& format);
 
 // The number in the user's locale, or the text unchanged when it cannot be formatted.

@@ -63,6 +63,38 @@ TEST(FormatNumberTest, FormatsWithTheGivenConventions) {
     }
 }
 
+TEST(FormatNumberTest, ZeroShowsOneDigitWithOrWithoutTheLeadingZero) {
+    struct Case {
+        const char* number;
+        unsigned decimals;
+        const char* withLeadingZero;
+        const char* withoutLeadingZero;
+    };
+    const Case cases[] = {
+        {"0", 0, "0", "0"},
+        {"000", 0, "0", "0"},
+        {"0.", 0, "0", "0"},
+        {".0", 0, "0", "0"},
+        {"0.4", 0, "0", "0"},
+        {"0", 2, "0.00", ".00"},
+        {"0.004", 2, "0.00", ".00"},
+        {"0.5", 0, "1", "1"},
+        {"0.25", 2, "0.25", ".25"},
+        // A negative number that rounds to zero keeps its sign, as it does with the zero.
+        {"-0", 0, "-0", "-0"},
+        {"-0.4", 0, "-0", "-0"},
+        {"-0", 2, "-0.00", "-.00"},
+        {"-0.25", 2, "-0.25", "-.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " with " + std::to_string(c.decimals) + " decimals");
+        NumberFormat format = EnglishUnitedStates(c.decimals);
+        EXPECT_EQ(FormatNumber(c.number, format).value_or("(refused)"), c.withLeadingZero);
+        format.leadingZero = false;
+        EXPECT_EQ(FormatNumber(c.number, format).value_or("(refused)"), c.withoutLeadingZero);
+    }
+}
+
 TEST(FormatNumberTest, NegativeOrders) {
     const char* expected[] = {"(1.5)", "-1.5", "- 1.5", "1.5-", "1.5 -"};
     for (unsigned order = 0; order < 5; ++order) {

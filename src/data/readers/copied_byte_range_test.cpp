@@ -34,7 +34,9 @@ TEST(CopiedByteRangeTest, NullEmptyAndHoldingStates) {
 
 TEST(CopiedByteRangeTest, AssignmentFromItselfKeepsItsBytes) {
     CopiedByteRange value("abcdef");
-    value = value;
+    // Through a reference: clang refuses "value = value" as a slip.
+    const CopiedByteRange& itself = value;
+    value = itself;
     EXPECT_EQ(value.view(), "abcdef");
     value = value.view().substr(2, 3);
     EXPECT_EQ(value.view(), "cde");

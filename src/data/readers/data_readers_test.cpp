@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "data/pipeline/data_pipeline.h"
 #include "data/readers/push_back_data_reader.h"
@@ -111,7 +112,8 @@ TEST(PushBackDataReaderTest, PushedBackBytesComeBeforeNewOnes) {
 TEST(PushBackDataReaderTest, ReadSomeSmallerThanThePushedBackBytesTakesOnlyThose) {
     ChunkedReader underlying("xyz", 3);
     PushBackDataReader reader(underlying);
-    reader.PushBack("abcd", "abcd" + 4);
+    const std::string_view pushed = "abcd";
+    reader.PushBack(pushed.data(), pushed.data() + pushed.size());
     char out[3];
     ByteRange output(out, out + 3);
     reader.ReadSome(output);
@@ -130,7 +132,8 @@ TEST(PushBackDataReaderTest, OverflowStoresNothingAndRewindForgetsPushedBytes) {
     reader.PushBack(big.data(), big.data() + 24);
     EXPECT_EQ(ReadExactlyText(reader, 1024), std::string(1024, 'b'));
 
-    reader.PushBack("pp", "pp" + 2);
+    const std::string_view pushed = "pp";
+    reader.PushBack(pushed.data(), pushed.data() + pushed.size());
     reader.Rewind();
     EXPECT_EQ(ReadExactlyText(reader, 6), "source");
     EXPECT_FALSE(reader.HasMore());
@@ -139,7 +142,8 @@ TEST(PushBackDataReaderTest, OverflowStoresNothingAndRewindForgetsPushedBytes) {
 TEST(PushBackDataReaderTest, ShortSourceAfterPushedBytesThrowsNoMoreData) {
     ChunkedReader underlying("x", 1);
     PushBackDataReader reader(underlying);
-    reader.PushBack("ab", "ab" + 2);
+    const std::string_view pushed = "ab";
+    reader.PushBack(pushed.data(), pushed.data() + pushed.size());
     char out[4];
     EXPECT_THROW(reader.ReadExactly(out, out + 4), NoMoreData);
 }

@@ -103,3 +103,48 @@ TEST_F(ValidatingXMLParserTest, ValidatesAgainstASchema) {
         EXPECT_EQ(ParseError(text, &kSchema).rfind("XML parsing error: ", 0), 0u);
     }
 }
+
+TEST_F(ValidatingXMLParserTest, DamagedInputCarriesTheLibrarysOwnText) {
+    const std::string cutSchema = kSchema.substr(0, kSchema.size() / 2);
+    const struct {
+        const char* what;
+        std::string text;
+        const std::string* schema;
+        const char* message;
+    } cases[] = {
+        {"bytes that are not UTF-8", "<r>\xff\xfe</r>", nullptr,
+         "XML parsing error: invalid byte '\xef\xbf\xbd' at position 1 of a 6-byte sequence "
+         "Line 1, Character 1"},
+        {"a cut UTF-8 sequence", "<r>caf\xc3</r>", nullptr,
+         "XML parsing error: invalid byte '<' at position 2 of a 2-byte sequence Line 1, "
+         "Character 1"},
+        {"an unknown encoding", "<?xml version='1.0' encoding='bogus'?><r/>", nullptr,
+         "XML parsing error: unable to create converter for 'BOGUS' encoding Line 1, Character 39"},
+        {"a mismatched non-ASCII tag", "<r>\n<caf\xc3\xa9></b>\n</r>", nullptr,
+         "XML parsing error: expected end of tag 'caf\xc3\xa9' Line 2, Character 9"},
+        {"a cut document", "<r><a>", nullptr,
+         "XML parsing error: input ended before all started tags were ended; last tag started is "
+         "'a' Line 1, Character 7"},
+        {"a cut schema", "<r/>", &cutSchema,
+         "XML parsing error: unexpected end of input Line 5, Character 14"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.what) + " in chunks of " + std::to_string(chunk));
+            XMLTreeParser tree;
+            ValidatingXMLReader reader(&tree);
+            std::string message = "no error";
+            try {
+                if (c.schema) {
+                    ChunkedReader schema(*c.schema, chunk);
+                    reader.LoadSchema(schema);
+                }
+                ChunkedReader text(c.text, chunk);
+                reader.Parse(text);
+            } catch (const ExceptionPL& error) {
+                message = error.GetMessageText();
+            }
+            EXPECT_EQ(message, c.message);
+        }
+    }
+}

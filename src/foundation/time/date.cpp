@@ -1,5 +1,8 @@
 #include "foundation/time/date.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/text/internal/text_output.h"
 
 namespace {
@@ -18,10 +21,13 @@ int MonthIndex(std::int32_t month) {
 }
 
 // Days before 1 January of the year.
-std::int64_t DaysBeforeYear(std::int64_t year) {
+constexpr std::int64_t DaysBeforeYear(std::int64_t year) {
     if (year == 0) return 0;
     return 365 * year + (year - 1) / 4 - (year - 1) / 100 + (year - 1) / 400 + 1;
 }
+
+// The day number of 31 December of the last year a Date holds.
+constexpr std::int64_t kLastDayNumber = DaysBeforeYear(std::int64_t{UINT32_MAX} + 1) - 1;
 
 }  // namespace
 
@@ -62,15 +68,17 @@ void WriteDayOfWeekAbbreviation(ByteRange& output, unsigned index) {
     text_output::PutCut(output, GetDayOfWeekAbbreviation(index));
 }
 
-std::uint32_t Date::DayNumber() const {
-    std::int64_t days = DaysBeforeYear(year) + DaysBeforeMonth(month, IsLeapYear(year)) + day - 1;
-    return static_cast<std::uint32_t>(days);
+std::int64_t Date::DayNumber() const {
+    return DaysBeforeYear(year) + DaysBeforeMonth(month, IsLeapYear(year)) + day - 1;
 }
 
-int Date::DayOfWeek() const { return static_cast<int>((DayNumber() + 6ull) % 7); }
+int Date::DayOfWeek() const {
+    // Day 0 was a Saturday; the remainder is taken upwards for numbers below 0.
+    return static_cast<int>(((DayNumber() + 6) % 7 + 7) % 7);
+}
 
-void Date::SetFromDayNumber(std::uint32_t dayNumber) {
-    std::int64_t n = dayNumber;
+void Date::SetFromDayNumber(std::int64_t dayNumber) {
+    const std::int64_t n = std::clamp<std::int64_t>(dayNumber, 0, kLastDayNumber);
     std::int64_t m = n > 0 ? n - 1 : 0;
     std::int64_t b = m - m / 146097;
     b += b / 36524;
@@ -85,13 +93,13 @@ void Date::SetFromDayNumber(std::uint32_t dayNumber) {
 }
 
 void Date::AddDays(std::int64_t days) {
-    // Day numbers are unsigned 32-bit: a move before day 0 wraps, as any unsigned count.
-    SetFromDayNumber(static_cast<std::uint32_t>(DayNumber() + static_cast<std::uint64_t>(days)));
+    // A count beyond the 64-bit range is beyond every date too.
+    std::int64_t number = 0;
+    if (__builtin_add_overflow(DayNumber(), days, &number)) number = days < 0 ? -1 : INT64_MAX;
+    SetFromDayNumber(number);
 }
 
-std::int32_t Date::DaysBetween(const Date& other) const {
-    return static_cast<std::int32_t>(DayNumber() - other.DayNumber());
-}
+std::int64_t Date::DaysBetween(const Date& other) const { return DayNumber() - other.DayNumber(); }
 
 bool Date::IsBefore(const Date& other) const {
     if (year != other.year) return year < other.year;

@@ -1,6 +1,7 @@
 #pragma once
 // Calendar dates of the proleptic Gregorian calendar (year 0 is a leap year), their day
-// numbers (days since 0000-01-01, which is day 0), the month and weekday name tables,
+// numbers (days since 0000-01-01, which is day 0; signed, since an unchecked date such
+// as day 0 of January of year 0 counts below it), the month and weekday name tables,
 // and the two date texts the system writes: "Sun, 06 Nov 1994" and "1994-11-06".
 // Values only; the tables are constants. No validation on construction: IsValid tells.
 
@@ -20,13 +21,16 @@ struct Date {
     std::uint32_t year = 1970;
 
     // Throws InvalidMonth for a month outside 1-12.
-    std::uint32_t DayNumber() const;
+    std::int64_t DayNumber() const;
     // Sunday 0 to Saturday 6.
     int DayOfWeek() const;
-    void SetFromDayNumber(std::uint32_t dayNumber);
+    // A number outside the dates a Date can hold (below day 0, whose year would be
+    // negative, or past 31 December 4294967295) gives the nearest date it holds.
+    void SetFromDayNumber(std::int64_t dayNumber);
+    // Moves the date by the count, held to the dates SetFromDayNumber gives.
     void AddDays(std::int64_t days);
     // This date's day number minus the other's.
-    std::int32_t DaysBetween(const Date& other) const;
+    std::int64_t DaysBetween(const Date& other) const;
     bool IsBefore(const Date& other) const;
     bool IsValid() const;
     friend bool operator==(const Date&, const Date&) = default;

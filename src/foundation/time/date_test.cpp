@@ -13,22 +13,22 @@ std::string Text(const Date& d) {
 }  // namespace
 
 TEST(DateTest, DayNumbersOfKnownDates) {
-    EXPECT_EQ((Date{1, 1, 0}).DayNumber(), 0u);
-    EXPECT_EQ((Date{1, 1, 1}).DayNumber(), 366u);
-    EXPECT_EQ((Date{1, 1, 1970}).DayNumber(), 719528u);
+    EXPECT_EQ((Date{1, 1, 0}).DayNumber(), 0);
+    EXPECT_EQ((Date{1, 1, 1}).DayNumber(), 366);
+    EXPECT_EQ((Date{1, 1, 1970}).DayNumber(), 719528);
     EXPECT_EQ((Date{1, 1, 1970}).DayOfWeek(), 4);  // Thursday
     EXPECT_EQ((Date{6, 11, 1994}).DayOfWeek(), 0);
     EXPECT_THROW((Date{1, 13, 1970}).DayNumber(), InvalidMonth);
 }
 
-TEST(DateTest, DayNumbersRoundTripForEveryDateOfYearsOneTo9999) {
-    std::uint32_t expected = (Date{1, 1, 1}).DayNumber();
-    for (std::uint32_t year = 1; year <= 9999; ++year) {
+TEST(DateTest, DayNumbersRoundTripForEveryDateOfYearsZeroTo9999) {
+    std::int64_t expected = 0;
+    for (std::uint32_t year = 0; year <= 9999; ++year) {
         for (std::int32_t month = 1; month <= 12; ++month) {
             int days = DaysInMonth(month, IsLeapYear(year));
             for (int day = 1; day <= days; ++day) {
                 Date date{static_cast<std::uint8_t>(day), month, year};
-                std::uint32_t number = date.DayNumber();
+                std::int64_t number = date.DayNumber();
                 ASSERT_EQ(number, expected) << Text(date);
                 Date back{};
                 back.SetFromDayNumber(number);
@@ -40,6 +40,57 @@ TEST(DateTest, DayNumbersRoundTripForEveryDateOfYearsOneTo9999) {
     Date last{31, 12, 9999};
     last.AddDays(1);
     EXPECT_EQ(last, (Date{1, 1, 10000}));
+}
+
+TEST(DateTest, DayNumbersCountBelowYearZeroAndDatesHoldAtTheEndsOfTheCalendar) {
+    // Day 0 of January of year 0 is the day before day 0, a Friday.
+    const Date dayZero{0, 1, 0};
+    EXPECT_EQ(dayZero.DayNumber(), -1);
+    EXPECT_EQ(dayZero.DayOfWeek(), 5);
+    EXPECT_EQ((Date{1, 1, 0}).DayOfWeek(), 6);
+    EXPECT_EQ(dayZero.DaysBetween(Date{1, 1, 1970}), -719529);
+
+    const Date last{31, 12, UINT32_MAX};
+    const std::int64_t lastNumber = last.DayNumber();
+    EXPECT_EQ(lastNumber, 1568704592609);
+    const struct {
+        std::int64_t number;
+        Date date;
+    } cases[] = {
+        {INT64_MIN, {1, 1, 0}},
+        {-1, {1, 1, 0}},
+        {0, {1, 1, 0}},
+        {59, {29, 2, 0}},
+        {365, {31, 12, 0}},
+        {366, {1, 1, 1}},
+        {lastNumber - 364, {1, 1, UINT32_MAX}},
+        {lastNumber, last},
+        {lastNumber + 1, last},
+        {INT64_MAX, last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        Date date{};
+        date.SetFromDayNumber(c.number);
+        EXPECT_EQ(Text(date), Text(c.date));
+    }
+
+    const struct {
+        Date start;
+        std::int64_t days;
+        Date expected;
+    } moves[] = {
+        {{1, 1, 0}, -1, {1, 1, 0}},      {dayZero, 1, {1, 1, 0}},
+        {dayZero, 367, {1, 1, 1}},       {{1, 1, 1970}, INT64_MIN, {1, 1, 0}},
+        {{1, 1, 1970}, INT64_MAX, last}, {last, 1, last},
+        {last, -lastNumber, {1, 1, 0}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(Text(m.start) + " moved by " + std::to_string(m.days));
+        Date date = m.start;
+        date.AddDays(m.days);
+        EXPECT_EQ(Text(date), Text(m.expected));
+    }
 }
 
 TEST(DateTest, ArithmeticAndOrder) {

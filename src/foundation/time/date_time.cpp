@@ -90,7 +90,7 @@ std::int64_t DateTime::SecondsSince(const DateTime& other) const {
 }
 
 TimeInterval DateTime::ToMicrosecondsSinceEpoch() const {
-    std::int64_t days = static_cast<std::int64_t>(date.DayNumber()) - kEpochDate.DayNumber();
+    std::int64_t days = date.DaysBetween(kEpochDate);
     return days * 86'400'000'000 + time.SecondsOfDay() * 1'000'000 - zone.microseconds;
 }
 

@@ -3,7 +3,8 @@
 // 1970-01-01 00:00:00 UTC, and durations. DateTime is a calendar date, a time of day
 // in whole seconds and the zone offset in which it is shown; it denotes the instant
 // (date and time) - (offset). Values only, copied freely. No validation on construction;
-// IsValid tells. The text forms throw DataOverflow when a separator finds no room.
+// IsValid tells; a move past either end of the calendar holds the date there
+// (Date::AddDays). The text forms throw DataOverflow when a separator finds no room.
 
 #include <compare>
 #include <cstdint>

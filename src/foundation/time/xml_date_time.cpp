@@ -33,6 +33,25 @@ std::int64_t FractionMicroseconds(std::string_view digits) {
     return static_cast<std::int64_t>(ParseDecimalUInt32(read)) * kMicrosecondsPerSecond / scale;
 }
 
+constexpr Date kEpochDate{1, 1, 1970};
+// 0000-01-01T00:00:00Z, 719,528 days before the epoch: the first instant a date can show.
+constexpr TimeInterval kFirstInstant = std::int64_t{-719'528} * 86'400 * kMicrosecondsPerSecond;
+
+// The zone of an XML date-time, from the text after the seconds and their fraction,
+// in microseconds east of UTC: "Z" or a zero offset anywhere, "+hh:mm" or "-hh:mm" as
+// the whole rest, otherwise none, which is local time.
+TimeInterval ZoneOffsetMicroseconds(std::string_view rest) {
+    if (Contains(rest, "Z") || Contains(rest, "+00:00") || Contains(rest, "-00:00")) return 0;
+    if (rest.size() == 6 && rest.find_first_of("+-") != std::string_view::npos) {
+        std::int64_t offset = (std::int64_t{Field(rest, 1, 2)} * 3600 + Field(rest, 4, 2) * 60) *
+                              kMicrosecondsPerSecond;
+        if (rest.front() == '+') return offset;
+        if (rest.front() == '-') return -offset;
+        return 0;
+    }
+    return GetLocalZoneOffset().microseconds;
+}
+
 const char kDurationError[] = "Could not convert XMLDuration to TimeInterval";
 
 [[noreturn]] void FailDuration(std::string_view message = kDurationError) {
@@ -177,9 +196,10 @@ TimeInterval ParseXMLDateTime(std::string_view text) {
     std::int64_t hour = Field(text, 11, 2);
     std::int64_t minute = Field(text, 14, 2);
     std::int64_t second = Field(text, 17, 2);
-    std::int64_t days = static_cast<std::int64_t>(date.DayNumber()) - Date{1, 1, 1970}.DayNumber();
+    // Four-digit years and two-digit fields keep every step far inside 64 bits.
     TimeInterval value =
-        (((days * 24 + hour) * 60 + minute) * 60 + second) * kMicrosecondsPerSecond;
+        (((date.DaysBetween(kEpochDate) * 24 + hour) * 60 + minute) * 60 + second) *
+        kMicrosecondsPerSecond;
 
     std::string_view rest = Rest(text, 19);
     if (!rest.empty() && rest.front() == '.') {
@@ -188,17 +208,10 @@ TimeInterval ParseXMLDateTime(std::string_view text) {
         if (!fraction.empty()) value += FractionMicroseconds(fraction);
         rest.remove_prefix(fraction.size());
     }
-
-    if (Contains(rest, "Z") || Contains(rest, "+00:00") || Contains(rest, "-00:00")) return value;
-    if (rest.size() == 6 && rest.find_first_of("+-") != std::string_view::npos) {
-        std::int64_t offset = (std::int64_t{Field(rest, 1, 2)} * 3600 + Field(rest, 4, 2) * 60) *
-                              kMicrosecondsPerSecond;
-        if (rest.front() == '+') value -= offset;
-        if (rest.front() == '-') value += offset;
-        return value;
-    }
-    // No zone: the text is local time.
-    return value - GetLocalZoneOffset().microseconds;
+    value -= ZoneOffsetMicroseconds(rest);
+    // Day 0 of January and the zones count below year 0, where no date has a year number.
+    if (value < kFirstInstant) throw InvalidDateTimeString();
+    return value;
 }
 
 Date ParseXMLDate(std::string_view text) {

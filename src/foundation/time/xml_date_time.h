@@ -14,8 +14,9 @@ class InvalidDateTimeNegativeYear : public DebuggableException {};
 class InvalidDateTimeString : public DebuggableException {};
 
 // Microseconds since 1970-01-01 00:00:00 UTC. InvalidDateTimeNegativeYear for a leading
-// "-"; InvalidDateTimeString for a text under 19 bytes or a month outside 1-12. Day,
-// hour, minute and second are not range-checked: they count arithmetically.
+// "-"; InvalidDateTimeString for a text under 19 bytes, a month outside 1-12, or an
+// instant before 0000-01-01T00:00:00Z, which no date can show. Day, hour, minute and
+// second are not range-checked: they count arithmetically (day 0 is the day before 1).
 TimeInterval ParseXMLDateTime(std::string_view text);
 // Year, month and day from the first ten bytes, without range checks.
 Date ParseXMLDate(std::string_view text);

@@ -50,6 +50,29 @@ TEST(XMLDateTimeTest, ReadsInstants) {
         {"1970-01-01T0a:00:00Z", "class NotANumeral"},
         {"1970-01-01T00:00:00.5aZ", "class NotANumeral"},
         {"1970-01-01T00:00:00+0a:00", "class NotANumeral"},
+        {"1970-01-01T00:00:0", "class InvalidDateTimeString"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Outcome([&] { return ParseXMLDateTime(c.text); }), c.outcome);
+    }
+}
+
+TEST(XMLDateTimeTest, EveryFieldCountsToItsEdgesAndNothingBeforeYearZeroIsRead) {
+    const Case cases[] = {
+        {"0000-01-01T00:00:00Z", "-62167219200000000"},
+        {"0000-01-00T24:00:00Z", "-62167219200000000"},
+        {"0000-01-00T99:99:99Z", "-62166943161000000"},
+        {"0000-01-01T00:00:00-99:99", "-62166856860000000"},
+        {"0000-01-01T00:00:00-00:00", "-62167219200000000"},
+        {"9999-12-31T23:59:59Z", "253402300799000000"},
+        {"9999-12-99T99:99:99.9999999-99:99", "253408814379999999"},
+        {"0000-01-00T00:00:00Z", "class InvalidDateTimeString"},
+        {"0000-01-00T23:59:59.9999999Z", "class InvalidDateTimeString"},
+        {"0000-01-01T00:00:00+00:01", "class InvalidDateTimeString"},
+        {"0000-01-01T00:00:00+99:99", "class InvalidDateTimeString"},
+        {"0000-00-00T00:00:00Z", "class InvalidDateTimeString"},
+        {"9999-99-99T99:99:99Z", "class InvalidDateTimeString"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,6 +87,9 @@ TEST(XMLDateTimeTest, TextsWithoutAZoneAreLocalTime) {
     // A zone of another form than "+hh:mm" counts as none.
     EXPECT_EQ(ParseXMLDateTime("1970-01-01T02:00:00+0100"), 0);
     EXPECT_EQ(ParseXMLDateTime("1970-01-01T02:00:00Z"), 7'200'000'000);
+    // Local time east of UTC reaches below year 0 sooner.
+    EXPECT_EQ(ParseXMLDateTime("0000-01-01T02:00:00"), -62'167'219'200'000'000);
+    EXPECT_THROW(ParseXMLDateTime("0000-01-01T01:59:59"), InvalidDateTimeString);
 }
 
 TEST(XMLDateTimeTest, ReadsDates) {
@@ -74,6 +100,30 @@ TEST(XMLDateTimeTest, ReadsDates) {
     EXPECT_THROW(ParseXMLDate("1994"), NotANumeral);
     EXPECT_THROW(ParseXMLDate(""), NotANumeral);
     EXPECT_THROW(ParseXMLDate("1994/1x/06"), NotANumeral);
+}
+
+TEST(XMLDateTimeTest, ReadsDatesAtTheEdgesOfEveryField) {
+    const struct {
+        const char* text;
+        Date date;
+        std::int64_t dayNumber;
+    } cases[] = {
+        {"0000-01-01", {1, 1, 0}, 0},
+        {"0000-01-00", {0, 1, 0}, -1},
+        {"0000-12-31", {31, 12, 0}, 365},
+        {"9999-12-31", {31, 12, 9999}, 3652424},
+        {"9999-12-99", {99, 12, 9999}, 3652492},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Date date = ParseXMLDate(c.text);
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(date.DayNumber(), c.dayNumber);
+    }
+    // Months are not checked here; the day number refuses them.
+    EXPECT_EQ(ParseXMLDate("0000-00-00"), (Date{0, 0, 0}));
+    EXPECT_EQ(ParseXMLDate("9999-99-99"), (Date{99, 99, 9999}));
+    EXPECT_THROW(ParseXMLDate("9999-99-99").DayNumber(), InvalidMonth);
 }
 
 TEST(XMLDateTimeTest, ReadsDurations) {
@@ -131,6 +181,8 @@ TEST(XMLDateTimeTest, RefusesMalformedDurations) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(Outcome([&] { return ParseXMLDuration(text); }), message);
+        // A lambda names a copy: clang 14 cannot capture a structured binding.
+        const char* const duration = text;
+        EXPECT_EQ(Outcome([&] { return ParseXMLDuration(duration); }), message);
     }
 }
