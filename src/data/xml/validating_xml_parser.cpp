@@ -129,6 +129,11 @@ ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    // A received document names schemas by URL; reading one would fetch from wherever it
+    // points. Only the schema the caller loads counts.
+    reader_->setFeature(XMLUni::fgXercesLoadSchema, false);
+    reader_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader_->setContentHandler(handler_.get());
     reader_->setLexicalHandler(handler_.get());
     reader_->setErrorHandler(handler_.get());

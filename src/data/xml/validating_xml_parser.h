@@ -1,9 +1,10 @@
 #pragma once
 // Validated XML parsing through Xerces-C's SAX2 reader: namespaces on, schema checking
-// on, DOCTYPE declarations refused. Errors raise ExceptionPL with
-// "XML parsing error: {msg} Line {num}, Character {pos}"; warnings go to the "debug"
-// channel. Element and attribute names arrive without namespace prefixes. A process
-// must hold an XMLPlatformSession while it parses; a reader serves one thread.
+// on, DOCTYPE declarations refused, nothing fetched that a document names (schema
+// locations in it are ignored: only the schema given to LoadSchema counts). Errors raise
+// ExceptionPL with "XML parsing error: {msg} Line {num}, Character {pos}"; warnings go to the
+// "debug" channel. Element and attribute names arrive without namespace prefixes. A process must
+// hold an XMLPlatformSession while it parses; a reader serves one thread.
 
 #include <memory>
 #include <string>

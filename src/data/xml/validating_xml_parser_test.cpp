@@ -148,3 +148,26 @@ TEST_F(ValidatingXMLParserTest, DamagedInputCarriesTheLibrarysOwnText) {
         }
     }
 }
+
+// A received document must not make the parser fetch anything: schema hints in it are
+// ignored, whether a schema was loaded or not.
+TEST_F(ValidatingXMLParserTest, SchemaLocationsInTheDocumentAreNeverFetched) {
+    testing_support::ScratchDirectory scratch;
+    std::ofstream(scratch.Join("hint.xsd"), std::ios::binary) << "<not a schema";
+    const std::string hint = "file://" + scratch.Join("hint.xsd");
+    const std::string xsi = " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'";
+    const std::string texts[] = {
+        "<r" + xsi + " xsi:noNamespaceSchemaLocation='" + hint + "'><x/></r>",
+        "<Root xmlns='urn:ferrio:test' id='x'" + xsi + " xsi:noNamespaceSchemaLocation='" + hint +
+            "'><Count>1</Count></Root>",
+        "<Root xmlns='urn:ferrio:test' id='x'" + xsi + " xsi:schemaLocation='urn:other " + hint +
+            "'><Count>1</Count></Root>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseError(text), "no error");
+        if (text.find("urn:ferrio:test") != std::string::npos) {
+            EXPECT_EQ(ParseError(text, &kSchema), "no error");
+        }
+    }
+}
