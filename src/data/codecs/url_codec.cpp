@@ -39,9 +39,9 @@ void URLDecodeToVector(std::string_view text, ByteRange& output) {
     URLDecoder decoder;
     ConstByteRange input(text.data(), text.data() + text.size());
     if (!input.IsEmpty()) decoder.Filter(input, output);
+    decoder.Flush(output);
     // The decoder stops quietly at a full output; the rest of the text would be lost.
-    if (!input.IsEmpty()) throw DataOverflow();
-    while (!decoder.IsFlushed()) decoder.Flush(output);
+    if (!input.IsEmpty() || !decoder.IsFlushed()) throw DataOverflow();
 }
 
 std::string URLEncodeText(const char* begin, const char* end, const std::bitset<256>& kept) {
