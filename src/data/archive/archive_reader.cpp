@@ -22,17 +22,17 @@ std::string ReadText(DataReader& reader, std::size_t length) {
 
 bool ReadArchiveMemberHeader(DataReader& archive, ArchiveMemberHeader& member) {
     unsigned char type = ReadByte(archive);
-    const bool markedUTF8 = type == kArchiveUTF8Mark;
-    if (markedUTF8) type = ReadByte(archive);
+    if (type == kArchiveUTF8Mark) type = ReadByte(archive);
     if (type != kArchiveType32 && type != kArchiveType64) throw FormatError();
 
     const std::size_t nameLength = ReadByte(archive);
     if (nameLength == 0) return false;
     member.name = ReadText(archive, nameLength);
     if (member.name.back() == '\0') member.name.pop_back();
-    // An unmarked name is in the writing machine's code page, taken as this system's:
-    // bytes that are not text there become U+FFFD rather than reach the file system.
-    if (!markedUTF8) member.name = std::string(UTF8FromSystemCodePage(member.name).view());
+    // An unmarked name is in the writing machine's code page, taken as this system's,
+    // which is UTF-8, the form a marked name claims: either way bytes that are not
+    // well-formed text become U+FFFD rather than reach the file system.
+    member.name = std::string(UTF8FromSystemCodePage(member.name).view());
     std::replace(member.name.begin(), member.name.end(), '\\', '/');
 
     const std::size_t timeLength = ReadByte(archive);

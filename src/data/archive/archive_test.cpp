@@ -208,7 +208,7 @@ TEST(ArchiveReaderTest, NamesWithoutTerminatorAndWithBackslashes) {
     EXPECT_FALSE(ReadArchiveMemberHeader(reader, member));
 }
 
-TEST(ArchiveReaderTest, UnmarkedNamesAreReadInTheSystemCodePage) {
+TEST(ArchiveReaderTest, NamesReachTheFileSystemAsWellFormedUTF8) {
     const std::string kReplacement = "\xef\xbf\xbd";  // U+FFFD
     const struct {
         const char* what;
@@ -226,6 +226,7 @@ TEST(ArchiveReaderTest, UnmarkedNamesAreReadInTheSystemCodePage) {
          "b",
          0, "a" + kReplacement + kReplacement + "b"},
         {"marked UTF-8", "caf\xc3\xa9", '2', "caf\xc3\xa9"},
+        {"marked UTF-8 that is not", "caf\xe9\\x", '2', "caf" + kReplacement + "/x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
