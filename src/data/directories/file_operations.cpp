@@ -1,11 +1,11 @@
 #include "data/directories/file_operations.h"
 
-#include <cerrno>
 #include <string>
 
 #include "data/directories/directory_operations.h"
 #include "data/files/file_attributes.h"
 #include "data/files/internal/file_calls_support.h"
+#include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
@@ -15,10 +15,6 @@ namespace {
 
 bool IsFolder(std::uint32_t attributes) { return (attributes & kFileAttributeDirectory) != 0; }
 
-std::uint32_t LastCode(const std::string& path) {
-    return WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::Other, path);
-}
-
 // Deletes what DeleteIfExists found to be a file (attributes already read).
 void DeleteFoundFile(const FileLocation& location, std::uint32_t attributes) {
     if (IsFolder(attributes)) throw FileNotFoundError(location.GetText(), 0);
@@ -27,7 +23,7 @@ void DeleteFoundFile(const FileLocation& location, std::uint32_t attributes) {
     }
     const std::string path = location.ToLongPathForm();
     if (WindowsPlatform::FileCalls().Unlink(path.c_str()) != 0)
-        ThrowFileIOError(location.GetText(), LastCode(path));
+        ThrowFileIOError(location.GetText(), file_errors::LastCode(FileOperation::Other, path));
 }
 
 void MoveFile(const FileLocation& source, const FileLocation& target, bool replace) {
@@ -53,11 +49,12 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
     const std::string targetPath = target.ToLongPathForm();
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     if (calls.Rename(sourcePath.c_str(), targetPath.c_str()) == 0) return;
-    std::uint32_t code = LastCode(targetPath);
+    std::uint32_t code = file_errors::LastCode(FileOperation::Other, targetPath);
     // Another file system: a file is copied whole and then its source deleted.
     if (code == ERROR_NOT_SAME_DEVICE && !IsFolder(sourceAttributes)) {
         code = file_support::CopyFileThroughTemporary(source, target);
-        if (code == 0 && calls.Unlink(sourcePath.c_str()) != 0) code = LastCode(sourcePath);
+        if (code == 0 && calls.Unlink(sourcePath.c_str()) != 0)
+            code = file_errors::LastCode(FileOperation::Other, sourcePath);
         if (code == 0) return;
     }
     throw FileMoveError(source.GetText(), target.GetText(), code);

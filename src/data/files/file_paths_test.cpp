@@ -212,6 +212,17 @@ TEST_F(FilePathsTest, FullDiskIsADiskFullErrorNamingTheFileAlsoAfterAShortWrite)
     EXPECT_GE(shortThenFull.calls["PWrite"], 3);
 }
 
+// A write that takes no bytes would otherwise be retried for ever or reported with
+// code 0, which reads as success.
+TEST_F(FilePathsTest, WriteThatTakesNoBytesIsAWriteFault) {
+    FileWritingPath file(At("file"), FileWritingPath::Mode::CreateAlways);
+    FileCallFaults faults;
+    faults.LimitWrites(0);
+    ScopedFileSystemCalls installed(faults);
+    FileWriter writer(file, 0);
+    EXPECT_EQ(OpenFailure([&] { writer.Write("abc"); }), "FileIOError 29 " + scratch_.Join("file"));
+}
+
 TEST_F(FilePathsTest, ChunkReaderDeliversTheRangeInBufferSizedChunks) {
     WriteBytes(scratch_.Join("empty"), "");
     WriteBytes(scratch_.Join("ten"), "0123456789");
