@@ -46,7 +46,7 @@ std::string MakeBoundary(std::size_t capacity, std::string_view prefix, bool ran
         std::array<unsigned char, kRandomCharacters> bytes;
         // An unchecked failure would turn uninitialised memory into the boundary.
         if ((source ? source : RAND_bytes)(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-            throw RandomGeneratorFailed(std::string_view(RandomFailureText()));
+            throw RandomGeneratorFailed(UTF8Message{RandomFailureText()});
         }
         std::size_t count = std::min(kRandomCharacters, capacity - boundary.size());
         for (std::size_t i = 0; i < count; ++i) boundary += kAlphabet[bytes[i] % kAlphabet.size()];

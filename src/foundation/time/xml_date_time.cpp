@@ -36,7 +36,7 @@ std::int64_t FractionMicroseconds(std::string_view digits) {
 const char kDurationError[] = "Could not convert XMLDuration to TimeInterval";
 
 [[noreturn]] void FailDuration(std::string_view message = kDurationError) {
-    throw ExceptionPL(message);
+    throw ExceptionPL(UTF8Message{message});
 }
 
 // The reading state of an XML duration, fed one character at a time.
