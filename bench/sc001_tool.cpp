@@ -27,6 +27,7 @@
 namespace {
 
 using WindowsPlatform::FileReadingPath;
+using WindowsPlatform::FileShare;
 using WindowsPlatform::FileWritingPath;
 
 void Generate(const char* path, long megabytes) {
@@ -71,7 +72,7 @@ void Generate(const char* path, long megabytes) {
 }
 
 void Compress(const char* in, const char* outPath) {
-    FileReadingPath input(FileLocation(in), false);
+    FileReadingPath input(FileLocation(in), FileShare::Read);
     FileReader reader(input, 0);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
     CompressedFileWriter writer;
@@ -80,7 +81,7 @@ void Compress(const char* in, const char* outPath) {
 }
 
 void Decompress(const char* in, const char* outPath) {
-    FileReadingPath input(FileLocation(in), false);
+    FileReadingPath input(FileLocation(in), FileShare::Read);
     CompressedFileReader reader;
     reader.OpenFile(input);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);

@@ -29,7 +29,7 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
         AddDirectory(name, time);
         return;
     }
-    WindowsPlatform::FileReadingPath file(source, false);
+    WindowsPlatform::FileReadingPath file(source, WindowsPlatform::FileShare::Read);
     const std::uint64_t size = file.GetSize();
     FileReader reader(file, 0);
     // The header promises `size` bytes: a file that changes meanwhile gives exactly

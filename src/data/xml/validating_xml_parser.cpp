@@ -157,7 +157,7 @@ XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* sche
     XMLTreeParser tree;
     ValidatingXMLReader reader(&tree);
     if (schema) {
-        WindowsPlatform::FileReadingPath file(*schema, false);
+        WindowsPlatform::FileReadingPath file(*schema, WindowsPlatform::FileShare::Read);
         FileReader schemaReader(file, 0);
         reader.LoadSchema(schemaReader);
     }
