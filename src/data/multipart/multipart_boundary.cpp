@@ -34,11 +34,11 @@ bool IsValidBoundary(std::string_view boundary) {
            std::all_of(boundary.begin(), boundary.end(), IsBoundaryCharacter);
 }
 
-std::string MakeBoundary(std::size_t capacity, std::string_view prefix, bool random,
+std::string MakeBoundary(std::size_t capacity, std::string_view prefix, RandomSuffix suffix,
                          RandomSource source) {
     if (prefix.size() > capacity) throw DataOverflow();
     std::string boundary(prefix);
-    if (random) {
+    if (suffix == RandomSuffix::Added) {
         if (!prefix.empty()) {
             if (boundary.size() == capacity) throw DataOverflow();
             boundary += ' ';
