@@ -27,6 +27,7 @@
 namespace {
 
 using WindowsPlatform::FileReadingPath;
+using WindowsPlatform::FileShare;
 using WindowsPlatform::FileWritingPath;
 
 void Generate(const char* path, long megabytes) {
@@ -71,7 +72,7 @@ void Generate(const char* path, long megabytes) {
 }
 
 void Compress(const char* in, const char* outPath) {
-    FileReadingPath input(FileLocation(in), false);
+    FileReadingPath input(FileLocation(in), FileShare::Read);
     FileReader reader(input, 0);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
     CompressedFileWriter writer;
@@ -80,7 +81,7 @@ void Compress(const char* in, const char* outPath) {
 }
 
 void Decompress(const char* in, const char* outPath) {
-    FileReadingPath input(FileLocation(in), false);
+    FileReadingPath input(FileLocation(in), FileShare::Read);
     CompressedFileReader reader;
     reader.OpenFile(input);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
@@ -104,7 +105,7 @@ void GenerateTree(const char* dir, long megabytes) {
 }
 
 // Adds the tree in byte-wise name order, folders before their contents.
-void Pack(const char* dir, const char* outPath, bool plain) {
+void Pack(const char* dir, const char* outPath, ArchiveForm form) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -113,7 +114,7 @@ void Pack(const char* dir, const char* outPath, bool plain) {
     std::sort(names.begin(), names.end());
     WindowsPlatform::FileWritingPath file(FileLocation(outPath),
                                           WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-    ArchiveWriter writer(file, plain, false);
+    ArchiveWriter writer(file, form, MemberSizeLimit::Bits32);
     const TimeInterval time = GetCurrentSystemTime();
     for (const std::string& name : names)
         writer.AddPath(FileLocation((fs::path(dir) / name).string()), name, time);
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
             GenerateTree(argv[2], std::strtol(argv[3], nullptr, 10));
         } else if (command == "pack" &&
                    (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "plain"))) {
-            Pack(argv[2], argv[3], argc == 5);
+            Pack(argv[2], argv[3], argc == 5 ? ArchiveForm::Plain : ArchiveForm::Compressed);
         } else {
             std::fprintf(stderr,
                          "usage: sc001_tool generate OUT MB | compress IN OUT | decompress IN OUT |"

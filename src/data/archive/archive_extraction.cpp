@@ -95,7 +95,7 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
                         std::uint64_t byteLimit) {
-    WindowsPlatform::FileReadingPath file(archive, false);
+    WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
     FileReader reader(file, 0);
     ExtractArchive(reader, target, byteLimit);
 }

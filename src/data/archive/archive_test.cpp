@@ -43,13 +43,14 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Writes an archive with `fill` into a new file and returns the file's bytes.
 template <typename Fill>
-std::string WriteArchive(const ScratchDirectory& scratch, bool plain, Fill fill,
-                         bool sizes64 = false) {
-    const FileLocation location(scratch.Join(plain ? "archive.plain" : "archive.sc"));
+std::string WriteArchive(const ScratchDirectory& scratch, ArchiveForm form, Fill fill,
+                         MemberSizeLimit limit = MemberSizeLimit::Bits32) {
+    const FileLocation location(
+        scratch.Join(form == ArchiveForm::Plain ? "archive.plain" : "archive.sc"));
     {
         WindowsPlatform::FileWritingPath file(location,
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        ArchiveWriter writer(file, plain, sizes64);
+        ArchiveWriter writer(file, form, limit);
         fill(writer);
         writer.Finish();
     }
@@ -104,8 +105,8 @@ std::string Compressed(const std::string& plain) {
 
 TEST(ArchiveWriterTest, EmptyArchiveIsTheEndRecordInBothForms) {
     ScratchDirectory scratch;
-    EXPECT_EQ(WriteArchive(scratch, true, [](ArchiveWriter&) {}), kEnd);
-    std::string compressed = WriteArchive(scratch, false, [](ArchiveWriter&) {});
+    EXPECT_EQ(WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter&) {}), kEnd);
+    std::string compressed = WriteArchive(scratch, ArchiveForm::Compressed, [](ArchiveWriter&) {});
     EXPECT_EQ(compressed.substr(0, 8), std::string("##SC001\0", 8));
     ConstDataReader source(compressed);
     CompressedFileReader reader;
@@ -129,7 +130,7 @@ TEST(ArchiveWriterTest, CompressedFormPatchesTheChecksum) {
 
 TEST(ArchiveWriterTest, WritesTheDocumentedRecords) {
     ScratchDirectory scratch;
-    const std::string bytes = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
+    const std::string bytes = WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter& writer) {
         ReceiveAllData(writer.AddFileHeader("a/b.txt", kTime, 3), "abc");
         writer.AddDirectory("docs", kTime);
         ReceiveAllData(writer.AddFileHeader("caf\xc3\xa9", kTime, 0), "");
@@ -143,7 +144,7 @@ TEST(ArchiveWriterTest, WritesTheDocumentedRecords) {
 
 TEST(ArchiveWriterTest, NameAndSizeLimits) {
     ScratchDirectory scratch;
-    const std::string bytes = WriteArchive(scratch, true, [&](ArchiveWriter& writer) {
+    const std::string bytes = WriteArchive(scratch, ArchiveForm::Plain, [&](ArchiveWriter& writer) {
         EXPECT_NO_THROW(writer.AddFileHeader(std::string(254, 'n'), kTime, 0));
         EXPECT_NO_THROW(writer.AddDirectory(std::string(253, 'd'), kTime));
         EXPECT_THROW(writer.AddFileHeader(std::string(255, 'n'), kTime, 0), ArchiveWriterError);
@@ -158,13 +159,14 @@ TEST(ArchiveWriterTest, NameAndSizeLimits) {
     EXPECT_EQ(bytes,
               Record(std::string(254, 'n'), "") + Record(std::string(253, 'd') + "/", "") + kEnd);
 
-    const std::string almost = WriteArchive(scratch, true, [](ArchiveWriter& writer) {
+    const std::string almost = WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter& writer) {
         writer.AddFileHeader("big", kTime, 0xFFFFFFFE);
     });
     EXPECT_EQ(almost.substr(almost.size() - 6, 4), "\xfe\xff\xff\xff");
     const std::string wide = WriteArchive(
-        scratch, true,
-        [](ArchiveWriter& writer) { writer.AddFileHeader("huge", kTime, 0x100000000); }, true);
+        scratch, ArchiveForm::Plain,
+        [](ArchiveWriter& writer) { writer.AddFileHeader("huge", kTime, 0x100000000); },
+        MemberSizeLimit::Bits64);
     EXPECT_EQ(wide.front(), '1');
     EXPECT_EQ(wide.substr(wide.size() - 10, 8), std::string("\0\0\0\0\x01\0\0\0", 8));
 }
@@ -259,16 +261,17 @@ TEST(ArchiveExtractionTest, TreeRoundTripsThroughBothForms) {
     WriteFile(source / "sub" / "deeper" / "odd.txt", "odd second");
 
     const std::vector<std::string> names = Listing(source);
-    for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain);
-        const std::string archive = WriteArchive(scratch, plain, [&](ArchiveWriter& writer) {
+    for (ArchiveForm form : {ArchiveForm::Compressed, ArchiveForm::Plain}) {
+        const std::string formName = form == ArchiveForm::Plain ? "plain" : "compressed";
+        SCOPED_TRACE(formName);
+        const std::string archive = WriteArchive(scratch, form, [&](ArchiveWriter& writer) {
             for (const std::string& name : names) {
                 std::string member = name.back() == '/' ? name.substr(0, name.size() - 1) : name;
                 TimeInterval time = 1797322843LL * 1000000;  // an odd second
                 writer.AddPath(FileLocation((source / member).string()), member, time);
             }
         });
-        const fs::path target = scratch.Path() / (plain ? "plain" : "compressed");
+        const fs::path target = scratch.Path() / formName;
         fs::create_directories(target);
         Extract(archive, target);
         EXPECT_EQ(Listing(target), names);

@@ -10,9 +10,10 @@
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/section_reader.h"
 
-ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64)
-    : sizeLimit_(sizes64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
-    if (plain) {
+ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form,
+                             MemberSizeLimit limit)
+    : sizeLimit_(limit == MemberSizeLimit::Bits64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
+    if (form == ArchiveForm::Plain) {
         sink_.Attach(file, 0);
         output_ = &sink_;
     } else {
@@ -29,7 +30,7 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
         AddDirectory(name, time);
         return;
     }
-    WindowsPlatform::FileReadingPath file(source, false);
+    WindowsPlatform::FileReadingPath file(source, WindowsPlatform::FileShare::Read);
     const std::uint64_t size = file.GetSize();
     FileReader reader(file, 0);
     // The header promises `size` bytes: a file that changes meanwhile gives exactly
@@ -39,8 +40,9 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
     PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
 }
 
-void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInterval time,
+void ArchiveWriter::WriteRecord(std::string_view name, MemberKind kind, TimeInterval time,
                                 std::uint64_t size) {
+    const bool directory = kind == MemberKind::Directory;
     const std::size_t nameLength = name.size() + (directory ? 1 : 0);
     if (name.empty() || nameLength > kArchiveMaxNameLength) throw ArchiveWriterError();
     const bool utf8 = std::any_of(name.begin(), name.end(),
@@ -63,13 +65,13 @@ void ArchiveWriter::WriteRecord(std::string_view name, bool directory, TimeInter
 }
 
 void ArchiveWriter::AddDirectory(std::string_view name, TimeInterval time) {
-    WriteRecord(name, true, time, 0);
+    WriteRecord(name, MemberKind::Directory, time, 0);
 }
 
 DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval time,
                                            std::uint64_t size) {
     if (size >= sizeLimit_) throw ArchiveWriterFileTooBigError();
-    WriteRecord(name, false, time, size);
+    WriteRecord(name, MemberKind::File, time, size);
     return content_;
 }
 

@@ -15,10 +15,15 @@
 #include "foundation/files/file_location.h"
 #include "foundation/time/date_time.h"
 
+// The archive's form: compressed ("##SC001") or plain.
+enum class ArchiveForm { Compressed, Plain };
+// The size limit of a member: 2^32 - 1 or 2^64 - 1.
+enum class MemberSizeLimit { Bits32, Bits64 };
+
 class ArchiveWriter {
 public:
-    // The size limit is 2^32 - 1, or 2^64 - 1 with `sizes64`. Starts the output.
-    ArchiveWriter(WindowsPlatform::FileWritingPath& file, bool plain, bool sizes64);
+    // Starts the output.
+    ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form, MemberSizeLimit limit);
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
@@ -35,7 +40,8 @@ public:
     void Finish();
 
 private:
-    void WriteRecord(std::string_view name, bool directory, TimeInterval time, std::uint64_t size);
+    enum class MemberKind { File, Directory };
+    void WriteRecord(std::string_view name, MemberKind kind, TimeInterval time, std::uint64_t size);
 
     CompressedFileWriter compressed_;
     FileDataSink sink_;

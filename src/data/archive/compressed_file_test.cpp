@@ -202,7 +202,7 @@ TEST(CompressedFileTest, HundredMegabytesOfRandomBytesRoundTripThroughAFile) {
         writer.Finish();
     }
     std::mt19937_64 reading(11);
-    WindowsPlatform::FileReadingPath file(location, false);
+    WindowsPlatform::FileReadingPath file(location, WindowsPlatform::FileShare::Read);
     CompressedFileReader reader;
     reader.OpenFile(file);
     std::string buffer(kBlock, '\0');
@@ -220,7 +220,8 @@ TEST(CompressedFileTest, BlockReaderDeliversTheDataInBufferSizedRuns) {
     const std::string data = MixedData(10000);
     for (const std::string& content : {data, std::string()}) {
         std::ofstream(scratch.Join("blocks.sc"), std::ios::binary) << Compress(content);
-        WindowsPlatform::FileReadingPath file(FileLocation(scratch.Join("blocks.sc")), false);
+        WindowsPlatform::FileReadingPath file(FileLocation(scratch.Join("blocks.sc")),
+                                              WindowsPlatform::FileShare::Read);
         char buffer[2048];
         CompressedFileBlockReader blocks(buffer, buffer + sizeof buffer);
         blocks.Open(file);

@@ -23,14 +23,15 @@ constexpr Algorithm kAlgorithms[] = {
 }  // namespace
 
 InvalidHashAlgorithmNID::InvalidHashAlgorithmNID(int nid)
-    : ExceptionPL(
+    : ExceptionPL(UTF8Message{
           FormatText(
               LiteralFormatText("Invalid hash algorithm NID ({nid})").Append(std::to_string(nid)))
-              .view()) {}
+              .view()}) {}
 
 InvalidHashAlgorithmName::InvalidHashAlgorithmName(std::string_view name)
-    : ExceptionPL(FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name))
-                      .view()) {}
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("Invalid hash algorithm name ({name})").Append(name))
+              .view()}) {}
 
 int HashAlgorithmNIDFromName(std::string_view name) {
     if (StartsWithIgnoringCase(name, "pgp-") || StartsWithIgnoringCase(name, "rsa-")) {

@@ -24,8 +24,8 @@ int OpenFlags(FileAccess access, FileDisposition disposition) {
 
 }  // namespace
 
-FileReadingPath::FileReadingPath(const FileLocation& location, bool allowWriters) {
-    OpenForReading(location, allowWriters);
+FileReadingPath::FileReadingPath(const FileLocation& location, FileShare share) {
+    OpenForReading(location, share);
 }
 
 FileReadingPath::~FileReadingPath() {
@@ -74,9 +74,8 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access,
     descriptor_ = descriptor;
 }
 
-void FileReadingPath::OpenForReading(const FileLocation& location, bool allowWriters) {
-    Open(location, FileAccess::Read, FileDisposition::OpenExisting,
-         allowWriters ? FileShare::ReadWrite : FileShare::Read);
+void FileReadingPath::OpenForReading(const FileLocation& location, FileShare share) {
+    Open(location, FileAccess::Read, FileDisposition::OpenExisting, share);
 }
 
 void FileReadingPath::Close() {

@@ -15,12 +15,13 @@ namespace WindowsPlatform {
 
 enum class FileAccess { Read, ReadWrite };
 enum class FileDisposition { OpenExisting, OpenAlways, CreateAlways };
+// What others may do with the file while it is open: only read it, or also write it.
 enum class FileShare { Read, ReadWrite };
 
 class FileReadingPath {
 public:
     FileReadingPath() = default;
-    FileReadingPath(const FileLocation& location, bool allowWriters);
+    FileReadingPath(const FileLocation& location, FileShare share);
     virtual ~FileReadingPath();
     FileReadingPath(const FileReadingPath&) = delete;
     FileReadingPath& operator=(const FileReadingPath&) = delete;
@@ -29,7 +30,7 @@ public:
     // its lock is held, so that it keeps its attributes.
     void Open(const FileLocation& location, FileAccess access, FileDisposition disposition,
               FileShare share);
-    void OpenForReading(const FileLocation& location, bool allowWriters);
+    void OpenForReading(const FileLocation& location, FileShare share);
     void Close();
     std::uint64_t GetSize() const;
 

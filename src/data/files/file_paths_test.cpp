@@ -22,6 +22,7 @@
 using testing_support::FileCallFaults;
 using testing_support::kChunkSizes;
 using WindowsPlatform::FileReadingPath;
+using WindowsPlatform::FileShare;
 using WindowsPlatform::FileWritingPath;
 using WindowsPlatform::ScopedFileSystemCalls;
 
@@ -79,7 +80,7 @@ TEST_F(FilePathsTest, FailedOpensRaiseTheClassCodeAndPathOfTheRealFailure) {
         SCOPED_TRACE(c.name);
         int descriptors = OpenDescriptorCount();
         FileReadingPath file;
-        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(At(c.name), false); }),
+        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(At(c.name), FileShare::Read); }),
                   c.expected + scratch_.Join(c.name));
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.GetLocation().GetText(), scratch_.Join(c.name));
@@ -93,8 +94,9 @@ TEST_F(FilePathsTest, DevicesAndPipesAreRefusedWithoutBlockingOrLeaking) {
         SCOPED_TRACE(path);
         int descriptors = OpenDescriptorCount();
         FileReadingPath file;
-        EXPECT_EQ(OpenFailure([&] { file.OpenForReading(FileLocation(path), true); }),
-                  "FilePermissionError 5 " + path);
+        EXPECT_EQ(
+            OpenFailure([&] { file.OpenForReading(FileLocation(path), FileShare::ReadWrite); }),
+            "FilePermissionError 5 " + path);
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
     }
 }
@@ -108,7 +110,7 @@ TEST_F(FilePathsTest, FolderWithoutAccessRaisesFilePermissionErrorForAnUnprivile
         {
             if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(98);
             try {
-                FileReadingPath file(FileLocation(scratch_.Join("locked/file")), false);
+                FileReadingPath file(FileLocation(scratch_.Join("locked/file")), FileShare::Read);
             } catch (const FilePermissionError& error) {
                 _exit(error.GetFirstPath() == scratch_.Join("locked/file")
                           ? static_cast<int>(error.GetErrorCode())
@@ -165,13 +167,13 @@ TEST_F(FilePathsTest, SharingFollowsTheWindowsModes) {
         EXPECT_EQ(
             OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::OpenAlways); }),
             "FileIOError 32 " + scratch_.Join("file"));
-        EXPECT_EQ(OpenFailure([&] { FileReadingPath(At("file"), false); }),
+        EXPECT_EQ(OpenFailure([&] { FileReadingPath(At("file"), FileShare::Read); }),
                   "FileIOError 32 " + scratch_.Join("file"));
-        FileReadingPath sharing(At("file"), true);
+        FileReadingPath sharing(At("file"), FileShare::ReadWrite);
         EXPECT_TRUE(sharing.IsOpen());
     }
-    FileReadingPath first(At("file"), false);
-    FileReadingPath second(At("file"), false);
+    FileReadingPath first(At("file"), FileShare::Read);
+    FileReadingPath second(At("file"), FileShare::Read);
     EXPECT_EQ(OpenFailure([&] { FileWritingPath(At("file"), FileWritingPath::Mode::OpenAlways); }),
               "FileIOError 32 " + scratch_.Join("file"));
     first.Close();
@@ -226,12 +228,12 @@ TEST_F(FilePathsTest, WriteThatTakesNoBytesIsAWriteFault) {
 TEST_F(FilePathsTest, ChunkReaderDeliversTheRangeInBufferSizedChunks) {
     WriteBytes(scratch_.Join("empty"), "");
     WriteBytes(scratch_.Join("ten"), "0123456789");
-    FileReadingPath empty(At("empty"), false);
+    FileReadingPath empty(At("empty"), FileShare::Read);
     char buffer[4];
     FileChunkReader none(buffer, buffer + 4, empty, 0);
     EXPECT_FALSE(none.HasChunk());
 
-    FileReadingPath ten(At("ten"), false);
+    FileReadingPath ten(At("ten"), FileShare::Read);
     std::string chunks;
     for (FileChunkReader reader(buffer, buffer + 4, ten, 0); reader.HasChunk(); reader.Next()) {
         chunks += std::string(reader.Chunk()) + "|";
@@ -253,7 +255,7 @@ TEST_F(FilePathsTest, ChunkReaderDeliversTheRangeInBufferSizedChunks) {
 TEST_F(FilePathsTest, FileReaderReadsFromItsStartAndRewindsToTheFileStart) {
     const std::string content = Numbered(150);
     WriteBytes(scratch_.Join("file"), content);
-    FileReadingPath file(At("file"), false);
+    FileReadingPath file(At("file"), FileShare::Read);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         FileReader reader(file, 100);
@@ -279,7 +281,7 @@ TEST_F(FilePathsTest, FileReaderReadsFromItsStartAndRewindsToTheFileStart) {
 
 TEST_F(FilePathsTest, FileThatShrinksUnderItsReaderEndsInAnErrorInsteadOfSpinning) {
     WriteBytes(scratch_.Join("file"), Numbered(5000));
-    FileReadingPath file(At("file"), true);
+    FileReadingPath file(At("file"), FileShare::ReadWrite);
     FileReader reader(file, 0);
     ASSERT_EQ(truncate(scratch_.Join("file").c_str(), 10), 0);
     testing_support::RecordingReceiver receiver;
@@ -289,7 +291,7 @@ TEST_F(FilePathsTest, FileThatShrinksUnderItsReaderEndsInAnErrorInsteadOfSpinnin
 
 TEST_F(FilePathsTest, InjectedReadFailureUsesTheReadTable) {
     WriteBytes(scratch_.Join("file"), "abc");
-    FileReadingPath file(At("file"), false);
+    FileReadingPath file(At("file"), FileShare::Read);
     FileReader reader(file, 0);
     FileCallFaults faults;
     faults.Fail("PRead", {EIO, 1, ""});

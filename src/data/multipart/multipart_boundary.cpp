@@ -34,11 +34,11 @@ bool IsValidBoundary(std::string_view boundary) {
            std::all_of(boundary.begin(), boundary.end(), IsBoundaryCharacter);
 }
 
-std::string MakeBoundary(std::size_t capacity, std::string_view prefix, bool random,
+std::string MakeBoundary(std::size_t capacity, std::string_view prefix, RandomSuffix suffix,
                          RandomSource source) {
     if (prefix.size() > capacity) throw DataOverflow();
     std::string boundary(prefix);
-    if (random) {
+    if (suffix == RandomSuffix::Added) {
         if (!prefix.empty()) {
             if (boundary.size() == capacity) throw DataOverflow();
             boundary += ' ';
@@ -46,7 +46,7 @@ std::string MakeBoundary(std::size_t capacity, std::string_view prefix, bool ran
         std::array<unsigned char, kRandomCharacters> bytes;
         // An unchecked failure would turn uninitialised memory into the boundary.
         if ((source ? source : RAND_bytes)(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-            throw RandomGeneratorFailed(std::string_view(RandomFailureText()));
+            throw RandomGeneratorFailed(UTF8Message{RandomFailureText()});
         }
         std::size_t count = std::min(kRandomCharacters, capacity - boundary.size());
         for (std::size_t i = 0; i < count; ++i) boundary += kAlphabet[bytes[i] % kAlphabet.size()];

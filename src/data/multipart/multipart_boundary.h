@@ -25,8 +25,11 @@ using RandomSource = int (*)(unsigned char* bytes, int count);
 // last not a space.
 bool IsValidBoundary(std::string_view boundary);
 
-// The prefix, then (when `random`) a space if there is a prefix and up to 32 random
+// Whether MakeBoundary adds random characters after the prefix.
+enum class RandomSuffix { None, Added };
+
+// The prefix, then (when Added) a space if there is a prefix and up to 32 random
 // characters, as far as `capacity` bytes hold them. DataOverflow when the prefix, or the
 // space after it, does not fit; BadMultipartBoundary when the result is not valid.
-std::string MakeBoundary(std::size_t capacity, std::string_view prefix, bool random,
+std::string MakeBoundary(std::size_t capacity, std::string_view prefix, RandomSuffix suffix,
                          RandomSource source = nullptr);

@@ -9,7 +9,7 @@ MultipartWriter::MultipartWriter(RandomSource source)
 }
 
 void MultipartWriter::NewBoundary() {
-    std::string boundary = MakeBoundary(kLineCapacity - 2, "", true, source_);
+    std::string boundary = MakeBoundary(kLineCapacity - 2, "", RandomSuffix::Added, source_);
     line_[0] = line_[1] = '-';
     std::copy(boundary.begin(), boundary.end(), line_ + 2);
     lineLength_ = 2 + boundary.size();

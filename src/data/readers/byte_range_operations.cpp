@@ -56,12 +56,15 @@ std::vector<std::size_t> FindAllOccurrences(std::string_view text, std::string_v
 }
 
 std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::string_view separator,
-                                               bool trim, bool keepEmpty) {
-    if (separator.size() > text.size()) return {trim ? TrimWhitespace(text) : text};
-    std::vector<std::string_view> pieces = SplitText(text, separator, trim, keepEmpty);
+                                               PieceTrimming trimming, EmptyPieces empty) {
+    if (separator.size() > text.size()) {
+        return {trimming == PieceTrimming::Whitespace ? TrimWhitespace(text) : text};
+    }
+    std::vector<std::string_view> pieces = SplitText(text, separator, trimming, empty);
     // Unlike SplitText, a text without the separator is a piece like any other here: an
     // empty one (only trimming can make it so) is dropped unless empty pieces are kept.
-    if (!separator.empty() && !keepEmpty && pieces.size() == 1 && pieces.front().empty())
+    if (!separator.empty() && empty == EmptyPieces::Drop && pieces.size() == 1 &&
+        pieces.front().empty())
         pieces.clear();
     return pieces;
 }

@@ -32,10 +32,10 @@ bool RangeContainsByte(std::string_view text, char byte);
 bool RangeContainsSubrange(std::string_view text, std::string_view part);
 // Offsets of the non-overlapping occurrences, from the left; none for an empty pattern.
 std::vector<std::size_t> FindAllOccurrences(std::string_view text, std::string_view pattern);
-// The pieces between separators, trimmed when asked, empty ones only when asked. An empty
-// separator, or one longer than the text, gives the (trimmed) whole text, even empty.
+// The pieces between separators. An empty separator, or one longer than the text, gives
+// the (trimmed) whole text, even empty.
 std::vector<std::string_view> SplitOnSeparator(std::string_view text, std::string_view separator,
-                                               bool trim, bool keepEmpty);
+                                               PieceTrimming trimming, EmptyPieces empty);
 
 std::string MakeStdString(std::string_view span);
 // An empty span with a non-null begin becomes an empty span at StaticEmptyText.

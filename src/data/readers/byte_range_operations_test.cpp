@@ -41,25 +41,25 @@ TEST(ByteRangeOperationsTest, SplitOnSeparator) {
     struct Case {
         std::string text;
         std::string separator;
-        bool trim;
-        bool keepEmpty;
+        PieceTrimming trimming;
+        EmptyPieces empty;
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,,b", ",", false, false, {"a", "b"}},
-        {"a,,b", ",", false, true, {"a", "", "b"}},
-        {" a , b ", ",", true, false, {"a", "b"}},
-        {",a,", ",", false, true, {"", "a", ""}},
-        {"", ",", false, false, {""}},
-        {"  ", "", true, false, {""}},
-        {"ab", "abc", false, false, {"ab"}},
-        {"  ", ",", true, false, {}},
-        {"x", ",", false, false, {"x"}},
+        {"a,,b", ",", PieceTrimming::None, EmptyPieces::Drop, {"a", "b"}},
+        {"a,,b", ",", PieceTrimming::None, EmptyPieces::Keep, {"a", "", "b"}},
+        {" a , b ", ",", PieceTrimming::Whitespace, EmptyPieces::Drop, {"a", "b"}},
+        {",a,", ",", PieceTrimming::None, EmptyPieces::Keep, {"", "a", ""}},
+        {"", ",", PieceTrimming::None, EmptyPieces::Drop, {""}},
+        {"  ", "", PieceTrimming::Whitespace, EmptyPieces::Drop, {""}},
+        {"ab", "abc", PieceTrimming::None, EmptyPieces::Drop, {"ab"}},
+        {"  ", ",", PieceTrimming::Whitespace, EmptyPieces::Drop, {}},
+        {"x", ",", PieceTrimming::None, EmptyPieces::Drop, {"x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.text + "] by [" + c.separator + "]");
         std::vector<std::string_view> pieces =
-            SplitOnSeparator(c.text, c.separator, c.trim, c.keepEmpty);
+            SplitOnSeparator(c.text, c.separator, c.trimming, c.empty);
         EXPECT_EQ(std::vector<std::string>(pieces.begin(), pieces.end()), c.pieces);
     }
     EXPECT_EQ(TrimWhitespace("\r\nx\t"), "x");

@@ -81,7 +81,7 @@ ContentTypeCode MastheadCharacterSetReader::DefaultPartType(ContentTypeCode) {
 
 MastheadCharacterSets ReadMastheadCharacterSets(const FileLocation& masthead) {
     WindowsPlatform::FileReadingPath file;
-    file.OpenForReading(masthead, true);
+    file.OpenForReading(masthead, WindowsPlatform::FileShare::ReadWrite);
     FileReader reader(file, 0);
     MastheadCharacterSetReader sets;
     PumpReaderToReceiver(reader, sets);

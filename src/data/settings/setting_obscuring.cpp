@@ -32,7 +32,7 @@ constexpr ObscuringScheme kSchemes[] = {{RecogniseProtected, ObscureProtected, U
 }  // namespace
 
 textobfuscator::LegacyObfuscationException::LegacyObfuscationException()
-    : ExceptionPL(std::string_view("Impossible to obfuscate legacy obfusctaed password")) {}
+    : ExceptionPL(UTF8Message{"Impossible to obfuscate legacy obfusctaed password"}) {}
 
 bool IsObscuredSettingText(std::string_view text) {
     for (const ObscuringScheme& scheme : kSchemes) {

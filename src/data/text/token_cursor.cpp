@@ -11,7 +11,8 @@ bool EndsToken(char c) { return GetAsciiWhitespaceSet().Contains(c) || c == '\b'
 
 }  // namespace
 
-std::string_view TokenCursor::NextToken(bool keepQuotes) {
+std::string_view TokenCursor::NextToken(TokenQuotes quotes) {
+    const bool keepQuotes = quotes == TokenQuotes::Keep;
     current_ = TrimLeadingWhitespace(Rest()).data();
     const char* start = current_;
     bool inQuotes = false;
@@ -39,9 +40,9 @@ std::string_view TokenCursor::NextToken(bool keepQuotes) {
     return std::string_view(start, current_ - start);
 }
 
-std::string_view ReadFirstToken(TokenCursor& cursor, std::string_view text, bool keepQuotes) {
+std::string_view ReadFirstToken(TokenCursor& cursor, std::string_view text, TokenQuotes quotes) {
     cursor = TokenCursor(text);
-    return cursor.NextToken(keepQuotes);
+    return cursor.NextToken(quotes);
 }
 
 bool StartsWithWord(std::string_view prefix, std::string_view text) {

@@ -5,15 +5,18 @@
 
 #include <string_view>
 
+// What a token keeps of its quoted parts: their text only, or also the quotes (and \"
+// inside them).
+enum class TokenQuotes { Strip, Keep };
+
 class TokenCursor {
 public:
     TokenCursor() = default;
     explicit TokenCursor(std::string_view text)
         : current_(text.data()), end_(text.data() + text.size()) {}
 
-    // The next token, empty at the end of the text. Without keepQuotes a quoted part
-    // loses its quotes; with it the quotes (and \" inside them) stay in the token.
-    std::string_view NextToken(bool keepQuotes);
+    // The next token, empty at the end of the text.
+    std::string_view NextToken(TokenQuotes quotes);
 
     // What is left to scan.
     std::string_view Rest() const { return std::string_view(current_, end_ - current_); }
@@ -24,7 +27,7 @@ private:
 };
 
 // Sets the cursor to the text and returns its first token.
-std::string_view ReadFirstToken(TokenCursor& cursor, std::string_view text, bool keepQuotes);
+std::string_view ReadFirstToken(TokenCursor& cursor, std::string_view text, TokenQuotes quotes);
 
 // True when the text is longer than the prefix, begins with it (ASCII case ignored) and
 // the byte after it is white space (TAB, LF, CR, SPACE).

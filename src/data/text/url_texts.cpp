@@ -38,8 +38,8 @@ std::string URLPathFromSegment(std::string_view segment) {
     return url.ToText();
 }
 
-std::string ApplyHTTPSScheme(std::string_view url, bool apply) {
-    if (!apply) return std::string(url);
+std::string ApplyHTTPSScheme(std::string_view url, SchemeRewrite rewrite) {
+    if (rewrite == SchemeRewrite::None) return std::string(url);
     URLEncodedData data{URLInfo(url)};
     data.SetScheme("https");
     return data.ToText();

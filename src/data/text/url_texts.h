@@ -22,8 +22,9 @@ bool URLLess(std::string_view a, std::string_view b);
 std::string ResolveURLReference(std::string_view reference, std::string_view base);
 // The segment encoded with the path-segment set, as a relative URL without "/".
 std::string URLPathFromSegment(std::string_view segment);
-// With `apply`, the URL with its scheme replaced by "https"; otherwise a plain copy.
-std::string ApplyHTTPSScheme(std::string_view url, bool apply);
+// Whether ApplyHTTPSScheme replaces the URL's scheme by "https" or copies the URL as it is.
+enum class SchemeRewrite { None, ToHTTPS };
+std::string ApplyHTTPSScheme(std::string_view url, SchemeRewrite rewrite);
 // Whether the URL's scheme is "cid", ignoring ASCII case.
 bool IsCIDURL(const URLInfo& url);
 // The text after the scheme's ":" up to any fragment, percent-decoded; throws

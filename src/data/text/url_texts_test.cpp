@@ -27,8 +27,8 @@ TEST(URLTextsTest, ResolvingSegmentsAndSchemes) {
     EXPECT_EQ(ResolveURLReference("../g", "http://a/b/c/d"), "http://a/b/g");
     EXPECT_EQ(URLPathFromSegment("a b/c"), "a%20b%2fc");
     EXPECT_EQ(URLPathFromSegment("x%20y"), "x%20y");
-    EXPECT_EQ(ApplyHTTPSScheme("http://h:81/p?q#f", true), "https://h:81/p?q#f");
-    EXPECT_EQ(ApplyHTTPSScheme("::not a url::", false), "::not a url::");
+    EXPECT_EQ(ApplyHTTPSScheme("http://h:81/p?q#f", SchemeRewrite::ToHTTPS), "https://h:81/p?q#f");
+    EXPECT_EQ(ApplyHTTPSScheme("::not a url::", SchemeRewrite::None), "::not a url::");
 }
 
 TEST(URLTextsTest, CIDURLs) {

@@ -36,8 +36,10 @@ NamedText TranscodeHelper(const NamedText& text, const IANANamedTextEncoding& ta
         return text;
     }
     try {
-        ConverterState source(text.Encoding().Name(), InvalidCharacterAction::Stop, true);
-        ConverterState destination(target.Name(), InvalidCharacterAction::Stop, true);
+        ConverterState source(text.Encoding().Name(), InvalidCharacterAction::Stop,
+                              SubstitutionScope::UnmappableOnly);
+        ConverterState destination(target.Name(), InvalidCharacterAction::Stop,
+                                   SubstitutionScope::UnmappableOnly);
         NamedText out;
         CharacterSetResult result = source.ConvertTo(text, destination, out);
         if (!result.Succeeded()) ThrowWithContext(result);
@@ -65,7 +67,8 @@ FileLineLoop::FileLineLoop(char* bufferBegin, char* bufferEnd,
     encoding_ = detected.encoding;
     reader_.SetUp(file, startOffset + (headBytes.size() - detected.bytes.size()));
 
-    converter_.emplace(encoding_.Name(), InvalidCharacterAction::Stop, true);
+    converter_.emplace(encoding_.Name(), InvalidCharacterAction::Stop,
+                       SubstitutionScope::UnmappableOnly);
     unit_ = static_cast<std::size_t>(std::max(1, converter_->GetMinCharSize()));
     cr_ = std::string(TranscodeHelper(NamedText(kUTF8, "\r"), encoding_).view());
     lf_ = std::string(TranscodeHelper(NamedText(kUTF8, "\n"), encoding_).view());

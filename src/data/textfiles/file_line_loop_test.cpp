@@ -11,6 +11,7 @@
 #include "testing/scratch_directory.h"
 
 using WindowsPlatform::FileReadingPath;
+using WindowsPlatform::FileShare;
 
 using testing_support::LittleEndianUTF16;
 using testing_support::WriteBytes;
@@ -55,7 +56,7 @@ protected:
     std::vector<Line> ReadLines(const std::string& bytes, const char* expected,
                                 std::size_t bufferSize, std::size_t unitBytes = 1) {
         WriteBytes(scratch_.Join("file"), bytes);
-        FileReadingPath file(FileLocation(scratch_.Join("file")), false);
+        FileReadingPath file(FileLocation(scratch_.Join("file")), FileShare::Read);
         std::vector<char> buffer(bufferSize);
         std::vector<Line> lines;
         std::string current;
@@ -91,7 +92,7 @@ TEST_F(FileLineLoopTest, BreaksOfEveryKindInEveryBufferSize) {
 
 TEST_F(FileLineLoopTest, PiecesAndBreaksOfOneBufferAreRangesOfTheFile) {
     WriteBytes(scratch_.Join("file"), "a\r\nb\n\rc");
-    FileReadingPath file(FileLocation(scratch_.Join("file")), false);
+    FileReadingPath file(FileLocation(scratch_.Join("file")), FileShare::Read);
     char buffer[64];
     FileLineLoop loop(buffer, buffer + sizeof buffer, file, 0, IANANamedTextEncoding("UTF-8"));
     std::string seen;

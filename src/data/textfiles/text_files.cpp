@@ -30,7 +30,7 @@ constexpr std::array<ByteOrderMark, 5> kMarks = {{
 // Calls use(chunk) for each chunk of the whole file.
 template <typename Use>
 void ForEachChunk(const FileLocation& location, Use use) {
-    WindowsPlatform::FileReadingPath file(location, false);
+    WindowsPlatform::FileReadingPath file(location, WindowsPlatform::FileShare::Read);
     auto block = std::make_unique<char[]>(kWholeFileBlock);
     for (FileChunkReader reader(block.get(), block.get() + kWholeFileBlock, file, 0);
          reader.HasChunk(); reader.Next()) {

@@ -60,7 +60,7 @@ TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
         SCOPED_TRACE(layout);
         testing_support::RecordingReceiver out;
         XMLWriter writer(&out, layout);
-        writer.WriteDeclaration(false)
+        writer.WriteDeclaration(DeclaredEncoding::UTF8)
             .StartElement("FerrioRequest")
             .WriteAttribute("v", "a\"b<c>&d");
         writer.StartElement("Site")
@@ -68,7 +68,7 @@ TEST(SimpleXMLParserTest, ReadsBackWhatTheWriterWrites) {
             .WriteText("1<2 & \"q\"");
         writer.EndElement().StartElement("Empty").EndElement();
         WriteXMLTextOrCDATA(writer.StartElement("Code"), "if (a < b && c > d)");
-        writer.Finish(true);
+        writer.Finish(FinalLineBreak::Omitted);
 
         XMLElement root = ParseXMLTree(out.bytes);
         std::string layoutText = layout == 0 ? "\n\t" : layout == 1 ? "\n" : "";

@@ -107,14 +107,14 @@ public:
         static_assert(sizeof(XMLCh) == sizeof(char16_t));
         auto message = reinterpret_cast<const XMLCh*>(u"DOCTYPE declarations are not allowed");
         if (locator_ == nullptr)
-            throw ExceptionPL(std::string_view("XML parsing error: " + ToUTF8(message)));
+            throw ExceptionPL(UTF8Message{"XML parsing error: " + ToUTF8(message)});
         error(SAXParseException(message, *locator_));
     }
     void warning(const SAXParseException& exception) override {
         if (IsLogChannelEnabled("debug")) LogLine("debug") << DescribeSAXParseException(exception);
     }
     void error(const SAXParseException& exception) override {
-        throw ExceptionPL(std::string_view(DescribeSAXParseException(exception)));
+        throw ExceptionPL(UTF8Message{DescribeSAXParseException(exception)});
     }
     void fatalError(const SAXParseException& exception) override { error(exception); }
 
@@ -162,7 +162,7 @@ XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* sche
     XMLTreeParser tree;
     ValidatingXMLReader reader(&tree);
     if (schema) {
-        WindowsPlatform::FileReadingPath file(*schema, false);
+        WindowsPlatform::FileReadingPath file(*schema, WindowsPlatform::FileShare::Read);
         FileReader schemaReader(file, 0);
         reader.LoadSchema(schemaReader);
     }

@@ -59,13 +59,15 @@ class ValidatingXMLParserTest : public ::testing::Test {
 TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes) {
     testing_support::RecordingReceiver out;
     XMLWriter writer(&out, 2);
-    writer.WriteDeclaration(false).StartElement("p:Root").WriteAttribute("xmlns:p", "urn:x");
+    writer.WriteDeclaration(DeclaredEncoding::UTF8)
+        .StartElement("p:Root")
+        .WriteAttribute("xmlns:p", "urn:x");
     writer.WriteAttribute("p:id", "a\"b<c>&d")
         .StartElement("p:Item")
         .WriteText("caf\xc3\xa9 & 1<2");
     writer.EndElement().StartElement("p:Empty").EndElement();
     WriteXMLTextOrCDATA(writer.StartElement("p:Code"), "a < b");
-    writer.Finish(true);
+    writer.Finish(FinalLineBreak::Omitted);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         ChunkedReader reader(out.bytes, chunk);

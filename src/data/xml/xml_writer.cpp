@@ -4,9 +4,10 @@ namespace {
 constexpr char kLineBreak = '\n';
 }
 
-XMLWriter& XMLWriter::WriteDeclaration(bool omitEncoding) {
+XMLWriter& XMLWriter::WriteDeclaration(DeclaredEncoding encoding) {
     output_->Start();
-    Put(omitEncoding ? R"(<?xml version="1.0"?>)" : R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    Put(encoding == DeclaredEncoding::Omitted ? R"(<?xml version="1.0"?>)"
+                                              : R"(<?xml version="1.0" encoding="UTF-8"?>)");
     return *this;
 }
 
@@ -79,9 +80,9 @@ XMLWriter& XMLWriter::EndElement() {
     return *this;
 }
 
-XMLWriter& XMLWriter::Finish(bool noFinalBreak) {
+XMLWriter& XMLWriter::Finish(FinalLineBreak finalBreak) {
     while (!open_.empty()) EndElement();
-    if (!noFinalBreak) Put(std::string_view(&kLineBreak, 1));
+    if (finalBreak == FinalLineBreak::Written) Put(std::string_view(&kLineBreak, 1));
     output_->Finish();
     return *this;
 }

@@ -11,6 +11,11 @@
 
 #include "foundation/pipeline/byte_pipeline.h"
 
+// Whether the XML declaration names the encoding (encoding="UTF-8") or leaves it out.
+enum class DeclaredEncoding { UTF8, Omitted };
+// Whether a document ends with a line break after its last end tag.
+enum class FinalLineBreak { Written, Omitted };
+
 class XMLWriter {
 public:
     // Layout modes: 0 line breaks and TAB indentation, 1 line breaks only, other none.
@@ -21,15 +26,15 @@ public:
     void SetEscapeLineBreaks(bool on) { escapeLineBreaks_ = on; }
     bool EscapesLineBreaks() const { return escapeLineBreaks_; }
 
-    XMLWriter& WriteDeclaration(bool omitEncoding);
+    XMLWriter& WriteDeclaration(DeclaredEncoding encoding);
     XMLWriter& StartElement(std::string_view name);
     // Valid only directly after StartElement or another attribute.
     XMLWriter& WriteAttribute(std::string_view name, std::string_view value);
     XMLWriter& WriteText(std::string_view text);
     XMLWriter& WriteCDATA(std::string_view text);
     XMLWriter& EndElement();
-    // Closes every open element, then a final LF unless `noFinalBreak`.
-    XMLWriter& Finish(bool noFinalBreak);
+    // Closes every open element, then writes the final LF when asked.
+    XMLWriter& Finish(FinalLineBreak finalBreak);
 
 private:
     enum class State { kInitial, kStartTagOpen, kAfterStartTag, kAfterText, kAfterEndTag };

@@ -13,12 +13,15 @@ namespace {
 const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 // Root R with child C (attribute a="x", text t) and an empty child D.
-std::string WriteExample(std::uint32_t layout, bool noFinalBreak) {
+std::string WriteExample(std::uint32_t layout, FinalLineBreak finalBreak) {
     RecordingReceiver out;
     XMLWriter writer(&out, layout);
-    writer.WriteDeclaration(false).StartElement("R").StartElement("C").WriteAttribute("a", "x");
+    writer.WriteDeclaration(DeclaredEncoding::UTF8)
+        .StartElement("R")
+        .StartElement("C")
+        .WriteAttribute("a", "x");
     writer.WriteText("t").EndElement().StartElement("D").EndElement();
-    writer.Finish(noFinalBreak);
+    writer.Finish(finalBreak);
     EXPECT_EQ(out.events.substr(0, 2), "S ");
     EXPECT_EQ(out.events.find('S', 1), std::string::npos);
     EXPECT_EQ(out.events.back(), 'F');
@@ -30,28 +33,34 @@ std::string Written(bool escapeLineBreaks, Write write) {
     RecordingReceiver out;
     XMLWriter writer(&out, 2);
     writer.SetEscapeLineBreaks(escapeLineBreaks);
-    writer.WriteDeclaration(true).StartElement("e");
+    writer.WriteDeclaration(DeclaredEncoding::Omitted).StartElement("e");
     write(writer);
-    writer.Finish(true);
+    writer.Finish(FinalLineBreak::Omitted);
     return out.bytes.substr(std::string(R"(<?xml version="1.0"?><e)").size());
 }
 
 }  // namespace
 
 TEST(XMLWriterTest, LayoutModesGiveTheDocumentedBytes) {
-    EXPECT_EQ(WriteExample(0, true), kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>");
-    EXPECT_EQ(WriteExample(0, false),
+    EXPECT_EQ(WriteExample(0, FinalLineBreak::Omitted),
+              kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>");
+    EXPECT_EQ(WriteExample(0, FinalLineBreak::Written),
               kDeclaration + "\n<R>\n\t<C a=\"x\">t</C>\n\t<D></D>\n</R>\n");
-    EXPECT_EQ(WriteExample(1, true), kDeclaration + "\n<R>\n<C a=\"x\">t</C>\n<D></D>\n</R>");
-    EXPECT_EQ(WriteExample(2, true), kDeclaration + "<R><C a=\"x\">t</C><D></D></R>");
+    EXPECT_EQ(WriteExample(1, FinalLineBreak::Omitted),
+              kDeclaration + "\n<R>\n<C a=\"x\">t</C>\n<D></D>\n</R>");
+    EXPECT_EQ(WriteExample(2, FinalLineBreak::Omitted),
+              kDeclaration + "<R><C a=\"x\">t</C><D></D></R>");
 }
 
 TEST(XMLWriterTest, DeepNestingIndentsOneTabPerLevelAndFinishClosesEverything) {
     RecordingReceiver out;
     XMLWriter writer(&out, 0);
-    writer.WriteDeclaration(true).StartElement("a").StartElement("b").StartElement("c").WriteText(
-        "x");
-    writer.Finish(false);
+    writer.WriteDeclaration(DeclaredEncoding::Omitted)
+        .StartElement("a")
+        .StartElement("b")
+        .StartElement("c")
+        .WriteText("x");
+    writer.Finish(FinalLineBreak::Written);
     EXPECT_EQ(out.bytes, "<?xml version=\"1.0\"?>\n<a>\n\t<b>\n\t\t<c>x</c>\n\t</b>\n</a>\n");
 }
 
@@ -59,12 +68,12 @@ TEST(XMLWriterTest, TextAfterAnEndTagStartsANewLineWithoutIndentation) {
     for (std::uint32_t layout : {0u, 1u}) {
         RecordingReceiver out;
         XMLWriter writer(&out, layout);
-        writer.WriteDeclaration(true)
+        writer.WriteDeclaration(DeclaredEncoding::Omitted)
             .StartElement("a")
             .StartElement("b")
             .StartElement("c")
             .EndElement();
-        writer.WriteText("tail").Finish(true);
+        writer.WriteText("tail").Finish(FinalLineBreak::Omitted);
         EXPECT_EQ(out.bytes, std::string("<?xml version=\"1.0\"?>\n<a>\n") +
                                  (layout == 0 ? "\t" : "") + "<b>\n" + (layout == 0 ? "\t\t" : "") +
                                  "<c></c>\ntail</b>\n</a>");

@@ -29,10 +29,10 @@ const char* DebuggableException::what() const noexcept { return TypeNameText().d
 
 std::string_view DebuggableException::GetMessageText() const noexcept { return TypeNameText(); }
 
-ExceptionPL::ExceptionPL(std::string_view utf8Message) : message_(utf8Message) {}
+ExceptionPL::ExceptionPL(UTF8Message message) : message_(message.text) {}
 
-ExceptionPL::ExceptionPL(const char* systemCodePageMessage)
-    : message_(UTF8FromSystemCodePage(systemCodePageMessage ? systemCodePageMessage : "").view()) {}
+ExceptionPL::ExceptionPL(SystemCodePageMessage message)
+    : message_(UTF8FromSystemCodePage(message.text ? message.text : "").view()) {}
 
 ExceptionPL::ExceptionPL(const ExceptionPL& other)
     : DebuggableException(other), message_(other.message_) {}

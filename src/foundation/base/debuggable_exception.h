@@ -41,14 +41,25 @@ private:
     mutable std::string typeName_;
 };
 
-// Base of exceptions that carry a composed message text.
+// A message text in UTF-8, for ExceptionPL and the classes that inherit its
+// constructors; the exception copies it as it is.
+struct UTF8Message {
+    std::string_view text;
+};
+
+// A NUL-terminated message text in the system code page (a null pointer is an empty
+// text); the exception converts it to well-formed UTF-8.
+struct SystemCodePageMessage {
+    const char* text = nullptr;
+};
+
+// Base of exceptions that carry a composed message text. The constructors name the
+// encoding of the text they take, so that no text is converted by accident.
 class ExceptionPL : public DebuggableException {
 public:
     ExceptionPL() = default;
-    // The text is taken as UTF-8 and copied as it is.
-    explicit ExceptionPL(std::string_view utf8Message);
-    // The text is taken in the system code page and converted to UTF-8.
-    explicit ExceptionPL(const char* systemCodePageMessage);
+    explicit ExceptionPL(UTF8Message message);
+    explicit ExceptionPL(SystemCodePageMessage message);
     ExceptionPL(const ExceptionPL& other);
     ExceptionPL& operator=(const ExceptionPL& other);
 

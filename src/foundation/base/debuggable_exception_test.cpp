@@ -18,13 +18,13 @@ TEST(DebuggableExceptionTest, MessagelessClassAnswersWithItsTypeName) {
 }
 
 TEST(DebuggableExceptionTest, EmptyMessageFallsBackToTypeName) {
-    RequirementFailure error{std::string_view()};
+    RequirementFailure error{UTF8Message{}};
     EXPECT_STREQ(error.what(), "class RequirementFailure");
     EXPECT_EQ(error.GetMessageText(), "class RequirementFailure");
 }
 
 TEST(DebuggableExceptionTest, MessageKeepsNonAsciiTextAndCopiesComputeTheirOwnCache) {
-    ExceptionPL error("caf\xc3\xa9");
+    ExceptionPL error(UTF8Message{"caf\xc3\xa9"});
     const char* first = error.what();
     EXPECT_STREQ(first, "caf\xc3\xa9");
     EXPECT_EQ(error.what(), first);
@@ -34,11 +34,32 @@ TEST(DebuggableExceptionTest, MessageKeepsNonAsciiTextAndCopiesComputeTheirOwnCa
     EXPECT_STREQ(copy.what(), "caf\xc3\xa9");
 }
 
-// A byte that is not text in the system code page must not leak into the UTF-8 message.
-TEST(DebuggableExceptionTest, SystemCodePageMessageIsStoredAsWellFormedUTF8) {
-    ExceptionPL error("caf\xe9");
-    EXPECT_EQ(error.GetMessageText(), "caf\xef\xbf\xbd");
-    EXPECT_EQ(ExceptionPL(std::string_view("raw\xe9")).GetMessageText(), "raw\xe9");
+// System-code-page text is converted, so a byte that is not text there must not leak
+// into the UTF-8 message; UTF-8 text is kept byte for byte, even when it is ill-formed.
+// Classes that inherit the constructors behave as the base does.
+TEST(DebuggableExceptionTest, MessageIsStoredInTheEncodingItsConstructorNames) {
+    struct Case {
+        const char* name;
+        ExceptionPL error;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"system code page, ill-formed byte", ExceptionPL(SystemCodePageMessage{"caf\xe9"}),
+         "caf\xef\xbf\xbd"},
+        {"system code page, well-formed", ExceptionPL(SystemCodePageMessage{"caf\xc3\xa9"}),
+         "caf\xc3\xa9"},
+        {"system code page, null text", ExceptionPL(SystemCodePageMessage{}), "class ExceptionPL"},
+        {"UTF-8, ill-formed byte", ExceptionPL(UTF8Message{"raw\xe9"}), "raw\xe9"},
+        {"UTF-8, embedded NUL", ExceptionPL(UTF8Message{std::string_view("a\0b", 3)}),
+         std::string_view("a\0b", 3)},
+        {"inherited, system code page", RequirementFailure(SystemCodePageMessage{"caf\xe9"}),
+         "caf\xef\xbf\xbd"},
+        {"inherited, UTF-8", RequirementFailure(UTF8Message{"raw\xe9"}), "raw\xe9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error.GetMessageText(), c.expected);
+    }
 }
 
 TEST(DebuggableExceptionTest, SlicedCopyNamesTheBaseClass) {

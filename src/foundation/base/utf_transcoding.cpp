@@ -137,9 +137,10 @@ AutoUString<UTF16> UTF16FromUTF8(std::string_view text) {
     return TranscodeU8ToU16(text, MB_ERR_INVALID_CHARS);
 }
 
-void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range, bool dropLast) {
+void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range,
+                      TrailingNul trailingNul) {
     std::size_t length = range.size();
-    if (dropLast && length > 1) --length;
+    if (trailingNul == TrailingNul::Present && length > 1) --length;
     AutoUString<UTF16> copy;
     copy.ResetForLength(length, length + 1);
     std::u16string_view::traits_type::copy(copy.begin(), range.data(), length);
@@ -147,7 +148,8 @@ void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range, boo
     target = std::move(copy);
 }
 
-AutoUString<UTF16> MakeTerminated(AutoUString<UTF16>&& source, bool alreadyTerminated) {
+AutoUString<UTF16> MakeTerminated(AutoUString<UTF16>&& source, TrailingNul trailingNul) {
+    const bool alreadyTerminated = trailingNul == TrailingNul::Present;
     AutoUString<UTF16> result;
     if (source.Length() < source.Capacity() || alreadyTerminated) {
         result = std::move(source);
@@ -157,13 +159,13 @@ AutoUString<UTF16> MakeTerminated(AutoUString<UTF16>&& source, bool alreadyTermi
             result.SetEnd(result.end() - 1);
         }
     } else {
-        AssignTerminated(result, source.view(), false);
+        AssignTerminated(result, source.view(), TrailingNul::Absent);
     }
     return result;
 }
 
 AutoUString<UTF16> TerminatedUTF16FromUTF8(std::string_view text) {
-    return MakeTerminated(UTF16FromUTF8(text), false);
+    return MakeTerminated(UTF16FromUTF8(text), TrailingNul::Absent);
 }
 
 AutoUString<UTF8> UTF8FromSystemCodePage(std::string_view bytes) {

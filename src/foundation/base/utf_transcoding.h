@@ -24,13 +24,17 @@ AutoUString<UTF16> TranscodeU8ToU16(std::string_view text, unsigned flags);
 AutoUString<UTF8> UTF8FromUTF16(std::u16string_view text);
 AutoUString<UTF16> UTF16FromUTF8(std::string_view text);
 
+// Whether the last unit of a given text is a NUL terminator rather than text.
+enum class TrailingNul { Absent, Present };
+
 // A UTF-16 text whose storage holds a NUL just after its end, for wide-character calls.
 // The source's storage is taken over when there is room for the NUL or when its last
-// unit already is one (alreadyTerminated: that unit is then left behind the end).
-AutoUString<UTF16> MakeTerminated(AutoUString<UTF16>&& source, bool alreadyTerminated);
-// Copies the range (without its last unit when dropLast and it has more than one) and
+// unit already is one (Present: that unit is then left behind the end).
+AutoUString<UTF16> MakeTerminated(AutoUString<UTF16>&& source, TrailingNul trailingNul);
+// Copies the range (without its last unit when Present and it has more than one) and
 // writes a NUL behind it.
-void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range, bool dropLast);
+void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range,
+                      TrailingNul trailingNul);
 // Strict conversion, then MakeTerminated.
 AutoUString<UTF16> TerminatedUTF16FromUTF8(std::string_view text);
 

@@ -67,18 +67,18 @@ TEST(UTFTranscodingTest, TerminatedFormsHoldANulBehindTheEnd) {
     EXPECT_EQ(text.end()[0], u'\0');
 
     AutoUString<UTF16> full(std::u16string(64, u'f'));
-    AutoUString<UTF16> copied = MakeTerminated(std::move(full), false);
+    AutoUString<UTF16> copied = MakeTerminated(std::move(full), TrailingNul::Absent);
     EXPECT_EQ(copied.Length(), 64u);
     EXPECT_EQ(copied.Capacity(), 65u);
     EXPECT_EQ(copied.end()[0], u'\0');
 
     AutoUString<UTF16> withNul(std::u16string_view(u"ab\0", 3));
-    AutoUString<UTF16> taken = MakeTerminated(std::move(withNul), true);
+    AutoUString<UTF16> taken = MakeTerminated(std::move(withNul), TrailingNul::Present);
     EXPECT_EQ(taken.view(), u"ab");
     EXPECT_EQ(taken.end()[0], u'\0');
 
     AutoUString<UTF16> target;
-    AssignTerminated(target, std::u16string_view(u"xyz\0", 4), true);
+    AssignTerminated(target, std::u16string_view(u"xyz\0", 4), TrailingNul::Present);
     EXPECT_EQ(target.view(), u"xyz");
     EXPECT_EQ(target.end()[0], u'\0');
 }

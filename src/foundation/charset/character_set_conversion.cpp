@@ -5,7 +5,7 @@
 
 NamedText ConvertUTF8ToNamedEncoding(const IANANamedTextEncoding& encoding, std::string_view utf8,
                                      InvalidCharacterAction action) {
-    ConverterState converter(encoding.Name(), action, true);
+    ConverterState converter(encoding.Name(), action, SubstitutionScope::UnmappableOnly);
     NamedText out;
     CharacterSetResult result = converter.FromUTF8(utf8, out);
     if (!result.Succeeded()) throw result;
@@ -14,7 +14,7 @@ NamedText ConvertUTF8ToNamedEncoding(const IANANamedTextEncoding& encoding, std:
 
 std::string ConvertNamedEncodingToUTF8(const IANANamedTextEncoding& encoding,
                                        std::string_view bytes, InvalidCharacterAction action) {
-    ConverterState converter(encoding.Name(), action, true);
+    ConverterState converter(encoding.Name(), action, SubstitutionScope::UnmappableOnly);
     std::string out;
     CharacterSetResult result = converter.ToUTF8(bytes, out);
     if (!result.Succeeded()) throw result;
@@ -40,8 +40,10 @@ CharacterSetResult CheckUTF8(std::string_view bytes) {
 
 CharacterSetResult CheckEncodedText(const NamedText& text, std::string_view targetName) {
     try {
-        ConverterState source(text.Encoding().Name(), InvalidCharacterAction::Stop, true);
-        ConverterState target(targetName, InvalidCharacterAction::Stop, true);
+        ConverterState source(text.Encoding().Name(), InvalidCharacterAction::Stop,
+                              SubstitutionScope::UnmappableOnly);
+        ConverterState target(targetName, InvalidCharacterAction::Stop,
+                              SubstitutionScope::UnmappableOnly);
         NamedText scratch;
         CharacterSetResult result = source.ConvertTo(text, target, scratch);
         if (result.Succeeded() && target.IsUTF8()) result = CheckUTF8(ViewAsUTF8(scratch));

@@ -112,7 +112,8 @@ TEST(CharacterSetConversionTest, OpeningFailuresAreICUResults) {
         EXPECT_STREQ(result.what(), "UErrorCode=4 [U_FILE_ACCESS_ERROR] in ucnv_open");
     }
     try {
-        ConverterState converter("UTF-8", static_cast<InvalidCharacterAction>(3), true);
+        ConverterState converter("UTF-8", static_cast<InvalidCharacterAction>(3),
+                                 SubstitutionScope::UnmappableOnly);
         FAIL() << "no exception";
     } catch (const ICUResult& result) {
         EXPECT_EQ(result.GetCode(), 1);
@@ -121,10 +122,13 @@ TEST(CharacterSetConversionTest, OpeningFailuresAreICUResults) {
 }
 
 TEST(CharacterSetConversionTest, ConvertToCopiesSameEncodingsAndConvertsOthers) {
-    ConverterState latin1("latin1", InvalidCharacterAction::Stop, true);
-    ConverterState sameLatin1("ISO-8859-1", InvalidCharacterAction::Stop, true);
-    ConverterState utf8("UTF-8", InvalidCharacterAction::Stop, true);
-    ConverterState japanese("Shift_JIS", InvalidCharacterAction::Stop, true);
+    ConverterState latin1("latin1", InvalidCharacterAction::Stop,
+                          SubstitutionScope::UnmappableOnly);
+    ConverterState sameLatin1("ISO-8859-1", InvalidCharacterAction::Stop,
+                              SubstitutionScope::UnmappableOnly);
+    ConverterState utf8("UTF-8", InvalidCharacterAction::Stop, SubstitutionScope::UnmappableOnly);
+    ConverterState japanese("Shift_JIS", InvalidCharacterAction::Stop,
+                            SubstitutionScope::UnmappableOnly);
     NamedText text(IANANamedTextEncoding("latin1"), "\xe9");
     NamedText out;
 
@@ -207,14 +211,16 @@ TEST(CharacterSetConversionTest, ConverterNamesFollowTheirLists) {
     EXPECT_EQ(IANAStandardName("no-such-charset"), "");
     EXPECT_EQ(DefaultConverterIANAName(), "UTF-8");
 
-    ConverterState western("windows-1252", InvalidCharacterAction::Stop, true);
+    ConverterState western("windows-1252", InvalidCharacterAction::Stop,
+                           SubstitutionScope::UnmappableOnly);
     EXPECT_TRUE(western.IsSingleByte());
     EXPECT_FALSE(western.IsUTF8());
     EXPECT_EQ(western.GetMinCharSize(), 1);
-    ConverterState wide("UTF-16LE", InvalidCharacterAction::Stop, true);
+    ConverterState wide("UTF-16LE", InvalidCharacterAction::Stop,
+                        SubstitutionScope::UnmappableOnly);
     EXPECT_FALSE(wide.IsSingleByte());
     EXPECT_EQ(wide.GetMinCharSize(), 2);
-    ConverterState system("", InvalidCharacterAction::Stop, true);
+    ConverterState system("", InvalidCharacterAction::Stop, SubstitutionScope::UnmappableOnly);
     EXPECT_TRUE(system.IsUTF8());
 }
 

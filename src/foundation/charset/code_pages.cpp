@@ -39,7 +39,7 @@ ConverterState OpenCodePage(std::uint32_t codePage, bool refuseInvalid) {
         return ConverterState(
             ConverterNameOf(codePage),
             refuseInvalid ? InvalidCharacterAction::Stop : InvalidCharacterAction::Substitute,
-            false);
+            SubstitutionScope::AllInvalid);
     } catch (const ICUResult&) {
         throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_PARAMETER));
     }

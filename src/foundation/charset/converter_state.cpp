@@ -38,14 +38,14 @@ std::int32_t Length(std::size_t size) { return static_cast<std::int32_t>(size); 
 }  // namespace
 
 ConverterState::ConverterState(std::string_view name, InvalidCharacterAction action,
-                               bool stopOnIllegal)
+                               SubstitutionScope scope)
     : action_(action) {
-    Open(name, stopOnIllegal);
+    Open(name, scope);
 }
 
 void ConverterState::Closer::operator()(UConverter* converter) const { ucnv_close(converter); }
 
-void ConverterState::Open(std::string_view name, bool stopOnIllegal) {
+void ConverterState::Open(std::string_view name, SubstitutionScope scope) {
     std::string terminated(name.empty() ? SystemCodePageConverterName() : name);
     UErrorCode error = U_ZERO_ERROR;
     converter_.reset(ucnv_open(terminated.c_str(), &error));
@@ -71,7 +71,8 @@ void ConverterState::Open(std::string_view name, bool stopOnIllegal) {
             break;
         }
         case InvalidCharacterAction::Substitute: {
-            const void* context = stopOnIllegal ? UCNV_SUB_STOP_ON_ILLEGAL : nullptr;
+            const void* context =
+                scope == SubstitutionScope::UnmappableOnly ? UCNV_SUB_STOP_ON_ILLEGAL : nullptr;
             ucnv_setSubstString(converter_.get(), u"?", 1, &error);
             if (U_FAILURE(error)) {
                 failedCall = "ucnv_setSubstString";
@@ -169,7 +170,7 @@ CharacterSetResult ConverterState::FromUTF8(std::string_view utf8, NamedText& ou
     } else {
         std::u16string units;
         try {
-            ConverterState reader("UTF-8", action_, true);
+            ConverterState reader("UTF-8", action_, SubstitutionScope::UnmappableOnly);
             result = reader.ToUTF16(utf8, units);
         } catch (const ICUResult& failure) {
             return CharacterSetResult(failure);
@@ -203,7 +204,7 @@ CharacterSetResult ConverterState::ToUTF8(std::string_view bytes, std::string& o
     CharacterSetResult result = ToUTF16(bytes, units);
     if (!result.Succeeded()) return result;
     try {
-        ConverterState writer("UTF-8", action_, true);
+        ConverterState writer("UTF-8", action_, SubstitutionScope::UnmappableOnly);
         return writer.FromUTF16(units, out);
     } catch (const ICUResult& failure) {
         return CharacterSetResult(failure);

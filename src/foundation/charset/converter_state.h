@@ -21,16 +21,19 @@ enum class InvalidCharacterAction : std::int32_t {
     Substitute = 2,  // the character is written as "?"
 };
 
+// What InvalidCharacterAction::Substitute replaces: every invalid character, or only
+// unmappable ones, failing on illegal input. The other actions ignore it.
+enum class SubstitutionScope { AllInvalid, UnmappableOnly };
+
 class ConverterState {
 public:
-    // An empty name opens the system code page's converter. With stopOnIllegal,
-    // Substitute replaces only unmappable characters and still fails on illegal input.
-    ConverterState(std::string_view name, InvalidCharacterAction action, bool stopOnIllegal);
+    // An empty name opens the system code page's converter.
+    ConverterState(std::string_view name, InvalidCharacterAction action, SubstitutionScope scope);
     ConverterState(const ConverterState&) = delete;
     ConverterState& operator=(const ConverterState&) = delete;
     ~ConverterState() = default;
 
-    void Open(std::string_view name, bool stopOnIllegal);
+    void Open(std::string_view name, SubstitutionScope scope);
 
     bool IsUTF8() const { return isUTF8_; }
     const std::string& GetCanonicalName() const { return canonicalName_; }

@@ -21,7 +21,8 @@ IANANamedTextEncoding& SystemEncoding() {
 // The canonical name of the converter the name opens, or the system code page's.
 std::string OpenableName(std::string_view name) {
     try {
-        ConverterState converter(name, InvalidCharacterAction::Stop, true);
+        ConverterState converter(name, InvalidCharacterAction::Stop,
+                                 SubstitutionScope::UnmappableOnly);
         return converter.GetCanonicalName();
     } catch (...) {
         return DefaultConverterIANAName();

@@ -17,7 +17,8 @@ TEST(DescribeCurrentExceptionTest, DescribesEveryKindOfException) {
         const char* description;
     };
     const Case cases[] = {
-        {"message class", [] { throw ExceptionPL("Unable to open the site list."); },
+        {"message class",
+         [] { throw ExceptionPL(SystemCodePageMessage{"Unable to open the site list."}); },
          "Unable to open the site list."},
         {"class without message", [] { throw StopRequest(); }, "class StopRequest"},
         {"file error", [] { throw FileNotFoundError("/srv/a.mnd", 2); },
@@ -60,7 +61,8 @@ void ExpectEachDescribedByItsMessage(const Errors&... errors) {
 
 TEST(DescribeCurrentExceptionTest, EveryTransportableClassIsDescribedByItsMessage) {
     ExpectEachDescribedByItsMessage(
-        ExceptionPL("text"), CopiedStdException("std text"), ExceptionCannotBeCopied(),
+        ExceptionPL(SystemCodePageMessage{"text"}),
+        CopiedStdException(SystemCodePageMessage{"std text"}), ExceptionCannotBeCopied(),
         FileIOError("/a", 1), DirectoryFoundError("/a", 5), DirectoryNotFoundError("/a", 3),
         DiskFullError("/a", 112), EndOfFileError("/a", 38), FileBusyError("/a", 32),
         FileCopyError("/a", "/b", 5), FileFoundError("/a", 80), FileLockError("/a", 33),

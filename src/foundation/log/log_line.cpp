@@ -1,6 +1,7 @@
 #include "foundation/log/log_line.h"
 
 #include <exception>
+#include <utility>
 
 #include "foundation/log/log_manager.h"
 
@@ -11,21 +12,12 @@ bool IsLogChannelEnabled(std::string_view channel) {
 LogLine::LogLine(std::string_view channel, std::string_view source)
     : uncaughtAtStart_(std::uncaught_exceptions()), channel_(channel), source_(source) {}
 
-LogLine::LogLine(std::string_view channel, int versionFlag, int priority, std::string_view user,
-                 int eventSource, int eventLabel, int eventType, const ClientAddress* address,
-                 std::string_view source)
+LogLine::LogLine(std::string_view channel, CategorisedLineFields fields, std::string_view source)
     : uncaughtAtStart_(std::uncaught_exceptions()),
       channel_(channel),
       source_(source),
-      categorised_(true) {
-    fields_.versionFlag = versionFlag;
-    fields_.priority = priority;
-    fields_.user = user;
-    fields_.eventSource = eventSource;
-    fields_.eventLabel = eventLabel;
-    fields_.eventType = eventType;
-    if (address) fields_.address = *address;
-}
+      categorised_(true),
+      fields_(std::move(fields)) {}
 
 LogLine::~LogLine() noexcept(false) {
     // Throwing while another exception unwinds the stack would end the process, so a

@@ -20,10 +20,9 @@ class LogLine {
 public:
     // A plain line. Only lines without a source reach a writer.
     explicit LogLine(std::string_view channel, std::string_view source = {});
-    // A categorised (audit) line; the address is copied when given.
-    LogLine(std::string_view channel, int versionFlag, int priority, std::string_view user,
-            int eventSource, int eventLabel, int eventType, const ClientAddress* address,
-            std::string_view source = {});
+    // A categorised (audit) line with its fields, given with designated initialisers
+    // ({.priority = 3, .user = "admin", ...}); fields left out keep their defaults.
+    LogLine(std::string_view channel, CategorisedLineFields fields, std::string_view source = {});
     ~LogLine() noexcept(false);
     LogLine(const LogLine&) = delete;
     LogLine& operator=(const LogLine&) = delete;

@@ -72,11 +72,21 @@ TEST(LogLineTest, CategorisedLineCarriesItsFieldsAndACopyOfTheAddress) {
         auto address = std::make_unique<ClientAddress>();
         address->bytes[12] = 10;
         address->bytes[15] = 7;
-        LogLine line("audit-ssl", 1, 3, "admin", 2, 4, 1, address.get());
+        LogLine line("audit-ssl", {.versionFlag = 1,
+                                   .priority = 3,
+                                   .user = "admin",
+                                   .eventSource = 2,
+                                   .eventLabel = 4,
+                                   .eventType = 1,
+                                   .address = *address});
         address.reset();
         line << "site removed";
     }
-    { LogLine("audit-ssl", 0, 2, "", 4, 6, 4, nullptr) << "no address"; }
+    {
+        // The fields left out (version flag, user, address) keep their empty defaults.
+        LogLine("audit-ssl", {.priority = 2, .eventSource = 4, .eventLabel = 6, .eventType = 4})
+            << "no address";
+    }
     GetLogManager().RemoveWriter(&writer);
     StopLogWriterThread();
     EXPECT_EQ(writer.Lines(), (Lines{"audit-ssl|1|3|2|4|1|admin|10.0.0.7|site removed",

@@ -11,15 +11,16 @@
 #include "foundation/log/client_address.h"
 
 // The structured fields of a categorised (audit) line; the codes are explained where
-// the writer turns them into text.
+// the writer turns them into text. Every member has a default, so that designated
+// initialisers may leave any of them out.
 struct CategorisedLineFields {
     int versionFlag = 0;
     int priority = 0;
-    std::string user;
+    std::string user{};
     int eventSource = 0;
     int eventLabel = 0;
     int eventType = 0;
-    std::optional<ClientAddress> address;
+    std::optional<ClientAddress> address{};
 };
 
 class LogWriter {

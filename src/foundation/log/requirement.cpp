@@ -34,5 +34,5 @@ void FailRequirement(const char* file, int line, const char* expression) {
                        .Append(fileName)
                        .Append(lineText)
                        .Append(expressionText));
-    throw RequirementFailure(message.view());
+    throw RequirementFailure(UTF8Message{message.view()});
 }

@@ -93,9 +93,8 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 }  // namespace
 
 MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
-    : ExceptionPL(std::string_view("The machine key file \"" + std::string(path) +
-                                   "\" does not hold a " + std::to_string(kKeySize) +
-                                   "-byte key.")) {}
+    : ExceptionPL(UTF8Message{"The machine key file \"" + std::string(path) +
+                              "\" does not hold a " + std::to_string(kKeySize) + "-byte key."}) {}
 
 std::string MachineKeyPath() { return WindowsPlatform::MachineKeyFile(); }
 

@@ -376,7 +376,7 @@ void AppendKey(std::string& out, const RegistryKeyNode& key, const std::string& 
 
 RegistryFileMalformed::RegistryFileMalformed(std::string_view fileName, std::size_t line,
                                              std::string_view problem)
-    : ExceptionPL(std::string_view(MalformedMessage(fileName, line, problem))) {}
+    : ExceptionPL(UTF8Message{MalformedMessage(fileName, line, problem)}) {}
 
 RegistryKeyNode ParseRegistryExport(std::string_view text, std::string_view fileName,
                                     std::string_view rootName) {

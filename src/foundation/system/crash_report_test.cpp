@@ -123,7 +123,7 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
             SetMachineDword("MaxDumpFiles", c.limit);
         }
         for (int i = 0; i < c.failures; ++i) {
-            Fail(ReportedFailure(std::string_view("failure " + std::to_string(i))));
+            Fail(ReportedFailure(UTF8Message{"failure " + std::to_string(i)}));
         }
         EXPECT_EQ(Reports(), c.names);
         std::uint32_t next = 99;
@@ -136,7 +136,7 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
 TEST_F(CrashReportTest, FourthReportUnderLimitThreeReplacesTheFirst) {
     SetMachineDword("MaxDumpFiles", 3);
     for (int i = 0; i < 4; ++i) {
-        Fail(ReportedFailure(std::string_view("failure " + std::to_string(i))));
+        Fail(ReportedFailure(UTF8Message{"failure " + std::to_string(i)}));
     }
     std::ifstream in(scratch_.Join("appdata/Corvane/tool_0.dmp"));
     std::stringstream text;
@@ -146,14 +146,14 @@ TEST_F(CrashReportTest, FourthReportUnderLimitThreeReplacesTheFirst) {
 
 TEST_F(CrashReportTest, SwitchedOffWritesNone) {
     SetMachineDword("WriteMiniDumps", 0);
-    Fail(ReportedFailure(std::string_view("x")));
+    Fail(ReportedFailure(UTF8Message{"x"}));
     EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(CrashReportTest, SystemReportLiesBesideTheProgram) {
     site_.userName = "SYSTEM";
     std::filesystem::create_directories(scratch_.Join("bin"));
-    Fail(ReportedFailure(std::string_view("x")));
+    Fail(ReportedFailure(UTF8Message{"x"}));
     EXPECT_EQ(Reports(), std::vector<std::string>{"tool_0.dmp"});
     EXPECT_TRUE(std::filesystem::exists(scratch_.Join("bin/tool_0.dmp")));
 }

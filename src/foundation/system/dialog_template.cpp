@@ -39,7 +39,7 @@ public:
             if (count != 0) {
                 if (!extended && count < 2) {
                     throw DialogTemplateMalformed(
-                        std::string_view("A dialog item's creation data count is below 2."));
+                        UTF8Message{"A dialog item's creation data count is below 2."});
                 }
                 CopyBytes(extended ? count : count - 2u);
             }
@@ -51,7 +51,7 @@ private:
     void Require(std::size_t end) const {
         if (end > input_.size()) {
             throw DialogTemplateMalformed(
-                std::string_view("The dialog template ends before its fields do."));
+                UTF8Message{"The dialog template ends before its fields do."});
         }
     }
     std::uint16_t WordAt(std::size_t offset) const {

@@ -59,7 +59,7 @@ const OSVersionInfo& GetOSVersionInfo() {
         built.version = name->version;
         return built;
     }();
-    if (!info) throw ExceptionPL(std::string_view("Unable to gather OSVERSIONINFOEX"));
+    if (!info) throw ExceptionPL(UTF8Message{"Unable to gather OSVERSIONINFOEX"});
     return *info;
 }
 

@@ -94,7 +94,9 @@ AutoUString<UTF8> FlattenLines(std::string_view text) {
 }
 
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator,
-                                        bool trim, bool keepEmpty) {
+                                        PieceTrimming trimming, EmptyPieces empty) {
+    const bool trim = trimming == PieceTrimming::Whitespace;
+    const bool keepEmpty = empty == EmptyPieces::Keep;
     std::vector<std::string_view> pieces;
     auto add = [&](std::string_view piece) {
         if (trim) piece = TrimWhitespace(piece);

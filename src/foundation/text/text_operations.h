@@ -28,11 +28,15 @@ AutoUString<UTF16> ReplaceAll(std::u16string_view text, std::u16string_view patt
 // Every line break replaced by one space; CR LF and LF CR are one break each.
 AutoUString<UTF8> FlattenLines(std::string_view text);
 
-// The pieces between occurrences of the separator, each trimmed when asked; empty
-// pieces are kept only when asked. An empty separator, or a text without it, gives the
-// whole (trimmed) text as the one piece.
+// What splitting does with each piece's leading and trailing white space, and with the
+// pieces that are empty (after trimming).
+enum class PieceTrimming { None, Whitespace };
+enum class EmptyPieces { Drop, Keep };
+
+// The pieces between occurrences of the separator. An empty separator, or a text without
+// it, gives the whole (trimmed) text as the one piece.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view separator,
-                                        bool trim, bool keepEmpty);
+                                        PieceTrimming trimming, EmptyPieces empty);
 // Without leading and trailing space, TAB, LF and CR.
 std::string_view TrimWhitespace(std::string_view text);
 std::string_view TrimLeadingWhitespace(std::string_view text);

@@ -17,20 +17,24 @@ TEST(TextOperationsTest, SplitTextKeepsEmptyPiecesOnlyWhenAsked) {
     struct Case {
         std::string text;
         std::string separator;
-        bool trim;
-        bool keepEmpty;
+        PieceTrimming trimming;
+        EmptyPieces empty;
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,,b", ",", false, false, {"a", "b"}}, {"a,,b", ",", false, true, {"a", "", "b"}},
-        {"a,", ",", false, true, {"a", ""}},     {" x ; y ", ";", true, false, {"x", "y"}},
-        {" x ; ", ";", true, false, {"x"}},      {"a::b::", "::", false, true, {"a", "b", ""}},
-        {"whole", ",", false, false, {"whole"}}, {" whole ", "", true, false, {"whole"}},
-        {"", ",", false, false, {""}},
+        {"a,,b", ",", PieceTrimming::None, EmptyPieces::Drop, {"a", "b"}},
+        {"a,,b", ",", PieceTrimming::None, EmptyPieces::Keep, {"a", "", "b"}},
+        {"a,", ",", PieceTrimming::None, EmptyPieces::Keep, {"a", ""}},
+        {" x ; y ", ";", PieceTrimming::Whitespace, EmptyPieces::Drop, {"x", "y"}},
+        {" x ; ", ";", PieceTrimming::Whitespace, EmptyPieces::Drop, {"x"}},
+        {"a::b::", "::", PieceTrimming::None, EmptyPieces::Keep, {"a", "b", ""}},
+        {"whole", ",", PieceTrimming::None, EmptyPieces::Drop, {"whole"}},
+        {" whole ", "", PieceTrimming::Whitespace, EmptyPieces::Drop, {"whole"}},
+        {"", ",", PieceTrimming::None, EmptyPieces::Drop, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.text + "] by [" + c.separator + "]");
-        EXPECT_EQ(Strings(SplitText(c.text, c.separator, c.trim, c.keepEmpty)), c.pieces);
+        EXPECT_EQ(Strings(SplitText(c.text, c.separator, c.trimming, c.empty)), c.pieces);
     }
 }
 

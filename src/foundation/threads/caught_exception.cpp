@@ -30,7 +30,7 @@ std::unique_ptr<CaughtException> CaptureStdException() {
         throw;
     } catch (const std::exception& exception) {
         return std::make_unique<CaughtExceptionOfType<CopiedStdException>>(
-            CopiedStdException(exception.what()));
+            CopiedStdException(SystemCodePageMessage{exception.what()}));
     }
 }
 

@@ -46,7 +46,8 @@ Arrival Rethrown(const CaughtException& holder) {
 
 class SiteGatherError : public ExceptionPL {
 public:
-    SiteGatherError(std::string_view message, int site) : ExceptionPL(message), site_(site) {}
+    SiteGatherError(std::string_view message, int site)
+        : ExceptionPL(UTF8Message{message}), site_(site) {}
     int Site() const { return site_; }
 
 private:
@@ -63,10 +64,13 @@ TEST(CaughtExceptionTest, EachExceptionArrivesAsItsNearestTransportableClass) {
         const char* message;
     };
     const Case cases[] = {
-        {"listed message class", [] { throw ExceptionPL("Site list is damaged"); },
+        {"listed message class",
+         [] { throw ExceptionPL(SystemCodePageMessage{"Site list is damaged"}); },
          "class ExceptionPL", "Site list is damaged"},
         {"unlisted ExceptionPL subclass",
-         [] { throw RequirementFailure("Requirement failure at a.cpp: 1 (x)"); },
+         [] {
+             throw RequirementFailure(SystemCodePageMessage{"Requirement failure at a.cpp: 1 (x)"});
+         },
          "class ExceptionPL", "Requirement failure at a.cpp: 1 (x)"},
         {"listed class without message", [] { throw StopRequest(); }, "class StopRequest",
          "class StopRequest"},
@@ -101,7 +105,8 @@ TEST(CaughtExceptionTest, EachExceptionArrivesAsItsNearestTransportableClass) {
 }
 
 TEST(CaughtExceptionTest, HolderRethrowsEqualFreshCopiesAndStaysUnchanged) {
-    std::unique_ptr<CaughtException> holder = CaptureFrom([] { throw ExceptionPL("first"); });
+    std::unique_ptr<CaughtException> holder =
+        CaptureFrom([] { throw ExceptionPL(SystemCodePageMessage{"first"}); });
     const ExceptionPL* thrown[2] = {};
     for (const ExceptionPL*& copy : thrown) {
         try {
@@ -205,7 +210,7 @@ TEST(CaughtExceptionSlotTest, ClearedSlotIsQuietAndSecondCaptureReplacesTheFirst
 
     for (const char* message : {"first", "second"}) {
         try {
-            throw ExceptionPL(message);
+            throw ExceptionPL(SystemCodePageMessage{message});
         } catch (...) {
             slot.CaptureCurrent();
         }
@@ -244,5 +249,6 @@ TEST(CaughtExceptionTest, EveryStartUpClassKeepsItsExactClass) {
         DiskFullError("/a", 112), EndOfFileError("/a", 38), FileBusyError("/a", 32),
         FileCopyError("/a", "/b", 5), FileFoundError("/a", 80), FileLockError("/a", 33),
         FileMoveError("/a", "/b", 17), FileNotFoundError("/a", 2), FilePermissionError("/a", 5),
-        FileSeekError("/a", 131), StopRequest(), Windows::Error(87), ExceptionPL("text"));
+        FileSeekError("/a", 131), StopRequest(), Windows::Error(87),
+        ExceptionPL(SystemCodePageMessage{"text"}));
 }

@@ -35,14 +35,18 @@ bool IsLeapYear(std::uint32_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(std::int32_t month, bool leap) {
-    int index = MonthIndex(month);
-    return kDaysInMonth[index] + (leap && month == 2 ? 1 : 0);
+YearKind YearKindOf(std::uint32_t year) {
+    return IsLeapYear(year) ? YearKind::Leap : YearKind::Common;
 }
 
-int DaysBeforeMonth(std::int32_t month, bool leap) {
+int DaysInMonth(std::int32_t month, YearKind kind) {
     int index = MonthIndex(month);
-    return kDaysBeforeMonth[index] + (leap && month > 2 ? 1 : 0);
+    return kDaysInMonth[index] + (kind == YearKind::Leap && month == 2 ? 1 : 0);
+}
+
+int DaysBeforeMonth(std::int32_t month, YearKind kind) {
+    int index = MonthIndex(month);
+    return kDaysBeforeMonth[index] + (kind == YearKind::Leap && month > 2 ? 1 : 0);
 }
 
 std::string_view MonthNumberText(std::int32_t month) { return kMonthNumbers[MonthIndex(month)]; }
@@ -51,8 +55,8 @@ void WriteMonthAbbreviation(ByteRange& output, std::int32_t month) {
     text_output::PutCut(output, kMonthAbbreviations[MonthIndex(month)]);
 }
 
-std::int32_t MonthOfDayOfYear(int dayOfYear, bool leap) {
-    int day = dayOfYear - (leap && dayOfYear > 58 ? 1 : 0);
+std::int32_t MonthOfDayOfYear(int dayOfYear, YearKind kind) {
+    int day = dayOfYear - (kind == YearKind::Leap && dayOfYear > 58 ? 1 : 0);
     for (int month = 2; month <= 12; ++month) {
         if (kDaysBeforeMonth[month - 1] > day) return month - 1;
     }
@@ -69,7 +73,7 @@ void WriteDayOfWeekAbbreviation(ByteRange& output, unsigned index) {
 }
 
 std::int64_t Date::DayNumber() const {
-    return DaysBeforeYear(year) + DaysBeforeMonth(month, IsLeapYear(year)) + day - 1;
+    return DaysBeforeYear(year) + DaysBeforeMonth(month, YearKindOf(year)) + day - 1;
 }
 
 int Date::DayOfWeek() const {
@@ -86,10 +90,10 @@ void Date::SetFromDayNumber(std::int64_t dayNumber) {
     std::int64_t y = b / 365;
     std::int64_t dayOfYear =
         y == 0 ? n : n + (y - 1) / 100 - (y - 1) / 400 - (y - 1) / 4 - 365 * y - 1;
-    bool leap = IsLeapYear(static_cast<std::uint32_t>(y));
+    const YearKind kind = YearKindOf(static_cast<std::uint32_t>(y));
     year = static_cast<std::uint32_t>(y);
-    month = MonthOfDayOfYear(static_cast<int>(dayOfYear), leap);
-    day = static_cast<std::uint8_t>(dayOfYear - DaysBeforeMonth(month, leap) + 1);
+    month = MonthOfDayOfYear(static_cast<int>(dayOfYear), kind);
+    day = static_cast<std::uint8_t>(dayOfYear - DaysBeforeMonth(month, kind) + 1);
 }
 
 void Date::AddDays(std::int64_t days) {
@@ -108,7 +112,7 @@ bool Date::IsBefore(const Date& other) const {
 }
 
 bool Date::IsValid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, IsLeapYear(year));
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, YearKindOf(year));
 }
 
 ByteRange FormatRFC822Date(ByteRange output, const Date& date) {

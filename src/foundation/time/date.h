@@ -36,14 +36,18 @@ struct Date {
     friend bool operator==(const Date&, const Date&) = default;
 };
 
+// Which month lengths a year has: February with 28 days or with 29.
+enum class YearKind { Common, Leap };
+
 bool IsLeapYear(std::uint32_t year);
+YearKind YearKindOf(std::uint32_t year);
 // Each throws InvalidMonth for a month outside 1-12.
-int DaysInMonth(std::int32_t month, bool leap);
-int DaysBeforeMonth(std::int32_t month, bool leap);
+int DaysInMonth(std::int32_t month, YearKind kind);
+int DaysBeforeMonth(std::int32_t month, YearKind kind);
 std::string_view MonthNumberText(std::int32_t month);  // "01" to "12"
 void WriteMonthAbbreviation(ByteRange& output, std::int32_t month);
 // The month (1-12) of a day of the year counted from 0.
-std::int32_t MonthOfDayOfYear(int dayOfYear, bool leap);
+std::int32_t MonthOfDayOfYear(int dayOfYear, YearKind kind);
 
 // "Sun" to "Sat" for 0 to 6; InvalidDay for a larger index.
 std::string_view GetDayOfWeekAbbreviation(unsigned index);

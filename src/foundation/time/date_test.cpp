@@ -25,7 +25,7 @@ TEST(DateTest, DayNumbersRoundTripForEveryDateOfYearsZeroTo9999) {
     std::int64_t expected = 0;
     for (std::uint32_t year = 0; year <= 9999; ++year) {
         for (std::int32_t month = 1; month <= 12; ++month) {
-            int days = DaysInMonth(month, IsLeapYear(year));
+            int days = DaysInMonth(month, YearKindOf(year));
             for (int day = 1; day <= days; ++day) {
                 Date date{static_cast<std::uint8_t>(day), month, year};
                 std::int64_t number = date.DayNumber();
@@ -133,13 +133,13 @@ TEST(DateTest, NameTables) {
     EXPECT_EQ(MonthNumberText(12), "12");
     EXPECT_THROW(MonthNumberText(13), InvalidMonth);
     EXPECT_THROW(MonthNumberText(0), InvalidMonth);
-    EXPECT_THROW(DaysInMonth(13, false), InvalidMonth);
-    EXPECT_THROW(DaysBeforeMonth(0, true), InvalidMonth);
-    EXPECT_EQ(DaysInMonth(2, true), 29);
-    EXPECT_EQ(DaysBeforeMonth(3, true), 60);
-    EXPECT_EQ(MonthOfDayOfYear(59, true), 2);
-    EXPECT_EQ(MonthOfDayOfYear(59, false), 3);
-    EXPECT_EQ(MonthOfDayOfYear(365, true), 12);
+    EXPECT_THROW(DaysInMonth(13, YearKind::Common), InvalidMonth);
+    EXPECT_THROW(DaysBeforeMonth(0, YearKind::Leap), InvalidMonth);
+    EXPECT_EQ(DaysInMonth(2, YearKind::Leap), 29);
+    EXPECT_EQ(DaysBeforeMonth(3, YearKind::Leap), 60);
+    EXPECT_EQ(MonthOfDayOfYear(59, YearKind::Leap), 2);
+    EXPECT_EQ(MonthOfDayOfYear(59, YearKind::Common), 3);
+    EXPECT_EQ(MonthOfDayOfYear(365, YearKind::Leap), 12);
 }
 
 TEST(DateTest, Texts) {

@@ -55,7 +55,7 @@ TimeInterval ZoneOffsetMicroseconds(std::string_view rest) {
 const char kDurationError[] = "Could not convert XMLDuration to TimeInterval";
 
 [[noreturn]] void FailDuration(std::string_view message = kDurationError) {
-    throw ExceptionPL(message);
+    throw ExceptionPL(UTF8Message{message});
 }
 
 // The reading state of an XML duration, fed one character at a time.

@@ -12,7 +12,7 @@
 
 class InvalidURLInfoUse : public ExceptionPL {
 public:
-    explicit InvalidURLInfoUse(std::string_view message) : ExceptionPL(message) {}
+    explicit InvalidURLInfoUse(std::string_view message) : ExceptionPL(UTF8Message{message}) {}
 };
 
 class NoSchemeError : public InvalidURLInfoUse {
