@@ -22,4 +22,4 @@ struct ArchiveMemberHeader {
 
 // Fills `member` from the next record and returns true, or returns false at the end
 // record.
-bool ReadArchiveMemberHeader(DataReader& archive, ArchiveMemberHeader& member);
+[[nodiscard]] bool ReadArchiveMemberHeader(DataReader& archive, ArchiveMemberHeader& member);

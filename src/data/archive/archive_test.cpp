@@ -192,9 +192,9 @@ TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
         ConstDataReader reader(c.bytes);
         ArchiveMemberHeader member;
         if (c.formatError) {
-            EXPECT_THROW(ReadArchiveMemberHeader(reader, member), FormatError);
+            EXPECT_THROW(static_cast<void>(ReadArchiveMemberHeader(reader, member)), FormatError);
         } else {
-            EXPECT_THROW(ReadArchiveMemberHeader(reader, member), NoMoreData);
+            EXPECT_THROW(static_cast<void>(ReadArchiveMemberHeader(reader, member)), NoMoreData);
         }
     }
 }

@@ -30,8 +30,9 @@ void DeleteTreeOf(const FileLocation& location) {
 }
 
 void DeleteContents(const FileLocation& location) {
-    // Entries of a folder without the owner's write bit cannot be removed here.
-    file_support::ClearReadOnly(location);
+    // Entries of a folder without the owner's write bit cannot be removed here; a
+    // failure to clear it shows as the failure of the first removal.
+    static_cast<void>(file_support::ClearReadOnly(location));
     for (FileLoop loop(location, "*.*"); loop.More(); loop.Next()) {
         const FileLocation& entry = loop.GetItem().GetLocation();
         std::uint32_t attributes = GetFileAttributesOf(entry);
@@ -86,7 +87,8 @@ void RemoveEmptyDirectory(const FileLocation& location) {
     std::uint32_t attributes = GetFileAttributesOf(location);
     if (location.IsEmpty() || !IsFolder(attributes))
         throw DirectoryNotFoundError(location.GetText(), 0);
-    file_support::ClearReadOnly(location);
+    // Best effort: a folder that stays read-only fails the removal below.
+    static_cast<void>(file_support::ClearReadOnly(location));
     const std::string path = location.ToLongPathForm();
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     int result = IsLink(attributes) ? calls.Unlink(path.c_str()) : calls.RmDir(path.c_str());

@@ -42,7 +42,8 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
         if (GetFileAttributesOf(target) == kInvalidFileAttributes) {
             throw FileNotFoundError(target.GetText(), WindowsPlatform::GetLastError());
         }
-        file_support::ClearReadOnly(target);
+        // Best effort: a target that stays read-only fails the replacement below.
+        static_cast<void>(file_support::ClearReadOnly(target));
     }
 
     const std::string sourcePath = source.ToLongPathForm();

@@ -24,12 +24,13 @@ struct NumberFormat {
 
 // The conventions of the user's locale with the given number of decimals; nothing when
 // the locale's separators cannot be given as UTF-8.
-std::optional<NumberFormat> ReadUserNumberFormat(unsigned numberOfDecimals);
+[[nodiscard]] std::optional<NumberFormat> ReadUserNumberFormat(unsigned numberOfDecimals);
 
 // Formats an optional "-", digits and an optional "." with more digits; the fraction is
 // rounded half up or padded to the format's decimals. At least one digit is shown, and a
 // negative number keeps its sign when it rounds to zero. Nothing for any other text.
-std::optional<std::string> FormatNumber(std::string_view number, const NumberFormat& format);
+[[nodiscard]] std::optional<std::string> FormatNumber(std::string_view number,
+                                                      const NumberFormat& format);
 
 // The number in the user's locale, or the text unchanged when it cannot be formatted.
 std::string FormatLocaleNumber(std::string_view asciiDigits, unsigned numberOfDecimals);

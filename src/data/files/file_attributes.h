@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 
 // All ones when the entry is missing, unreadable or the location is empty (the
 // thread's last error then tells why).
-std::uint32_t GetFileAttributesOf(const FileLocation& location);
+[[nodiscard]] std::uint32_t GetFileAttributesOf(const FileLocation& location);
 
 // Whether the entry is, or is not, a folder; InvalidFileAttrs (code 0, no path) when
 // its attributes cannot be read.

@@ -112,8 +112,8 @@ public:
 
     WindowsSettingIterator OpenSubsection(std::string_view subsection) const;
     // None when either text is empty.
-    std::optional<WindowsSettingIterator> OpenSetting(std::string_view subsection,
-                                                      std::string_view name) const;
+    [[nodiscard]] std::optional<WindowsSettingIterator> OpenSetting(std::string_view subsection,
+                                                                    std::string_view name) const;
 
     // Settings of the obscured-setting list are stored obscured.
     bool SetValue(std::string_view subsection, std::string_view name, std::string_view value,

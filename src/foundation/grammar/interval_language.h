@@ -13,7 +13,7 @@
 // Throws ParsingFailure for text outside the language, the empty text included.
 TimeInterval ParseTimeInterval(std::string_view text);
 // The interval of a header field, or no value when the text does not read.
-std::optional<TimeInterval> ParseTimeIntervalHeader(std::string_view text);
+[[nodiscard]] std::optional<TimeInterval> ParseTimeIntervalHeader(std::string_view text);
 
 // "-1 day, 00:00:00.000001": days, then hh:mm:ss, then a fraction of three or six digits
 // when there is one. A '-', ':' or '.' without room throws DataOverflow; digits and

@@ -17,11 +17,12 @@ inline constexpr std::uint32_t kErrnoErrorBase = 0x20000000;
 
 // path is the location the call worked on; with ENOENT it decides between 2 (file not
 // found) and 3 (its folder not found).
-std::uint32_t WindowsErrorFromErrno(int error, FileOperation operation = FileOperation::Other,
-                                    std::string_view path = {});
+[[nodiscard]] std::uint32_t WindowsErrorFromErrno(int error,
+                                                  FileOperation operation = FileOperation::Other,
+                                                  std::string_view path = {});
 
 // The errno kept in a code made by WindowsErrorFromErrno for an unmapped errno.
-std::optional<int> ErrnoOfWindowsError(std::uint32_t code);
+[[nodiscard]] std::optional<int> ErrnoOfWindowsError(std::uint32_t code);
 
 namespace WindowsPlatform {
 // Sets the thread's last error from an errno; returns the code.

@@ -7,4 +7,4 @@
 #include <optional>
 #include <string>
 
-std::optional<std::string> SystemMessageFor(std::uint32_t code);
+[[nodiscard]] std::optional<std::string> SystemMessageFor(std::uint32_t code);

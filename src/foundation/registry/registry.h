@@ -70,43 +70,45 @@ private:
 };
 
 // Creates the sub key and its missing parents; leaves key unchanged on failure.
-std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
-                                   AutoRegistryKey& key);
+[[nodiscard]] std::uint32_t TryCreateRegistryKey(const AutoRegistryKey& parent,
+                                                 std::string_view subKey, AutoRegistryKey& key);
 AutoRegistryKey CreateRegistryKey(const AutoRegistryKey& parent, std::string_view subKey);
-std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey,
-                                 AutoRegistryKey& key);
+[[nodiscard]] std::uint32_t TryOpenRegistryKey(const AutoRegistryKey& parent,
+                                               std::string_view subKey, AutoRegistryKey& key);
 AutoRegistryKey OpenRegistryKey(const AutoRegistryKey& parent, std::string_view subKey);
 bool RegistryKeyExists(const AutoRegistryKey& parent, std::string_view subKey);
 
 // The sub key at index in enumeration order; 259 past the last.
-std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
-                                    RegistrySubKeyEntry& entry);
+[[nodiscard]] std::uint32_t TryEnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
+                                                  RegistrySubKeyEntry& entry);
 // False past the last sub key; other failures throw.
 bool EnumRegistrySubKey(const AutoRegistryKey& key, std::uint32_t index,
                         RegistrySubKeyEntry& entry);
 
 // The value at index in the order values were made (name, type and bytes); 259 past
 // the last.
-std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index,
-                                   RegistryValue& value);
+[[nodiscard]] std::uint32_t TryEnumRegistryValue(const AutoRegistryKey& key, std::uint32_t index,
+                                                 RegistryValue& value);
 
 // Windows' value query: type and size always (when found); the data too when buffer
 // is given and size is large enough, else 234 with size set to the size needed.
-std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name,
-                                    std::uint32_t* type, char* buffer, std::uint32_t* size);
+[[nodiscard]] std::uint32_t TryQueryRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                                  std::uint32_t* type, char* buffer,
+                                                  std::uint32_t* size);
 // The value's type; the size and (when a buffer is given) data as above; throws.
 std::uint32_t QueryRegistryValue(const AutoRegistryKey& key, std::string_view name, char* buffer,
                                  std::uint32_t& size);
-std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name,
-                                  std::uint32_t type, std::string_view data);
+[[nodiscard]] std::uint32_t TrySetRegistryValue(const AutoRegistryKey& key, std::string_view name,
+                                                std::uint32_t type, std::string_view data);
 void SetRegistryValue(const AutoRegistryKey& key, std::string_view name, std::uint32_t type,
                       std::string_view data);
 // 2 when there is no such value.
-std::uint32_t DeleteRegistryValue(const AutoRegistryKey& key, std::string_view name);
+[[nodiscard]] std::uint32_t DeleteRegistryValue(const AutoRegistryKey& key, std::string_view name);
 // Deletes a sub key that has no sub keys of its own (5 when it has some, 2 when missing).
-std::uint32_t DeleteRegistryKey(const AutoRegistryKey& parent, std::string_view subKey);
+[[nodiscard]] std::uint32_t DeleteRegistryKey(const AutoRegistryKey& parent,
+                                              std::string_view subKey);
 // Changes are on disk when stored; answers whether the key exists.
-std::uint32_t FlushRegistryKey(const AutoRegistryKey& key);
+[[nodiscard]] std::uint32_t FlushRegistryKey(const AutoRegistryKey& key);
 
 bool RegistryValueExists(RegistryRoot root, std::string_view subKey, std::string_view name);
 // A REG_SZ value up to its first NUL; false when missing, of another type or not valid.

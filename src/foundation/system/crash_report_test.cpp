@@ -114,11 +114,12 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit) + (c.hasKey ? "" : " without the key"));
         std::filesystem::remove_all(scratch_.Join("appdata"));
-        DeleteRegistryValue(
+        // Either value may be absent already.
+        static_cast<void>(DeleteRegistryValue(
             AutoRegistryKey(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", 2),
-            "tool.exe");
-        DeleteRegistryValue(AutoRegistryKey(RegistryRoot::LocalMachine, "Software\\Corvane", 2),
-                            "MaxDumpFiles");
+            "tool.exe"));
+        static_cast<void>(DeleteRegistryValue(
+            AutoRegistryKey(RegistryRoot::LocalMachine, "Software\\Corvane", 2), "MaxDumpFiles"));
         if (c.hasKey) {
             SetMachineDword("MaxDumpFiles", c.limit);
         }

@@ -23,10 +23,10 @@ struct NamedSettingLocation {
 };
 
 // Where a named setting lives; none for a kind outside 0 to 3.
-std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
-                                                       std::string_view application,
-                                                       std::string_view module,
-                                                       std::string_view variable);
+[[nodiscard]] std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
+                                                                     std::string_view application,
+                                                                     std::string_view module,
+                                                                     std::string_view variable);
 
 // The registry refused to store a named text setting.
 class ConfigurationStringWriteError : public DebuggableException {};

@@ -12,7 +12,7 @@ inline constexpr std::int64_t kWaitForever = std::numeric_limits<std::int64_t>::
 inline constexpr std::uint32_t kInfiniteMilliseconds = 0xFFFFFFFF;
 
 // The millisecond wait for a limit in microseconds; kInfiniteMilliseconds for forever.
-std::uint32_t WaitMillisecondsFor(std::int64_t limitMicroseconds);
+[[nodiscard]] std::uint32_t WaitMillisecondsFor(std::int64_t limitMicroseconds);
 
 class ManualResetEvent {
 public:

@@ -17,18 +17,19 @@ void RequireLocations(const FileLocation& first, const FileLocation& second);
 
 // Clears the read-only bit of an entry (never of a symbolic link's target); returns
 // the Windows code of a failure, 0 on success.
-std::uint32_t ClearReadOnly(const FileLocation& location);
+[[nodiscard]] std::uint32_t ClearReadOnly(const FileLocation& location);
 // Sets the read-only bit again (clears the owner's write bit).
 void SetReadOnly(const FileLocation& location);
 
 // Makes a new empty file named prefix (its first three characters), a hexadecimal
 // number and ".TMP" in the folder; returns its Windows code on failure, 0 on success.
-std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
-                               FileLocation& created);
+[[nodiscard]] std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
+                                             FileLocation& created);
 
 // Copies the bytes, the permission bits and the modification time of a regular file
 // into a new file beside the target, then renames it over the target; the temporary
 // file never survives a failure. Returns the Windows code of a failure, 0 on success.
-std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLocation& target);
+[[nodiscard]] std::uint32_t CopyFileThroughTemporary(const FileLocation& source,
+                                                     const FileLocation& target);
 
 }  // namespace file_support

@@ -10,6 +10,6 @@
 namespace file_errors {
 
 // The Windows code of the errno the last call left, recorded as the thread's last error.
-std::uint32_t LastCode(FileOperation operation, std::string_view path);
+[[nodiscard]] std::uint32_t LastCode(FileOperation operation, std::string_view path);
 
 }  // namespace file_errors
