@@ -10,6 +10,7 @@
 #include "foundation/platform/errno_mapping.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/folder_paths.h"
+#include "foundation/platform/thread_random.h"
 #include "foundation/platform/unique_descriptor.h"
 #include "foundation/platform/windows_error_codes.h"
 #include "foundation/platform/write_all.h"
@@ -26,10 +27,9 @@ constexpr int kTemporaryNameAttempts = 100;
 std::string RandomNameSuffix() {
     static constexpr std::string_view kLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     std::string suffix(6, ' ');
-    for (char& letter : suffix) letter = kLetters[pick(generator)];
+    for (char& letter : suffix) letter = kLetters[pick(ThreadRandomGenerator())];
     return suffix;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
+#include "foundation/platform/thread_random.h"
 #include "foundation/platform/unique_descriptor.h"
 #include "foundation/platform/write_all.h"
 
@@ -35,8 +36,8 @@ std::string_view ShortPrefix(std::string_view prefix) {
 }
 
 std::uint32_t RandomUniqueNumber() {
-    static thread_local std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<std::uint32_t>(1, 0xFFFF)(generator);
+    return std::uniform_int_distribution<std::uint32_t>(
+        1, 0xFFFF)(WindowsPlatform::ThreadRandomGenerator());
 }
 
 // Copies every byte of from into to; answers 0, or the Windows code of the failure,
