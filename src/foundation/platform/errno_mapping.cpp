@@ -1,31 +1,19 @@
 #include "foundation/platform/errno_mapping.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string>
 
-#include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/folder_paths.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/windows_error_codes.h"
-
-namespace {
-
-bool FolderExists(const std::string& folder) {
-    struct stat status {};
-    return WindowsPlatform::FileCalls().Stat(folder.c_str(), &status) == 0 &&
-           S_ISDIR(status.st_mode);
-}
-
-}  // namespace
 
 std::uint32_t WindowsErrorFromErrno(int error, FileOperation operation, std::string_view path) {
     switch (error) {
         case 0:
             return ERROR_SUCCESS;
         case ENOENT:
-            if (!path.empty() && !FolderExists(WindowsPlatform::FolderOfPath(path))) {
+            if (!path.empty() &&
+                WindowsPlatform::LookForFolder(WindowsPlatform::FolderOfPath(path)) != 0) {
                 return ERROR_PATH_NOT_FOUND;
             }
             return ERROR_FILE_NOT_FOUND;

@@ -9,22 +9,17 @@
 
 namespace WindowsPlatform {
 
-namespace {
-
-// 0 for a folder, ENOTDIR for anything else, or the errno of a failed look.
-int LookForFolder(const std::string& folder) {
-    struct stat status {};
-    if (FileCalls().Stat(folder.c_str(), &status) != 0) return errno;
-    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-}
-
-}  // namespace
-
 std::string FolderOfPath(std::string_view path) {
     const std::string_view::size_type slash = path.find_last_of('/');
     if (slash == std::string_view::npos) return ".";
     if (slash == 0) return "/";
     return std::string(path.substr(0, slash));
+}
+
+int LookForFolder(const std::string& folder) {
+    struct stat status {};
+    if (FileCalls().Stat(folder.c_str(), &status) != 0) return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 std::uint32_t MakeFolderWithParents(const std::string& folder, mode_t mode) {

@@ -14,6 +14,10 @@ namespace WindowsPlatform {
 // The folder that holds path: "." for a bare name, "/" for a name in the root.
 std::string FolderOfPath(std::string_view path);
 
+// 0 when folder names a folder, ENOTDIR when it names something else, else the errno
+// of looking it up (ENOENT when nothing has that name).
+[[nodiscard]] int LookForFolder(const std::string& folder);
+
 // Makes folder and each missing folder above it with mode (less the umask), as
 // "mkdir -p" does; a folder that exists already, or that another process makes
 // meanwhile, is left as it is. Answers 0, or the Windows code of the first failure
