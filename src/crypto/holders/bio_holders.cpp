@@ -83,12 +83,15 @@ AutoBIO NewDataWriterBIO(DataWriter& writer) {
 }
 
 BIO* WriteToBIO(BIO* bio, const char* begin, const char* end) {
-    // BIO_write counts in int: a range beyond that goes in pieces.
+    // BIO_write counts in int: a range beyond that goes in pieces. A filter BIO may take
+    // only part of a piece (a cipher BIO whose next link failed); the rest is written
+    // again, so a lasting failure shows here and no byte is silently dropped.
     constexpr std::size_t kLargestWrite = std::size_t(1) << 30;
     while (begin < end) {
         const std::size_t piece = std::min(static_cast<std::size_t>(end - begin), kLargestWrite);
-        if (BIO_write(bio, begin, static_cast<int>(piece)) <= 0) throw BIOWriteFailed();
-        begin += piece;
+        const int written = BIO_write(bio, begin, static_cast<int>(piece));
+        if (written <= 0) throw BIOWriteFailed();
+        begin += written;
     }
     return bio;
 }

@@ -29,8 +29,8 @@ AutoBIO NewMemoryBIO(const char* begin, const char* end);
 AutoBIO NewDigestBIO(const EVP_MD* digest);
 AutoBIO NewDataWriterBIO(DataWriter& writer);
 
-// One write of the whole range (nothing for an empty one); BIOWriteFailed unless
-// OpenSSL reports a positive count.
+// Writes the whole range (nothing for an empty one), again after a partial write;
+// BIOWriteFailed as soon as OpenSSL reports no progress.
 BIO* WriteToBIO(BIO* bio, const char* begin, const char* end);
 // BIO_flush; FlushBIOFailed for a result of 0 or less, else the result.
 int FlushBIO(BIO* bio);
