@@ -18,6 +18,7 @@
 CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
                                     const FileLocation& toolFolder, ToolLogger& log);
 
-// Whether the whole text is a cipher list of the accepted characters: "!", "+" to "_",
-// the lower-case letters, with ":" between non-empty parts.
+// Whether the whole text is a non-empty cipher list of the accepted characters: "!",
+// the characters from "+" to "_" (digits, capitals and ":" among them) and lower-case
+// letters.
 bool MatchesCipherListPattern(std::string_view list);
