@@ -39,8 +39,10 @@ void WriteToChannel(std::string_view channel, std::string_view prefix, std::stri
 ToolLogger::ToolLogger(std::FILE* output, std::FILE* error) : output_(output), error_(error) {}
 
 ToolLogger& ToolLogger::Instance() {
-    static ToolLogger logger(stdout, stderr);
-    return logger;
+    // Never destroyed: the file layer it writes through may end first at exit, and the
+    // process closes the log file when it ends.
+    static ToolLogger* const logger = new ToolLogger(stdout, stderr);
+    return *logger;
 }
 
 void ToolLogger::Open(const FileLocation& toolFolder, std::string_view programPath) {

@@ -26,7 +26,8 @@ public:
     ToolLogger(const ToolLogger&) = delete;
     ToolLogger& operator=(const ToolLogger&) = delete;
 
-    // The process-wide logger on standard output and standard error.
+    // The process-wide logger on standard output and standard error, alive until the
+    // process ends.
     static ToolLogger& Instance();
 
     // Opens (or creates) today's log file "{stem}_YYYY-MM-DD.log" in the folder for
