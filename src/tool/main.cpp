@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "tool/startup/tool_run.h"
 
-int main() {
-    std::puts("ferrio: this build is not yet complete; no operation is available.");
-    return 2;
-}
+int main(int argc, char** argv) { return RunFerrio(argc, argv); }

@@ -1,0 +1,27 @@
+#pragma once
+// The rules that refuse options which do not go together, applied in their order; the
+// first that refuses wins. Rule 21 (the same folder for -cache and -temp) resolves the
+// cache folder, whose notices then appear. Main thread; throws only what resolving the
+// cache folder throws for a name no folder may have.
+
+#include <optional>
+#include <string>
+
+#include "foundation/files/file_location.h"
+#include "tool/options/command_line_options.h"
+#include "tool/toollog/tool_logger.h"
+
+enum class UsageHint { Follows, Omitted };
+
+struct OptionRefusal {
+    std::string message;
+    UsageHint hint = UsageHint::Follows;
+};
+
+enum class ToolLogState { Closed, Open };
+
+// The refusal of the first rule that refuses, or none.
+[[nodiscard]] std::optional<OptionRefusal> FindRefusedCombination(const CommandLineOptions& options,
+                                                                  const FileLocation& toolFolder,
+                                                                  ToolLogState logState,
+                                                                  ToolLogger& log);

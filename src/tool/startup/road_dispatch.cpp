@@ -1,0 +1,86 @@
+#include "tool/startup/road_dispatch.h"
+
+#include "data/directories/directory_operations.h"
+#include "foundation/templates/message_template.h"
+#include "tool/folders/entry_checks.h"
+#include "tool/options/help_texts.h"
+#include "tool/options/verbose_switch.h"
+#include "tool/startup/network_settings.h"
+
+namespace {
+
+// The result of a road whose input is missing.
+constexpr int kInputMissing = 2;
+
+int ImportRoad(const ToolRun& run) {
+    if (!FileExists(run.responseFile)) {
+        run.log->LogError(
+            "-run specified but FerrioResponse does not exist. If you want to create "
+            "FerrioRequest, specify -remotedir.");
+        return kInputMissing;
+    }
+    if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
+    throw OperationNotAvailable("import response");
+}
+
+int SiteListRoad(const ToolRun& run) {
+    const FileLocation siteList(run.options.siteListFile);
+    if (!FileExists(siteList)) {
+        run.log->LogError(FormatText(LiteralFormatText("File {filename} specified for -site does "
+                                                       "not exist.")
+                                         .Append(siteList.GetText()))
+                              .view());
+        return kInputMissing;
+    }
+    throw OperationNotAvailable("gather sites from a site list");
+}
+
+int FileListDownloadRoad(const ToolRun& run) {
+    [[maybe_unused]] const NetworkSettings network =
+        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    throw OperationNotAvailable("download files from a file list");
+}
+
+int CreateRequestRoad(const ToolRun& run) {
+    const FileLocation remote =
+        run.options.remoteFolder.empty() ? run.toolFolder : FileLocation(run.options.remoteFolder);
+    CreateDirectoryTree(FileLocation(remote, kRequestFolderName));
+    throw OperationNotAvailable("create request");
+}
+
+int InteractiveRoad(const ToolRun& run) {
+    [[maybe_unused]] const NetworkSettings network =
+        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    run.log->PrintAndLog("Launching compatibility GUI...");
+    throw OperationNotAvailable("compatibility GUI mode");
+}
+
+int ExchangeRoad(const ToolRun& run) {
+    if (!FileExists(run.requestFile)) {
+        PrintCannotDetermine(run.programName, *run.log);
+        return kInputMissing;
+    }
+    [[maybe_unused]] const NetworkSettings network =
+        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    throw OperationNotAvailable("exchange request");
+}
+
+}  // namespace
+
+OperationNotAvailable::OperationNotAvailable(std::string_view operation)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
+              .view()}) {}
+
+int DispatchRoad(const ToolRun& run, ProgressReceiver& /*progress*/,
+                 ThreadInterruptor& /*interruptor*/) {
+    const CommandLineOptions& options = run.options;
+    if (options.Has(OptionFlag::Run)) return ImportRoad(run);
+    if (options.Has(OptionFlag::Site)) return SiteListRoad(run);
+    if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
+    if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run);
+    if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
+    if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
+    if (!options.Has(OptionFlag::CliGather)) return InteractiveRoad(run);
+    return ExchangeRoad(run);
+}

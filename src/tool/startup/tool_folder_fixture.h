@@ -1,0 +1,128 @@
+#pragma once
+// Test support: a scratch tool folder holding a copy of the built program, and runs of
+// that copy from outside as a user would start it ("./ferrio" in the folder), as root or
+// as the unprivileged user "nobody", with its own registry folder and TZ=UTC. Standard
+// output and standard error come back apart, with the exit code. Tests only.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/scratch_directory.h"
+
+namespace tool_test_support {
+
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+enum class RunAs { Root, Nobody };
+
+inline std::optional<passwd> NobodyAccount() {
+    const passwd* account = getpwnam("nobody");
+    if (account == nullptr) return std::nullopt;
+    return *account;
+}
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ToolFolder {
+public:
+    ToolFolder() {
+        std::filesystem::copy_file(FERRIO_PROGRAM, Program());
+        // Others may enter the folder and start the program, but not write there.
+        std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
+    }
+
+    std::string Path() const { return folder_.Path().string(); }
+    std::filesystem::path Join(std::string_view name) const { return folder_.Path() / name; }
+    std::filesystem::path Program() const { return Join("ferrio"); }
+
+    ProgramResult Run(const std::vector<std::string>& arguments, RunAs as = RunAs::Root) const {
+        std::vector<std::string> texts = {"./ferrio"};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = {"TZ=UTC",
+                                                "FERRIO_REGISTRY_DIR=" + Path() + "/registry",
+                                                "PATH=/usr/bin:/bin", "HOME=" + Path()};
+        if (const char* asan = getenv("ASAN_OPTIONS"))
+            environment.push_back(std::string("ASAN_OPTIONS=") + asan);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const std::optional<passwd> nobody = NobodyAccount();
+
+        int out[2];
+        int err[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+        const std::string folder = Path();
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            if (chdir(folder.c_str()) != 0) _exit(125);
+            if (as == RunAs::Nobody) {
+                if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                    setuid(nobody->pw_uid) != 0) {
+                    _exit(126);
+                }
+            }
+            execve("./ferrio", argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        ProgramResult result;
+        std::array<pollfd, 2> streams = {pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+        std::string* targets[] = {&result.out, &result.err};
+        int open = 2;
+        while (open > 0 && poll(streams.data(), streams.size(), 30'000) > 0) {
+            for (std::size_t i = 0; i < streams.size(); ++i) {
+                if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+                char buffer[4096];
+                const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    targets[i]->append(buffer, static_cast<std::size_t>(got));
+                } else {
+                    close(streams[i].fd);
+                    streams[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+private:
+    testing_support::ScratchDirectory folder_;
+};
+
+// What every run prints first.
+inline constexpr std::string_view kBanner =
+    "Norlund Corvane Ferrio Tool\nCopyright (C) Norlund Corvane. All rights reserved.\n";
+
+}  // namespace tool_test_support

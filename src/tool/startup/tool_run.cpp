@@ -1,0 +1,194 @@
+#include "tool/startup/tool_run.h"
+
+#include <span>
+#include <vector>
+
+#include "crypto/startup/crypto_library_path.h"
+#include "data/settings/deployment_encoding.h"
+#include "data/textfiles/file_log_writer.h"
+#include "data/textfiles/program_location.h"
+#include "data/xml/validating_xml_parser.h"
+#include "foundation/charset/process_encodings.h"
+#include "foundation/errors/describe_exception.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/log/log_line.h"
+#include "foundation/log/log_manager.h"
+#include "foundation/templates/message_template.h"
+#include "tool/options/combination_checks.h"
+#include "tool/options/command_line_parser.h"
+#include "tool/options/help_texts.h"
+#include "tool/options/verbose_switch.h"
+#include "tool/startup/library_startup.h"
+#include "tool/startup/road_dispatch.h"
+#include "tool/toollog/log_rotation.h"
+#include "tool/toollog/tool_log_names.h"
+
+namespace {
+
+constexpr std::string_view kBanner = "Norlund Corvane Ferrio Tool{_crlf}{copyright}";
+constexpr std::string_view kCopyright = "Copyright (C) Norlund Corvane. All rights reserved.";
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+void WriteDebugLine(std::string_view channel, std::string_view message) {
+    if (IsLogChannelEnabled(channel)) LogLine(channel) << message;
+}
+
+// The log manager's writer thread for the rest of the run; stopped last, so that every
+// line of the run is written before the process ends.
+class LogWriterThreadScope {
+public:
+    LogWriterThreadScope() { StartLogWriterThread(); }
+    ~LogWriterThreadScope() { StopLogWriterThread(); }
+    LogWriterThreadScope(const LogWriterThreadScope&) = delete;
+    LogWriterThreadScope& operator=(const LogWriterThreadScope&) = delete;
+};
+
+// The categorised debug log "FerrioDebugOut.txt" in the tool folder: "critical" always,
+// "debug" and "database" for a verbose run.
+class DebugLogScope {
+public:
+    DebugLogScope(const FileLocation& toolFolder, bool verbose)
+        : writer_(FileLocation(toolFolder, DebugLogFileName())) {
+        writer_.EnableChannel("critical");
+        if (verbose) {
+            writer_.EnableChannel("debug");
+            writer_.EnableChannel("database");
+        }
+        GetLogManager().AddWriter(&writer_);
+    }
+    ~DebugLogScope() { GetLogManager().RemoveWriter(&writer_); }
+    DebugLogScope(const DebugLogScope&) = delete;
+    DebugLogScope& operator=(const DebugLogScope&) = delete;
+
+private:
+    FileLogWriter writer_;
+};
+
+void RotateLogs(const ToolRun& run) {
+    const TimeInterval now = GetCurrentSystemTime();
+    try {
+        RotateToolLogs(run.toolFolder, run.programName, run.options.logRetentionDays, now);
+        RotateDebugLogs(run.toolFolder, run.options.debugLogRetentionDays, now);
+    } catch (const FileIOError& error) {
+        run.log->LogError(
+            FormatText(LiteralFormatText("File I/O error occured during log rotation: "
+                                         "{code} {msg}")
+                           .Append(std::to_string(error.GetErrorCode()))
+                           .Append(error.GetMessageText()))
+                .view());
+    } catch (...) {
+        run.log->LogError(FormatText(LiteralFormatText("Error occured during log rotation: {msg}")
+                                         .Append(DescribeCurrentException()))
+                              .view());
+    }
+}
+
+void ReportFailure(ToolLogger& log) {
+    try {
+        throw;
+    } catch (const OperationNotAvailable& unavailable) {
+        log.LogError(unavailable.GetMessageText());
+    } catch (const FileIOError& error) {
+        log.LogError(FormatText(LiteralFormatText("File I/O error occured: {code} {msg}")
+                                    .Append(std::to_string(error.GetErrorCode()))
+                                    .Append(error.GetMessageText()))
+                         .view());
+    } catch (...) {
+        log.LogError("Execution Terminated.");
+        log.LogError(DescribeCurrentException());
+    }
+}
+
+// Steps after the checks: logging, the libraries, the dispatch and the end of the run.
+int RunRoads(ToolRun& run) {
+    ToolLogger& log = *run.log;
+    const CommandLineOptions& options = run.options;
+    const bool verbose = IsVerbose();
+    if (log.IsOpen()) RotateLogs(run);
+
+    const LogWriterThreadScope writerThread;
+    const XMLPlatformSession xmlPlatform;
+    const DebugLogScope debugLog(run.toolFolder, verbose);
+    WriteDebugLine("critical", "(critical log messages enabled)");
+    if (verbose) {
+        WriteDebugLine("debug", "(debug log messages enabled)");
+        WriteDebugLine("database", "(database log messages enabled)");
+    }
+    try {
+        const bool fips = options.Has(OptionFlag::Fips);
+        if (fips) {
+            WriteDebugLine("debug", "FIPS mode");
+            verbose ? log.PrintAndLog("FIPS mode") : log.LogToFile("FIPS mode");
+        }
+        StartCryptoLibraries(fips ? CryptoMode::FIPS : CryptoMode::Normal);
+        WriteDebugLine("debug", "OpenSSL initialized.");
+
+        run.historyFile = FileLocation(run.toolFolder, kHistoryFileName);
+        run.requestFile = FileLocation(run.toolFolder, kRequestFileName);
+        run.responseFile = FileLocation(run.toolFolder, kResponseFileName);
+
+        ThreadInterruptor interruptor;
+        ProgressReceiver progress;
+        const int result = DispatchRoad(run, progress, interruptor);
+        if (result == 0) {
+            log.PrintAndLog("Operation successfully completed.");
+            return 0;
+        }
+        PrintUsageHint(run.programName, log);
+        return result;
+    } catch (...) {
+        // Reported while the debug log still takes the "critical" lines.
+        ReportFailure(log);
+        return kFailed;
+    }
+}
+
+int Run(std::span<const std::string> arguments, ToolRun& run) {
+    ToolLogger& log = *run.log;
+    SetProcessEncodings(GetDeploymentEncodingName());
+    run.toolFolder = GetProgramDirectory();
+    log.Open(run.toolFolder, run.programName);
+    log.PrintAndLog(FormatText(LiteralFormatText(kBanner).Append(kCopyright)).view());
+
+    run.options = ParseCommandLine(arguments, run.toolFolder, log);
+    const CommandLineOptions& options = run.options;
+    if (options.Has(OptionFlag::Help)) {
+        PrintHelp(run.programName, log);
+        log.LogToFile("Help Option.");
+        return 0;
+    }
+    if (options.Has(OptionFlag::HelpFilter)) {
+        PrintFilterHelp(log);
+        return 0;
+    }
+    if (!options.ok) {
+        PrintUsageHint(run.programName, log);
+        return kUsageError;
+    }
+    const ToolLogState logState = log.IsOpen() ? ToolLogState::Open : ToolLogState::Closed;
+    if (const std::optional<OptionRefusal> refusal =
+            FindRefusedCombination(options, run.toolFolder, logState, log)) {
+        log.LogError(refusal->message);
+        if (refusal->hint == UsageHint::Follows) PrintUsageHint(run.programName, log);
+        return kUsageError;
+    }
+    return RunRoads(run);
+}
+
+}  // namespace
+
+int RunFerrio(int argc, const char* const* argv) {
+    ToolRun run;
+    run.log = &ToolLogger::Instance();
+    try {
+        run.programName = argc > 0 && argv[0] != nullptr ? argv[0] : "Ferrio";
+        const std::vector<std::string> arguments(argv + std::min(argc, 1),
+                                                 argv + std::max(argc, 0));
+        return Run(arguments, run);
+    } catch (...) {
+        // A failure of the start-up itself, outside the dispatch's handler.
+        ReportFailure(*run.log);
+        return kFailed;
+    }
+}

@@ -1,0 +1,75 @@
+#include "tool/toollog/log_rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "data/directories/file_item.h"
+#include "testing/scoped_time_zone.h"
+#include "testing/scratch_directory.h"
+
+namespace {
+
+constexpr TimeInterval kHour = 3'600'000'000;
+constexpr TimeInterval kDay = 24 * kHour;
+// 2024-03-05 12:00:00 UTC, the clock the rotations are given.
+constexpr TimeInterval kNow = 1'709'640'000'000'000;
+
+class LogRotationTest : public ::testing::Test {
+protected:
+    void MakeFile(const std::string& name, TimeInterval lastWrite) {
+        std::ofstream(folder_.Join(name)) << name;
+        FileItem(FileLocation(folder_.Join(name))).SetModificationTime(lastWrite);
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    FileLocation Folder() const { return FileLocation(folder_.Path().string()); }
+
+    testing_support::ScopedTimeZone zone_{"UTC"};
+    testing_support::ScratchDirectory folder_;
+};
+
+TEST_F(LogRotationTest, ToolLogsOlderThanTheRetentionGo) {
+    MakeFile("Tool_2024-03-05.log", kNow);
+    MakeFile("Tool_2024-03-04.log", kNow - kDay + kHour);
+    MakeFile("Tool_2024-03-03.log", kNow - kDay - kHour);
+    MakeFile("Other_2024-01-01.log", kNow - 90 * kDay);
+    MakeFile("Tool_notes.txt", kNow - 90 * kDay);
+
+    RotateToolLogs(Folder(), "/opt/tools/Tool.exe", 0, kNow);
+    EXPECT_EQ(Names().size(), 5u) << "a retention of 0 keeps every file";
+
+    RotateToolLogs(Folder(), "/opt/tools/Tool.exe", 1, kNow);
+    EXPECT_EQ(Names(), (std::set<std::string>{"Tool_2024-03-05.log", "Tool_2024-03-04.log",
+                                              "Other_2024-01-01.log", "Tool_notes.txt"}));
+}
+
+TEST_F(LogRotationTest, DebugLogOfAnEarlierDayMovesAsideAndOldCopiesGo) {
+    MakeFile("FerrioDebugOut.txt", kNow - kDay);
+    MakeFile("FerrioDebugOut20240304.txt", kNow - 3 * kDay);
+    MakeFile("FerrioDebugOut20240220.txt", kNow - 14 * kDay);
+
+    RotateDebugLogs(Folder(), 10, kNow);
+    // Yesterday's log replaced the older file of that name; the one of 14 days ago went.
+    EXPECT_EQ(Names(), (std::set<std::string>{"FerrioDebugOut20240304.txt"}));
+    std::ifstream moved(folder_.Join("FerrioDebugOut20240304.txt"));
+    std::string text;
+    moved >> text;
+    EXPECT_EQ(text, "FerrioDebugOut.txt");
+}
+
+TEST_F(LogRotationTest, DebugLogOfTodayStays) {
+    MakeFile("FerrioDebugOut.txt", kNow - 11 * kHour);
+    RotateDebugLogs(Folder(), 10, kNow);
+    EXPECT_EQ(Names(), (std::set<std::string>{"FerrioDebugOut.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "tool/toollog/tool_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "testing/log_capture.h"
+#include "tool/toollog/tool_log_names.h"
+
+namespace {
+
+// A logger on two in-memory streams.
+class ToolLoggerTest : public ::testing::Test {
+protected:
+    ToolLoggerTest()
+        : out_(open_memstream(&outText_, &outSize_)), err_(open_memstream(&errText_, &errSize_)) {}
+    ~ToolLoggerTest() override {
+        std::fclose(out_);
+        std::fclose(err_);
+        std::free(outText_);
+        std::free(errText_);
+    }
+    std::string Out() {
+        std::fflush(out_);
+        return std::string(outText_, outSize_);
+    }
+    std::string Err() {
+        std::fflush(err_);
+        return std::string(errText_, errSize_);
+    }
+
+    char* outText_ = nullptr;
+    std::size_t outSize_ = 0;
+    char* errText_ = nullptr;
+    std::size_t errSize_ = 0;
+    std::FILE* out_;
+    std::FILE* err_;
+    ToolLogger log_{out_, err_};
+};
+
+TEST_F(ToolLoggerTest, ProgressDotLineEndsOnTheStreamOfTheNextMessage) {
+    log_.PrintProgressDot();
+    log_.PrintProgressDot();
+    log_.LogToFile("file only");
+    EXPECT_EQ(Out(), "..");
+    log_.PrintAndLog("after dots");
+    EXPECT_EQ(Out(), "..\nafter dots\n");
+
+    log_.PrintProgressDot();
+    log_.LogError("broken");
+    EXPECT_EQ(Out(), "..\nafter dots\n.");
+    EXPECT_EQ(Err(), "\nERROR: broken\n");
+}
+
+TEST_F(ToolLoggerTest, LineBreaksOfMessagesReachTheConsoleAsLf) {
+    log_.PrintConsoleMessage("one\r\ntwo\r\n");
+    EXPECT_EQ(Out(), "one\ntwo\n\n");
+}
+
+TEST_F(ToolLoggerTest, DebugEchoCopiesFileMessagesToTheDebugChannel) {
+    testing_support::LogCapture capture({"debug", "critical"});
+    log_.PrintAndLog("not echoed");
+    log_.SetDebugEcho(DebugEcho::On);
+    log_.PrintAndLog("shown");
+    log_.LogToFile("filed");
+    log_.PrintConsoleMessage("console only");
+    log_.LogError("failed");
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"debug: shown", "debug: filed",
+                                                         "critical: ERROR: failed"}));
+}
+
+TEST(ToolLogNames, StemAndDatesMakeTheFileNames) {
+    const Date march5{5, 3, 2024};
+    struct Case {
+        const char* program;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"C:\\Tools\\Tool.exe", "Tool_2024-03-05.log"},
+        {"/opt/ferrio/ferrio", "ferrio_2024-03-05.log"},
+        {"./ferrio.tar.gz", "ferrio.tar_2024-03-05.log"},
+        {"", "Ferrio_2024-03-05.log"},
+        {"/opt/.hidden", "Ferrio_2024-03-05.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(ToolLogFileName(ToolLogStem(c.program), march5), c.file);
+    }
+    EXPECT_EQ(RotatedDebugLogFileName(Date{4, 3, 2024}), "FerrioDebugOut20240304.txt");
+}
+
+}  // namespace
