@@ -95,7 +95,11 @@ TestX509 MakeCertificate(const CertificateRequest& request, EVP_PKEY* subjectKey
     if (!altNames.empty()) AddExtension(made, issuer, NID_subject_alt_name, altNames);
 
     Check(X509_sign(made, issuerKey, EVP_sha256()), "X509_sign");
-    return certificate;
+    // The signed certificate caches the subject's whole key as its public key; a copy
+    // decoded from DER holds the public half only, as a certificate read from a file does.
+    TestX509 decoded(X509_dup(made));
+    if (!decoded) Fail("X509_dup");
+    return decoded;
 }
 
 std::string DrainMemoryBIO(BIO* bio) {

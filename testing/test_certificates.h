@@ -31,10 +31,11 @@ enum class CertificateRole { EndEntity, Authority };
 // What to put into a certificate; empty texts and lists are left out. The validity
 // offsets count from now (negative: in the past).
 struct CertificateRequest {
-    std::string commonName;
-    std::string organization;
-    std::vector<std::string> dnsNames;
-    std::vector<std::string> ipAddresses;
+    // The initialisers let callers name only the fields they need under -Wextra.
+    std::string commonName{};
+    std::string organization{};
+    std::vector<std::string> dnsNames{};
+    std::vector<std::string> ipAddresses{};
     long serialNumber = 1;
     std::chrono::seconds notBefore = std::chrono::hours(-1);
     std::chrono::seconds notAfter = std::chrono::hours(24 * 30);
