@@ -74,6 +74,42 @@ inline constexpr std::uint32_t ERROR_SWAPERROR = 999;
 inline constexpr std::uint32_t ERROR_NO_UNICODE_TRANSLATION = 1113;
 inline constexpr std::uint32_t ERROR_TIMEOUT = 1460;
 
+// WinSock codes, which socket failures keep.
+inline constexpr std::uint32_t WSAEINTR = 10004;
+inline constexpr std::uint32_t WSAEBADF = 10009;
+inline constexpr std::uint32_t WSAEACCES = 10013;
+inline constexpr std::uint32_t WSAEFAULT = 10014;
+inline constexpr std::uint32_t WSAEINVAL = 10022;
+inline constexpr std::uint32_t WSAEMFILE = 10024;
+inline constexpr std::uint32_t WSAEWOULDBLOCK = 10035;
+inline constexpr std::uint32_t WSAEINPROGRESS = 10036;
+inline constexpr std::uint32_t WSAEALREADY = 10037;
+inline constexpr std::uint32_t WSAENOTSOCK = 10038;
+inline constexpr std::uint32_t WSAEDESTADDRREQ = 10039;
+inline constexpr std::uint32_t WSAEMSGSIZE = 10040;
+inline constexpr std::uint32_t WSAEPROTOTYPE = 10041;
+inline constexpr std::uint32_t WSAENOPROTOOPT = 10042;
+inline constexpr std::uint32_t WSAEPROTONOSUPPORT = 10043;
+inline constexpr std::uint32_t WSAESOCKTNOSUPPORT = 10044;
+inline constexpr std::uint32_t WSAEOPNOTSUPP = 10045;
+inline constexpr std::uint32_t WSAEPFNOSUPPORT = 10046;
+inline constexpr std::uint32_t WSAEAFNOSUPPORT = 10047;
+inline constexpr std::uint32_t WSAEADDRINUSE = 10048;
+inline constexpr std::uint32_t WSAEADDRNOTAVAIL = 10049;
+inline constexpr std::uint32_t WSAENETDOWN = 10050;
+inline constexpr std::uint32_t WSAENETUNREACH = 10051;
+inline constexpr std::uint32_t WSAENETRESET = 10052;
+inline constexpr std::uint32_t WSAECONNABORTED = 10053;
+inline constexpr std::uint32_t WSAECONNRESET = 10054;
+inline constexpr std::uint32_t WSAENOBUFS = 10055;
+inline constexpr std::uint32_t WSAEISCONN = 10056;
+inline constexpr std::uint32_t WSAENOTCONN = 10057;
+inline constexpr std::uint32_t WSAESHUTDOWN = 10058;
+inline constexpr std::uint32_t WSAETIMEDOUT = 10060;
+inline constexpr std::uint32_t WSAECONNREFUSED = 10061;
+inline constexpr std::uint32_t WSAEHOSTDOWN = 10064;
+inline constexpr std::uint32_t WSAEHOSTUNREACH = 10065;
+
 // HRESULTs, as the unsigned bit patterns that Windows prints.
 inline constexpr std::uint32_t E_NOTIMPL = 0x80004001;
 inline constexpr std::uint32_t E_POINTER = 0x80004003;
