@@ -16,7 +16,7 @@
 
 struct ThrottleSettings {
     std::int64_t bytesPerSecond = 0;  // 0: no throttling header
-    std::string throttleGroup;        // sent only with a non-zero rate
+    std::string throttleGroup{};      // sent only with a non-zero rate
     bool dynamic = false;             // also turns the back channel on
     std::int64_t dynamicMaxBytesPerSecond = 0;
     std::int64_t dynamicMinBytesPerSecond = 0;
