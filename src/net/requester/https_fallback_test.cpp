@@ -62,7 +62,7 @@ TEST_F(HTTPSFallbackTest, ModesChooseTheURLsTried) {
         {"preferred, https in capitals",
          "HTTPS://h/a/site1",
          HTTPSMode::Preferred,
-         {"HTTPS://h/a/site1"}},
+         {"https://h/a/site1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
