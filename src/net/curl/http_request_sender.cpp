@@ -167,14 +167,14 @@ DataReceiver& HTTPRequestSender::StartHeader(std::string_view name) {
     CheckInterrupt();
     Touch();
     headerName_.assign(name);
-    valueLines_.Start();
+    // The value arrives as one stream (Start, Receive, Finish) on the returned receiver.
+    valueFlattener_.Connect(valueString_);
     return valueLines_;
 }
 
 void HTTPRequestSender::EndHeader() {
     CheckInterrupt();
     Touch();
-    valueLines_.Finish();
     if (EqualIgnoringCase(headerName_, "Accept-Encoding")) {
         // libcurl sends it and decodes the answer.
         curl_easy_setopt(easy_.get(), CURLOPT_ACCEPT_ENCODING, headerValue_.c_str());
@@ -340,9 +340,11 @@ int HTTPRequestSender::SeekCallback(void* self, curl_off_t offset, int origin) {
     }
 }
 
-int HTTPRequestSender::SocketCallback(void* self, curl_socket_t, curlsocktype) {
+int HTTPRequestSender::SocketCallback(void* self, curl_socket_t socket, curlsocktype) {
     auto& s = *static_cast<HTTPRequestSender*>(self);
     try {
+        // libcurl reuses a connection only with its socket, so the last new one is current.
+        s.socket_ = socket;
         if (s.RewindBody()) return CURL_SOCKOPT_OK;
         FailRequirement("HTTP/HTTPRequestSender", 237, "false");
     } catch (...) {
@@ -386,10 +388,7 @@ void HTTPRequestSender::ReceiveBodyChunk(const char* data, std::size_t length) {
         headerBlock_.find(kBackChannelRequest) != std::string::npos && IsDirectPlainHTTP()) {
         // Raw bytes belong only on a plain connection straight to the server: never into
         // a TLS stream or to a proxy.
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        if (curl_easy_getinfo(easy_.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-            socket != CURL_SOCKET_BAD)
-            backChannel_.Activate(socket);
+        if (socket_ != CURL_SOCKET_BAD) backChannel_.Activate(socket_);
     }
     headersDone_ = true;
     if (backChannel_.IsActive()) backChannel_.ReportChunk(length, now);

@@ -135,5 +135,6 @@ private:
 
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
     BackChannel backChannel_;
+    curl_socket_t socket_ = CURL_SOCKET_BAD;
     std::int64_t lastActivity_;
 };
