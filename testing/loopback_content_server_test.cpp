@@ -7,6 +7,7 @@
 
 #include "testing/generated_bytes.h"
 #include "testing/loopback_test_client.h"
+#include "testing/test_certificates.h"
 
 namespace testing_support {
 namespace {
@@ -221,6 +222,63 @@ TEST_F(LoopbackContentServerTest, RecordsWhatTheClientSendsAfterTheHead) {
             return requests.size() == 1 && requests[0].sentAfterHead == records;
         },
         10s));
+}
+
+struct TlsMaterial {
+    std::string authorityPEM;
+    std::string strangerPEM;  // a CA that did not issue the server's certificate
+    TlsIdentity identity;
+};
+
+// A test CA and a server certificate for localhost and 127.0.0.1 that it issued, made
+// once for the binary (key generation is slow).
+const TlsMaterial& Tls() {
+    static const TlsMaterial material = [] {
+        const TestCertificate authority = MakeTestAuthority({.commonName = "Loopback Test CA"});
+        const TestCertificate server =
+            IssueTestCertificate(authority, {.commonName = "localhost",
+                                             .dnsNames = {"localhost"},
+                                             .ipAddresses = {"127.0.0.1"},
+                                             .serialNumber = 2});
+        const TestCertificate stranger = MakeTestAuthority({.commonName = "Other CA"});
+        return TlsMaterial{
+            CertificatePEM(authority.certificate.get()),
+            CertificatePEM(stranger.certificate.get()),
+            {CertificatePEM(server.certificate.get()), PrivateKeyPEM(server.key.get())}};
+    }();
+    return material;
+}
+
+TEST(LoopbackHttpsServerTest, ServesAndRecordsOverVerifiedTls) {
+    LoopbackContentServer server(Tls().identity);
+    EXPECT_EQ(server.Url("/a"), "https://127.0.0.1:" + std::to_string(server.Port()) + "/a");
+    constexpr std::size_t kSize = 3 << 20;
+    server.ServeGenerated("/big", kSize);
+    server.ServeBytes("/upload", "stored");
+
+    LoopbackTestClient client(server.Port(), Tls().authorityPEM, "localhost");
+    client.Send(Get("/big"));
+    const ClientResponse big = client.ReadResponse();
+    ASSERT_EQ(big.body.size(), kSize);
+    EXPECT_EQ(FirstGeneratedMismatch(0, big.body), std::nullopt);
+    client.Send("POST /upload HTTP/1.1\r\nHost: localhost\r\nContent-Length: 4\r\n\r\nabcd");
+    EXPECT_EQ(client.ReadResponse().body, "stored");
+
+    const std::vector<RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].connection, requests[0].connection);
+    EXPECT_EQ(requests[1].body, "abcd");
+}
+
+TEST(LoopbackHttpsServerTest, AClientTrustingAnotherAuthorityIsRefused) {
+    LoopbackContentServer server(Tls().identity);
+    EXPECT_THROW(LoopbackTestClient(server.Port(), Tls().strangerPEM, "localhost"),
+                 boost::system::system_error);
+}
+
+TEST(LoopbackHttpsServerTest, AKeyThatIsNoKeyStopsTheConstruction) {
+    const TlsIdentity broken{Tls().identity.certificateChainPEM, "-----BEGIN PRIVATE KEY-----\n"};
+    EXPECT_THROW(LoopbackContentServer{broken}, boost::system::system_error);
 }
 
 }  // namespace
