@@ -15,7 +15,6 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -38,23 +37,25 @@ struct ClientResponse {
 
 class LoopbackTestClient {
 public:
-    using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
-
     // Plain TCP.
-    explicit LoopbackTestClient(std::uint16_t port) : plain_(std::make_unique<Plain>(context_)) {
-        Connect(*plain_, port);
-    }
+    explicit LoopbackTestClient(std::uint16_t port) { Connect(port); }
     // TLS, verifying the server against the CA for the host name.
     LoopbackTestClient(std::uint16_t port, const std::string& authorityPEM,
                        const std::string& hostName) {
+        Connect(port);
+        StartTls(authorityPEM, hostName);
+    }
+
+    // Runs TLS from here on over the connection (as through a proxy's tunnel).
+    void StartTls(const std::string& authorityPEM, const std::string& hostName) {
         tlsContext_.add_certificate_authority(boost::asio::buffer(authorityPEM));
         tlsContext_.set_verify_mode(boost::asio::ssl::verify_peer);
-        tls_ = std::make_unique<TlsStream>(context_, tlsContext_);
-        Connect(boost::beast::get_lowest_layer(*tls_), port);
+        tls_ = std::make_unique<TlsStream>(plain_, tlsContext_);
         tls_->set_verify_callback(boost::asio::ssl::host_name_verification(hostName));
         if (!SSL_set_tlsext_host_name(tls_->native_handle(), hostName.c_str())) {
             throw std::runtime_error("SSL_set_tlsext_host_name failed");
         }
+        plain_.expires_after(kClientPatience);
         Run([&](auto done) {
             tls_->async_handshake(boost::asio::ssl::stream_base::client,
                                   [done](boost::system::error_code error) { done(error, 0); });
@@ -141,7 +142,7 @@ public:
         char byte = 0;
         boost::system::error_code error;
         WithStream([&](auto& stream) {
-            boost::beast::get_lowest_layer(stream).expires_after(period);
+            plain_.expires_after(period);
             stream.async_read_some(boost::asio::buffer(&byte, 1),
                                    [&](boost::system::error_code e, std::size_t) { error = e; });
             context_.restart();
@@ -150,40 +151,32 @@ public:
         return error == boost::beast::error::timeout;
     }
 
-    // Closes the connection without a TLS close_notify.
-    void Close() {
-        boost::system::error_code ignored;
-        WithStream(
-            [&](auto& stream) { boost::beast::get_lowest_layer(stream).socket().close(ignored); });
-    }
-
 private:
-    using Plain = boost::beast::tcp_stream;
+    using TlsStream = boost::asio::ssl::stream<boost::beast::tcp_stream&>;
 
     static bool IsClosedByPeer(const boost::system::error_code& error) {
         return error == boost::asio::error::eof ||
                error == boost::asio::ssl::error::stream_truncated;
     }
 
-    void Connect(boost::beast::tcp_stream& stream, std::uint16_t port) {
-        stream.expires_after(kClientPatience);
+    void Connect(std::uint16_t port) {
+        plain_.expires_after(kClientPatience);
         const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::address_v4::loopback(),
                                                       port);
         Run([&](auto done) {
-            stream.async_connect(endpoint,
+            plain_.async_connect(endpoint,
                                  [done](boost::system::error_code error) { done(error, 0); });
         });
-        stream.socket().set_option(boost::asio::ip::tcp::no_delay(true));
+        plain_.socket().set_option(boost::asio::ip::tcp::no_delay(true));
     }
 
     template <typename Function>
     void WithStream(Function&& function) {
+        plain_.expires_after(kClientPatience);
         if (tls_) {
-            boost::beast::get_lowest_layer(*tls_).expires_after(kClientPatience);
             function(*tls_);
         } else {
-            plain_->expires_after(kClientPatience);
-            function(*plain_);
+            function(plain_);
         }
     }
 
@@ -211,9 +204,9 @@ private:
 
     boost::asio::io_context context_;
     boost::asio::ssl::context tlsContext_{boost::asio::ssl::context::tls_client};
-    std::unique_ptr<Plain> plain_;
-    std::unique_ptr<TlsStream> tls_;
-    std::string pending_;  // received and not yet taken
+    boost::beast::tcp_stream plain_{context_};
+    std::unique_ptr<TlsStream> tls_;  // over plain_ once TLS has started
+    std::string pending_;             // received and not yet taken
 };
 
 }  // namespace testing_support
