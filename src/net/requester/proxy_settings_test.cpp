@@ -2,6 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "crypto/startup/crypto_startup.h"
+#include "net/curl/curl_error.h"
+#include "net/http/unexpected_http_response.h"
+#include "net/requester/download_to_file.h"
+#include "testing/log_capture.h"
+#include "testing/loopback_content_server.h"
+#include "testing/loopback_forward_proxy.h"
+#include "testing/scratch_directory.h"
+
 namespace {
 
 class FixedProxy : public ProxyInfo {
@@ -60,6 +73,86 @@ TEST(ApplyProxyInfoTest, NoHostLeavesTheOptionsAlone) {
     EXPECT_EQ(options.proxy, "before:1");
     EXPECT_FALSE(options.proxyTunnel);
     EXPECT_EQ(options.noProxy, "");
+}
+
+// Downloads through the loopback forward proxy with Basic authentication.
+class ProxyDownloadTest : public ::testing::Test {
+protected:
+    static constexpr std::string_view kPassword = "s3cret:p@ss w0rd";
+
+    void SetUp() override {
+        InitializeCrypto(CryptoMode::Normal);
+        server_.ServeBytes("/gather/proxied", "through the proxy");
+        proxy_.host = "127.0.0.1";
+        proxy_.port = proxyServer_.Port();
+        proxy_.user = "ferrio user";
+        proxy_.methods = "Basic";
+        proxy_.tunnel = false;
+    }
+
+    // Downloads; the text of the failure, or empty on success.
+    std::string Download(std::string_view password) {
+        proxy_.password = password;
+        HTTPRequestOptions options;
+        options.httpsMode = mode_;
+        ApplyProxyInfo(options, proxy_);
+        HTTPRequester requester;
+        try {
+            DownloadToFile(requester, server_.Url("/gather/proxied"), FileLocation(target_),
+                           options);
+            return {};
+        } catch (const DebuggableException& e) {
+            return std::string(e.GetMessageText()) + " / " + e.what();
+        }
+    }
+
+    testing_support::LoopbackContentServer server_;
+    testing_support::LoopbackForwardProxy proxyServer_{"ferrio user", std::string(kPassword)};
+    FixedProxy proxy_;
+    HTTPSMode mode_ = HTTPSMode::AsGiven;
+    testing_support::ScratchDirectory folder_;
+    std::string target_ = folder_.Join("proxied.txt");
+};
+
+TEST_F(ProxyDownloadTest, BasicAuthenticatedDownloadSucceedsForwardedAndTunneled) {
+    for (bool tunnel : {false, true}) {
+        SCOPED_TRACE(tunnel);
+        proxy_.tunnel = tunnel;
+        EXPECT_EQ(Download(kPassword), "");
+        std::ifstream in(target_);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "through the proxy");
+        std::vector<testing_support::ProxiedRequest> requests = proxyServer_.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().outcome, tunnel ? testing_support::ProxyOutcome::Tunneled
+                                                  : testing_support::ProxyOutcome::Forwarded);
+        EXPECT_EQ(requests.back().credentials,
+                  (testing_support::ProxyCredentials{"ferrio user", std::string(kPassword)}));
+    }
+}
+
+TEST_F(ProxyDownloadTest, NoLogLineOrErrorCarriesThePassword) {
+    testing_support::LogCapture capture({"critical", "debug"});
+    const std::string wrong = "wr0ng:p@ss";
+    std::vector<std::string> texts;
+    // Refused forwarded and tunneled, and a failed HTTPS attempt that falls back.
+    for (bool tunnel : {false, true}) {
+        proxy_.tunnel = tunnel;
+        texts.push_back(Download(wrong));
+    }
+    mode_ = HTTPSMode::Preferred;
+    proxy_.tunnel = true;
+    texts.push_back(Download(wrong));
+    EXPECT_TRUE(texts[0].starts_with("Unexpected HTTP response: 407 ")) << texts[0];
+    for (const std::string& text : texts) EXPECT_FALSE(text.empty());
+    std::vector<std::string> lines = capture.Lines();
+    EXPECT_FALSE(lines.empty());
+    texts.insert(texts.end(), lines.begin(), lines.end());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        for (std::string_view secret : {std::string_view(wrong), std::string_view("wr0ng"),
+                                        std::string_view("wr0ng%3ap%40ss")})
+            EXPECT_EQ(text.find(secret), std::string::npos);
+    }
 }
 
 }  // namespace
