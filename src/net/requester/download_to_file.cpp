@@ -1,0 +1,41 @@
+#include "net/requester/download_to_file.h"
+
+#include "data/directories/file_operations.h"
+#include "data/directories/file_replacing_data_sink.h"
+#include "data/readers/data_readers.h"
+#include "net/requester/block_coalescing_receiver.h"
+#include "net/requester/https_fallback.h"
+
+namespace {
+
+constexpr std::size_t kFileBlockSize = 256 * 1024;
+
+}  // namespace
+
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options) {
+    FileReplacingDataSink sink;
+    sink.SetTarget(file, file);
+    // Large writes: the response arrives in blocks of a few kilobytes.
+    BlockCoalescingReceiver blocks(sink, kFileBlockSize);
+    HTTP200ResponseReceiver response(blocks);
+    HTTPExchange exchange{.method = "GET",
+                          .url = std::string(url),
+                          .response = &response,
+                          .body = &GetEmptyDataReader(),
+                          .bodyLength = 0,
+                          .headers = &headers,
+                          .options = &options};
+    try {
+        RequestWithHTTPSFallback(requester, exchange);
+    } catch (...) {
+        // A replacement that failed at the very end leaves its complete temporary file.
+        if (!sink.GetTemporaryLocation().IsEmpty()) DeleteQuietly(sink.GetTemporaryLocation());
+        throw;
+    }
+}
+
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPRequestOptions& options) {
+    DownloadToFile(requester, url, file, HTTPHeaderMap(), options);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Downloads a URL into a file through the requester, HTTPS mode and fallback included.
+// The body streams into a temporary file beside the target, which replaces the target
+// only at the end of a complete 200 answer. Any failure (UnexpectedHTTPResponse, the curl
+// family, StopRequest, file errors) leaves the target untouched, deletes the temporary
+// file and propagates. Runs on the caller's thread.
+
+#include <string_view>
+
+#include "foundation/files/file_location.h"
+#include "net/http/http_header_map.h"
+#include "net/http/http_request_options.h"
+#include "net/requester/http_requester.h"
+
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options);
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPRequestOptions& options);
