@@ -61,10 +61,10 @@ void ConfigureTLSContext(SSL_CTX* context, const HTTPRequestOptions& options) {
         AddCertificateToStoreIfAbsent(SSL_CTX_get_cert_store(context),
                                       options.extraTrustedCertificate);
 
-    // libcurl's context is version-flexible already; only the floor is ours to set.
-    std::uint64_t floor = SSL_OP_NO_SSLv2 | SSL_OP_NO_SSLv3;
-    if (options.tls12Only) floor |= SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1;
-    SSL_CTX_set_options(context, floor);
+    // TLS 1.2 is the floor of every connection (TLS 1.3 keeps OpenSSL's suites), so the
+    // options' TLS-1.2-only choice is always in force.
+    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1)
+        throw SetTLSVersionFloorFailed();
 
     std::string ciphers = GetTLSCipherList();
     if (SSL_CTX_set_cipher_list(context, ciphers.c_str()) != 1) throw SetTLSCipherListFailed();

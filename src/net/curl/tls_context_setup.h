@@ -12,6 +12,7 @@
 #include "net/http/http_request_options.h"
 
 class SetTLSCipherListFailed : public OpenSSLError {};
+class SetTLSVersionFloorFailed : public OpenSSLError {};
 class UseClientCertificateFailed : public OpenSSLError {};
 class UseClientPrivateKeyFailed : public OpenSSLError {};
 class AddExtraChainCertificateFailed : public OpenSSLError {};
