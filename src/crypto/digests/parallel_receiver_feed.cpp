@@ -9,9 +9,10 @@ ParallelReceiverFeed::ParallelReceiverFeed(std::vector<DataReceiver*> callerGrou
                                            std::size_t blockSize)
     : callerGroup_(std::move(callerGroup)),
       helperGroup_(std::move(helperGroup)),
-      blockSize_(blockSize),
-      blocks_{std::make_unique_for_overwrite<char[]>(blockSize),
-              std::make_unique_for_overwrite<char[]>(blockSize)} {
+      blockSize_(blockSize) {
+    for (std::unique_ptr<char[]>& block : blocks_) {
+        block = std::make_unique_for_overwrite<char[]>(blockSize_);
+    }
     helper_ = BeginThread(*this);
 }
 
@@ -38,20 +39,25 @@ void ParallelReceiverFeed::Finish() {
 }
 
 void ParallelReceiverFeed::HandOver() {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return handedBlock_ == nullptr; });
-    if (helperResult_.IsFailed()) {
-        guard.unlock();
-        StopHelper();
-        helperResult_.RethrowIfFailed();
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!failed_) {
+            lengths_[filling_] = filled_;
+            ++handed_;
+            changed_.notify_one();
+            // The next block to fill must have been digested.
+            changed_.wait(guard,
+                          [this] { return handed_ - digested_ < kDigestBlockCount || failed_; });
+        }
+        if (!failed_) {
+            filling_ = (filling_ + 1) % kDigestBlockCount;
+            filled_ = 0;
+            return;
+        }
     }
-    handedBlock_ = blocks_[filling_].get();
-    handedLength_ = filled_;
-    changed_.notify_one();
-    guard.unlock();
-    // The helper is done with the other block: it gave it back before this one went.
-    filling_ = 1 - filling_;
-    filled_ = 0;
+    // The helper has ended on a failure: join it and throw what it caught.
+    StopHelper();
+    helperResult_.RethrowIfFailed();
 }
 
 void ParallelReceiverFeed::StopHelper() {
@@ -67,20 +73,24 @@ void ParallelReceiverFeed::StopHelper() {
 void ParallelReceiverFeed::Invoke() {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
-        changed_.wait(guard, [this] { return handedBlock_ != nullptr || stopping_; });
-        if (!handedBlock_) return;
-        const char* const block = handedBlock_;
-        const std::size_t length = handedLength_;
+        changed_.wait(guard, [this] { return digested_ < handed_ || stopping_; });
+        if (digested_ == handed_) return;
+        const std::size_t index = digested_ % kDigestBlockCount;
+        const char* const block = blocks_[index].get();
+        const std::size_t length = lengths_[index];
         guard.unlock();
+        bool failed = false;
         try {
             for (DataReceiver* receiver : helperGroup_) receiver->Receive(block, block + length);
         } catch (...) {
             helperResult_.CaptureCurrent();
+            failed = true;
         }
         guard.lock();
-        handedBlock_ = nullptr;
+        ++digested_;
+        failed_ = failed;
         changed_.notify_one();
         // The caller throws the failure at its next hand-over or at Finish.
-        if (helperResult_.IsFailed()) return;
+        if (failed) return;
     }
 }

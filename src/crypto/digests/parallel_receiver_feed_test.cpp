@@ -34,19 +34,21 @@ std::string BlockEvents(std::size_t size) {
     return events;
 }
 
-// Feeds the bytes in chunks and finishes. Returns "" when nothing threw, else the call
-// that threw BIOWriteFailed: "R<n>" for the n-th Receive, "F" for Finish.
-std::string Feed(ParallelReceiverFeed& feed, std::string_view bytes, std::size_t chunk) {
-    std::string call;
+// The calls of a stream: the n-th Receive is n, Finish is kFinish.
+constexpr int kFinish = 1000;
+
+// Feeds the bytes in chunks and finishes. Returns the call that threw BIOWriteFailed, or
+// 0 when nothing threw.
+int Feed(ParallelReceiverFeed& feed, std::string_view bytes, std::size_t chunk) {
+    int call = 0;
     try {
-        int receives = 0;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t count = std::min(chunk, bytes.size() - at);
-            call = "R" + std::to_string(++receives);
+            ++call;
             feed.Receive(bytes.data() + at, bytes.data() + at + count);
             at += count;
         }
-        call = "F";
+        call = kFinish;
         feed.Finish();
     } catch (const BIOWriteFailed& error) {
         // OpenSSL's reason, queued on the helper thread, travels with the exception.
@@ -54,7 +56,7 @@ std::string Feed(ParallelReceiverFeed& feed, std::string_view bytes, std::size_t
         EXPECT_NE(text.find("update error"), std::string::npos) << text;
         return call;
     }
-    return "";
+    return 0;
 }
 
 // Fails, as a digest would, once it has had more than `limit` bytes.
@@ -85,7 +87,7 @@ TEST(ParallelReceiverFeed, BothGroupsGetTheWholeStream) {
             RecordingReceiver firstHelper;
             RecordingReceiver secondHelper;
             ParallelReceiverFeed feed({&caller}, {&firstHelper, &secondHelper}, kBlock);
-            EXPECT_EQ(Feed(feed, bytes, chunk), "");
+            EXPECT_EQ(Feed(feed, bytes, chunk), 0);
             EXPECT_EQ(caller.bytes, bytes);
             EXPECT_EQ(firstHelper.bytes, bytes);
             EXPECT_EQ(secondHelper.bytes, bytes);
@@ -101,21 +103,26 @@ TEST(ParallelReceiverFeed, HelperFailureReachesTheCaller) {
         std::size_t failAfter;
         std::size_t size;
         std::size_t chunk;
-        const char* thrownBy;
+        // The failure is thrown by the first hand-over that sees it: no sooner than the
+        // call that handed the failing block over, no later than the one that finds the
+        // ring full, or Finish.
+        int earliest;
+        int latest;
     };
     const Case cases[] = {
-        // The first block is handed over in the third Receive; the hand-over of the second,
-        // in the fifth, waits for the helper and finds the failure.
-        {"first block fails", 0, 100, 7, "R5"},
-        {"last full block fails", 80, 96, 16, "F"},
-        {"partial last block fails", 96, 100, 7, "F"},
+        // Blocks go over in Receive 3, 5, 7 and 10; the fourth waits for a free block.
+        {"first block fails", 0, 200, 7, 3, 10},
+        {"last full block fails", 80, 96, 16, 6, kFinish},
+        {"partial last block fails", 96, 100, 7, kFinish, kFinish},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingReceiver caller;
         FailingReceiver helper(c.failAfter);
         ParallelReceiverFeed feed({&caller}, {&helper}, kBlock);
-        EXPECT_EQ(Feed(feed, Pattern(c.size), c.chunk), c.thrownBy);
+        const int thrownBy = Feed(feed, Pattern(c.size), c.chunk);
+        EXPECT_GE(thrownBy, c.earliest);
+        EXPECT_LE(thrownBy, c.latest);
     }
 }
 
@@ -126,7 +133,7 @@ TEST(ParallelReceiverFeed, AbandonedFeedJoinsItsHelperAfterTheBlockInHand) {
         ParallelReceiverFeed feed({}, {&helper}, kBlock);
         feed.Receive(bytes.data(), bytes.data() + bytes.size());
     }
-    // Two full blocks went over; the partial third stays with the caller.
+    // Both full blocks went over and were digested; the partial third stays behind.
     EXPECT_EQ(helper.bytes, bytes.substr(0, 2 * kBlock));
 }
 
