@@ -6,6 +6,7 @@
 #include "crypto/digests/digest_registry.h"
 
 HashSet& HashSet::SetAlgorithms(std::set<int> algorithms) {
+    parallel_.reset();  // no helper may hold a receiver that goes
     algorithms_ = std::move(algorithms);
     receivers_.clear();
     for (int nid : algorithms_) {

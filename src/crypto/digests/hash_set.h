@@ -1,14 +1,13 @@
 #pragma once
 // HashSet: a DataReceiver that digests one stream with several algorithms at once, with
-// one owned OpenSSLHashReceiver per NID. A stream longer than kParallelDigestThreshold
-// bytes is split between two cores from there on: the calling thread keeps the digests of
-// the lower half of the NIDs (and reads the stream), a helper thread takes the upper half
-// (the SHA-2 digests, the costlier ones; a single digest goes to the helper alone) in
-// blocks. The helper has ended when Finish returns or throws, or when the set is
-// destroyed; its failures are thrown from the Receive that follows them or from Finish.
-// Throws the receivers' exceptions (NewDigestBIOFailed from Start for a NID outside the
-// six known ones) and WindowsPlatform::ThreadError when the helper cannot start. One
-// thread at a time.
+// one owned OpenSSLHashReceiver per NID. Beyond kParallelDigestThreshold bytes, a stream
+// is split between two cores: a helper thread digests the upper half of the NIDs (the
+// larger half, since the calling thread also reads the stream; so SHA-256 beside SHA-1,
+// and a single digest alone) in blocks, the calling thread the rest. The helper has
+// ended when Finish returns or throws, or when the set is destroyed; its failures are
+// thrown from a later Receive or from Finish. Throws the receivers' exceptions
+// (NewDigestBIOFailed from Start for a NID outside the six known ones) and
+// WindowsPlatform::ThreadError when the helper cannot start. One thread at a time.
 
 #include <cstdint>
 #include <map>
