@@ -92,7 +92,8 @@ TEST_F(HashSetTest, LargeStreamsGiveWhatHashBytesGivesInEveryChunkSize) {
 
 TEST_F(HashSetTest, OnlyLargeStreamsStartAHelperAndNoneOutlivesTheStream) {
     const std::string bytes = Pattern(kParallelDigestThreshold + 1);
-    const std::size_t before = ThreadCount();
+    // Helpers of earlier tests have been joined, but may still be listed for a moment.
+    const std::size_t before = ThreadCountSettledAt(1);
     {
         HashSet hashes;
         hashes.SetAlgorithms({64, 672});
