@@ -38,20 +38,23 @@ ODBCErrorClass ClassAfterRecord(ODBCErrorClass carried, const ODBCDiagnosticReco
     return result;
 }
 
-void HideSecret(std::string& text, std::string_view secret) {
-    if (secret.empty()) return;
-    for (std::size_t at = text.find(secret); at != std::string::npos;
+void HideSecrets(std::string& text, std::initializer_list<std::string_view> secrets) {
+    for (const std::string_view secret : secrets) {
+        if (secret.empty()) continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos;
          at = text.find(secret, at + 8)) {
-        text.replace(at, secret.size(), "********");
+            text.replace(at, secret.size(), "********");
+        }
     }
 }
 
-ODBCDiagnosis Diagnose(SQLHANDLE handle, SQLSMALLINT handleType, std::string_view secret) {
+ODBCDiagnosis Diagnose(SQLHANDLE handle, SQLSMALLINT handleType,
+                       std::initializer_list<std::string_view> secrets) {
     ODBCDiagnosis diagnosis;
     if (handle != SQL_NULL_HANDLE) {
         diagnosis = ClassifyDiagnostics(ReadDiagnosticRecords(handleType, handle));
     }
-    HideSecret(diagnosis.text, secret);
+    HideSecrets(diagnosis.text, secrets);
     return diagnosis;
 }
 
@@ -117,18 +120,18 @@ void ThrowClassifiedError(const ODBCDiagnosis& diagnosis) {
 }
 
 void CheckODBCReturn(SQLRETURN code, SQLHANDLE handle, SQLSMALLINT handleType,
-                     std::string_view secret) {
+                     std::initializer_list<std::string_view> secrets) {
     switch (code) {
         case SQL_SUCCESS:
             return;
         case SQL_SUCCESS_WITH_INFO: {
             if (!IsLogChannelEnabled("debug")) return;
-            const ODBCDiagnosis diagnosis = Diagnose(handle, handleType, secret);
+            const ODBCDiagnosis diagnosis = Diagnose(handle, handleType, secrets);
             LogLine("debug") << "Successful ODBC call returned:\n" << diagnosis.text;
             return;
         }
         case SQL_ERROR: {
-            const ODBCDiagnosis diagnosis = Diagnose(handle, handleType, secret);
+            const ODBCDiagnosis diagnosis = Diagnose(handle, handleType, secrets);
             if (IsLogChannelEnabled("debug")) LogLine("debug") << diagnosis.text;
             ThrowClassifiedError(diagnosis);
         }

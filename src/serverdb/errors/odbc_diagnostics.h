@@ -2,13 +2,14 @@
 // The check of ODBC return codes. Success returns; a warning (SQL_SUCCESS_WITH_INFO)
 // logs the handle's diagnostics on the "debug" channel and returns; SQL_ERROR logs them
 // and throws the exception of their class (odbc_exceptions.h); the other codes throw
-// ODBCException with a fixed text. A secret (a password) given to the check is
+// ODBCException with a fixed text. Secrets (a password) given to the check are
 // replaced by "********" wherever a driver's message repeats it. Any thread.
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,4 +50,4 @@ struct ODBCDiagnosis {
 [[noreturn]] void ThrowClassifiedError(const ODBCDiagnosis& diagnosis);
 
 void CheckODBCReturn(SQLRETURN code, SQLHANDLE handle, SQLSMALLINT handleType,
-                     std::string_view secret = {});
+                     std::initializer_list<std::string_view> secrets = {});

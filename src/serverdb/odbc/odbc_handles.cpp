@@ -2,6 +2,7 @@
 
 #include "serverdb/odbc/wide_text.h"
 #include "serverdb/errors/odbc_diagnostics.h"
+#include "serverdb/odbc/connection_string_value.h"
 
 AutoODBCEnvironmentHandle::~AutoODBCEnvironmentHandle() {
     if (handle_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, handle_);
@@ -40,9 +41,14 @@ ODBCConnectionReference::ODBCConnectionReference(
     std::u16string wide = WideFromUTF8(connectionString);
     SQLWCHAR completed[4096];
     SQLSMALLINT completedLength = 0;
-    CheckODBCReturn(SQLDriverConnectW(handle, nullptr,
-                                      WideArgument(wide), SQL_NTS,
-                                      completed, 4096, &completedLength, SQL_DRIVER_NOPROMPT),
-                    handle, SQL_HANDLE_DBC, password);
+    const SQLRETURN code = SQLDriverConnectW(handle, nullptr, WideArgument(wide), SQL_NTS,
+                                             completed, 4096, &completedLength,
+                                             SQL_DRIVER_NOPROMPT);
+    // A driver that repeats the connection string in a message repeats the password in
+    // its written form.
+    const std::string quoted = QuoteConnectionStringValue(password);
+    CheckODBCReturn(code, handle, SQL_HANDLE_DBC,
+                    password.empty() ? std::initializer_list<std::string_view>{}
+                                     : std::initializer_list<std::string_view>{quoted, password});
     connection_->connected = true;
 }
