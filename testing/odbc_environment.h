@@ -24,7 +24,8 @@ public:
     OdbcEnvironment& operator=(const OdbcEnvironment&) = delete;
 
     // A data source of the PostgreSQL server on 127.0.0.1 and the port, through the
-    // driver of the given section; replaces one of the same name.
+    // driver of the given section, logging in as the superuser unless the connection
+    // string names a user; replaces one of the same name.
     void AddPostgresDataSource(std::string_view name, int port, std::string_view database,
                                std::string_view driverSection = kPostgresDriverSection);
     // A data source of an SQLite database file.

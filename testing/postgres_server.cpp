@@ -1,6 +1,8 @@
 #include "testing/postgres_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -35,6 +37,53 @@ int FreeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+// A cluster made by initdb, kept under the temporary folder for later test runs and
+// made under an exclusive lock, so that concurrent test processes make it once.
+std::filesystem::path InitdbCache(bool asPostgresUser) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("ferrio-pg15-initdb-" + std::to_string(geteuid()));
+    const std::filesystem::path cluster = folder / "data";
+    const std::string lockPath = folder.string() + ".lock";
+    const int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock < 0) throw std::system_error(errno, std::generic_category(), "open " + lockPath);
+    if (flock(lock, LOCK_EX) != 0) {
+        close(lock);
+        throw std::system_error(errno, std::generic_category(), "flock " + lockPath);
+    }
+    try {
+        if (!std::filesystem::exists(cluster / "PG_VERSION")) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            std::vector<std::string> command = {std::string(kBinaryFolder) + "initdb",
+                                                "-D",
+                                                cluster.string(),
+                                                "-U",
+                                                "postgres",
+                                                "--auth=trust",
+                                                "--no-sync",
+                                                "--encoding=UTF8",
+                                                "--locale=C"};
+            if (asPostgresUser) {
+                const passwd* user = getpwnam("postgres");
+                if (user == nullptr) {
+                    throw std::runtime_error("no \"postgres\" system user: run scripts/setup");
+                }
+                if (chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
+                    throw std::system_error(errno, std::generic_category(), "chown " + folder.string());
+                }
+                command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
+            }
+            RunProgramChecked(command);
+        }
+    } catch (...) {
+        close(lock);
+        throw;
+    }
+    close(lock);
+    return cluster;
+}
+
 std::filesystem::path MakeServerFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ferrio-pg-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -66,12 +115,13 @@ PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopba
         if (asPostgresUser_) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
         return command;
     };
-    RunProgramChecked(asServerUser({std::string(kBinaryFolder) + "initdb", "-D",
-                                    dataFolder_.string(), "-U", "postgres", "--auth=trust",
-                                    "--no-sync", "--encoding=UTF8", "--locale=C"}));
+    // initdb takes seconds and every test process would run it (ctest runs each test
+    // case alone), so its result is kept once per user and copied.
+    const std::filesystem::path cluster = InitdbCache(asPostgresUser_);
+    RunProgramChecked(asServerUser({"cp", "-a", cluster.string(), dataFolder_.string()}));
     {
-        // Loopback only, and every login by password except the superuser's: roles
-        // without a password are made for trust-style tests by the schema itself.
+        // Loopback only: the superuser is trusted, every other role logs in with its
+        // password, so that tests of credentials see them checked.
         std::ofstream hba(dataFolder_ / "pg_hba.conf");
         hba << "local all postgres trust\n"
                "host all postgres 127.0.0.1/32 trust\n"

@@ -1,7 +1,9 @@
 #pragma once
-// A PostgreSQL server for the tests of one binary: initdb into a temporary folder (as
-// the "postgres" system user when the tests run as root), trust authentication for
-// 127.0.0.1 only, a port the OS picked, no fsync. SharedPostgresServer starts it on
+// A PostgreSQL server for the tests of one process: a cluster in a temporary folder,
+// copied from one initdb result kept per user (initdb runs as the "postgres" system
+// user when the tests run as root, as does the server), listening on 127.0.0.1 only at
+// a port the OS picked, without fsync. The superuser "postgres" is trusted; other roles
+// log in with their passwords. SharedPostgresServer starts it on
 // first use and stops it, removing its folder, at process exit. Failing to start it
 // throws std::runtime_error with the tools' output: the packages come from
 // scripts/setup. One thread at a time.
