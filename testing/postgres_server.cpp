@@ -22,21 +22,6 @@ namespace {
 
 constexpr const char* kBinaryFolder = "/usr/lib/postgresql/15/bin/";
 
-int FreeLoopbackPort() {
-    const int socketDescriptor = socket(AF_INET, SOCK_STREAM, 0);
-    if (socketDescriptor < 0) throw std::system_error(errno, std::generic_category(), "socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool ok =
-        bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(socketDescriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(socketDescriptor);
-    if (!ok) throw std::runtime_error("no free loopback port for PostgreSQL");
-    return ntohs(address.sin_port);
-}
-
 // A cluster made by initdb, kept under the temporary folder for later test runs and
 // made under an exclusive lock, so that concurrent test processes make it once.
 std::filesystem::path InitdbCache(bool asPostgresUser) {
@@ -165,6 +150,21 @@ void PostgresServer::RunSqlFile(std::string_view database,
 
 void PostgresServer::CreateDatabase(std::string_view name) const {
     RunSql("postgres", "CREATE DATABASE \"" + std::string(name) + "\"");
+}
+
+int FreeLoopbackPort() {
+    const int socketDescriptor = socket(AF_INET, SOCK_STREAM, 0);
+    if (socketDescriptor < 0) throw std::system_error(errno, std::generic_category(), "socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok =
+        bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socketDescriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(socketDescriptor);
+    if (!ok) throw std::runtime_error("no free loopback port for PostgreSQL");
+    return ntohs(address.sin_port);
 }
 
 PostgresServer& SharedPostgresServer() {

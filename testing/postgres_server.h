@@ -40,4 +40,7 @@ private:
 
 PostgresServer& SharedPostgresServer();
 
+// A port on 127.0.0.1 that nothing listened on when it was asked for.
+int FreeLoopbackPort();
+
 }  // namespace testing_support
