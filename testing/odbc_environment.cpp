@@ -60,11 +60,8 @@ void OdbcEnvironment::AddPostgresDataSource(std::string_view name, int port,
     WriteDataSources();
 }
 
-void OdbcEnvironment::AddSQLiteDataSource(std::string_view name,
-                                          const std::filesystem::path& file) {
-    dataSources_.insert_or_assign(std::string(name), "Driver=" + std::string(kSQLiteDriverSection) +
-                                                         "\nDatabase=" + file.string() + "\n");
-    WriteDataSources();
+std::string OdbcEnvironment::SQLiteConnectionString(const std::filesystem::path& file) const {
+    return "Driver={" + std::string(kSQLiteDriverSection) + "};Database=" + file.string();
 }
 
 void OdbcEnvironment::WriteDataSources() const {

@@ -3,7 +3,9 @@
 // folder, named by ODBCSYSINI and ODBCINI for the process's life. The drivers are the
 // installed psqlODBC (Unicode) and SQLite ODBC libraries, the first also under a
 // section name that marks it as a DXQ driver. SharedOdbcEnvironment makes it on first
-// use, before the driver manager reads anything. One thread at a time.
+// use, before the driver manager reads anything; data sources are added before their
+// first use and never changed, since the driver manager keeps what it has read. One
+// thread at a time.
 
 #include <filesystem>
 #include <map>
@@ -28,8 +30,9 @@ public:
     // string names a user; replaces one of the same name.
     void AddPostgresDataSource(std::string_view name, int port, std::string_view database,
                                std::string_view driverSection = kPostgresDriverSection);
-    // A data source of an SQLite database file.
-    void AddSQLiteDataSource(std::string_view name, const std::filesystem::path& file);
+    // The connection string of an SQLite database file through its driver, without a
+    // data source: the driver manager keeps data sources it has read for the process.
+    std::string SQLiteConnectionString(const std::filesystem::path& file) const;
     const std::filesystem::path& Folder() const { return folder_; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // The server database of the tests: one PostgreSQL database with the fixture schema
 // (testing/server_database_schema.sql) per test binary, reached through the data source
-// "FerrioServer". Each test starts from empty tables, one DBINFO row of the required
+// "FerrioServer" (and "FerrioDXQ"). Each test starts from empty tables, one DBINFO row of the required
 // version, the action site's row and a CP1 collation, and runs its own SQL as the
 // superuser through an ODBC connection of its own. Header-only: the serverdb test
 // binary compiles it with the serverdb library. One test thread.
@@ -21,19 +21,27 @@ namespace testing_support {
 
 inline constexpr std::string_view kServerDatabase = "ferrio_server";
 inline constexpr std::string_view kServerDataSource = "FerrioServer";
+// The same database through a driver section whose name marks it as DXQ.
+inline constexpr std::string_view kDXQDataSource = "FerrioDXQ";
+// A port on which nothing listens.
+inline constexpr std::string_view kClosedPortDataSource = "FerrioClosed";
 
 inline std::filesystem::path ServerDatabaseSchemaFile() {
     return std::filesystem::path(__FILE__).parent_path() / "server_database_schema.sql";
 }
 
-// Makes the database and its data source once per test binary.
+// Makes the database and its data sources once per test binary, before the driver
+// manager reads them.
 inline void EnsureServerDatabase() {
     static const bool made = [] {
         const PostgresServer& server = SharedPostgresServer();
         server.CreateDatabase(kServerDatabase);
         server.RunSqlFile(kServerDatabase, ServerDatabaseSchemaFile());
-        SharedOdbcEnvironment().AddPostgresDataSource(kServerDataSource, server.Port(),
-                                                      kServerDatabase);
+        OdbcEnvironment& odbc = SharedOdbcEnvironment();
+        odbc.AddPostgresDataSource(kServerDataSource, server.Port(), kServerDatabase);
+        odbc.AddPostgresDataSource(kDXQDataSource, server.Port(), kServerDatabase,
+                                   kDXQDriverSection);
+        odbc.AddPostgresDataSource(kClosedPortDataSource, FreeLoopbackPort(), kServerDatabase);
         return true;
     }();
     (void)made;

@@ -25,9 +25,6 @@ constexpr std::string_view kAwkwardPassword = "pa;ss}w=rd;UID=postgres";
 class ServerDatabaseSettingsTest : public ServerDatabaseTest {
 protected:
     ServerDatabaseSettingsTest() {
-        testing_support::SharedOdbcEnvironment().AddPostgresDataSource(
-            "FerrioDXQ", testing_support::SharedPostgresServer().Port(), testing_support::kServerDatabase,
-            testing_support::kDXQDriverSection);
         static const bool roleMade = [] {
             // The driver keeps the braces of "UID={ferrio}" in the user name.
             testing_support::SharedPostgresServer().RunSql(testing_support::kServerDatabase,
@@ -124,12 +121,8 @@ TEST_F(ServerDatabaseSettingsTest, AwkwardPasswordConnectsAndStaysOutOfEveryLog)
 }
 
 TEST_F(ServerDatabaseSettingsTest, ClosedPortIsAConnectionError) {
-    // A port that was free a moment ago has no listener.
-    const int closedPort = testing_support::FreeLoopbackPort();
-    testing_support::SharedOdbcEnvironment().AddPostgresDataSource("FerrioClosed", closedPort,
-                                                                    "nothing");
     ServerDatabaseSettings settings;
-    settings.dataSourceName = "FerrioClosed";
+    settings.dataSourceName = testing_support::kClosedPortDataSource;
     try {
         (void)OpenServerDatabase(settings);
         FAIL() << "connected";
