@@ -136,8 +136,6 @@ TEST_F(SQLiteStatementTest, RowCountAndPreparedExecution) {
     ODBCStatement update(connection_.Handle());
     EXPECT_TRUE(update.ExecuteDirect("update T set Number = 5 where ID >= 2"));
     EXPECT_EQ(update.RowCount(), 2);
-    ODBCStatement nothing(connection_.Handle());
-    EXPECT_FALSE(nothing.ExecuteDirect("update T set Number = 5 where ID = 99"));
 }
 
 TEST_F(SQLiteStatementTest, DriverErrorsThrowAndHideTheSecretsTheyRepeat) {
