@@ -86,9 +86,11 @@ CREATE TABLE USERINFO (ID integer, Name varchar(256), IsDeleted smallint DEFAULT
 CREATE TABLE CUSTOM_SITE_WRITERS (SiteID integer, UserID integer, IsDeleted smallint DEFAULT 0);
 CREATE TABLE CERTIFICATES (ID integer, Certificate text, IsDeleted smallint DEFAULT 0);
 
--- The rows that fetch_sites answers, in the server's column order; Ord orders them.
+-- The rows that fetch_sites answers, in the server's column order; Ord orders them,
+-- and a row with a ForFlag is answered only to a call with that flag.
 CREATE TABLE FETCH_SITES_ROWS (
     Ord serial,
+    ForFlag integer,
     SiteID integer,
     Column2 integer,
     Name varchar(128),
@@ -121,7 +123,7 @@ LANGUAGE sql STABLE AS $$
     SELECT SiteID, Column2, Name, EffectiveName, GatherURL, Column6, Version, Flag8,
            SearchFlag, Flag10, Text11, Time12, Time13, Code14, Column15, Column16,
            Text17, Text18, Text19, Text20, Search21
-    FROM FETCH_SITES_ROWS ORDER BY Ord
+    FROM FETCH_SITES_ROWS WHERE ForFlag IS NULL OR ForFlag = flag ORDER BY Ord
 $$;
 
 CREATE TABLE FIXTURE_DATABASE_PROPERTIES (Name varchar(32) PRIMARY KEY, Value text);
