@@ -25,7 +25,8 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = 0;
@@ -35,8 +36,8 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     ProgramResult result;
     if (spawned != 0) {
         close(pipeEnds[0]);
-        result.output = "cannot start " + arguments.front() + ": " +
-                        std::generic_category().message(spawned);
+        result.output =
+            "cannot start " + arguments.front() + ": " + std::generic_category().message(spawned);
         return result;
     }
     char buffer[4096];

@@ -55,8 +55,7 @@ void OdbcEnvironment::AddPostgresDataSource(std::string_view name, int port,
     dataSources_.insert_or_assign(
         std::string(name), "Driver=" + std::string(driverSection) +
                                "\nServername=127.0.0.1\nPort=" + std::to_string(port) +
-                               "\nDatabase=" + std::string(database) +
-                               "\nUsername=postgres\n");
+                               "\nDatabase=" + std::string(database) + "\nUsername=postgres\n");
     WriteDataSources();
 }
 

@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,9 +25,8 @@ constexpr const char* kBinaryFolder = "/usr/lib/postgresql/15/bin/";
 // A cluster made by initdb, kept under the temporary folder for later test runs and
 // made under an exclusive lock, so that concurrent test processes make it once.
 std::filesystem::path InitdbCache(bool asPostgresUser) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("ferrio-pg15-initdb-" + std::to_string(geteuid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("ferrio-pg15-initdb-" + std::to_string(geteuid()));
     const std::filesystem::path cluster = folder / "data";
     const std::string lockPath = folder.string() + ".lock";
     const int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
@@ -55,7 +54,8 @@ std::filesystem::path InitdbCache(bool asPostgresUser) {
                     throw std::runtime_error("no \"postgres\" system user: run scripts/setup");
                 }
                 if (chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
-                    throw std::system_error(errno, std::generic_category(), "chown " + folder.string());
+                    throw std::system_error(errno, std::generic_category(),
+                                            "chown " + folder.string());
                 }
                 command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
             }
@@ -84,14 +84,15 @@ std::filesystem::path MakeServerFolder() {
 PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopbackPort()) {
     dataFolder_ = folder_ / "data";
     if (!std::filesystem::exists(std::string(kBinaryFolder) + "initdb")) {
-        throw std::runtime_error(std::string("PostgreSQL 15 is not installed (no ") + kBinaryFolder +
-                                 "initdb): run scripts/setup");
+        throw std::runtime_error(std::string("PostgreSQL 15 is not installed (no ") +
+                                 kBinaryFolder + "initdb): run scripts/setup");
     }
     // The server refuses to run as root; the package's system user owns the folder.
     asPostgresUser_ = geteuid() == 0;
     if (asPostgresUser_) {
         const passwd* user = getpwnam("postgres");
-        if (user == nullptr) throw std::runtime_error("no \"postgres\" system user: run scripts/setup");
+        if (user == nullptr)
+            throw std::runtime_error("no \"postgres\" system user: run scripts/setup");
         if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) {
             throw std::system_error(errno, std::generic_category(), "chown " + folder_.string());
         }
@@ -121,8 +122,13 @@ PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopba
 }
 
 PostgresServer::~PostgresServer() {
-    std::vector<std::string> command = {std::string(kBinaryFolder) + "pg_ctl", "-D",
-                                        dataFolder_.string(), "-m", "immediate", "-w", "stop"};
+    std::vector<std::string> command = {std::string(kBinaryFolder) + "pg_ctl",
+                                        "-D",
+                                        dataFolder_.string(),
+                                        "-m",
+                                        "immediate",
+                                        "-w",
+                                        "stop"};
     if (asPostgresUser_) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
     (void)RunProgram(command);
     std::error_code ignored;
@@ -130,8 +136,18 @@ PostgresServer::~PostgresServer() {
 }
 
 std::vector<std::string> PostgresServer::PsqlCommand(std::string_view database) const {
-    return {std::string(kBinaryFolder) + "psql", "-X", "-q", "-h", "127.0.0.1", "-p",
-            std::to_string(port_), "-U", "postgres", "-v", "ON_ERROR_STOP=1", "-d",
+    return {std::string(kBinaryFolder) + "psql",
+            "-X",
+            "-q",
+            "-h",
+            "127.0.0.1",
+            "-p",
+            std::to_string(port_),
+            "-U",
+            "postgres",
+            "-v",
+            "ON_ERROR_STOP=1",
+            "-d",
             std::string(database)};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The server database of the tests: one PostgreSQL database with the fixture schema
 // (testing/server_database_schema.sql) per test binary, reached through the data source
-// "FerrioServer" (and "FerrioDXQ"). Each test starts from empty tables, one DBINFO row of the required
-// version, the action site's row and a CP1 collation, and runs its own SQL as the
+// "FerrioServer" (and "FerrioDXQ"). Each test starts from empty tables, one DBINFO row of the
+// required version, the action site's row and a CP1 collation, and runs its own SQL as the
 // superuser through an ODBC connection of its own. Header-only: the serverdb test
 // binary compiles it with the serverdb library. One test thread.
 
@@ -79,8 +79,8 @@ protected:
                 char probe = 0;
                 // A zero-length read tells NULL apart from the empty text.
                 (void)SQLGetData(statement.Handle(), column, SQL_C_CHAR, &probe, 0, &indicator);
-                rows += indicator == SQL_NULL_DATA ? std::string("NULL")
-                                                   : statement.GetText(column);
+                rows +=
+                    indicator == SQL_NULL_DATA ? std::string("NULL") : statement.GetText(column);
             }
             rows += '\n';
         }

@@ -41,9 +41,9 @@ std::string Required(std::optional<std::string> contents, std::string_view name)
 
 NoSuchAdminFieldException::NoSuchAdminFieldException(std::string_view name)
     : ExceptionPL(UTF8Message{
-          FormatText(LiteralFormatText(
-                         "The requested AdminField ({name}) does not exist in the database.")
-                         .Append(name))
+          FormatText(
+              LiteralFormatText("The requested AdminField ({name}) does not exist in the database.")
+                  .Append(name))
               .view()}) {}
 
 bool AdminFieldNameLess::operator()(std::string_view a, std::string_view b) const {
@@ -63,8 +63,7 @@ std::string ReadAdminFieldContents(const ServerDatabase& database, std::string_v
     return Required(SelectAdminFieldContents(database.GetConnectionHandle(), name), name);
 }
 
-std::string ReadAdminFieldContentsAnyState(const ServerDatabase& database,
-                                           std::string_view name) {
+std::string ReadAdminFieldContentsAnyState(const ServerDatabase& database, std::string_view name) {
     return Required(SelectAdminFieldContentsAnyState(database.GetConnectionHandle(), name), name);
 }
 

@@ -49,10 +49,9 @@ protected:
 TEST_F(AdminFieldsTest, ReadsOneFieldLiveOrInAnyState) {
     const auto database = Open();
     EXPECT_EQ(ReadAdminField(*database, kAdminFieldMasthead), std::string(3000, 'm'));
-    EXPECT_EQ(ReadAdminFieldAnyState(*database, kAdminFieldSiteCertificate),
-              "deleted certificate");
-    EXPECT_FALSE(ReadAdminFieldOptional(database->GetConnectionHandle(),
-                                        kAdminFieldSiteCertificate));
+    EXPECT_EQ(ReadAdminFieldAnyState(*database, kAdminFieldSiteCertificate), "deleted certificate");
+    EXPECT_FALSE(
+        ReadAdminFieldOptional(database->GetConnectionHandle(), kAdminFieldSiteCertificate));
     EXPECT_EQ(ReadAdminFieldOptional(database->GetConnectionHandle(), 66), "30");
 
     struct Case {
@@ -104,17 +103,16 @@ TEST_F(AdminFieldsTest, DXQBackEndSendsItsMergeStatement) {
     testing_support::LogCapture log({"database"});
     EXPECT_THROW(UpdateAdminField(*database, "Masthead", "x"), ODBCException);
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_NE(
-        std::find(lines.begin(), lines.end(),
-                  "database: merge into adminfields as a using table (values (cast(? as "
-                  "varchar(32)),cast(? as clob(2G)))) v(p_FieldName,p_FieldContents) on "
-                  "a.FieldName=v.p_FieldName when matched then update set (FieldName, "
-                  "FieldContents, ManyVersion,OriginServerID,OriginSequence,IsDeleted)=("
-                  "v.p_FieldName,v.p_FieldContents,dbo.fn_IncrementManyVersion( ManyVersion "
-                  "),NULL,NULL,0) when not matched then insert(FieldName,FieldContents,"
-                  "ManyVersion,IsDeleted) values(v.p_FieldName,v.p_FieldContents,"
-                  "dbo.fn_IncrementManyVersion( x'00000000' ),0) "),
-        lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "database: merge into adminfields as a using table (values (cast(? as "
+                        "varchar(32)),cast(? as clob(2G)))) v(p_FieldName,p_FieldContents) on "
+                        "a.FieldName=v.p_FieldName when matched then update set (FieldName, "
+                        "FieldContents, ManyVersion,OriginServerID,OriginSequence,IsDeleted)=("
+                        "v.p_FieldName,v.p_FieldContents,dbo.fn_IncrementManyVersion( ManyVersion "
+                        "),NULL,NULL,0) when not matched then insert(FieldName,FieldContents,"
+                        "ManyVersion,IsDeleted) values(v.p_FieldName,v.p_FieldContents,"
+                        "dbo.fn_IncrementManyVersion( x'00000000' ),0) "),
+              lines.end());
 }
 
 }  // namespace

@@ -43,10 +43,9 @@ std::uint32_t CodePageFromLocaleQuery(const ServerDatabase& database) {
 }  // namespace
 
 std::uint32_t AnsiCodePageOfLocale(std::uint32_t localeId) {
-    const auto* found = std::find_if(std::begin(kLocaleCodePages), std::end(kLocaleCodePages),
-                                     [&](const LocaleCodePage& entry) {
-                                         return entry.localeId == localeId;
-                                     });
+    const auto* found =
+        std::find_if(std::begin(kLocaleCodePages), std::end(kLocaleCodePages),
+                     [&](const LocaleCodePage& entry) { return entry.localeId == localeId; });
     return found == std::end(kLocaleCodePages) ? 0 : found->codePage;
 }
 

@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kVersionPrefix = "Razazirevu ";
 // Where the version text's requirement checks are reported, as the server's own
 // programs report them, so that one search finds both.
-constexpr const char* kRequirementSource = "Shared\\Database\\Queries\\Metadata\\GetDatabaseVersion";
+constexpr const char* kRequirementSource =
+    "Shared\\Database\\Queries\\Metadata\\GetDatabaseVersion";
 
 std::string ReadVersionText(SQLHDBC connection) {
     try {
@@ -36,8 +37,8 @@ DatabaseVersion ParseDatabaseVersion(std::string_view text) {
         FailRequirement(kRequirementSource, 51, "StartsWith( version, U8( \"Razazirevu \" ) )");
     }
     bool validVersion = false;
-    const VersionNumber number = ParseVersionNumber(text.substr(kVersionPrefix.size()),
-                                                    validVersion);
+    const VersionNumber number =
+        ParseVersionNumber(text.substr(kVersionPrefix.size()), validVersion);
     if (!validVersion) FailRequirement(kRequirementSource, 54, "validVersion");
     DatabaseVersion version;
     version.text = text;

@@ -157,9 +157,8 @@ TEST_F(DatabaseChecksTest, CodePageOfTheDatabaseMustMatchTheApplications) {
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(row.collation) + " " + row.localeId);
         Sql(std::string("UPDATE FIXTURE_DATABASE_PROPERTIES SET Value = '") + row.collation +
-            "' WHERE Name = 'collation';" +
-            "UPDATE FIXTURE_DATABASE_PROPERTIES SET Value = '" + row.localeId +
-            "' WHERE Name = 'LCID'");
+            "' WHERE Name = 'collation';" + "UPDATE FIXTURE_DATABASE_PROPERTIES SET Value = '" +
+            row.localeId + "' WHERE Name = 'LCID'");
         testing_support::ScopedEnvironment codePage("DEBUG_CODEPAGE", row.debugCodePage);
         const auto database = Open();
         if (row.expectedMessage == nullptr) {

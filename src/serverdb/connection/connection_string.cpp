@@ -27,8 +27,8 @@ std::string BuildConnectionString(const ServerDatabaseSettings& settings,
         text += settings.server;
         if (!isDXQ && !settings.port.empty()) text += "," + settings.port;
     } else {
-        text = "DSN=" + (settings.databaseName.empty() ? std::string("CVENT")
-                                                       : settings.databaseName) +
+        text = "DSN=" +
+               (settings.databaseName.empty() ? std::string("CVENT") : settings.databaseName) +
                ";CurrentSchema=DBO;CurrentFunctionPath=DBO";
     }
 

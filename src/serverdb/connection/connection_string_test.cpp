@@ -57,9 +57,7 @@ TEST(ConnectionStringTest, FormsOfTheSettings) {
         {"native client driver", driver, NativeClient::Installed,
          "Driver={SQL Server Native Client 11.0};Server=db.example,1433;Trusted_Connection=yes;"
          "Database=CVEnterprise"},
-        {"DXQ driver",
-         dxqDriver,
-         NativeClient::Absent,
+        {"DXQ driver", dxqDriver, NativeClient::Absent,
          "Driver={Norlund DXQ ODBC Driver - DXQCOPY1};CurrentSchema=DBO;CurrentFunctionPath=DBO;"
          "Hostname=db.example;Protocol=IPC;Database=CVENT;Port=50000"},
         {"DXQ data source named by the database", dxqByDatabase, NativeClient::Absent,

@@ -13,8 +13,8 @@ bool IsDXQDataSource(std::string_view dataSourceName) {
         SQLWCHAR description[33] = {};
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT descriptionLength = 0;
-        const SQLRETURN code = SQLDataSourcesW(environment->Get(), direction, name, 33,
-                                               &nameLength, description, 33, &descriptionLength);
+        const SQLRETURN code = SQLDataSourcesW(environment->Get(), direction, name, 33, &nameLength,
+                                               description, 33, &descriptionLength);
         if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO) return false;
         direction = SQL_FETCH_NEXT;
         const auto text = [](const SQLWCHAR* units) {

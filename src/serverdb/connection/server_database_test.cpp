@@ -27,12 +27,12 @@ protected:
     ServerDatabaseSettingsTest() {
         static const bool roleMade = [] {
             // The driver keeps the braces of "UID={ferrio}" in the user name.
-            testing_support::SharedPostgresServer().RunSql(testing_support::kServerDatabase,
-                            "CREATE ROLE \"{ferrio}\" LOGIN PASSWORD '" +
-                                std::string(kAwkwardPassword) +
-                                "'; GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"{ferrio}\";"
-                                "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON "
-                                "TABLES TO \"{ferrio}\"");
+            testing_support::SharedPostgresServer().RunSql(
+                testing_support::kServerDatabase,
+                "CREATE ROLE \"{ferrio}\" LOGIN PASSWORD '" + std::string(kAwkwardPassword) +
+                    "'; GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"{ferrio}\";"
+                    "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON "
+                    "TABLES TO \"{ferrio}\"");
             return true;
         }();
         (void)roleMade;
@@ -44,8 +44,8 @@ protected:
     }
     std::string StoredValue(std::string_view name) {
         std::string value;
-        EXPECT_TRUE(
-            ReadRegistryString(RegistryRoot::LocalMachine, ServerDatabaseRegistryKey(), name, value));
+        EXPECT_TRUE(ReadRegistryString(RegistryRoot::LocalMachine, ServerDatabaseRegistryKey(),
+                                       name, value));
         return value;
     }
 

@@ -42,7 +42,7 @@ void HideSecrets(std::string& text, std::initializer_list<std::string_view> secr
     for (const std::string_view secret : secrets) {
         if (secret.empty()) continue;
         for (std::size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + 8)) {
+             at = text.find(secret, at + 8)) {
             text.replace(at, secret.size(), "********");
         }
     }
@@ -76,8 +76,7 @@ ODBCDiagnosis ClassifyDiagnostics(std::span<const ODBCDiagnosticRecord> records)
     return diagnosis;
 }
 
-std::vector<ODBCDiagnosticRecord> ReadDiagnosticRecords(SQLSMALLINT handleType,
-                                                        SQLHANDLE handle) {
+std::vector<ODBCDiagnosticRecord> ReadDiagnosticRecords(SQLSMALLINT handleType, SQLHANDLE handle) {
     std::vector<ODBCDiagnosticRecord> records;
     for (SQLSMALLINT number = 1;; ++number) {
         SQLCHAR state[6] = {};

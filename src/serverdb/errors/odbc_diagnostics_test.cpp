@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "serverdb/errors/odbc_exceptions.h"
@@ -23,28 +23,33 @@ TEST(ODBCDiagnosticsTest, ClassOfTheRecordsCarriedFromRecordToRecord) {
         {"syntax error", {{"42000", 102, "Syntax"}}, ODBCErrorClass::Generic},
         {"time-out", {{"S1T00", 0, "t"}}, ODBCErrorClass::TimeOut},
         {"refused connection", {{"08001", 101, "c"}}, ODBCErrorClass::ConnectionError},
-        {"lost link carried", {{"08S01", 0, "a"}, {"42000", 0, "b"}},
+        {"lost link carried",
+         {{"08S01", 0, "a"}, {"42000", 0, "b"}},
          ODBCErrorClass::ConnectionError},
         {"login to a missing database", {{"37000", 4060, "x"}}, ODBCErrorClass::ConnectionError},
         {"37000 with another error", {{"37000", 4061, "x"}}, ODBCErrorClass::Generic},
         {"DXQ database missing", {{"08004", -30061, "x"}}, ODBCErrorClass::DXQDatabaseMissing},
-        {"DXQ database missing by 08001", {{"08001", -1013, "x"}},
+        {"DXQ database missing by 08001",
+         {{"08001", -1013, "x"}},
          ODBCErrorClass::DXQDatabaseMissing},
-        {"DXQ folder missing", {{"58031", -1031, "x"}},
+        {"DXQ folder missing",
+         {{"58031", -1031, "x"}},
          ODBCErrorClass::DXQDatabaseDirectoryMissing},
-        {"reset connection", {{"01000", 10054, "x"}, {"HY000", 0, "y"}},
+        {"reset connection",
+         {{"01000", 10054, "x"}, {"HY000", 0, "y"}},
          ODBCErrorClass::ConnectionError},
         {"deadlock", {{"40001", 1205, "x"}}, ODBCErrorClass::Deadlock},
         {"restoring", {{"42000", 922, "x"}}, ODBCErrorClass::DatabaseRestoring},
-        {"invalid object whatever the state", {{"HY000", 208, "x"}},
-         ODBCErrorClass::InvalidObject},
-        {"invalid object, then a refused connection", {{"42S02", 208, "x"}, {"08001", 0, "y"}},
+        {"invalid object whatever the state", {{"HY000", 208, "x"}}, ODBCErrorClass::InvalidObject},
+        {"invalid object, then a refused connection",
+         {{"42S02", 208, "x"}, {"08001", 0, "y"}},
          ODBCErrorClass::ConnectionError},
         {"DXQ communication error", {{"40003", -30081, "x"}}, ODBCErrorClass::ConnectionError},
         {"network error text",
          {{"HY000", 0, "[x] General network error. Check your network documentation."}},
          ODBCErrorClass::ConnectionError},
-        {"time-out overrides a carried connection error", {{"08S01", 0, "a"}, {"S1T00", 0, "b"}},
+        {"time-out overrides a carried connection error",
+         {{"08S01", 0, "a"}, {"S1T00", 0, "b"}},
          ODBCErrorClass::TimeOut},
     };
     for (const Case& row : cases) {

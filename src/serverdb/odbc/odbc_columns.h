@@ -25,8 +25,8 @@ public:
     SQLBindCharColumn& operator=(const SQLBindCharColumn&) = delete;
 
     void Bind(ODBCStatement& statement, SQLUSMALLINT column) {
-        statement.Check(SQLBindCol(statement.Handle(), column, SQL_C_WCHAR, buffer_,
-                                   sizeof buffer_, &indicator_));
+        statement.Check(SQLBindCol(statement.Handle(), column, SQL_C_WCHAR, buffer_, sizeof buffer_,
+                                   &indicator_));
     }
     [[nodiscard]] std::string GetText() const {
         return BoundWideColumnText(buffer_, N, indicator_);

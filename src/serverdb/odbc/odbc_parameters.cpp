@@ -21,8 +21,8 @@ void SQLLongTextParameter::Bind(ODBCStatement& statement, SQLUSMALLINT number,
 }
 
 void SQLLongTextParameter::BindNull(ODBCStatement& statement, SQLUSMALLINT number) {
-    BindWideTextParameter(statement, number, SQL_WLONGVARCHAR, 0, 0, {}, EmptyText::AsNull,
-                          text_, indicator_);
+    BindWideTextParameter(statement, number, SQL_WLONGVARCHAR, 0, 0, {}, EmptyText::AsNull, text_,
+                          indicator_);
 }
 
 void SQLBinaryParameter::Bind(ODBCStatement& statement, SQLUSMALLINT number,
@@ -30,6 +30,6 @@ void SQLBinaryParameter::Bind(ODBCStatement& statement, SQLUSMALLINT number,
     bytes_ = bytes;
     indicator_ = static_cast<SQLLEN>(bytes_.size());
     statement.Check(SQLBindParameter(statement.Handle(), number, SQL_PARAM_INPUT, SQL_C_BINARY,
-                                     SQL_LONGVARBINARY, bytes_.size(), 0, bytes_.data(),
-                                     indicator_, &indicator_));
+                                     SQL_LONGVARBINARY, bytes_.size(), 0, bytes_.data(), indicator_,
+                                     &indicator_));
 }

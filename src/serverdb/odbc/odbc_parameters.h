@@ -113,6 +113,6 @@ void BindWideTextParameter(ODBCStatement& statement, SQLUSMALLINT number, SQLSMA
 template <SQLULEN N>
 void SQLBindCharParameter<N>::Bind(ODBCStatement& statement, SQLUSMALLINT number,
                                    std::string_view text, EmptyText empty) {
-    BindWideTextParameter(statement, number, SQL_WVARCHAR, N, static_cast<SQLLEN>(2 * N + 2),
-                          text, empty, text_, indicator_);
+    BindWideTextParameter(statement, number, SQL_WVARCHAR, N, static_cast<SQLLEN>(2 * N + 2), text,
+                          empty, text_, indicator_);
 }

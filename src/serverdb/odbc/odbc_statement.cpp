@@ -25,8 +25,7 @@ std::vector<Unit> ReadColumnInChunks(const ODBCStatement& statement, SQLUSMALLIN
         const SQLRETURN code =
             SQLGetData(statement.Handle(), column, type, buffer.data() + offset,
                        static_cast<SQLLEN>((buffer.size() - offset) * sizeof(Unit)), &indicator);
-        if ((code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO) &&
-            indicator == SQL_NULL_DATA) {
+        if ((code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO) && indicator == SQL_NULL_DATA) {
             return {};
         }
         if (code == SQL_SUCCESS) {

@@ -143,8 +143,8 @@ TEST_F(SQLiteStatementTest, DriverErrorsThrowAndHideTheSecretsTheyRepeat) {
     EXPECT_THROW(statement.ExecuteDirect("select from nowhere"), ODBCException);
 
     std::u16string sql = u"select hunter2 from T";
-    const SQLRETURN code = SQLExecDirectW(statement.Handle(),
-                                          reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+    const SQLRETURN code =
+        SQLExecDirectW(statement.Handle(), reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
     try {
         CheckODBCReturn(code, statement.Handle(), SQL_HANDLE_STMT, {"hunter2"});
         FAIL() << "no exception";

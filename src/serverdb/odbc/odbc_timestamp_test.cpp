@@ -9,8 +9,8 @@ TEST(ODBCTimestampTest, OnlyYears1815To9999CanBeBound) {
         std::uint32_t year;
         bool valid;
     };
-    for (const Case row : {Case{1814, false}, Case{1815, true}, Case{9999, true},
-                           Case{10000, false}}) {
+    for (const Case row :
+         {Case{1814, false}, Case{1815, true}, Case{9999, true}, Case{10000, false}}) {
         SCOPED_TRACE(row.year);
         const DateTime value(Date{28, 2, row.year}, TimeOfDay{23, 59, 58}, ZoneOffset{});
         if (!row.valid) {

@@ -56,8 +56,8 @@ std::string NormalizeCustomSiteName(std::string_view name) {
             if (c == ' ') c = '_';
         }
         std::string normalized =
-            "CustomSite_" + URLEncodeNamedText(blanksReplaced, GetDeploymentEncoding(),
-                                               KeptBytes(), InvalidCharacterAction::Stop);
+            "CustomSite_" + URLEncodeNamedText(blanksReplaced, GetDeploymentEncoding(), KeptBytes(),
+                                               InvalidCharacterAction::Stop);
         for (char& c : normalized) {
             if (c == '%') c = '-';
         }

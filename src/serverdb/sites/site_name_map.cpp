@@ -72,7 +72,8 @@ std::int32_t SubscribeSiteNameMapRow(const ServerDatabase& database, ODBCStateme
     subscribeMessage.Bind(statement, first + 5, subscription.subscribeMessage);
     unsubscribeMessage.Bind(statement, first + 6, subscription.unsubscribeMessage);
     group.Bind(statement, first + 7, subscription.subscriptionGroup);
-    modified.Bind(statement, first + 8, SQLTimestampFromMicroseconds(subscription.modificationTime));
+    modified.Bind(statement, first + 8,
+                  SQLTimestampFromMicroseconds(subscription.modificationTime));
     zero.Bind(statement, first + 9, SQLTimestampFromMicroseconds(0));
     if (isDXQ) {
         statement.ExecuteDirect(kDXQSubscribe);
@@ -121,7 +122,8 @@ void LoadSiteNameMap(const ServerDatabase& database, SiteNameMap& map) {
     name.Bind(statement, 2);
     undecorated.Bind(statement, 3);
     siteID.Bind(statement, 4);
-    statement.ExecuteDirect("SELECT SiteURL, Sitename, UndecoratedSitename, SiteID FROM SITENAMEMAP");
+    statement.ExecuteDirect(
+        "SELECT SiteURL, Sitename, UndecoratedSitename, SiteID FROM SITENAMEMAP");
     while (statement.Fetch()) {
         SiteNameRecord record{url.GetText(), name.GetText(), undecorated.GetText(), siteID.Value()};
         std::string key = record.siteURL;

@@ -46,11 +46,12 @@ TEST(CustomSiteNameTest, NormalisedForms) {
         {"", "CustomSite_"},
         {"two words", "CustomSite_two_words"},
         {"Wow!", "CustomSite_Wow-21"},
-        {accents, "CustomSite_" + [] {
-             std::string encoded;
-             for (int i = 0; i < 8; ++i) encoded += "-c3-a9";
-             return encoded;
-         }()},
+        {accents, "CustomSite_" +
+                      [] {
+                          std::string encoded;
+                          for (int i = 0; i < 8; ++i) encoded += "-c3-a9";
+                          return encoded;
+                      }()},
     };
     for (const auto& [name, normalized] : cases) {
         SCOPED_TRACE(name);

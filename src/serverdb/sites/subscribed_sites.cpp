@@ -57,8 +57,7 @@ std::int64_t Microseconds(const SQLTimestampColumn& column) {
 }
 
 NamedText InDeploymentEncoding(std::string_view utf8) {
-    return ConvertUTF8ToNamedEncoding(GetDeploymentEncoding(), utf8,
-                                      InvalidCharacterAction::Stop);
+    return ConvertUTF8ToNamedEncoding(GetDeploymentEncoding(), utf8, InvalidCharacterAction::Stop);
 }
 
 // The custom site's gather URL: the given URL's scheme and authority, its path without
@@ -74,8 +73,9 @@ std::string CustomSiteGatherURL(std::string_view name, std::string_view url) {
         URLPathSegmentIterator segments(path);
         segments.StartAtLast();
         const std::size_t lastStart =
-            segments.IsDone() ? path.size()
-                              : static_cast<std::size_t>(segments.Current().nameBegin - path.data());
+            segments.IsDone()
+                ? path.size()
+                : static_cast<std::size_t>(segments.Current().nameBegin - path.data());
         rebuilt.append(path.substr(0, lastStart));
     }
     if (rebuilt.empty() || rebuilt.back() != '/') rebuilt += '/';
@@ -115,8 +115,8 @@ CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns) 
 }  // namespace
 
 void MakeSiteMap::ReceiveRow(const CVNSite& row) {
-    SiteKey key = row.type == SiteType::Custom ? SiteKey(CustomSiteKey{row.name})
-                                               : SiteKey(row.siteID);
+    SiteKey key =
+        row.type == SiteType::Custom ? SiteKey(CustomSiteKey{row.name}) : SiteKey(row.siteID);
     map_.insert_or_assign(std::move(key), row);
 }
 
@@ -130,8 +130,7 @@ std::uint32_t MakeFourCharCode(std::string_view text) {
     return code;
 }
 
-void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver,
-                std::uint8_t flag) {
+void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver, std::uint8_t flag) {
     ODBCStatement statement(database.GetConnectionHandle());
     SQLByteParameter flagParameter;
     flagParameter.Bind(statement, 1, flag);
@@ -158,12 +157,13 @@ std::vector<WebUISite> FetchWebUISites(const ServerDatabase& database) {
     url.Bind(statement, 2);
     name.Bind(statement, 3);
     version.Bind(statement, 4);
-    statement.ExecuteDirect("select ID, URL, Name, Version, Masthead from WEBUI_SITES where "
-                            "IsDeleted = 0");
+    statement.ExecuteDirect(
+        "select ID, URL, Name, Version, Masthead from WEBUI_SITES where "
+        "IsDeleted = 0");
     std::vector<WebUISite> sites;
     while (statement.Fetch()) {
-        sites.push_back({id.Value(), url.GetText(), name.GetText(), statement.GetText(5),
-                         version.Value()});
+        sites.push_back(
+            {id.Value(), url.GetText(), name.GetText(), statement.GetText(5), version.Value()});
     }
     return sites;
 }

@@ -24,7 +24,8 @@ TEST_F(SubscribedSitesTest, FetchSitesReadsEveryColumnOfTheRows) {
     Sql("INSERT INTO FETCH_SITES_ROWS (SiteID, Column2, Name, EffectiveName, GatherURL, Column6, "
         "Version, Flag8, SearchFlag, Flag10, Text11, Time12, Time13, Code14, Column15, Column16, "
         "Text17, Text18, Text19, Text20, Search21) VALUES "
-        "(12, 3, 'Patches', 'Patches for Everyone', 'http://sync.example/cgi-bin/bfgather/patches', "
+        "(12, 3, 'Patches', 'Patches for Everyone', "
+        "'http://sync.example/cgi-bin/bfgather/patches', "
         "4, 77, 1, 2, 1, 'eleven', '2024-01-02 03:04:05', '1999-12-31 23:59:59', 'ABCD', 15, 16, "
         "repeat('x', 3000), '', 'caf' || chr(233), NULL, '<search a=\"1\"/>')");
     SiteMap sites;
