@@ -32,10 +32,8 @@ std::vector<Unit> ReadColumnInChunks(const ODBCStatement& statement, SQLUSMALLIN
             buffer.resize(offset + static_cast<std::size_t>(indicator) / sizeof(Unit));
             return buffer;
         }
-        if (code != SQL_SUCCESS_WITH_INFO) {
-            statement.Check(code);
-            return {};  // a code the check tolerates that is not a read: nothing read
-        }
+        // Throws for every code but the two successes; what is left is a cut chunk.
+        if (code != SQL_SUCCESS_WITH_INFO) statement.Check(code);
         offset = buffer.size() - kTerminatorUnits;
         const std::size_t announced =
             indicator >= 0 ? static_cast<std::size_t>(indicator) / sizeof(Unit) + kTerminatorUnits
@@ -54,7 +52,7 @@ ODBCStatement::ODBCStatement(SQLHDBC connection) {
     SQLHSTMT handle = SQL_NULL_HSTMT;
     CheckODBCReturn(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle), connection,
                     SQL_HANDLE_DBC);
-    statement_ = std::make_shared<Handle_>(handle);
+    statement_ = std::make_shared<OwnedHandle>(handle);
 }
 
 void ODBCStatement::Check(SQLRETURN code) const {

@@ -35,12 +35,12 @@ public:
     [[nodiscard]] std::string GetBytes(SQLUSMALLINT column);
 
 private:
-    struct Handle_ {
-        explicit Handle_(SQLHSTMT h) : handle(h) {}
-        ~Handle_() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
-        Handle_(const Handle_&) = delete;
-        Handle_& operator=(const Handle_&) = delete;
+    struct OwnedHandle {
+        explicit OwnedHandle(SQLHSTMT h) : handle(h) {}
+        ~OwnedHandle() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
+        OwnedHandle(const OwnedHandle&) = delete;
+        OwnedHandle& operator=(const OwnedHandle&) = delete;
         SQLHSTMT handle;
     };
-    std::shared_ptr<Handle_> statement_;
+    std::shared_ptr<OwnedHandle> statement_;
 };

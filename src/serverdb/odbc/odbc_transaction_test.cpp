@@ -9,6 +9,7 @@
 #include "serverdb/odbc/odbc_statement.h"
 #include "testing/odbc_environment.h"
 #include "testing/scratch_directory.h"
+#include "testing/server_database_fixture.h"
 
 namespace {
 
@@ -91,6 +92,32 @@ TEST_F(NestedTransactionTest, ASecondCommitChangesNothing) {
     transaction.Commit();
     transaction.Commit();
     EXPECT_EQ(CommittedRows(), "1");
+}
+
+using ServerTransactionTest = testing_support::ServerDatabaseTest;
+
+TEST_F(ServerTransactionTest, IsolationLevelHoldsForTheScopeOnly) {
+    const auto database = Open();
+    const SQLHDBC connection = database->GetConnectionHandle();
+    const auto isolation = [&] {
+        SQLUINTEGER level = 0;
+        EXPECT_EQ(SQLGetConnectAttrW(connection, SQL_ATTR_TXN_ISOLATION, &level, SQL_IS_UINTEGER,
+                                     nullptr),
+                  SQL_SUCCESS);
+        return level;
+    };
+    const SQLUINTEGER before = isolation();
+    ASSERT_NE(before, static_cast<SQLUINTEGER>(SQL_TXN_SERIALIZABLE));
+    enum class End { Commit, Destroy };
+    for (const End end : {End::Commit, End::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        {
+            ODBCTransaction transaction(connection, SQL_TXN_SERIALIZABLE);
+            EXPECT_EQ(isolation(), static_cast<SQLUINTEGER>(SQL_TXN_SERIALIZABLE));
+            if (end == End::Commit) transaction.Commit();
+        }
+        EXPECT_EQ(isolation(), before);
+    }
 }
 
 }  // namespace

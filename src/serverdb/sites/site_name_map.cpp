@@ -81,8 +81,11 @@ std::int32_t SubscribeSiteNameMapRow(const ServerDatabase& database, ODBCStateme
     }
     statement.ExecuteDirect(kSQLServerSubscribe);
     // The procedure's return value arrives once its results are consumed.
-    while (SQLMoreResults(statement.Handle()) == SQL_SUCCESS) {
-    }
+    SQLRETURN more = SQL_SUCCESS;
+    do {
+        more = SQLMoreResults(statement.Handle());
+    } while (more == SQL_SUCCESS || more == SQL_SUCCESS_WITH_INFO);
+    if (more != SQL_NO_DATA) statement.Check(more);
     return returnValue.Value();
 }
 
