@@ -1,0 +1,49 @@
+#include "serverdb/connection/server_database_settings.h"
+
+#include "data/settings/setting_obscuring.h"
+#include "foundation/registry/registry.h"
+#include "foundation/registry/vendor_registry_keys.h"
+#include "serverdb/connection/data_source_drivers.h"
+
+namespace {
+
+std::string ReadSetting(std::string_view name, std::string_view fallback) {
+    std::string value;
+    if (!ReadRegistryString(RegistryRoot::LocalMachine, ServerDatabaseRegistryKey(), name, value)) {
+        return std::string(fallback);
+    }
+    return value;
+}
+
+// Obscures a password that an administrator wrote in the clear, so that it stays in
+// the registry only in the form that this machine alone can open.
+std::string ReadPassword() {
+    const std::string stored = ReadSetting("Password", "");
+    if (stored.empty()) return {};
+    std::string obscured = stored;
+    if (!IsObscuredSettingText(stored)) {
+        obscured = ObscureSettingText(stored);
+        std::string data;
+        (void)EncodeRegistryString(obscured, data);  // base64 text is always valid UTF-8
+        SetRegistryValue(CreateRegistryKey(AutoRegistryKey(RegistryRoot::LocalMachine),
+                                           ServerDatabaseRegistryKey()),
+                         "Password", REG_SZ, data);
+    }
+    return UnobscureSettingText(obscured);
+}
+
+}  // namespace
+
+std::string ServerDatabaseRegistryKey() {
+    return VendorRegistryKeyPath("Ruzodazuri Rarede\\Database");
+}
+
+ServerDatabaseSettings ReadServerDatabaseSettings() {
+    ServerDatabaseSettings settings;
+    settings.dataSourceName = ReadSetting("DSN", kDefaultServerDataSourceName);
+    settings.user = ReadSetting("User", "");
+    settings.password = ReadPassword();
+    settings.isDXQ = IsDXQDataSource(settings.dataSourceName) ? 1 : 0;
+    settings.useDataSourceName = DataSourceUse::DataSourceName;
+    return settings;
+}

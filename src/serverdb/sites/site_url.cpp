@@ -1,0 +1,25 @@
+#include "serverdb/sites/site_url.h"
+
+#include "foundation/url/url_info.h"
+#include "foundation/url/url_path_segment_iterator.h"
+#include "serverdb/sites/client_site_names.h"
+
+SiteURL::SiteURL(std::string_view url) : url_(url) {
+    const URLInfo parsed(url_);
+    if (!parsed.HasPath()) return;
+    URLPathSegmentIterator segments(parsed.GetPath());
+    segments.StartAtLast();
+    if (!segments.IsDone()) shortName_ = segments.Current().Text();
+}
+
+bool SiteURL::HasActionSiteName() const { return IsActionSiteName(shortName_); }
+
+bool SiteURL::HasCustomSiteName() const { return IsCustomSiteName(shortName_); }
+
+bool SiteURL::HasOperatorSiteName() const { return IsOperatorSiteName(shortName_); }
+
+bool SiteURL::IsExternalSiteURL() const {
+    return !shortName_.empty() && !IsOperatorSiteName(shortName_) &&
+           !IsActionSiteName(shortName_) && !IsMailboxSiteName(shortName_) &&
+           !IsCustomSiteName(shortName_);
+}
