@@ -36,3 +36,21 @@ bool HasHashOfAlgorithm(const HashList& hashes, int algorithmNID) {
         return hash.HasAlgorithm() && hash.GetAlgorithmNID() == algorithmNID;
     });
 }
+
+FileListEntry::FileListEntry(const FileListEntry& other)
+    : type(other.type),
+      folder(other.folder),
+      haURLName(other.haURLName),
+      fileName(other.fileName),
+      modificationTime(other.modificationTime),
+      url(other.url),
+      size(other.size),
+      hashes(other.hashes),
+      creationVersions(other.creationVersions),
+      modificationVersions(other.modificationVersions),
+      agent(other.agent ? std::make_unique<FileListAgentData>(*other.agent) : nullptr) {}
+
+FileListEntry& FileListEntry::operator=(const FileListEntry& other) {
+    if (this != &other) *this = FileListEntry(other);
+    return *this;
+}

@@ -6,6 +6,7 @@
 // InvalidSTDFileTransform with the reason in its message.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,22 @@ inline constexpr std::string_view kNonClientFile = "NONCLIENTFILE";
 inline constexpr std::string_view kNonClientFilePath = "NONCLIENTFILEPATH";
 }  // namespace FileListEntryTypes
 
+// What an entry carries for agents: a transform with the agent's size and hashes, or
+// encrypted data. Few entries have any, so it lives outside the entry.
+struct FileListAgentData {
+    std::string encryptedData;
+    std::uint64_t agentSize = 0;
+    HashList agentHashes;
+    STDFileTransform transform;
+};
+
 struct FileListEntry {
+    FileListEntry() = default;
+    FileListEntry(const FileListEntry& other);
+    FileListEntry& operator=(const FileListEntry& other);
+    FileListEntry(FileListEntry&&) noexcept = default;
+    FileListEntry& operator=(FileListEntry&&) noexcept = default;
+
     std::string type;
     std::string folder;  // "NONCLIENTFILEPATH" entries only, with its final separator
     std::string haURLName;
@@ -56,8 +72,5 @@ struct FileListEntry {
     HashList hashes;
     ManyVersion creationVersions;
     ManyVersion modificationVersions;
-    std::string encryptedData;
-    std::uint64_t agentSize = 0;
-    HashList agentHashes;
-    STDFileTransform transform;
+    std::unique_ptr<FileListAgentData> agent;  // null when the entry has none
 };

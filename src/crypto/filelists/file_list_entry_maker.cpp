@@ -1,5 +1,8 @@
 #include "crypto/filelists/file_list_entry_maker.h"
 
+#include <algorithm>
+#include <bitset>
+#include <iterator>
 #include <utility>
 
 #include "data/codecs/hash_algorithm_names.h"
@@ -8,10 +11,61 @@
 #include "foundation/charset/process_encodings.h"
 #include "foundation/grammar/time_language.h"
 #include "foundation/pipeline/pipeline_operations.h"
+#include "foundation/url/url_character_sets.h"
 
 namespace {
 
 constexpr int kSHA1 = 64;
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// Encodings in which ASCII bytes stand for themselves; the deployment's is one of them
+// in practice, which spares the converter for the ASCII names and URLs of most lists.
+bool KeepsAscii(const IANANamedTextEncoding& encoding) {
+    static const IANANamedTextEncoding kEncodings[] = {
+        IANANamedTextEncoding("UTF-8"), IANANamedTextEncoding("US-ASCII"),
+        IANANamedTextEncoding("ISO-8859-1"), IANANamedTextEncoding("windows-1252")};
+    return std::any_of(
+        std::begin(kEncodings), std::end(kEncodings),
+        [&](const IANANamedTextEncoding& known) { return EncodingsEqual(known, encoding); });
+}
+
+// Percent-decoded, then converted from the deployment encoding to UTF-8; throws the
+// converter's ICUResult for bytes that are not text in that encoding.
+std::string DecodeDeploymentText(std::string_view text) {
+    std::string bytes = URLDecodeText(text.data(), text.data() + text.size());
+    const IANANamedTextEncoding& encoding = GetDeploymentEncoding();
+    if (IsAscii(bytes) && KeepsAscii(encoding)) return bytes;
+    return ConvertNamedEncodingToUTF8(encoding, bytes, InvalidCharacterAction::Stop);
+}
+
+// Whether NormalizeURLPathEncoding would give the URL back unchanged: a scheme, an
+// authority and a path of unreserved characters only, without escapes, query or
+// fragment. Most URLs of a list are of this form and need not be parsed and rebuilt.
+bool IsNormalPlainURL(std::string_view url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string_view::npos || authority == 0) return false;
+    const std::size_t path = url.find('/', authority + 3);
+    const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        bool allowed;
+        if (i < authority) {
+            allowed = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+        } else if (i < authority + 3) {
+            allowed = true;  // "://"
+        } else if (i < path) {
+            allowed = unreserved.test(byte) || byte == ':';  // host and port
+        } else {
+            allowed = unreserved.test(byte) || byte == '/';
+        }
+        if (!allowed) return false;
+    }
+    return true;
+}
 
 // "algorithm,hexdigest": the first value of an algorithm wins; an algorithm name that
 // is not a hash algorithm's adds nothing.
@@ -23,7 +77,14 @@ void AddHashInfo(std::string_view value, HashList& hashes) {
     const int nid = HashAlgorithmNIDFromName(value.substr(0, comma));
     if (nid == 0) return;
     const std::string_view hex = value.substr(comma + 1);
-    const std::string digest = DecodeHexText(hex.data(), hex.data() + hex.size());
+    // Decoded into a string of the right size: a block buffer per value costs more than
+    // the decoding.
+    std::string digest(hex.size() / 2, '\0');
+    HexDecoder decoder;
+    ConstByteRange input(hex.data(), hex.data() + hex.size());
+    ByteRange output(digest.data(), digest.data() + digest.size());
+    decoder.Filter(input, output);
+    decoder.Flush(output);
     if (HasHashOfAlgorithm(hashes, nid)) return;
     hashes.emplace_back(digest.data(), digest.data() + digest.size(), nid);
 }
@@ -105,11 +166,9 @@ void FileListEntryMaker::Finish(StreamOffset) { CompleteEntry(); }
 
 std::string FileListEntryMaker::DecodeURL() const {
     if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
-    const std::string_view url = url_.View();
     try {
-        return NormalizeURLPathEncoding(URLDecodeToUTF8(url.data(), url.data() + url.size(),
-                                                        GetDeploymentEncoding(),
-                                                        InvalidCharacterAction::Stop));
+        std::string url = DecodeDeploymentText(url_.View());
+        return IsNormalPlainURL(url) ? url : NormalizeURLPathEncoding(url);
     } catch (const ICUResult&) {
         return {};
     }
@@ -120,10 +179,8 @@ std::string FileListEntryMaker::DecodeName() const {
         const std::string_view name = utf8Name_.View();
         return URLDecodeText(name.data(), name.data() + name.size());
     }
-    const std::string_view name = name_.View();
     try {
-        return URLDecodeToUTF8(name.data(), name.data() + name.size(), GetDeploymentEncoding(),
-                               InvalidCharacterAction::Stop);
+        return DecodeDeploymentText(name_.View());
     } catch (const ICUResult&) {
         return {};
     }
@@ -152,7 +209,8 @@ void FileListEntryMaker::CompleteEntry() {
 
     entry.haURLName = haURLName_.View();
     entry.size = size_;
-    entry.hashes = std::move(hashes_);
+    // Copied at their size, so the maker keeps its room for the next entry.
+    entry.hashes.assign(hashes_.begin(), hashes_.end());
     entry.creationVersions = std::move(creationVersions_);
     entry.modificationVersions = std::move(modificationVersions_);
     if (!agentTransform_.IsEmpty()) {
@@ -160,11 +218,13 @@ void FileListEntryMaker::CompleteEntry() {
             const std::string_view sha1 = agentSHA1_.View();
             agentHashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);
         }
-        entry.transform = ParseSTDFileTransform(agentTransform_.View());
-        entry.agentSize = agentSize_;
-        entry.agentHashes = std::move(agentHashes_);
+        entry.agent = std::make_unique<FileListAgentData>();
+        entry.agent->transform = ParseSTDFileTransform(agentTransform_.View());
+        entry.agent->agentSize = agentSize_;
+        entry.agent->agentHashes = std::move(agentHashes_);
     } else if (!encryptedData_.IsEmpty()) {
-        entry.encryptedData = encryptedData_.View();
+        entry.agent = std::make_unique<FileListAgentData>();
+        entry.agent->encryptedData = encryptedData_.View();
     }
     downstream_->ReceiveEntry(entry);
 }

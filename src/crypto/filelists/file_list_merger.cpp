@@ -15,8 +15,8 @@ bool NameLess(const FileListEntry& a, const FileListEntry& b) {
 }
 
 // The first entry of the name in a list ordered by name, or the end.
-std::vector<FileListEntry>::const_iterator FindName(const std::vector<FileListEntry>& entries,
-                                                    std::string_view name) {
+std::deque<FileListEntry>::const_iterator FindName(const std::deque<FileListEntry>& entries,
+                                                   std::string_view name) {
     auto found = std::lower_bound(entries.begin(), entries.end(), name,
                                   [](const FileListEntry& entry, std::string_view key) {
                                       return CompareIgnoringCase(NameOf(entry), key) < 0;
@@ -75,9 +75,12 @@ void FileListMerger::ReceiveEntry(FileListEntry& entry) {
 }
 
 void FileListMerger::Finish() {
-    std::stable_sort(current_.begin(), current_.end(), NameLess);
+    // Content servers write their lists in order; only others need the sort's buffer.
+    if (!std::is_sorted(current_.begin(), current_.end(), NameLess)) {
+        std::stable_sort(current_.begin(), current_.end(), NameLess);
+    }
     // Earlier entries that this list does not name stay unless it has moved past them.
-    std::vector<FileListEntry> kept;
+    std::deque<FileListEntry> kept;
     for (FileListEntry& earlier : previous_) {
         if (FindName(current_, NameOf(earlier)) != current_.end()) continue;
         if (!currentVersions_.StrictlyCovers(earlier.modificationVersions)) {
@@ -88,8 +91,7 @@ void FileListMerger::Finish() {
     if (kept.empty()) return;
     // Both are in name order already (the earlier entries were); among equal names the
     // entries of this list come first.
-    std::vector<FileListEntry> merged;
-    merged.reserve(current_.size() + kept.size());
+    std::deque<FileListEntry> merged;
     std::merge(std::make_move_iterator(current_.begin()), std::make_move_iterator(current_.end()),
                std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
                std::back_inserter(merged), NameLess);
@@ -98,7 +100,6 @@ void FileListMerger::Finish() {
 
 void FileListMerger::Replay(FileListReceiver& downstream) {
     downstream.ReceiveHeader(merged_);
-    for (FileListEntry& entry : current_) downstream.ReceiveEntry(entry);
-    current_.clear();
+    for (; !current_.empty(); current_.pop_front()) downstream.ReceiveEntry(current_.front());
     downstream.Finish();
 }

@@ -7,7 +7,7 @@
 // its last list hands the merged header and entries over (the entries are moved out).
 // One thread at a time.
 
-#include <vector>
+#include <deque>
 
 #include "crypto/filelists/file_list_receiver.h"
 
@@ -25,6 +25,7 @@ private:
     ManyVersion currentVersions_;
     bool newer_ = true;
     FileListHeader merged_;
-    std::vector<FileListEntry> previous_;
-    std::vector<FileListEntry> current_;
+    // Deques: they grow without copying, and Replay frees each entry's room as it goes.
+    std::deque<FileListEntry> previous_;
+    std::deque<FileListEntry> current_;
 };

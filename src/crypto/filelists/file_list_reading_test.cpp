@@ -9,6 +9,7 @@
 #include "crypto/filelists/file_list_entry_maker.h"
 #include "data/archive/compressed_file_format.h"
 #include "data/codecs/hex_codec.h"
+#include "data/codecs/url_codec.h"
 #include "data/textfiles/text_files.h"
 #include "foundation/grammar/time_language.h"
 #include "testing/chunked_feed.h"
@@ -71,10 +72,13 @@ std::string Describe(const STDFileList& list) {
                 entry.fileName.GetText() + "|" + std::to_string(entry.modificationTime) + "|" +
                 entry.url + "|" + std::to_string(entry.size) + "|" + HashText(entry.hashes) + "|" +
                 std::to_string(entry.creationVersions[0]) + "," +
-                std::to_string(entry.modificationVersions[0]) + "|" + entry.encryptedData + "|" +
-                std::to_string(entry.agentSize) + "|" + HashText(entry.agentHashes) + "|" +
-                std::to_string(entry.transform.type) + entry.transform.iv + entry.transform.key +
-                "\n";
+                std::to_string(entry.modificationVersions[0]) + "|";
+        if (const FileListAgentData* agent = entry.agent.get()) {
+            text += agent->encryptedData + "|" + std::to_string(agent->agentSize) + "|" +
+                    HashText(agent->agentHashes) + "|" + std::to_string(agent->transform.type) +
+                    agent->transform.iv + agent->transform.key;
+        }
+        text += "\n";
     }
     return text;
 }
@@ -126,9 +130,11 @@ TEST(FileListReadingTest, ReadsEveryFieldOfAPlainList) {
     // Decoded whole, then each path segment encoded again.
     EXPECT_EQ(c.url, "http://content.example/a/b/c%20d.txt");
     EXPECT_EQ(c.modificationTime, 1'797'322'800'000'000 - 3'600'000'000);
-    EXPECT_EQ(c.transform.type, 1u);
-    EXPECT_EQ(c.agentSize, 9u);
-    EXPECT_EQ(HashText(c.agentHashes), "64:" + std::string(kSHA1Hex) + " ");
+    ASSERT_NE(c.agent, nullptr);
+    EXPECT_EQ(c.agent->transform.type, 1u);
+    EXPECT_EQ(c.agent->agentSize, 9u);
+    EXPECT_EQ(HashText(c.agent->agentHashes), "64:" + std::string(kSHA1Hex) + " ");
+    EXPECT_EQ(b.agent, nullptr);
 }
 
 TEST(FileListReadingTest, PlainSignedAndCompressedFormsReadToEqualRecords) {
@@ -361,7 +367,10 @@ TEST(FileListReadingTest, FollowsTheValueRulesOfHeaderAndEntryFields) {
         {"encrypted data without transform is kept",
          {},
          {FileEntry("a", {{"Encrypted-Data", "aGVsbG8="}})},
-         onlyEntry([](const FileListEntry& entry) { EXPECT_EQ(entry.encryptedData, "hello"); })},
+         onlyEntry([](const FileListEntry& entry) {
+             ASSERT_NE(entry.agent, nullptr);
+             EXPECT_EQ(entry.agent->encryptedData, "hello");
+         })},
         {"a part of another type is no entry",
          {},
          {{FileEntry("a").fields, "application/octet-stream"}},
@@ -381,6 +390,30 @@ TEST(FileListReadingTest, FollowsTheValueRulesOfHeaderAndEntryFields) {
                 row.check(Read(document, chunk));
             }
         }
+    }
+}
+
+TEST(FileListReadingTest, URLsComeOutWithTheirPathsEncodedOneWay) {
+    const std::string urls[] = {
+        "http://content.example/site/a.cab",
+        "HTTP://Content.Example:8080/x/y/",
+        "http://h//a//",
+        "http://h",
+        "http://h/a~b-c_d.e",
+        "http://h/a:b/c",
+        "https://h/a%41%2f%7e",
+        "http://h/a b?q=1#f",
+        "http://user@h/a",
+        "file:///a/b",
+        "h/a",
+        "http://h/a%zz",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const STDFileList list = Read(MakePlainFileList({}, {FileEntry("a", {{"URL", url}})}));
+        ASSERT_EQ(list.Entries().size(), 1u);
+        EXPECT_EQ(list.Entries()[0].url,
+                  NormalizeURLPathEncoding(URLDecodeText(url.data(), url.data() + url.size())));
     }
 }
 

@@ -6,8 +6,8 @@
 // (not owned) runs after each kept entry.
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "crypto/filelists/file_list_receiver.h"
 #include "foundation/threads/callable.h"
@@ -30,7 +30,8 @@ public:
     // throws before anything is cleared.
     void TakeHeader(FileListHeader& header, std::uint32_t baseVersion);
 
-    const std::vector<FileListEntry>& Entries() const { return entries_; }
+    // Indexed from 0 in the order received.
+    const std::deque<FileListEntry>& Entries() const { return entries_; }
     std::uint32_t Version() const { return version_; }
     const ManyVersion& SourceVersions() const { return sourceVersions_; }
     const std::string& FullSiteURL() const { return fullSiteURL_; }
@@ -45,7 +46,7 @@ public:
 private:
     FileListScope scope_;
     Callable* afterEachEntry_;
-    std::vector<FileListEntry> entries_;
+    std::deque<FileListEntry> entries_;
     std::uint32_t version_ = 0;
     ManyVersion sourceVersions_;
     std::string fullSiteURL_;
