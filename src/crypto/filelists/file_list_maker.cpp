@@ -23,6 +23,7 @@ LineReceiver& FileListMaker::StartBody(StreamOffset) {
     code_ = contentType_.GetCode();
     switch (code_) {
         case ContentTypeCodes::kMultipartSigned: {
+            if (signedLevels_.size() == kMaximumSignedLevels) throw StackFull();
             // The signed content comes back to this maker as a message of its own.
             auto& level = *signedLevels_.emplace_back(std::make_unique<SignedLevel>(*this));
             level.splitter.Init(level.remover, contentType_.GetBoundary());

@@ -1,8 +1,9 @@
 #pragma once
 // FileListMaker reads one list: a multipart/x-directory2 message, whose own fields are
 // the list's header and whose parts are its entries, or a multipart/signed message
-// around one (signed lists may nest; the signature part is dropped unchecked). Any other
-// type raises NotAFileList. The header goes downstream when the entries begin, the
+// around one (signed lists nest up to 10 deep, StackFull beyond, since every level's
+// bytes pass through all enclosing ones; the signature part is dropped unchecked). Any
+// other type raises NotAFileList. The header goes downstream when the entries begin, the
 // entries as their parts end, Finish when the list ends. The downstream is not owned;
 // one document at a time, on one thread.
 
@@ -13,6 +14,7 @@
 #include "crypto/filelists/file_list_header_maker.h"
 #include "data/multipart/multipart_splitter.h"
 #include "data/multipart/signature_splitter.h"
+#include "foundation/containers/fixed_stack.h"
 
 // A message where a file list is expected is neither multipart/x-directory2 nor
 // multipart/signed.
@@ -20,6 +22,8 @@ class NotAFileList : public DebuggableException {};
 
 class FileListMaker : public MessageReceiver {
 public:
+    static constexpr std::size_t kMaximumSignedLevels = 10;
+
     FileListMaker();
     FileListMaker(const FileListMaker&) = delete;
     FileListMaker& operator=(const FileListMaker&) = delete;

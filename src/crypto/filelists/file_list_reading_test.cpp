@@ -187,6 +187,13 @@ TEST(FileListReadingTest, TakesTenNestedCombinedLevelsAndRefusesEleven) {
     EXPECT_THROW(Read(NestMixed(list, 11)), StackFull);
 }
 
+TEST(FileListReadingTest, TakesTenNestedSignaturesAndRefusesEleven) {
+    std::string signed10 = MakePlainFileList({}, {FileEntry("a.txt")});
+    for (int i = 0; i < 10; ++i) signed10 = testing_support::WrapInSignedMessage(signed10);
+    EXPECT_EQ(Names(Read(signed10)), std::vector<std::string>{"a.txt"});
+    EXPECT_THROW(Read(testing_support::WrapInSignedMessage(signed10)), StackFull);
+}
+
 TEST(FileListReadingTest, RefusesDocumentsThatAreNotFileLists) {
     const std::string list = MakePlainFileList({}, {FileEntry("a.txt")});
     const std::string textPart = "Content-Type: text/plain\r\n\r\nhello\r\n";
