@@ -1,5 +1,6 @@
 #include "tool/request/request_document.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ class WellFormedTreeParser : public SimpleXMLParserPL {
 public:
     XMLElement ParseTree(std::string_view text) {
         Parse(text);
+        // Text after the last tag never reaches Characters.
+        const std::size_t lastTag = text.rfind('>');
+        const std::string_view tail =
+            text.substr(lastTag == std::string_view::npos ? 0 : lastTag + 1);
+        if (std::find_if_not(tail.begin(), tail.end(), IsXMLSpace) != tail.end()) {
+            throw RequestNotWellFormed();
+        }
         if (!open_.empty()) throw RequestNotWellFormed();
         std::unique_ptr<XMLElement> root = tree_.TakeRoot();
         // Well-formed XML always has a root element.

@@ -125,6 +125,8 @@ TEST(RequestDocumentTest, RefusesDocumentsThatAreNotRequests) {
         {"a mismatched end tag", "<FerrioRequest><Sites></WebUISites></FerrioRequest>",
          formatError},
         {"two roots", good + "<FerrioRequest></FerrioRequest>", formatError},
+        {"text after the root", good + "\nmore", formatError},
+        {"text before the root", "junk" + good.substr(good.find('\n')), formatError},
         {"only a declaration", "<?xml version=\"1.0\"?>", formatError},
         {"a root named in other letter case", lowerRoot, badRequest},
         {"no WebUISites", "<FerrioRequest><Sites></Sites></FerrioRequest>", noChild},
