@@ -1,0 +1,242 @@
+#include "crypto/filelists/file_list_entry_maker.h"
+
+#include <algorithm>
+#include <bitset>
+#include <iterator>
+#include <utility>
+
+#include "data/codecs/hash_algorithm_names.h"
+#include "data/codecs/url_codec.h"
+#include "foundation/base/icu_result.h"
+#include "foundation/charset/process_encodings.h"
+#include "foundation/grammar/time_language.h"
+#include "foundation/pipeline/pipeline_operations.h"
+#include "foundation/url/url_character_sets.h"
+
+namespace {
+
+constexpr int kSHA1 = 64;
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// Encodings in which ASCII bytes stand for themselves; the deployment's is one of them
+// in practice, which spares the converter for the ASCII names and URLs of most lists.
+bool KeepsAscii(const IANANamedTextEncoding& encoding) {
+    static const IANANamedTextEncoding kEncodings[] = {
+        IANANamedTextEncoding("UTF-8"), IANANamedTextEncoding("US-ASCII"),
+        IANANamedTextEncoding("ISO-8859-1"), IANANamedTextEncoding("windows-1252")};
+    return std::any_of(
+        std::begin(kEncodings), std::end(kEncodings),
+        [&](const IANANamedTextEncoding& known) { return EncodingsEqual(known, encoding); });
+}
+
+// Percent-decoded, then converted from the deployment encoding to UTF-8; throws the
+// converter's ICUResult for bytes that are not text in that encoding.
+std::string DecodeDeploymentText(std::string_view text) {
+    std::string bytes = URLDecodeText(text.data(), text.data() + text.size());
+    const IANANamedTextEncoding& encoding = GetDeploymentEncoding();
+    if (IsAscii(bytes) && KeepsAscii(encoding)) return bytes;
+    return ConvertNamedEncodingToUTF8(encoding, bytes, InvalidCharacterAction::Stop);
+}
+
+// Whether NormalizeURLPathEncoding would give the URL back unchanged: a scheme, an
+// authority and a path of unreserved characters only, without escapes, query or
+// fragment. Most URLs of a list are of this form and need not be parsed and rebuilt.
+bool IsNormalPlainURL(std::string_view url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string_view::npos || authority == 0) return false;
+    const std::size_t path = url.find('/', authority + 3);
+    const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        bool allowed;
+        if (i < authority) {
+            allowed = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+        } else if (i < authority + 3) {
+            allowed = true;  // "://"
+        } else if (i < path) {
+            allowed = unreserved.test(byte) || byte == ':';  // host and port
+        } else {
+            allowed = unreserved.test(byte) || byte == '/';
+        }
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+// "algorithm,hexdigest": the first value of an algorithm wins; an algorithm name that
+// is not a hash algorithm's adds nothing.
+void AddHashInfo(std::string_view value, HashList& hashes) {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string_view::npos || value.find(',', comma + 1) != std::string_view::npos) {
+        throw BadHashInfo();
+    }
+    const int nid = HashAlgorithmNIDFromName(value.substr(0, comma));
+    if (nid == 0) return;
+    const std::string_view hex = value.substr(comma + 1);
+    // Decoded into a string of the right size: a block buffer per value costs more than
+    // the decoding.
+    std::string digest(hex.size() / 2, '\0');
+    HexDecoder decoder;
+    ConstByteRange input(hex.data(), hex.data() + hex.size());
+    ByteRange output(digest.data(), digest.data() + digest.size());
+    decoder.Filter(input, output);
+    decoder.Flush(output);
+    if (HasHashOfAlgorithm(hashes, nid)) return;
+    hashes.emplace_back(digest.data(), digest.data() + digest.size(), nid);
+}
+
+}  // namespace
+
+FileListEntryMaker::FileListEntryMaker() {
+    fields_.Connect(*this);
+    pendingHashInfo_.reserve(kValueCapacity);
+    pendingAgentHashInfo_.reserve(kValueCapacity);
+}
+
+LineReceiver& FileListEntryMaker::Connect(FileListReceiver& downstream) {
+    downstream_ = &downstream;
+    return fields_;
+}
+
+void FileListEntryMaker::Start(StreamOffset) {
+    for (Value* value : {&url_, &utf8URL_, &name_, &utf8Name_, &modified_, &hash_, &haURLName_,
+                         &agentSHA1_, &agentTransform_, &encryptedData_}) {
+        value->Clear();
+    }
+    type_.Clear();
+    size_ = 0;
+    agentSize_ = 0;
+    creationVersions_ = ManyVersion();
+    modificationVersions_ = ManyVersion();
+    pendingHashInfo_.clear();
+    pendingAgentHashInfo_.clear();
+    hashes_.clear();
+    agentHashes_.clear();
+}
+
+DataReceiver& FileListEntryMaker::Fill(Value& value, DataFilter& filter) {
+    return filler_.SetTarget(value, filter);
+}
+
+DataReceiver& FileListEntryMaker::StartHeader(StreamOffset, std::string_view name) {
+    if (name == "url") return Fill(url_, GetPassThroughFilter());
+    if (name == "utf8url") return Fill(utf8URL_, GetPassThroughFilter());
+    if (name == "name") return Fill(name_, GetPassThroughFilter());
+    if (name == "utf8name") return Fill(utf8Name_, GetPassThroughFilter());
+    if (name == "type") return filler_.SetTarget(type_);
+    if (name == "modified") return Fill(modified_, GetPassThroughFilter());
+    if (name == "haurlname") return Fill(haURLName_, GetPassThroughFilter());
+    if (name == "hash" || name == "sha1" || name == "agent-sha1") {
+        hexDecoder_ = HexDecoder();
+        return Fill(name == "agent-sha1" ? agentSHA1_ : hash_, hexDecoder_);
+    }
+    if (name == "agent-transform" || name == "encrypted-data") {
+        base64Decoder_ = Base64Decoder();
+        return Fill(name == "agent-transform" ? agentTransform_ : encryptedData_, base64Decoder_);
+    }
+    if (name == "size") return sizeMaker_.SetTarget(size_);
+    if (name == "agent-size") return sizeMaker_.SetTarget(agentSize_);
+    if (name == "creation-versions") return versionMaker_.SetTarget(creationVersions_);
+    if (name == "modification-versions") return versionMaker_.SetTarget(modificationVersions_);
+    if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
+    if (name == "agent-hashinfo") return hashInfoReceiver_.SetTarget(pendingAgentHashInfo_);
+    return GetIgnoreDataReceiver();
+}
+
+void FileListEntryMaker::EndHeader(StreamOffset) {
+    if (!pendingHashInfo_.empty()) {
+        AddHashInfo(pendingHashInfo_, hashes_);
+        pendingHashInfo_.clear();
+    } else if (!pendingAgentHashInfo_.empty()) {
+        AddHashInfo(pendingAgentHashInfo_, agentHashes_);
+        pendingAgentHashInfo_.clear();
+    }
+}
+
+LineReceiver& FileListEntryMaker::StartBody(StreamOffset) {
+    // Whatever follows the entry's fields is not read.
+    return GetIgnoreLineReceiver();
+}
+
+void FileListEntryMaker::Finish(StreamOffset) { CompleteEntry(); }
+
+std::string FileListEntryMaker::DecodeURL() const {
+    if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
+    try {
+        std::string url = DecodeDeploymentText(url_.View());
+        return IsNormalPlainURL(url) ? url : NormalizeURLPathEncoding(url);
+    } catch (const ICUResult&) {
+        return {};
+    }
+}
+
+std::string FileListEntryMaker::DecodeName() const {
+    if (!utf8Name_.IsEmpty()) {
+        const std::string_view name = utf8Name_.View();
+        return URLDecodeText(name.data(), name.data() + name.size());
+    }
+    try {
+        return DecodeDeploymentText(name_.View());
+    } catch (const ICUResult&) {
+        return {};
+    }
+}
+
+void FileListEntryMaker::CompleteEntry() {
+    if (modificationVersions_.IsZero()) modificationVersions_ = creationVersions_;
+    std::string url = DecodeURL();
+    if (url.empty() || type_.IsEmpty() || name_.IsEmpty() || modified_.IsEmpty()) return;
+
+    FileListEntry entry;
+    entry.type = type_.View();
+    entry.url = std::move(url);
+    const std::string name = DecodeName();
+    if (!hash_.IsEmpty() && !HasHashOfAlgorithm(hashes_, kSHA1)) {
+        const std::string_view sha1 = hash_.View();
+        hashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);
+    }
+    entry.modificationTime = ParseTime(modified_.View()).ToMicrosecondsSinceEpoch();
+
+    const std::size_t separator = name.find_last_of("/\\");
+    const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
+    entry.fileName = FileName(std::string_view(name).substr(fileNameStart));
+    if (entry.type == FileListEntryTypes::kNonClientFilePath)
+        entry.folder = name.substr(0, fileNameStart);
+
+    entry.haURLName = haURLName_.View();
+    entry.size = size_;
+    // Copied at their size, so the maker keeps its room for the next entry.
+    entry.hashes.assign(hashes_.begin(), hashes_.end());
+    entry.creationVersions = std::move(creationVersions_);
+    entry.modificationVersions = std::move(modificationVersions_);
+    if (!agentTransform_.IsEmpty()) {
+        if (!agentSHA1_.IsEmpty() && !HasHashOfAlgorithm(agentHashes_, kSHA1)) {
+            const std::string_view sha1 = agentSHA1_.View();
+            agentHashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);
+        }
+        entry.agent = std::make_unique<FileListAgentData>();
+        entry.agent->transform = ParseSTDFileTransform(agentTransform_.View());
+        entry.agent->agentSize = agentSize_;
+        entry.agent->agentHashes = std::move(agentHashes_);
+    } else if (!encryptedData_.IsEmpty()) {
+        entry.agent = std::make_unique<FileListAgentData>();
+        entry.agent->encryptedData = encryptedData_.View();
+    }
+    downstream_->ReceiveEntry(entry);
+}
+
+void FileListPartMaker::Start(StreamOffset) { contentType_.Reset(ContentTypeCodes::kTextPlain); }
+
+DataReceiver& FileListPartMaker::StartHeader(StreamOffset, std::string_view name) {
+    if (name == "content-type") return contentTypeFields_;
+    return GetIgnoreDataReceiver();
+}
+
+LineReceiver& FileListPartMaker::StartBody(StreamOffset) {
+    if (contentType_.GetCode() == ContentTypeCodes::kTextPlain) return *entryLines_;
+    return GetIgnoreLineReceiver();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// ManyVersion: a version vector of 128 unsigned 32-bit components, the components after
+// the last non-zero one being zero (held without them, so a zero vector holds nothing).
+// ManyVersionMaker reads the text form ("3, 0, 12") into one: numbers separated by ","
+// and white space, the first 128 kept, everything from any other byte on ignored. A
+// value type; a maker serves one stream at a time on one thread and throws nothing.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "foundation/grammar/lexemes.h"
+#include "foundation/grammar/lexer.h"
+
+class ManyVersion {
+public:
+    static constexpr std::size_t kComponents = 128;
+
+    ManyVersion() = default;
+    // The components in order; those beyond the 128th are dropped.
+    ManyVersion(std::initializer_list<std::uint32_t> components);
+    ManyVersion(const std::uint32_t* first, const std::uint32_t* last);
+
+    // 0 beyond the stored components.
+    std::uint32_t operator[](std::size_t index) const {
+        return index < components_.size() ? components_[index] : 0;
+    }
+    bool IsZero() const { return components_.empty(); }
+
+    // Every component at least the other's.
+    bool Covers(const ManyVersion& other) const;
+    bool StrictlyCovers(const ManyVersion& other) const { return Covers(other) && *this != other; }
+    // At the first differing component the other's is the greater, or both are equal.
+    bool IsNotAbove(const ManyVersion& other) const;
+    // Component-wise maximum.
+    static ManyVersion Maximum(const ManyVersion& a, const ManyVersion& b);
+
+    friend bool operator==(const ManyVersion& a, const ManyVersion& b) = default;
+
+private:
+    void Trim();
+
+    std::vector<std::uint32_t> components_;  // never ends in 0
+};
+
+class ManyVersionMaker : private NumeralLexemeAcceptor,
+                         private CharacterLexemeAcceptor,
+                         private TextLexemeAcceptor,
+                         private EndLexemeAcceptor {
+public:
+    ManyVersionMaker();
+    ManyVersionMaker(const ManyVersionMaker&) = delete;
+    ManyVersionMaker& operator=(const ManyVersionMaker&) = delete;
+
+    // The receiver of the text; the target (not owned) is overwritten at its Finish.
+    DataReceiver& SetTarget(ManyVersion& target);
+
+private:
+    class VersionLexer : public Lexer {
+    public:
+        explicit VersionLexer(ManyVersionMaker& maker);
+
+    protected:
+        Lexeme& LexemeFor(char firstByte) override;
+
+    private:
+        CharacterLexeme separator_;
+        NumeralLexeme numeral_;
+        IgnoredTextLexeme blanks_;
+        TextLexeme rest_;
+    };
+
+    void AcceptNumeral(std::uint32_t start, std::uint32_t end, std::uint64_t value) override;
+    void AcceptNumeralOverflow(std::uint32_t start, std::uint32_t end) override;
+    void AcceptCharacter(std::uint32_t, std::uint32_t, char) override {}
+    void AcceptText(std::uint32_t, std::uint32_t, const char*, const char*) override {}
+    void Start() override { count_ = 0; }
+    void AcceptEnd(std::uint32_t end) override;
+
+    void Store(std::uint32_t value);
+
+    ManyVersion* target_ = nullptr;
+    std::array<std::uint32_t, ManyVersion::kComponents> written_{};
+    std::size_t count_ = 0;
+    VersionLexer lexer_;
+};

@@ -1,0 +1,75 @@
+#include "crypto/filelists/many_version.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/chunked_feed.h"
+
+namespace {
+
+std::vector<std::uint32_t> Components(const ManyVersion& version) {
+    std::vector<std::uint32_t> components;
+    for (std::size_t i = 0; i < ManyVersion::kComponents; ++i) components.push_back(version[i]);
+    while (!components.empty() && components.back() == 0) components.pop_back();
+    return components;
+}
+
+std::string Numbers(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 1; i <= count; ++i) text += std::to_string(i) + ",";
+    return text;
+}
+
+TEST(ManyVersionMakerTest, ReadsTheTextFormInEveryChunkSize) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::uint32_t> expected;  // without trailing zeros
+    };
+    std::vector<std::uint32_t> first128;
+    for (std::uint32_t i = 1; i <= 128; ++i) first128.push_back(i);
+    const Case cases[] = {
+        {"three numbers", "3,0,12", {3, 0, 12}},
+        {"blanks around numbers", " 3 ,\t0 , 12\r\n", {3, 0, 12}},
+        {"empty", "", {}},
+        {"two commas give no component", "4,,5", {4, 5}},
+        {"a dot ends the reading", "1.2.3", {1}},
+        {"a letter ends the reading", "7,x,9", {7}},
+        {"surplus numbers are dropped", Numbers(130), first128},
+        {"low 32 bits of a 64-bit value", "4294967296,4294967297", {0, 1}},
+        {"beyond 64 bits is the largest value", "1234567890123456789012345", {4294967295u}},
+    };
+    for (const Case& row : cases) {
+        for (std::size_t chunk : testing_support::kChunkSizes) {
+            SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
+            ManyVersion target{9, 9, 9, 9};  // a value set before is overwritten
+            ManyVersionMaker maker;
+            testing_support::FeedInChunks(maker.SetTarget(target), row.text, chunk);
+            EXPECT_EQ(Components(target), row.expected);
+        }
+    }
+}
+
+TEST(ManyVersionTest, ComparesAsVersionVectors) {
+    const ManyVersion zero;
+    const ManyVersion a{1, 0};
+    const ManyVersion b{0, 1};
+    const ManyVersion both{1, 1};
+    EXPECT_EQ((ManyVersion{0, 0}), zero);
+    EXPECT_TRUE((ManyVersion{0, 0}.IsZero()));
+    EXPECT_TRUE(both.Covers(a));
+    EXPECT_TRUE(both.StrictlyCovers(a));
+    EXPECT_FALSE(a.StrictlyCovers(a));
+    EXPECT_TRUE(a.Covers(a));
+    EXPECT_FALSE(a.Covers(b));
+    EXPECT_TRUE(zero.Covers(zero));
+    EXPECT_TRUE(b.IsNotAbove(a));
+    EXPECT_FALSE(a.IsNotAbove(b));
+    EXPECT_TRUE(a.IsNotAbove(a));
+    EXPECT_EQ(ManyVersion::Maximum(a, b), both);
+    EXPECT_EQ(ManyVersion::Maximum(ManyVersion{5}, ManyVersion{1, 2, 3}), (ManyVersion{5, 2, 3}));
+}
+
+}  // namespace

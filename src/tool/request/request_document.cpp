@@ -1,0 +1,93 @@
+#include "tool/request/request_document.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/textfiles/text_files.h"
+#include "data/xml/simple_xml_parser.h"
+#include "foundation/charset/process_encodings.h"
+
+namespace {
+
+constexpr std::string_view kRootName = "FerrioRequest";
+
+bool IsXMLSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+
+// Builds the tree and refuses what the simple parser would read as a partial tree, so a
+// cut-off request never passes for a shorter one.
+class WellFormedTreeParser : public SimpleXMLParserPL {
+public:
+    XMLElement ParseTree(std::string_view text) {
+        Parse(text);
+        // Text after the last tag never reaches Characters.
+        const std::size_t lastTag = text.rfind('>');
+        const std::string_view tail =
+            text.substr(lastTag == std::string_view::npos ? 0 : lastTag + 1);
+        if (std::find_if_not(tail.begin(), tail.end(), IsXMLSpace) != tail.end()) {
+            throw RequestNotWellFormed();
+        }
+        if (!open_.empty()) throw RequestNotWellFormed();
+        std::unique_ptr<XMLElement> root = tree_.TakeRoot();
+        // Well-formed XML always has a root element.
+        if (!root) throw RequestNotWellFormed();
+        return std::move(*root);
+    }
+
+    void StartElement(std::string_view name, const std::vector<XMLAttribute>& attributes) override {
+        if (open_.empty() && rootSeen_) throw RequestNotWellFormed();
+        rootSeen_ = true;
+        open_.emplace_back(name);
+        tree_.StartElement(name, XMLAttributeMap(attributes.begin(), attributes.end()));
+    }
+    void EndElement(std::string_view name) override {
+        if (open_.empty() || open_.back() != name) throw RequestNotWellFormed();
+        open_.pop_back();
+        tree_.EndElement();
+    }
+    void Characters(std::string_view text) override {
+        if (open_.empty()) {
+            for (char byte : text) {
+                if (!IsXMLSpace(byte)) throw RequestNotWellFormed();
+            }
+        }
+        tree_.Characters(text);
+    }
+
+private:
+    XMLTreeParser tree_;
+    std::vector<std::string> open_;
+    bool rootSeen_ = false;
+};
+
+}  // namespace
+
+void WriteRequestDocument(XMLWriter& writer, const RequestSiteVersions& versions) {
+    WriteSiteVersionElements(writer, "Sites", "Site", versions.sites);
+    WriteSiteVersionElements(writer, "WebUISites", "WebUISite", versions.webUISites);
+}
+
+void ReadRequestDocument(const XMLElement& root, RequestSiteVersions& versions) {
+    ReadSiteVersionElements(root.GetChild("Sites"), versions.sites);
+    ReadSiteVersionElements(root.GetChild("WebUISites"), versions.webUISites);
+}
+
+void WriteRequestText(DataReceiver& output, const RequestSiteVersions& versions) {
+    XMLWriter writer(&output, 0);
+    writer.WriteDeclaration(DeclaredEncoding::UTF8).StartElement(kRootName);
+    WriteRequestDocument(writer, versions);
+    writer.Finish(FinalLineBreak::Omitted);
+}
+
+RequestSiteVersions ParseRequestText(std::string_view text) {
+    const XMLElement root = WellFormedTreeParser().ParseTree(text);
+    if (root.GetName() != kRootName) throw BadFerrioRequestFile();
+    RequestSiteVersions versions;
+    ReadRequestDocument(root, versions);
+    return versions;
+}
+
+RequestSiteVersions ReadRequestFile(const FileLocation& location) {
+    return ParseRequestText(ReadTextFile(location, GetUTF8Encoding()));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The request document "FerrioRequest.xml": the root "FerrioRequest" holding "Sites" and
+// then "WebUISites", each with one entry per site (docs: the XML text form; UTF-8 without
+// byte-order mark, LF line ends, TAB indents, no final line break). Reading takes the
+// text in any Unicode encoding its byte-order mark names and fills nothing unless the
+// whole document reads. Errors: FormatError (RequestNotWellFormed) for text that is not
+// well-formed XML, BadFerrioRequestFile, NoSuchChildElement for a missing container,
+// NotANumeral and NumeralTooLarge for a bad version, the file layer's for the file.
+// Stateless; any thread.
+
+#include <string_view>
+
+#include "data/pipeline/format_error.h"
+#include "data/xml/xml_element.h"
+#include "data/xml/xml_writer.h"
+#include "foundation/files/file_location.h"
+#include "foundation/pipeline/byte_pipeline.h"
+#include "history/requestsites/request_site_versions.h"
+
+// The text has no root, an unclosed or mismatched element, several roots, or text
+// outside the root.
+class RequestNotWellFormed : public FormatError {};
+
+// The root's children, "Sites" then "WebUISites"; the caller writes the root.
+void WriteRequestDocument(XMLWriter& writer, const RequestSiteVersions& versions);
+// Fills the maps from the root's first "Sites" and "WebUISites" children.
+void ReadRequestDocument(const XMLElement& root, RequestSiteVersions& versions);
+
+// The whole document: declaration, root, its children, without a final line break.
+void WriteRequestText(DataReceiver& output, const RequestSiteVersions& versions);
+// The document from UTF-8 text; the root must be named exactly "FerrioRequest".
+RequestSiteVersions ParseRequestText(std::string_view text);
+RequestSiteVersions ReadRequestFile(const FileLocation& location);
