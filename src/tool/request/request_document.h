@@ -1,6 +1,6 @@
 #pragma once
 // The request document "FerrioRequest.xml": the root "FerrioRequest" holding "Sites" and
-// then "WebUISites", each with one entry per site (docs: the XML text form; UTF-8 without
+// then "WebUISites", each with one entry per site (docs/request_document.md; UTF-8 without
 // byte-order mark, LF line ends, TAB indents, no final line break). Reading takes the
 // text in any Unicode encoding its byte-order mark names and fills nothing unless the
 // whole document reads. Errors: FormatError (RequestNotWellFormed) for text that is not
