@@ -56,7 +56,8 @@ TEST_F(FileDigestsTest, BothDigestsInOneReadMatchCoreutils) {
                                  mebibyte + 1,
                                  kParallelDigestThreshold,
                                  kParallelDigestThreshold + 1,
-                                 kParallelDigestThreshold + 5 * mebibyte + 123};
+                                 kParallelDigestThreshold + 5 * mebibyte + 123,
+                                 100 * mebibyte};
     for (std::size_t size : sizes) {
         SCOPED_TRACE(std::to_string(size) + " bytes");
         const FileLocation file = Write(Pattern(size));
