@@ -1,4 +1,4 @@
-#include "language/relevance/header_field_writers.h"
+#include "data/mime/header_field_writers.h"
 
 #include <gtest/gtest.h>
 
