@@ -5,18 +5,6 @@
 #include "foundation/text/text_operations.h"
 #include "net/downloads/download_arguments.h"
 
-namespace {
-
-// A FileName silently empties a text that is too long; an empty component would name
-// the job or cache folder itself, so that is refused here.
-FileName MakeStoredName(std::string_view text) {
-    FileName name(text);
-    if (name.IsEmpty()) throw DownloadFileNameTooLong(text);
-    return name;
-}
-
-}  // namespace
-
 DownloadFileNameTooLong::DownloadFileNameTooLong(std::string_view name)
     : ExceptionPL(UTF8Message{
           FormatText(LiteralFormatText("Download file name is too long ({name})").Append(name))
@@ -54,14 +42,14 @@ FileName DownloadItem::GetDownloadFileName() const {
 
 std::string DownloadItem::GetCacheFileName() const {
     if (identity_ == ItemIdentity::ByHash) {
-        return MakeStoredName(
+        return MakeStoredFileName(
                    FormatText(LiteralFormatText("{ha}_d_{h}").Append(hashAlgorithm_).Append(hash_))
                        .view())
             .GetText();
     }
     const std::string ordinal = std::to_string(ordinal_);
     std::string pattern =
-        MakeStoredName(
+        MakeStoredFileName(
             FormatText(LiteralFormatText("{ha}_{o}_").Append(hashAlgorithm_).Append(ordinal))
                 .view())
             .GetText();
@@ -71,10 +59,17 @@ std::string DownloadItem::GetCacheFileName() const {
 
 FileName MakeHashDownloadName(ItemIdentity identity, std::int32_t ordinal,
                               std::string_view algorithm, std::string_view hash) {
-    if (identity == ItemIdentity::ByOrdinal) return MakeStoredName(std::to_string(ordinal));
+    if (identity == ItemIdentity::ByOrdinal) return MakeStoredFileName(std::to_string(ordinal));
     std::string name = "__d";
     name += algorithm;
     name += '_';
     name += hash;
-    return MakeStoredName(name);
+    return MakeStoredFileName(name);
+}
+
+FileName MakeStoredFileName(std::string_view text) {
+    // An empty component would name the job or cache folder itself.
+    FileName name(text);
+    if (name.IsEmpty()) throw DownloadFileNameTooLong(text);
+    return name;
 }

@@ -63,6 +63,10 @@ private:
     std::int32_t ordinal_;
 };
 
+// The text as a file name; a name that FileName refuses throws its exception, and one
+// too long, which FileName would silently empty, throws DownloadFileNameTooLong.
+FileName MakeStoredFileName(std::string_view text);
+
 // The ordinal in decimal for an item identified by ordinal, else "__d{alg}_{hash}".
 FileName MakeHashDownloadName(ItemIdentity identity, std::int32_t ordinal,
                               std::string_view algorithm, std::string_view hash);
