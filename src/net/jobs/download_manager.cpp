@@ -59,10 +59,6 @@ bool IsEmptyFolder(const FileLocation& folder) { return !FileLoop(folder).More()
 
 }  // namespace
 
-DownloadManager::~DownloadManager() {
-    for (RunningJob& running : running_) running.holder.Release();
-}
-
 void DownloadManager::SetRoot(const FileLocation& root) {
     root_ = root;
     try {

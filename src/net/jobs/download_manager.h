@@ -22,7 +22,7 @@ public:
     DownloadManager(const DownloadManager&) = delete;
     DownloadManager& operator=(const DownloadManager&) = delete;
     // Releases the running jobs without waiting for their threads.
-    virtual ~DownloadManager();
+    virtual ~DownloadManager() = default;
 
     // Stores the root and creates it as one folder level when missing; the manager is
     // stopped exactly when that fails.
