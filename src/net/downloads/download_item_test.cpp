@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/files/file_location.h"
 #include "net/downloads/download_item_list.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST(DownloadItemTest, RefusesNamesThatWouldLeaveTheFolder) {
         } else {
             EXPECT_THROW((void)c.item.GetCacheFileName(), DownloadFileNameTooLong);
             EXPECT_THROW((void)c.item.GetDownloadFileName(), DownloadFileNameTooLong);
+        }
+    }
+}
+
+TEST(DownloadItemTest, HostileHashesNeverNameAnythingOutsideTheCacheFolder) {
+    const FileLocation cache("/var/cache/ferrio");
+    const std::string hashes[] = {"../../x",   "..",          "x/../../y",
+                                  "..\\..\\x", "/etc/passwd", std::string(300, '.'),
+                                  "a\nb",      "*",           "null"};
+    for (const std::string& hash : hashes) {
+        for (ItemIdentity identity : {ItemIdentity::ByHash, ItemIdentity::ByOrdinal}) {
+            SCOPED_TRACE(hash);
+            const DownloadItem item = MakeItem("u", "sha1:" + hash, "", identity, 4);
+            try {
+                const FileLocation target(cache, item.GetDownloadFileName());
+                EXPECT_EQ(target.GetParent().GetText(), cache.GetText());
+                EXPECT_TRUE(IsWithinDirectory(cache.GetText(), target));
+                EXPECT_NE(target.GetText(), cache.GetText());
+            } catch (const IllegalFileName&) {
+            } catch (const DownloadFileNameTooLong&) {
+            }
         }
     }
 }
