@@ -110,14 +110,41 @@ constexpr std::array<ActionCommand, 93> kCommands = {{
 
 std::span<const ActionCommand> ActionCommandTable() { return kCommands; }
 
+namespace {
+
+// The table's entries by the first byte of their keyword, each list in table order, so
+// that a search compares only keywords that can match.
+struct FirstByteIndex {
+    std::array<std::array<std::uint8_t, 32>, 128> entries{};
+    std::array<std::uint8_t, 128> counts{};
+
+    constexpr FirstByteIndex() {
+        for (std::size_t i = 0; i < kCommands.size(); ++i) {
+            const auto first = static_cast<unsigned char>(kCommands[i].keyword.front());
+            entries[first][counts[first]++] = static_cast<std::uint8_t>(i);
+        }
+    }
+};
+
+constexpr FirstByteIndex kIndex;
+
+bool BeginsWithKeyword(std::string_view text, std::string_view keyword) {
+    if (text.size() < keyword.size()) return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (AsciiToLower(text[i]) != keyword[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 const ActionCommand* FindLeadingCommand(std::string_view text) noexcept {
     if (text.empty()) return nullptr;
-    const char first = AsciiToLower(text.front());
-    for (const ActionCommand& command : kCommands) {
-        // The first byte rules out nearly every entry before the full comparison.
-        if (command.keyword.front() != first || text.size() < command.keyword.size()) continue;
-        if (EqualIgnoringCase(command.keyword, text.substr(0, command.keyword.size())))
-            return &command;
+    const auto first = static_cast<unsigned char>(AsciiToLower(text.front()));
+    if (first >= kIndex.counts.size()) return nullptr;
+    for (std::size_t i = 0; i < kIndex.counts[first]; ++i) {
+        const ActionCommand& command = kCommands[kIndex.entries[first][i]];
+        if (BeginsWithKeyword(text, command.keyword)) return &command;
     }
     return nullptr;
 }

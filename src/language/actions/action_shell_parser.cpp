@@ -23,9 +23,11 @@ std::string_view TrimSpace(std::string_view text) {
     return text;
 }
 
+// A plain loop: find_first_of searches the set once per byte.
 std::size_t LineEnd(std::string_view text) {
-    std::size_t end = text.find_first_of("\r\n");
-    return end == std::string_view::npos ? text.size() : end;
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    return end;
 }
 
 // Past one line break at `end`: CR LF and LF CR count as one.

@@ -6,7 +6,9 @@ bool HasRelevanceSubstitution(std::string_view argument, std::uint32_t line) {
     const std::size_t size = argument.size();
     bool inside = false;
     bool found = false;
-    std::size_t i = 0;
+    // Most arguments hold no brace at all: start at the first one.
+    std::size_t i = argument.find('{');
+    if (i == std::string_view::npos) return false;
     while (i < size) {
         const char c = argument[i];
         const bool last = i + 1 == size;

@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/codecs/url_codec.h"
 #include "foundation/log/log_line.h"
@@ -18,7 +19,6 @@ struct PrefetchPatterns {
     boost::regex bracedStatement{R"re(add prefetch item\s*\{"(.+)"\}(.*))re"};
     boost::regex settingDefault{R"re(\{value of setting ".*" of client\s*\|\s*"(.*)"\}(.*))re"};
     boost::regex url{R"re(.*url\s*=\s*(\S+)\s*)re"};
-    boost::regex urlWithSubstitution{R"re(.*url\s*=\s*(\S*\{[^\}]+\}\S*)\s*)re"};
     boost::regex size{R"re(.*size\s*=\s*(\S+)\s*)re"};
     boost::regex sha1{R"re(.*sha1\s*=\s*(\S+)\s*)re"};
     boost::regex sha256{R"re(.*sha256\s*=\s*(\S+)\s*)re"};
@@ -38,6 +38,44 @@ bool Search(const std::string& text, boost::smatch& match, const boost::regex& p
     } catch (const std::runtime_error&) {
         throw PrefetchMatchTooComplex();
     }
+}
+
+bool IsRegexSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// What the search for ".*url\s*=\s*(\S*\{[^\}]+\}\S*)\s*" captures, in linear time: the
+// engine's backtracking over it is quadratic on long runs of "url=". The last "url" wins
+// whose value (the run of non-space bytes after "=") holds a "{" whose next "}" is not
+// right after it; the capture runs from the value to the last such "{", on to that "}"
+// and to the end of the non-space run after it.
+std::string FindURLWithSubstitution(const std::string& text) {
+    const std::size_t size = text.size();
+    // goodOpen[i]: the last "{" before i whose next "}" exists and is not right after it.
+    std::vector<std::size_t> goodOpen(size + 1, std::string::npos);
+    std::vector<std::size_t> nextClose(size + 1, std::string::npos);
+    for (std::size_t i = size; i-- > 0;) nextClose[i] = text[i] == '}' ? i : nextClose[i + 1];
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool good =
+            text[i] == '{' && nextClose[i + 1] != std::string::npos && nextClose[i + 1] > i + 1;
+        goodOpen[i + 1] = good ? i : goodOpen[i];
+    }
+    for (std::size_t at = text.rfind("url"); at != std::string::npos;
+         at = at == 0 ? std::string::npos : text.rfind("url", at - 1)) {
+        std::size_t value = at + 3;
+        while (value < size && IsRegexSpace(text[value])) ++value;
+        if (value == size || text[value] != '=') continue;
+        ++value;
+        while (value < size && IsRegexSpace(text[value])) ++value;
+        std::size_t runEnd = value;
+        while (runEnd < size && !IsRegexSpace(text[runEnd])) ++runEnd;
+        const std::size_t open = goodOpen[runEnd];
+        if (open == std::string::npos || open < value) continue;
+        std::size_t end = nextClose[open + 1] + 1;
+        while (end < size && !IsRegexSpace(text[end])) ++end;
+        return text.substr(value, end - value);
+    }
+    return std::string();
 }
 
 // Group 1 of a match, or empty.
@@ -79,7 +117,7 @@ void ParseLine(std::string_view lineText, std::vector<DownloadItem>& items,
         return;
     }
 
-    std::string url = SearchGroup(working, patterns.urlWithSubstitution);
+    std::string url = FindURLWithSubstitution(working);
     if (!url.empty()) {
         url = DecodeWhenEscaped(url);
         if (Search(url, match, patterns.settingDefault)) url = match.str(1) + match.str(2);

@@ -55,6 +55,12 @@ TEST(PrefetchStatementScannerTest, LinesYieldItemsOrNothing) {
         {"add prefetch item name=a sha1=" + kSha1 + "0 size=5 url=http://h/a", ""},
         {"add prefetch item name=a sha1=" + kSha1 + " size=5 url=http://h/a sha256=" + kSha1, ""},
         {"add prefetch item name=a sha1=" + kSha1 + " size=5 name=b", ""},
+        {"add prefetch item sha1=" + kSha1 + " size=5 url=http://h/{x}/a url=plain",
+         "http://h/{x}/a|5|sha1:" + kSha1 + "|0ow"},
+        {"add prefetch item sha1=" + kSha1 + " size=5 url= {}a{b}c d",
+         "{}a{b}c|5|sha1:" + kSha1 + "|0ow"},
+        {"add prefetch item sha1=" + kSha1 + " size=5 url={a b}c url=q{",
+         "{a b}c|5|sha1:" + kSha1 + "|0ow"},
         {"add prefetch item name=a sha1=ABCDEF" + kSha1.substr(6) + " size=5 url=http://h/a",
          "http://h/a|5|sha1:abcdef" + kSha1.substr(6) + "|0ow"},
     };
