@@ -50,11 +50,17 @@ bool IsRegexSpace(char c) {
 // right after it; the capture runs from the value to the last such "{", on to that "}"
 // and to the end of the non-space run after it.
 std::string FindURLWithSubstitution(const std::string& text) {
+    if (text.find('{') == std::string::npos) return std::string();
     const std::size_t size = text.size();
     // goodOpen[i]: the last "{" before i whose next "}" exists and is not right after it.
     std::vector<std::size_t> goodOpen(size + 1, std::string::npos);
     std::vector<std::size_t> nextClose(size + 1, std::string::npos);
-    for (std::size_t i = size; i-- > 0;) nextClose[i] = text[i] == '}' ? i : nextClose[i + 1];
+    // nextSpace[i]: the end of the non-space run at i.
+    std::vector<std::size_t> nextSpace(size + 1, size);
+    for (std::size_t i = size; i-- > 0;) {
+        nextClose[i] = text[i] == '}' ? i : nextClose[i + 1];
+        nextSpace[i] = IsRegexSpace(text[i]) ? i : nextSpace[i + 1];
+    }
     for (std::size_t i = 0; i < size; ++i) {
         const bool good =
             text[i] == '{' && nextClose[i + 1] != std::string::npos && nextClose[i + 1] > i + 1;
@@ -67,12 +73,9 @@ std::string FindURLWithSubstitution(const std::string& text) {
         if (value == size || text[value] != '=') continue;
         ++value;
         while (value < size && IsRegexSpace(text[value])) ++value;
-        std::size_t runEnd = value;
-        while (runEnd < size && !IsRegexSpace(text[runEnd])) ++runEnd;
-        const std::size_t open = goodOpen[runEnd];
+        const std::size_t open = goodOpen[nextSpace[value]];
         if (open == std::string::npos || open < value) continue;
-        std::size_t end = nextClose[open + 1] + 1;
-        while (end < size && !IsRegexSpace(text[end])) ++end;
+        const std::size_t end = nextSpace[nextClose[open + 1] + 1];
         return text.substr(value, end - value);
     }
     return std::string();
