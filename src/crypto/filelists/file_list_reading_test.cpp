@@ -24,8 +24,6 @@ using testing_support::MakeFileEntryFields;
 using testing_support::MakePlainFileList;
 
 constexpr char kSHA1Hex[] = "00112233445566778899aabbccddeeff00112233";
-constexpr int kSHA1 = 64;
-constexpr int kSHA256 = 672;
 
 FileListTestEntry FileEntry(const std::string& name, FileListFields extra = {}) {
     FileListTestEntry entry{MakeFileEntryFields(name, "100", kSHA1Hex), ""};
