@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "crypto/startup/crypto_startup.h"
 #include "data/codecs/hex_codec.h"
+#include "testing/child_process.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -26,17 +26,10 @@ std::string OpenSSLProgramEncryption(const testing_support::ScratchDirectory& sc
                                      const std::string& plain) {
     const std::string input = scratch.Join("plain");
     testing_support::WriteBytes(input, plain);
-    const std::string command = "openssl enc -aes-128-cbc -K " + Hex(kAES128.key) + " -iv " +
-                                Hex(kAES128.iv) + " -in '" + input + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    std::string output;
-    char buffer[4096];
-    for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, read);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return output;
+    const std::string output = scratch.Join("encrypted");
+    testing_support::RunProgramChecked({"openssl", "enc", "-aes-128-cbc", "-K", Hex(kAES128.key),
+                                        "-iv", Hex(kAES128.iv), "-in", input, "-out", output});
+    return testing_support::ReadBytes(output);
 }
 
 TEST(EncryptBytes, SameBytesAsTheOpenSSLProgram) {

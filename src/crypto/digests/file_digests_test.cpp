@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "crypto/digests/file_hash_pair.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/files/file_io_error.h"
+#include "testing/child_process.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -23,13 +23,8 @@ std::string Pattern(std::size_t size) {
 
 // The hexadecimal digest that a coreutils tool (sha1sum, sha256sum) prints for the file.
 std::string ToolDigest(const std::string& tool, const std::string& path) {
-    std::FILE* pipe = popen((tool + " '" + path + "'").c_str(), "r");
-    if (!pipe) return "popen failed";
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    const std::string text = read ? line : "";
-    return text.substr(0, text.find(' '));
+    const std::string line = testing_support::RunProgramChecked({tool, path});
+    return line.substr(0, line.find(' '));
 }
 
 class FileDigestsTest : public ::testing::Test {
