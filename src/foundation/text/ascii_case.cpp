@@ -22,6 +22,12 @@ std::string UpperCaseCopy(std::string_view text) {
     return copy;
 }
 
+std::string LowerCaseCopy(std::string_view text) {
+    std::string copy(text);
+    std::transform(copy.begin(), copy.end(), copy.begin(), AsciiToLower);
+    return copy;
+}
+
 namespace {
 
 template <char (*Fold)(char) noexcept>

@@ -21,6 +21,7 @@ inline char AsciiToUpper(char byte) noexcept {
 int CompareIgnoringCase(std::string_view a, std::string_view b) noexcept;
 bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
 std::string UpperCaseCopy(std::string_view text);
+std::string LowerCaseCopy(std::string_view text);
 
 namespace Ascii {
 

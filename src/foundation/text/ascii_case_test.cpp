@@ -21,6 +21,10 @@ TEST(AsciiCaseTest, CompareIgnoringCaseFoldsOnlyAsciiLetters) {
                             "d-1"),
               "MIX\xc3\xa9"
               "D-1");
+    EXPECT_EQ(LowerCaseCopy("MiX\xc3\x89"
+                            "D-1"),
+              "mix\xc3\x89"
+              "d-1");
 }
 
 TEST(AsciiCaseTest, FiltersStopWhenEitherRangeIsUsedUp) {

@@ -35,18 +35,10 @@ constexpr Alias kAliases[] = {
     {"us", "us-ascii"},
 };
 
-std::string AsciiLowerCase(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        c = AsciiToLower(c);
-    }
-    return lowered;
-}
-
 }  // namespace
 
 IANANamedTextEncoding CanonicalEncodingName(const IANANamedTextEncoding& encoding) {
-    std::string lowered = AsciiLowerCase(encoding.Name());
+    std::string lowered = LowerCaseCopy(encoding.Name());
     const Alias* found = std::lower_bound(
         std::begin(kAliases), std::end(kAliases), lowered,
         [](const Alias& alias, const std::string& key) { return alias.key < key; });

@@ -12,12 +12,6 @@ bool IsNameCharacter(char c) {
            c == '.' || c == '-';
 }
 
-std::string LowerCaseCopy(std::string_view text) {
-    std::string copy(text);
-    for (char& c : copy) c = AsciiToLower(c);
-    return copy;
-}
-
 }  // namespace
 
 void ValidateDownloadName(std::string_view name, std::uint32_t line) {

@@ -51,12 +51,6 @@ bool NextPrefetchArgument(std::string_view& rest, PrefetchArgument& argument) {
     return true;
 }
 
-std::string LowerCaseCopy(std::string_view text) {
-    std::string copy(text);
-    for (char& c : copy) c = AsciiToLower(c);
-    return copy;
-}
-
 std::string_view TrimTrailingSpaces(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;

@@ -137,8 +137,7 @@ void ParseLine(std::string_view lineText, std::vector<DownloadItem>& items,
 
     // The hash ends up in cache file names: only a digest of the right length may pass.
     const bool useSha256 = !sha256.empty();
-    std::string hash = useSha256 ? sha256 : sha1;
-    for (char& c : hash) c = AsciiToLower(c);
+    const std::string hash = LowerCaseCopy(useSha256 ? sha256 : sha1);
     const std::string_view algorithm = useSha256 ? "sha256" : "sha1";
     if (url.empty() || size.empty() || hash.empty() || !IsHashOfAlgorithm(algorithm, hash)) {
         tracer.Line("***PARSE FAILED");
