@@ -12,6 +12,7 @@
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/startup/crypto_startup.h"
 #include "testing/chunked_feed.h"
+#include "testing/generated_bytes.h"
 #include "testing/pipeline_doubles.h"
 
 namespace {
@@ -22,12 +23,6 @@ using testing_support::RecordingReceiver;
 
 const std::vector<char> kKey(16, 'k');
 const std::vector<char> kIV(16, 'v');
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 13 + i / 256);
-    return bytes;
-}
 
 std::string Encrypted(const std::string& plain) {
     const std::vector<char> bytes =
@@ -52,7 +47,7 @@ protected:
 
 TEST_F(SymmetricCipherTest, DecryptionGivesBackThePlainBytesInAnyChunks) {
     for (std::size_t size : {0u, 1u, 16u, 4097u}) {
-        const std::string plain = Pattern(size);
+        const std::string plain = testing_support::GeneratedBytes(0, size);
         const std::string encrypted = Encrypted(plain);
         for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(testing::Message() << size << " bytes in chunks of " << chunk);
@@ -73,7 +68,7 @@ TEST_F(SymmetricCipherTest, DecryptionGivesBackThePlainBytesInAnyChunks) {
 }
 
 TEST_F(SymmetricCipherTest, EachStartBeginsAgainFromKeyAndIV) {
-    const std::string plain = Pattern(100);
+    const std::string plain = testing_support::GeneratedBytes(0, 100);
     RecordingReceiver output;
     SymmetricCipher cipher;
     cipher.Configure(output, EVP_aes_128_cbc(), kKey, kIV, CipherDirection::Encrypt);
@@ -85,7 +80,7 @@ TEST_F(SymmetricCipherTest, EachStartBeginsAgainFromKeyAndIV) {
 }
 
 TEST_F(SymmetricCipherTest, WrongKeyOrDamagedDataFailsAtFinish) {
-    const std::string encrypted = Encrypted(Pattern(40));
+    const std::string encrypted = Encrypted(testing_support::GeneratedBytes(0, 40));
     std::string flipped = encrypted;
     flipped.back() = static_cast<char>(flipped.back() ^ 0x55);
     struct Case {
@@ -132,7 +127,7 @@ TEST_F(SymmetricCipherTest, DownstreamFailureSurfacesAsTheBIOFailure) {
         cipher.Configure(downstream, EVP_aes_128_cbc(), kKey, kIV, CipherDirection::Encrypt);
         try {
             cipher.Start();
-            cipher.Receive(Pattern(c.size));
+            cipher.Receive(testing_support::GeneratedBytes(0, c.size));
             cipher.Finish();
             ADD_FAILURE() << "the failure of downstream was lost";
         } catch (const OpenSSLError& error) {
@@ -159,7 +154,7 @@ TEST_F(SymmetricCipherTest, BytesAfterAFailedDownstreamWriteAreNotLost) {
     private:
         bool failed_ = false;
     };
-    const std::string plain = Pattern(10000);
+    const std::string plain = testing_support::GeneratedBytes(0, 10000);
     FailsOnce downstream;
     SymmetricCipher cipher;
     cipher.Configure(downstream, EVP_aes_128_cbc(), kKey, kIV, CipherDirection::Encrypt);

@@ -11,15 +11,10 @@
 #include "foundation/files/file_io_error.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
+#include "testing/generated_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace {
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
-    return bytes;
-}
 
 // The hexadecimal digest that a coreutils tool (sha1sum, sha256sum) prints for the file.
 std::string ToolDigest(const std::string& tool, const std::string& path) {
@@ -55,7 +50,7 @@ TEST_F(FileDigestsTest, BothDigestsInOneReadMatchCoreutils) {
                                  100 * mebibyte};
     for (std::size_t size : sizes) {
         SCOPED_TRACE(std::to_string(size) + " bytes");
-        const FileLocation file = Write(Pattern(size));
+        const FileLocation file = Write(testing_support::GeneratedBytes(0, size));
         HashSet hashes;
         EXPECT_EQ(HashFileWithAlgorithms(file, {64, 672}, hashes), size);
         EXPECT_EQ(hashes.FindReceiver(64)->GetHashValue().ToHexString(),
@@ -66,7 +61,7 @@ TEST_F(FileDigestsTest, BothDigestsInOneReadMatchCoreutils) {
 }
 
 TEST_F(FileDigestsTest, HashFileStartsAtTheOffset) {
-    const std::string bytes = Pattern(10000);
+    const std::string bytes = testing_support::GeneratedBytes(0, 10000);
     const FileLocation file = Write(bytes);
     const EVP_MD* sha256 = GetSHA256Digest();
     EXPECT_EQ(HashFile(file, sha256).ToHexString(), ToolDigest("sha256sum", Path()));
@@ -78,7 +73,7 @@ TEST_F(FileDigestsTest, HashFileStartsAtTheOffset) {
 }
 
 TEST_F(FileDigestsTest, FileHashPairCopiesAKnownValueAndComputesTheOther) {
-    const std::string bytes = Pattern(5000);
+    const std::string bytes = testing_support::GeneratedBytes(0, 5000);
     const FileLocation file = Write(bytes);
     const OpenSSLHashValue sha1 =
         HashBytes(bytes.data(), bytes.data() + bytes.size(), GetSHA1Digest());

@@ -11,6 +11,7 @@
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/startup/crypto_startup.h"
 #include "testing/chunked_feed.h"
+#include "testing/generated_bytes.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ class HashSetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
 };
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + i / 4099);
-    return bytes;
-}
 
 void ExpectEveryValueAsHashBytes(const HashSet& hashes, const std::set<int>& algorithms,
                                  std::string_view bytes) {
@@ -74,7 +69,7 @@ TEST_F(HashSetTest, LargeStreamsGiveWhatHashBytesGivesInEveryChunkSize) {
     const std::size_t sizes[] = {kParallelDigestThreshold, kParallelDigestThreshold + 1,
                                  kParallelDigestThreshold + 2 * kDigestBlockSize + 4097};
     const std::size_t chunks[] = {7, 4096, kDigestBlockSize + 3, kWholeInput};
-    const std::string longest = Pattern(sizes[2]);
+    const std::string longest = testing_support::GeneratedBytes(0, sizes[2]);
     for (const std::set<int>& algorithms : algorithmSets) {
         for (std::size_t size : sizes) {
             const std::string_view bytes(longest.data(), size);
@@ -91,7 +86,7 @@ TEST_F(HashSetTest, LargeStreamsGiveWhatHashBytesGivesInEveryChunkSize) {
 }
 
 TEST_F(HashSetTest, OnlyLargeStreamsStartAHelperAndNoneOutlivesTheStream) {
-    const std::string bytes = Pattern(kParallelDigestThreshold + 1);
+    const std::string bytes = testing_support::GeneratedBytes(0, kParallelDigestThreshold + 1);
     // Helpers of earlier tests have been joined, but may still be listed for a moment.
     const std::size_t before = ThreadCountSettledAt(1);
     {

@@ -10,6 +10,7 @@
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/startup/crypto_startup.h"
 #include "testing/chunked_feed.h"
+#include "testing/generated_bytes.h"
 #include "testing/pipeline_doubles.h"
 
 namespace {
@@ -19,12 +20,6 @@ using testing_support::RecordingReceiver;
 
 // Small blocks, so that a short stream crosses many block edges.
 constexpr std::size_t kBlock = 16;
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
-    return bytes;
-}
 
 // The helper's Receive events: whole blocks, then the partial rest.
 std::string BlockEvents(std::size_t size) {
@@ -80,7 +75,7 @@ private:
 
 TEST(ParallelReceiverFeed, BothGroupsGetTheWholeStream) {
     for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 100u}) {
-        const std::string bytes = Pattern(size);
+        const std::string bytes = testing_support::GeneratedBytes(0, size);
         for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(std::to_string(size) + " bytes in chunks of " + std::to_string(chunk));
             RecordingReceiver caller;
@@ -120,7 +115,7 @@ TEST(ParallelReceiverFeed, HelperFailureReachesTheCaller) {
         RecordingReceiver caller;
         FailingReceiver helper(c.failAfter);
         ParallelReceiverFeed feed({&caller}, {&helper}, kBlock);
-        const int thrownBy = Feed(feed, Pattern(c.size), c.chunk);
+        const int thrownBy = Feed(feed, testing_support::GeneratedBytes(0, c.size), c.chunk);
         EXPECT_GE(thrownBy, c.earliest);
         EXPECT_LE(thrownBy, c.latest);
     }
@@ -128,7 +123,7 @@ TEST(ParallelReceiverFeed, HelperFailureReachesTheCaller) {
 
 TEST(ParallelReceiverFeed, AbandonedFeedJoinsItsHelperAfterTheBlockInHand) {
     RecordingReceiver helper;
-    const std::string bytes = Pattern(40);
+    const std::string bytes = testing_support::GeneratedBytes(0, 40);
     {
         ParallelReceiverFeed feed({}, {&helper}, kBlock);
         feed.Receive(bytes.data(), bytes.data() + bytes.size());

@@ -4,6 +4,7 @@
 
 #include "foundation/files/file_io_error.h"
 #include "testing/file_bytes.h"
+#include "testing/generated_bytes.h"
 #include "testing/mime_recorders.h"
 #include "testing/pipeline_doubles.h"
 #include "testing/scratch_directory.h"
@@ -11,12 +12,6 @@
 namespace {
 
 using testing_support::RecordingReceiver;
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
-    return bytes;
-}
 
 // The events of a stream of `size` bytes in 4096-byte chunks.
 std::string ChunkEvents(std::size_t size) {
@@ -54,7 +49,7 @@ TEST_F(FileStreamingTest, FileArrivesInChunksOf4096) {
     EXPECT_EQ(ChunkEvents(10000), "S R4096 R4096 R1808 F");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = Pattern(c.size);
+        const std::string bytes = testing_support::GeneratedBytes(0, c.size);
         RecordingReceiver receiver;
         int callbacks = 0;
         const std::uint64_t sent =
@@ -68,7 +63,7 @@ TEST_F(FileStreamingTest, FileArrivesInChunksOf4096) {
 }
 
 TEST_F(FileStreamingTest, RangeSendsOnlyItsBytes) {
-    const std::string bytes = Pattern(10000);
+    const std::string bytes = testing_support::GeneratedBytes(0, 10000);
     RecordingReceiver receiver;
     EXPECT_EQ(SendFileRangeToReceiver(Write("f", bytes), receiver, 100, 4300), 4200u);
     EXPECT_EQ(receiver.events, "S R4096 R104 F");
@@ -81,13 +76,15 @@ TEST_F(FileStreamingTest, FailuresPropagateWithoutFinish) {
     EXPECT_EQ(receiver.events, "");
 
     // A range reaching beyond the file fails when the end is reached.
-    EXPECT_ANY_THROW(SendFileRangeToReceiver(Write("short", Pattern(100)), receiver, 0, 8192));
+    EXPECT_ANY_THROW(SendFileRangeToReceiver(
+        Write("short", testing_support::GeneratedBytes(0, 100)), receiver, 0, 8192));
     EXPECT_EQ(receiver.events.find('F'), std::string::npos);
 
     struct FailingReceiver : RecordingReceiver {
         void Receive(const char*, const char*) override { throw std::runtime_error("full"); }
     } failing;
-    EXPECT_THROW(SendFileToReceiver(Write("f", Pattern(10)), failing), std::runtime_error);
+    EXPECT_THROW(SendFileToReceiver(Write("f", testing_support::GeneratedBytes(0, 10)), failing),
+                 std::runtime_error);
     EXPECT_EQ(failing.events, "S ");
 }
 
