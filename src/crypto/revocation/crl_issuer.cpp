@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
+#include "crypto/revocation/crl_extension_types.h"
+
 AutoAuthorityKeyId GetCRLAuthorityKeyId(X509_CRL* crl) {
     if (!crl) return AutoAuthorityKeyId();
     AutoAuthorityKeyId keyId(static_cast<AUTHORITY_KEYID*>(
@@ -24,6 +26,19 @@ bool CertificateSignedCRL(X509_CRL* crl, X509* certificate, const ASN1_OCTET_STR
     return VerifyCRLSignature(crl, X509_get0_pubkey(certificate));
 }
 
+namespace {
+
+X509* FirstSigner(X509_CRL* crl, const ASN1_OCTET_STRING* keyId,
+                  const STACK_OF(X509) * certificates) {
+    for (int i = 0; i < sk_X509_num(certificates); ++i) {
+        X509* certificate = sk_X509_value(certificates, i);
+        if (CertificateSignedCRL(crl, certificate, keyId)) return certificate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 X509* FindCRLIssuer(X509_CRL* crl, const STACK_OF(X509) * certificates) {
     if (!crl) return nullptr;
     const AutoAuthorityKeyId authorityKeyId = GetCRLAuthorityKeyId(crl);
@@ -35,4 +50,12 @@ X509* FindCRLIssuer(X509_CRL* crl, const STACK_OF(X509) * certificates) {
         if (CertificateSignedCRL(crl, certificate, keyId)) return certificate;
     }
     return nullptr;
+}
+
+AutoX509 FindCRLSigner(X509_CRL* crl, const ASN1_OCTET_STRING* keyId,
+                       const STACK_OF(X509) * certificates) {
+    const AutoX509Stack supporting = GetCRLSupportingCertificates(crl);
+    X509* signer = FirstSigner(crl, keyId, supporting.get());
+    if (!signer) signer = FirstSigner(crl, keyId, certificates);
+    return DuplicateX509(signer);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Who signed a revocation list: its authority key identifier, the check of its signature
-// with a key, and the search for its issuer among certificates. Any thread; nothing here
-// throws, and failed checks leave no reasons in OpenSSL's error queue.
+// with a key, the search for its issuer (by name and signature) and for its signer (by
+// signature alone). Any thread. Only FindCRLSigner throws; failed checks leave no reasons
+// in OpenSSL's error queue.
 
 #include <openssl/x509.h>
 
+#include "crypto/holders/certificate_holders.h"
 #include "crypto/holders/x509v3_holders.h"
 
 // The CRL's decoded authority key identifier; empty for a null CRL or none (also for one
@@ -22,3 +24,10 @@ AutoAuthorityKeyId GetCRLAuthorityKeyId(X509_CRL* crl);
 // The first certificate of the stack whose subject is the CRL's issuer and that signed it
 // (matched against the CRL's authority key identifier); borrowed from the stack, or null.
 [[nodiscard]] X509* FindCRLIssuer(X509_CRL* crl, const STACK_OF(X509) * certificates);
+
+// An owned copy of the first certificate that signed the CRL, among the CRL's own
+// supporting certificates and then the given ones, skipped as CertificateSignedCRL says;
+// empty when none did. Names are not compared. Throws GetCRLSupportingCertificatesFailed
+// for a null CRL, DuplicateX509_Failed.
+AutoX509 FindCRLSigner(X509_CRL* crl, const ASN1_OCTET_STRING* keyId,
+                       const STACK_OF(X509) * certificates);

@@ -7,7 +7,6 @@
 #include "crypto/revocation/crl_dates.h"
 #include "crypto/revocation/crl_extension_types.h"
 #include "crypto/revocation/crl_issuer.h"
-#include "crypto/revocation/crl_signer.h"
 #include "crypto/revocation/revocation_errors.h"
 #include "crypto/startup/crypto_startup.h"
 
