@@ -36,8 +36,8 @@ public:
     // Takes in a copy of each CRL of the signed data whose signer is among the CRL's
     // supporting certificates or the given ones; a CRL without one, or older than or as old
     // as the held list of its signer, is ignored, and a newer one replaces that list.
-    // Throws WrongPKCS7Type unless the object is signed data, DuplicateX509_CRL_Failed,
-    // AddX509_CRLFailed, GetCVNIndirectRevocationFailed.
+    // Throws WrongPKCS7Type unless the object is signed data, DuplicateX509_Failed,
+    // DuplicateX509_CRL_Failed, AddX509_CRLFailed; the lists taken in before stay.
     void AddCRLsFromSignedData(PKCS7* signedData, const STACK_OF(X509) * certificates);
 
     // The chain runs from the leaf to the root. True when a list signed by the key of a
