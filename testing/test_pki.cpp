@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "testing/scratch_directory.h"
+
 namespace testing_support {
 namespace {
 
@@ -258,6 +260,16 @@ TestPKI MakeTestPKI() {
 const TestPKI& SharedTestPKI() {
     static const TestPKI pki = MakeTestPKI();
     return pki;
+}
+
+const std::filesystem::path& SharedReferenceFolder(std::string_view pairsFileName) {
+    static const ScratchDirectory programFolder;
+    static const std::filesystem::path referenceFolder =
+        WriteReferenceCertificates(programFolder.Path(), pairsFileName,
+                                   {SharedTestPKI().equivalentPair.first.certificate.get(),
+                                    SharedTestPKI().equivalentPair.second.certificate.get()})
+            .parent_path();
+    return referenceFolder;
 }
 
 std::filesystem::path WriteReferenceCertificates(const std::filesystem::path& programFolder,

@@ -100,6 +100,11 @@ TestPKI MakeTestPKI();
 // One PKI per process, made on first use; safe to call from several threads.
 const TestPKI& SharedTestPKI();
 
+// A process-wide program folder (removed at exit) whose Reference folder holds the shared
+// PKI's equivalent pair, in order, as pairsFileName; written on the first call (later
+// calls return the same folder). Returns the Reference folder.
+const std::filesystem::path& SharedReferenceFolder(std::string_view pairsFileName);
+
 // Writes the certificates as PEM, in order, to "{programFolder}/Reference/{fileName}"
 // (the folder is made when missing) and returns the file's path.
 std::filesystem::path WriteReferenceCertificates(const std::filesystem::path& programFolder,
