@@ -125,3 +125,14 @@ inline std::vector<ActionSettingsDefaultRow> ActionSettingsDefaultRows() {
         {"Locks", "null", [](S s) { return OptionalText(s.Locks, SetLockNames); }},
     };
 }
+
+// "Field=value" for every field whose text differs between the two, joined by "; ".
+inline std::string DifferingFields(const ActionSettings& base, const ActionSettings& actual) {
+    std::string text;
+    for (const ActionSettingsDefaultRow& row : ActionSettingsDefaultRows()) {
+        const std::string value = row.actual(actual);
+        if (value == row.actual(base)) continue;
+        text += (text.empty() ? "" : "; ") + std::string(row.field) + "=" + value;
+    }
+    return text;
+}

@@ -5,6 +5,10 @@
 #include "data/xml/xml_writer.h"
 #include "foundation/templates/format_override.h"
 
+UnparsableSuccessCriteria::UnparsableSuccessCriteria()
+    : ExceptionPL(UTF8Message{
+          FormatText(ResolveFormatText("Error parsing action success criteria.")).view()}) {}
+
 namespace {
 
 SuccessCriteriaOption OptionOfAttribute(std::string_view value) {
@@ -26,8 +30,7 @@ std::string_view AttributeOfOption(SuccessCriteriaOption option) {
 
 SuccessCriteria ReadDocument(const XMLElement& root) {
     if (root.GetName() != "ActionSuccessCriteria") {
-        throw ExceptionPL(UTF8Message{
-            FormatText(ResolveFormatText("Error parsing action success criteria.")).view()});
+        throw UnparsableSuccessCriteria();
     }
     SuccessCriteria criteria = SuccessCriteria::ActionDefault();
     for (const XMLElement& child : root.GetChildren()) {

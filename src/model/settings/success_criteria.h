@@ -1,13 +1,21 @@
 #pragma once
 // How an action's success is judged, and its XML form: root "ActionSuccessCriteria"
 // with a "SuccessCriteria" element (attribute "Option") and an optional
-// "SuccessCriteriaLocked". Reading raises the parser's errors, and ExceptionPL "Error
-// parsing action success criteria." for another root. Values; any thread that holds an
+// "SuccessCriteriaLocked". Reading raises the parser's errors, and
+// UnparsableSuccessCriteria for another root. Values; any thread that holds an
 // XMLPlatformSession.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
+
+// "Error parsing action success criteria."
+class UnparsableSuccessCriteria : public ExceptionPL {
+public:
+    UnparsableSuccessCriteria();
+};
 
 enum class SuccessCriteriaOption : std::int32_t {
     OriginalRelevance = 0,
