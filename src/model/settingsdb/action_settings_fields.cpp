@@ -13,6 +13,7 @@
 #include "model/settings/action_message_time_interval.h"
 #include "model/settings/action_settings_enumerations.h"
 #include "model/settings/ui_group_constraint.h"
+#include "model/utility/sorted_name_table.h"
 
 namespace {
 
@@ -97,13 +98,8 @@ void ForcePostAction(ActionSettings& settings, PostActionBehavior behavior) {
 
 using Apply = void (*)(Reading&, std::string_view);
 
-struct SettingField {
-    std::string_view name;
-    Apply apply;
-};
-
 // Sorted by the bytes of the names, for the binary search.
-constexpr SettingField kSettingFields[] = {
+constexpr NamedValue<Apply> kSettingFields[] = {
     {"ActiveUserRelevance",
      [](Reading& r, std::string_view v) {
          r.settings.ActiveUserRequirement = ParseActiveUserRelevance(v);
@@ -234,24 +230,20 @@ constexpr SettingField kSettingFields[] = {
     {"WhoseValue", [](Reading& r, std::string_view v) { r.settings.WhoseValue = v; }},
 };
 
-constexpr bool NameLess(const SettingField& a, const SettingField& b) { return a.name < b.name; }
-static_assert(std::is_sorted(std::begin(kSettingFields), std::end(kSettingFields), NameLess));
+static_assert(IsSortedNameTable<Apply>(kSettingFields));
 
-Apply FindSettingField(std::string_view name) {
-    const SettingField key{name, nullptr};
-    const auto found =
-        std::lower_bound(std::begin(kSettingFields), std::end(kSettingFields), key, NameLess);
-    return found != std::end(kSettingFields) && found->name == name ? found->apply : nullptr;
-}
+using LockFlag = bool ActionSettingsLocks::*;
 
 // The lock flags sorted by name, for the binary search.
-const std::vector<ActionSettingsLockFlag>& SortedLockFlags() {
-    static const std::vector<ActionSettingsLockFlag> sorted = [] {
-        const auto flags = ActionSettingsLockFlags();
-        std::vector<ActionSettingsLockFlag> copy(flags.begin(), flags.end());
-        std::sort(copy.begin(), copy.end(),
+const std::vector<NamedValue<LockFlag>>& SortedLockFlags() {
+    static const std::vector<NamedValue<LockFlag>> sorted = [] {
+        std::vector<NamedValue<LockFlag>> table;
+        for (const ActionSettingsLockFlag& flag : ActionSettingsLockFlags()) {
+            table.push_back({flag.name, flag.flag});
+        }
+        std::sort(table.begin(), table.end(),
                   [](const auto& a, const auto& b) { return a.name < b.name; });
-        return copy;
+        return table;
     }();
     return sorted;
 }
@@ -333,7 +325,9 @@ void ReadActionSettingsFromFields(ActionSettings& settings, DateTime& referenceT
     ClearStep1Flags(settings);
     Reading reading(settings, referenceTime);
     for (const ObjectField& field : object.Fields) {
-        if (const Apply apply = FindSettingField(field.Name)) apply(reading, field.Contents);
+        if (const Apply* apply = LookupSortedNameTable<Apply>(kSettingFields, field.Name)) {
+            (*apply)(reading, field.Contents);
+        }
     }
     ApplyOffsets(reading);
     ApplyReapplication(reading);
@@ -345,13 +339,9 @@ void ReadActionSettingsFromFields(ActionSettings& settings, DateTime& referenceT
 
 void ReadActionSettingsLockFields(ActionSettingsLocks& locks, const DatabaseObject& object) {
     locks = ActionSettingsLocks();
-    const auto& flags = SortedLockFlags();
     for (const ObjectField& field : object.Fields) {
-        const auto found =
-            std::lower_bound(flags.begin(), flags.end(), field.Name,
-                             [](const ActionSettingsLockFlag& flag, const std::string& name) {
-                                 return flag.name < name;
-                             });
-        if (found != flags.end() && found->name == field.Name) locks.*(found->flag) = true;
+        if (const LockFlag* flag = LookupSortedNameTable<LockFlag>(SortedLockFlags(), field.Name)) {
+            locks.*(*flag) = true;
+        }
     }
 }
