@@ -39,9 +39,34 @@ bool NestsTooDeep(std::string_view text) {
 
 using Element = rapidxml::xml_node<char>;
 
-std::string_view TextOf(const Element& element) {
-    return std::string_view(element.value(), element.value_size());
-}
+// A closing tag that names another element marks a damaged text.
+constexpr int kParseFlags = rapidxml::parse_default | rapidxml::parse_validate_closing_tags;
+
+// The parser keeps no text node for content made only of blanks, tabs and line breaks,
+// so such content is taken from the original text, where the in-place parse left every
+// element's name at its offset.
+class ElementText {
+public:
+    ElementText(std::string_view original, const char* buffer)
+        : original_(original), buffer_(buffer) {}
+
+    std::string_view Of(const Element& element) const {
+        if (element.value_size() != 0 || element.first_node() != nullptr ||
+            element.first_attribute() != nullptr) {
+            return std::string_view(element.value(), element.value_size());
+        }
+        const auto nameEnd =
+            static_cast<std::size_t>(element.name() - buffer_) + element.name_size();
+        const std::size_t startTagEnd = original_.find('>', nameEnd);
+        if (startTagEnd == std::string_view::npos || original_[startTagEnd - 1] == '/') return {};
+        const std::size_t contentEnd = original_.find('<', startTagEnd);
+        return original_.substr(startTagEnd + 1, contentEnd - startTagEnd - 1);
+    }
+
+private:
+    std::string_view original_;
+    const char* buffer_;
+};
 
 // Text and CDATA nodes sit among the elements; only elements count.
 const Element* SkipToElement(const Element* node) {
@@ -56,17 +81,18 @@ const Element& RequireChild(const Element* element) {
     return *element;
 }
 
-ObjectField ReadField(const Element& field) {
+ObjectField ReadField(const Element& field, const ElementText& text) {
     const Element& name = RequireChild(FirstElement(field));
     const Element& number = RequireChild(NextElement(name));
     const Element& contents = RequireChild(NextElement(number));
-    return MakeObjectField(TextOf(name), ParseDecimalUInt32(TextOf(number)), TextOf(contents));
+    return MakeObjectField(text.Of(name), ParseDecimalUInt32(text.Of(number)), text.Of(contents));
 }
 
-std::vector<ObjectField> ParseFields(char* terminatedText) {
+std::vector<ObjectField> ParseFields(std::string_view original, char* terminatedCopy) {
     // The document carries a 64 KiB memory pool: too large for the stack.
     auto document = std::make_unique<rapidxml::xml_document<char>>();
-    document->parse<rapidxml::parse_default>(terminatedText);
+    document->parse<kParseFlags>(terminatedCopy);
+    const ElementText text(original, terminatedCopy);
     const Element* root = FirstElement(*document);
     if (root == nullptr) throw rapidxml::parse_error("expected root element", nullptr);
 
@@ -77,7 +103,7 @@ std::vector<ObjectField> ParseFields(char* terminatedText) {
     std::vector<ObjectField> fields;
     fields.reserve(count);
     for (const Element* field = FirstElement(*root); field; field = NextElement(*field)) {
-        fields.push_back(ReadField(*field));
+        fields.push_back(ReadField(*field, text));
     }
     return fields;
 }
@@ -107,7 +133,7 @@ std::vector<ObjectField> ReadFieldsXML(std::string_view text) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     try {
-        return ParseFields(buffer.data());
+        return ParseFields(text, buffer.data());
     } catch (const rapidxml::parse_error& error) {
         // where() points into the buffer, which is freed on the way out.
         throw rapidxml::parse_error(error.what(), nullptr);

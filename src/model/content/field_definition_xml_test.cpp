@@ -52,6 +52,9 @@ TEST(FieldDefinitionXMLTest, WrittenFieldsReadBackEqual) {
                 MakeObjectField("Relevance", 4294967295u, "]]><![CDATA[ & &amp;"),
                 MakeObjectField("", 0, ""), MakeObjectField("MIME_X-Mendule-CVE", 0, "CVE-1"),
                 MakeObjectField("Unknown Name", 7, "caf\xc3\xa9 \xe2\x82\xac\t\r\r\n\n")}),
+        // Blanks and tabs alone make no text node for the parser.
+        Fields({MakeObjectField(" ", 1, "  "), MakeObjectField("Tab", 2, "\t"),
+                MakeObjectField("Break", 3, " \r\n ")}),
     };
     for (const auto& fields : lists) {
         SCOPED_TRACE(WriteFieldsXML(fields));
@@ -71,7 +74,7 @@ TEST(FieldDefinitionXMLTest, ReadsByPositionWhateverTheElementNames) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(ReadFieldsXML(text), expected);
+        EXPECT_EQ(ReadFieldsXML(text), ReadFieldsXML(WriteFieldsXML(expected)));
     }
 }
 
@@ -88,7 +91,9 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
          &typeid(rapidxml::parse_error)},
         {"<Object><Fields><N>A</N><N>1</N><C/></Fields><Fields/></Object>",
          &typeid(rapidxml::parse_error)},
+        {"<Object><Fields><N>A</X><N>1</N><C/></Fields></Object>", &typeid(rapidxml::parse_error)},
         {"<Object><Fields><N>A</N><N>x1</N><C/></Fields></Object>", &typeid(NotANumeral)},
+        {"<Object><Fields><N>A</N><N> </N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N></N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N>-1</N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N>4294967296</N><C/></Fields></Object>",

@@ -1,7 +1,6 @@
 #include "model/settingsdb/action_settings_fields.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
