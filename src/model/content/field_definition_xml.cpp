@@ -17,25 +17,84 @@ constexpr std::uint32_t kIndentingLayout = 0;
 // nesting far deeper is refused before it can exhaust the stack.
 constexpr std::size_t kMaximumNesting = 256;
 
-// An upper bound of the element nesting: every start tag opens, every end tag and
-// empty-element tag closes. Markup inside comments or CDATA may count too, which only
-// refuses such texts earlier.
-bool NestsTooDeep(std::string_view text) {
-    std::size_t depth = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '<') {
-            const char next = text[i + 1];
-            if (next == '/') {
-                if (depth > 0) --depth;
-            } else if (next != '!' && next != '?') {
-                if (++depth > kMaximumNesting) return true;
+// Scans markup as the parser does (comments, CDATA sections, processing instructions,
+// declarations with their bracketed subsets, quoted attribute values) so that nothing
+// inside them counts as a tag; on any text the parser accepts, the depth found is the
+// depth it will recurse to.
+class NestingScanner {
+public:
+    explicit NestingScanner(std::string_view text) : text_(text) {}
+
+    bool NestsDeeperThan(std::size_t limit) {
+        while ((at_ = text_.find('<', at_)) != std::string_view::npos) {
+            const std::string_view rest = text_.substr(at_);
+            if (rest.starts_with(kCommentStart)) {
+                SkipPast(kCommentStart.size(), "-->");
+            } else if (rest.starts_with(kCDATAStart)) {
+                SkipPast(kCDATAStart.size(), "]]>");
+            } else if (rest.starts_with(kInstructionStart)) {
+                SkipPast(kInstructionStart.size(), "?>");
+            } else if (rest.starts_with("<!")) {
+                SkipDeclaration(IsDoctype(rest));
+            } else if (rest.starts_with("</")) {
+                if (depth_ > 0) --depth_;
+                at_ += 2;
+            } else if (!SkipStartTag() && ++depth_ > limit) {
+                return true;
             }
-        } else if (text[i] == '/' && text[i + 1] == '>' && depth > 0) {
-            --depth;
         }
+        return false;
     }
-    return false;
-}
+
+private:
+    static bool IsDoctype(std::string_view rest) {
+        constexpr std::string_view kDoctype = "<!DOCTYPE";
+        return rest.starts_with(kDoctype) && rest.size() > kDoctype.size() &&
+               std::string_view(" \t\r\n").find(rest[kDoctype.size()]) != std::string_view::npos;
+    }
+
+    static constexpr std::string_view kCommentStart = "<!--";
+    static constexpr std::string_view kCDATAStart = "<![CDATA[";
+    static constexpr std::string_view kInstructionStart = "<?";
+
+    // The end is looked for only after the whole opening, as the parser does.
+    void SkipPast(std::size_t openingSize, std::string_view end) {
+        const std::size_t found = text_.find(end, at_ + openingSize);
+        at_ = found == std::string_view::npos ? text_.size() : found + end.size();
+    }
+
+    // A doctype's bracketed subset may hold ">"; other declarations end at the first.
+    void SkipDeclaration(bool bracketsNest) {
+        int brackets = 0;
+        for (++at_; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (bracketsNest && c == '[') ++brackets;
+            if (bracketsNest && c == ']' && brackets > 0) --brackets;
+            if (c == '>' && brackets == 0) break;
+        }
+        ++at_;
+    }
+
+    // True for an empty-element tag, which opens nothing.
+    bool SkipStartTag() {
+        char quote = 0;
+        for (++at_; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (quote != 0) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return text_[at_++ - 1] == '/';
+            }
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t depth_ = 0;
+};
 
 using Element = rapidxml::xml_node<char>;
 
@@ -129,7 +188,8 @@ std::string WriteFieldsXML(const std::vector<ObjectField>& fields) {
 }
 
 std::vector<ObjectField> ReadFieldsXML(std::string_view text) {
-    if (NestsTooDeep(text)) throw rapidxml::parse_error("elements nested too deep", nullptr);
+    if (NestingScanner(text).NestsDeeperThan(kMaximumNesting))
+        throw rapidxml::parse_error("elements nested too deep", nullptr);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     try {

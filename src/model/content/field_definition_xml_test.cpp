@@ -13,10 +13,12 @@ namespace {
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::string Nested(std::size_t depth) {
+// Far deeper than the parser's recursion could survive: each level opens with `opening`.
+std::string Nested(std::string_view opening) {
+    constexpr std::size_t kDepth = 300'000;
     std::string text;
-    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
-    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    for (std::size_t i = 0; i < kDepth; ++i) text += opening;
+    for (std::size_t i = 0; i < kDepth; ++i) text += "</a>";
     return text;
 }
 
@@ -82,13 +84,15 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
     struct Row {
         std::string text;
         const std::type_info* error;
+        std::string message = {};  // of a parse error; empty: any
     };
+    const std::string tooDeep = "elements nested too deep";
     const std::vector<Row> rows = {
-        {"", &typeid(rapidxml::parse_error)},
+        {"", &typeid(rapidxml::parse_error), "expected root element"},
         {"not xml", &typeid(rapidxml::parse_error)},
         {"<Object><Fields><Name>A</Name><Number>1</Number>", &typeid(rapidxml::parse_error)},
         {"<Object><Fields><Name>A</Name><Number>1</Number></Fields></Object>",
-         &typeid(rapidxml::parse_error)},
+         &typeid(rapidxml::parse_error), "expected field element"},
         {"<Object><Fields><N>A</N><N>1</N><C/></Fields><Fields/></Object>",
          &typeid(rapidxml::parse_error)},
         {"<Object><Fields><N>A</X><N>1</N><C/></Fields></Object>", &typeid(rapidxml::parse_error)},
@@ -98,8 +102,15 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
         {"<Object><Fields><N>A</N><N>-1</N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N>4294967296</N><C/></Fields></Object>",
          &typeid(NumeralTooLarge)},
-        // Far deeper than the parser's recursion could survive.
-        {Nested(300'000), &typeid(rapidxml::parse_error)},
+        {Nested("<a>"), &typeid(rapidxml::parse_error), tooDeep},
+        // Closing markup hidden where the parser does not see tags must not hide the depth.
+        {Nested("<a x=\"/>\" y='</a>'>"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a><!--</a>-->"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a><!--> </a> -->"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a><![CDATA[</a>]]>"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a><?pi </a>?>"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a><!DOCTYPE d [<!ELEMENT e ANY> </a>]>"), &typeid(rapidxml::parse_error),
+         tooDeep},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.substr(0, 80));
@@ -109,6 +120,9 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
         } catch (const rapidxml::parse_error& error) {
             EXPECT_EQ(typeid(error), *row.error);
             EXPECT_EQ(error.where<char>(), nullptr);
+            if (!row.message.empty()) {
+                EXPECT_EQ(error.what(), row.message);
+            }
         } catch (const std::exception& error) {
             EXPECT_EQ(typeid(error), *row.error);
         }
