@@ -69,6 +69,21 @@ E LookupElement(const NamedValue<E> (&names)[N], const XMLElement& element) {
             .view()});
 }
 
+template <typename Error, typename E, std::size_t N>
+E LookupAttribute(const NamedValue<E> (&names)[N], const XMLElement& element,
+                  std::string_view attribute) {
+    const std::string_view text = element.GetAttribute(attribute);
+    if (const NamedValue<E>* found = Find(names, text)) return found->value;
+    throw Error(UTF8Message{
+        FormatText(
+            LiteralFormatText(
+                "Unknown value \"{value}\" in attribute \"{attribute}\" of element \"{element}\"")
+                .Append(text)
+                .Append(attribute)
+                .Append(element.GetName()))
+            .view()});
+}
+
 }  // namespace
 
 ActiveUserRequirement ParseActiveUserRequirement(std::string_view text) {
@@ -110,4 +125,10 @@ RetryWaitBehavior ParseRetryWaitBehavior(const XMLElement& element) {
 }
 PostActionBehavior ParsePostActionBehavior(const XMLElement& element) {
     return LookupElement<UnknownPostActionBehavior>(kPostActionNames, element);
+}
+RetryWaitBehavior ParseRetryWaitBehavior(const XMLElement& element, std::string_view attribute) {
+    return LookupAttribute<UnknownRetryWaitBehavior>(kRetryWaitNames, element, attribute);
+}
+PostActionBehavior ParsePostActionBehavior(const XMLElement& element, std::string_view attribute) {
+    return LookupAttribute<UnknownPostActionBehavior>(kPostActionNames, element, attribute);
 }

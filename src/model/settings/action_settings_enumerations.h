@@ -1,7 +1,7 @@
 #pragma once
 // The six enumerations of action settings and their fixed English names, compared byte
 // for byte. A name outside its list raises that list's exception: the text forms without
-// a message, the element forms with one naming the element and the text. Pure
+// a message, the element and attribute forms with one naming where the text stood. Pure
 // functions; any thread.
 
 #include <cstdint>
@@ -58,3 +58,8 @@ ActionDeadlineBehavior ParseActionDeadlineBehavior(const XMLElement& element);
 PreActionDeadlineType ParsePreActionDeadlineType(const XMLElement& element);
 RetryWaitBehavior ParseRetryWaitBehavior(const XMLElement& element);
 PostActionBehavior ParsePostActionBehavior(const XMLElement& element);
+
+// The same over an attribute of an element (NoSuchAttribute without it); the message
+// names the attribute and the element.
+RetryWaitBehavior ParseRetryWaitBehavior(const XMLElement& element, std::string_view attribute);
+PostActionBehavior ParsePostActionBehavior(const XMLElement& element, std::string_view attribute);

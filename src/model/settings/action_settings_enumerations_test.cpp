@@ -82,6 +82,8 @@ TEST(ActionSettingsEnumerationsTest, ElementFormsNameTheElementAndTheTextTheyRef
     const XMLElement good = element("PostActionBehavior", "Restart");
     const XMLElement lower = element("DeadlineBehavior", "runAutomatically");
     const XMLElement empty = element("ActiveUserType", "");
+    XMLElement retryWait("RetryWait", {{"Behavior", "WaitForReboot"}});
+    XMLElement postAction("PostActionBehavior", {{"Behavior", "Reboot"}});
     const Case cases[] = {
         {"known name", [&] { return static_cast<std::int32_t>(ParsePostActionBehavior(good)); },
          "1"},
@@ -90,6 +92,15 @@ TEST(ActionSettingsEnumerationsTest, ElementFormsNameTheElementAndTheTextTheyRef
          "Unknown value \"runAutomatically\" in element \"DeadlineBehavior\""},
         {"empty", [&] { return static_cast<std::int32_t>(ParseActiveUserType(empty)); },
          "Unknown value \"\" in element \"ActiveUserType\""},
+        {"known attribute value",
+         [&] { return static_cast<std::int32_t>(ParseRetryWaitBehavior(retryWait, "Behavior")); },
+         "1"},
+        {"unknown attribute value",
+         [&] { return static_cast<std::int32_t>(ParsePostActionBehavior(postAction, "Behavior")); },
+         "Unknown value \"Reboot\" in attribute \"Behavior\" of element \"PostActionBehavior\""},
+        {"missing attribute",
+         [&] { return static_cast<std::int32_t>(ParseRetryWaitBehavior(retryWait, "behavior")); },
+         "class NoSuchAttribute"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,4 +108,5 @@ TEST(ActionSettingsEnumerationsTest, ElementFormsNameTheElementAndTheTextTheyRef
     }
     EXPECT_THROW(ParseActionDeadlineBehavior(lower), UnknownActionDeadlineBehavior);
     EXPECT_THROW(ParseActiveUserType(empty), UnknownActiveUserType);
+    EXPECT_THROW(ParsePostActionBehavior(postAction, "Behavior"), UnknownPostActionBehavior);
 }

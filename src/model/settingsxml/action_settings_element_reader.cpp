@@ -27,6 +27,14 @@ std::int32_t ReadInteger(E element) {
 
 TimeOfDay ReadTimeOfDay(E element) { return ParseTimeOfDay(element.GetText()); }
 
+// An offset meant in UTC, moved into the machine's zone. The duration reader gives any
+// 64-bit value; NumeralTooLarge where the move leaves 64 bits.
+TimeInterval LessZone(TimeInterval value, ZoneOffset zone) {
+    TimeInterval result = 0;
+    if (__builtin_sub_overflow(value, zone.microseconds, &result)) throw NumeralTooLarge();
+    return result;
+}
+
 // What one reading carries across the settings elements.
 struct Reading {
     ZoneOffset localZone;
@@ -62,7 +70,7 @@ void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, ZoneO
                    TimeInterval& offset, std::optional<DateTime>& dateTime) {
     if (forms.offset) {
         if (start) CheckNotBefore(*forms.offset, start->offset);
-        offset = *forms.offset - localZone.microseconds;
+        offset = LessZone(*forms.offset, localZone);
     } else if (forms.localOffset) {
         if (start) CheckNotBefore(*forms.localOffset, start->localOffset);
         offset = *forms.localOffset;
@@ -136,7 +144,7 @@ void ReadPreActionSection(E e, ActionSettings& s, Reading& reading) {
     ReadOptionalChildDuration(e, "DeadlineOffset", offset);
     ReadOptionalChildDuration(e, "DeadlineLocalOffset", localOffset);
     if (offset) {
-        s.DeadlineOffset = *offset - reading.localZone.microseconds;
+        s.DeadlineOffset = LessZone(*offset, reading.localZone);
     } else if (localOffset) {
         s.DeadlineOffset = *localOffset;
     }
@@ -159,7 +167,7 @@ void ReadDaysOfWeek(E e, ActionSettings& s) {
 
 void ReadPostActionSection(E e, ActionSettings& s, Reading& reading) {
     if (e.HasAttribute("Behavior")) {
-        s.PostActionBehavior = ParsePostActionBehavior(e.GetAttribute("Behavior"));
+        s.PostActionBehavior = ParsePostActionBehavior(e, "Behavior");
     }
     ReadChildValue(e, "AllowCancel", s.PostActionAllowCancel, ReadXMLBool);
     ReadOptionalChildValue(e, "MaxPostponementInterval", s.PostActionPostponementInterval,
@@ -196,7 +204,7 @@ void ReadSection(E e, ActionSettings& s, Reading& reading) {
         ReadChildText(e, "Value", s.WhoseValue);
     } else if (name == "RetryWait") {
         if (e.HasAttribute("Behavior")) {
-            s.RetryWaitBehavior = ParseRetryWaitBehavior(e.GetAttribute("Behavior"));
+            s.RetryWaitBehavior = ParseRetryWaitBehavior(e, "Behavior");
         }
         s.RetryWaitInterval = ReadActionMessageTimeIntervalElement(e);
     } else if (name == "PostActionBehavior") {

@@ -148,6 +148,14 @@ TEST_F(ActionSettingsXMLTest, StartAndEndTakeTheFirstPresentFormAndMustNotBeReve
                   "<StartDateTimeLocalOffset>PT1H</StartDateTimeLocalOffset>"),
          "StartDateTimeOffset=3600000000"},
         {Settings("<StartDateTime>yesterday</StartDateTime>"), "class InvalidDateTimeString"},
+        // The earliest instant a duration can give cannot move two hours further back.
+        {Settings("<StartDateTimeOffset>-P106751991DT4H54.775808S</StartDateTimeOffset>"),
+         "class NumeralTooLarge"},
+        {Settings("<StartDateTimeOffset>-P106751991DT2H54.775808S</StartDateTimeOffset>"),
+         "StartDateTimeOffset=-9223372036854775808"},
+        {Settings("<PreAction><DeadlineOffset>-P106751991DT4H54.775808S</DeadlineOffset>"
+                  "</PreAction>"),
+         "class NumeralTooLarge"},
         {Settings("<EndDateTimeOffset>P1D</EndDateTimeOffset>"), "EndDateTimeOffset=79200000000"},
         {Settings("<EndDateTimeOffset>P1D</EndDateTimeOffset>"
                   "<StartDateTimeOffset>P2D</StartDateTimeOffset>"),
@@ -228,14 +236,15 @@ TEST_F(ActionSettingsXMLTest, Sections) {
          "RetryWaitBehavior=1; RetryWaitInterval=14"},
         {Settings("<RetryWait>PT15M</RetryWait>"), "RetryWaitInterval=6"},
         {Settings("<RetryWait Behavior=\"Reboot\">P1D</RetryWait>"),
-         "class UnknownRetryWaitBehavior"},
+         "Unknown value \"Reboot\" in attribute \"Behavior\" of element \"RetryWait\""},
         {Settings("<PostActionBehavior Behavior=\"Shutdown\"><AllowCancel>1</AllowCancel>"
                   "<Title></Title><Text>Bye</Text><PostActionDeadlineBehavior>ForceToRun"
                   "</PostActionDeadlineBehavior><PostActionDeadlineInterval>PT1H"
                   "</PostActionDeadlineInterval></PostActionBehavior>"),
          "PostActionBehavior=2; PostActionAllowCancel=true; PostActionDeadlineBehavior=0; "
          "PostActionDeadlineInterval=8; PostActionTitle=\"\"; PostActionText=\"Bye\""},
-        {Settings("<PostActionBehavior Behavior=\"Reboot\"/>"), "class UnknownPostActionBehavior"},
+        {Settings("<PostActionBehavior Behavior=\"Reboot\"/>"),
+         "Unknown value \"Reboot\" in attribute \"Behavior\" of element \"PostActionBehavior\""},
         {Settings("<PostActionBehavior><HasTimeout>0</HasTimeout><TimeoutInterval>PT5M"
                   "</TimeoutInterval></PostActionBehavior>"),
          "DeadlineBehavior=0; DeadlineInterval=0; PostActionDeadlineInterval=4; "
