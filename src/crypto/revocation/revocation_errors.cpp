@@ -1,0 +1,8 @@
+#include "crypto/revocation/revocation_errors.h"
+
+#include "foundation/threads/caught_exception.h"
+
+void MakeRevocationErrorsTransportable() {
+    MakeExceptionTransportable<CertificateRevoked>();
+    MakeExceptionTransportable<RevocationStatusUnknown>();
+}
