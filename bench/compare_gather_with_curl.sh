@@ -2,7 +2,8 @@
 # Times gathering one site with MakeMirrorArchive over loopback against `curl -s -o` of
 # the same full-site archive followed by our own extraction of it, and reports the ratio
 # (ours / theirs, goal <= 1.2) and the gatherer's peak memory at two site sizes (memory
-# should stay flat as the site grows).
+# should stay flat as the site grows). The gather also packs the fetched archive and the
+# unpacked files into its mirror archive, so a second baseline adds `tar cf` of that folder.
 # Usage: bench/compare_gather_with_curl.sh [MB [FILE_KB]]  (defaults 1024 and 256)
 # Builds a release tree in build/bench first; needs about 4 x MB of /tmp and 3 x MB of
 # memory for the in-process server.
@@ -55,7 +56,12 @@ for size in $((site_mb / 4)) "$site_mb"; do
     read -r ours_time ours_memory < <(measure "$tool" gather "$gather_url" "$work/out/archives" "$work/out/temp")
     read -r theirs_time theirs_memory < <(measure sh -c \
         "curl -s -o '$work/out/full' '$full_url' && '$tool' extract '$work/out/full' '$work/out/tree'")
+    read -r packed_time _ < <(measure sh -c \
+        "curl -s -o '$work/out/tree/__fullsite' '$full_url' &&
+         '$tool' extract '$work/out/tree/__fullsite' '$work/out/tree' &&
+         tar cf '$work/out/archives/site.tar' -C '$work/out/tree' .")
     stop_server
     echo "${size} MB: gather ${ours_time}s (peak ${ours_memory} KB); curl + extraction ${theirs_time}s" \
-         "(peak ${theirs_memory} KB); ratio $(ratio "$ours_time" "$theirs_time") (goal <= 1.2)"
+         "(peak ${theirs_memory} KB); ratio $(ratio "$ours_time" "$theirs_time") (goal <= 1.2);" \
+         "curl + extraction + tar cf ${packed_time}s, ratio $(ratio "$ours_time" "$packed_time")"
 done
