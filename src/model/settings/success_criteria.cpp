@@ -34,12 +34,7 @@ SuccessCriteria ReadDocument(const XMLElement& root) {
     }
     SuccessCriteria criteria = SuccessCriteria::ActionDefault();
     for (const XMLElement& child : root.GetChildren()) {
-        if (child.GetName() != "SuccessCriteria") continue;
-        if (child.HasAttribute("Option"))
-            criteria.Option = OptionOfAttribute(child.GetAttribute("Option"));
-        if (criteria.Option == SuccessCriteriaOption::CustomRelevance) {
-            criteria.CustomRelevance = ReadXMLElementText(child);
-        }
+        if (child.GetName() == "SuccessCriteria") ReadSuccessCriteriaElement(child, criteria);
     }
     for (const XMLElement& child : root.GetChildren()) {
         if (child.GetName() == "SuccessCriteriaLocked") criteria.Locked = ReadXMLBool(child);
@@ -48,6 +43,14 @@ SuccessCriteria ReadDocument(const XMLElement& root) {
 }
 
 }  // namespace
+
+void ReadSuccessCriteriaElement(const XMLElement& element, SuccessCriteria& criteria) {
+    if (element.HasAttribute("Option"))
+        criteria.Option = OptionOfAttribute(element.GetAttribute("Option"));
+    if (criteria.Option == SuccessCriteriaOption::CustomRelevance) {
+        criteria.CustomRelevance = ReadXMLElementText(element);
+    }
+}
 
 SuccessCriteria ReadSuccessCriteriaXML(std::string_view text) {
     return ReadDocument(ParseValidatedXMLTree(text, nullptr));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/xml/xml_element.h"
 #include "foundation/base/debuggable_exception.h"
 
 // "Error parsing action success criteria."
@@ -46,6 +47,9 @@ struct ContentSuccessCriteria {
     SuccessCriteria Criteria;
 };
 
+// One "SuccessCriteria" element onto the criteria: its "Option" attribute when present,
+// and its character data for the custom option.
+void ReadSuccessCriteriaElement(const XMLElement& element, SuccessCriteria& criteria);
 // Starts from the action default.
 SuccessCriteria ReadSuccessCriteriaXML(std::string_view text);
 // The same, with the root's "ContentID" attribute (empty without one).
