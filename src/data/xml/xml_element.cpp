@@ -1,5 +1,16 @@
 #include "data/xml/xml_element.h"
 
+XMLElement::~XMLElement() {
+    std::vector<XMLElement> pending = std::move(children_);
+    while (!pending.empty()) {
+        XMLElement last = std::move(pending.back());
+        pending.pop_back();
+        for (XMLElement& child : last.children_) pending.push_back(std::move(child));
+        // Only emptied elements are left in it now.
+        last.children_.clear();
+    }
+}
+
 XMLElement& XMLElement::AddChild(const XMLElement& child) {
     children_.push_back(child);
     return children_.back();

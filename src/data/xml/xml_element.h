@@ -21,6 +21,13 @@ class XMLElement {
 public:
     explicit XMLElement(std::string_view name, XMLAttributeMap attributes = {})
         : name_(name), attributes_(std::move(attributes)) {}
+    XMLElement(const XMLElement&) = default;
+    XMLElement(XMLElement&&) = default;
+    XMLElement& operator=(const XMLElement&) = default;
+    XMLElement& operator=(XMLElement&&) = default;
+    // Takes the descendants apart level by level, so that a deeply nested document
+    // does not exhaust the stack.
+    ~XMLElement();
 
     const std::string& GetName() const { return name_; }
     const XMLAttributeMap& GetAttributes() const { return attributes_; }

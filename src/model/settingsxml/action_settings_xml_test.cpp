@@ -341,6 +341,17 @@ TEST_F(ActionSettingsXMLTest, DocumentShapes) {
     });
 }
 
+TEST_F(ActionSettingsXMLTest, DeeplyNestedDocumentsDoNotExhaustTheStack) {
+    // Unknown elements nested far deeper than a stack could recurse, behind an entity that
+    // stops the validating parser at once: the simple parser's tree is read, the names
+    // ignored, and the tree taken apart without recursion.
+    const int depth = 300'000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += "<a>";
+    for (int i = 0; i < depth; ++i) nested += "</a>";
+    EXPECT_EQ(Outcome(Settings("<ActionUITitle>&nbsp;</ActionUITitle>" + nested)), "Title=&nbsp;");
+}
+
 TEST_F(ActionSettingsXMLTest, FailedReadingLeavesTheSettingsAsTheyWere) {
     ActionSettings settings;
     settings.Title = "before";
