@@ -24,7 +24,38 @@ CREATE TABLE EXTERNAL_OBJECT_DEFS (
     ID integer,
     IsMendule smallint,
     ContentType integer,
-    Name varchar(256));
+    Name varchar(256),
+    Version bytea,
+    ParentID integer,
+    CreationTime timestamp,
+    Username varchar(32),
+    Fields bytea);
+
+-- SQL Server's one-byte integer, for statement texts that cast to it.
+CREATE DOMAIN tinyint AS smallint CHECK (VALUE BETWEEN 0 AND 255);
+
+CREATE TABLE CONTENT_TYPES (
+    ContentID integer,
+    SiteID bigint,
+    Type smallint,
+    OldSiteID integer,
+    PRIMARY KEY (ContentID, SiteID));
+
+-- The version vectors that update_objectManyVersion answers, set by the tests; an
+-- object without a row gets the one value 1.
+CREATE TABLE FIXTURE_OBJECT_VERSIONS (
+    Sitename varchar(128),
+    ID integer,
+    IsMendule smallint,
+    Version bytea);
+
+CREATE FUNCTION update_objectManyVersion(OUT p_version bytea, p_sitename varchar,
+                                         p_id integer, p_ismendule smallint)
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE((SELECT Version FROM FIXTURE_OBJECT_VERSIONS
+                     WHERE Sitename = p_sitename AND ID = p_id AND IsMendule = p_ismendule),
+                    '\x00000001'::bytea)
+$$;
 
 CREATE TABLE VERSIONS (Sitename varchar(128) PRIMARY KEY, Version integer);
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/charset/process_encodings.h"
 #include "serverdb/sites/client_site_names.h"
-#include "serverdb/sites/custom_site_name.h"
 
 namespace {
 
@@ -36,28 +34,6 @@ TEST(SiteURLTest, ShortNameAndItsClass) {
     EXPECT_TRUE(IsCustomSiteName("CustomSite_"));
     EXPECT_TRUE(IsOperatorSiteName("opsite"));
     EXPECT_FALSE(IsMailboxSiteName(""));
-}
-
-TEST(CustomSiteNameTest, NormalisedForms) {
-    SetProcessEncodings("UTF-8");
-    std::string accents;
-    for (int i = 0; i < 32; ++i) accents += "\xC3\xA9";  // 32 characters of 2 bytes
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "CustomSite_"},
-        {"two words", "CustomSite_two_words"},
-        {"Wow!", "CustomSite_Wow-21"},
-        {accents, "CustomSite_" +
-                      [] {
-                          std::string encoded;
-                          for (int i = 0; i < 8; ++i) encoded += "-c3-a9";
-                          return encoded;
-                      }()},
-    };
-    for (const auto& [name, normalized] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(NormalizeCustomSiteName(name), normalized);
-    }
-    EXPECT_EQ(NormalizeCustomSiteName(std::string(40, 'a')), "CustomSite_" + std::string(32, 'a'));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "foundation/charset/process_encodings.h"
 #include "foundation/url/url_info.h"
 #include "foundation/url/url_path_segment_iterator.h"
+#include "model/customsites/custom_site_name.h"
 #include "serverdb/odbc/odbc_columns.h"
 #include "serverdb/odbc/odbc_parameters.h"
 #include "serverdb/odbc/odbc_timestamp.h"
-#include "serverdb/sites/custom_site_name.h"
 
 namespace {
 

@@ -1,31 +1,16 @@
-#include "serverdb/sites/custom_site_name.h"
+#include "model/customsites/custom_site_name.h"
 
 #include <bitset>
 
 #include "data/codecs/url_codec.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/log/requirement.h"
+#include "foundation/text/ascii_case.h"
+#include "foundation/text/text_operations.h"
 
 namespace {
 
-constexpr std::size_t kMaximumNameCharacters = 32;
 constexpr std::size_t kMaximumNormalizedCharacters = 64;
-
-// The byte length of the first `count` UTF-8 characters of the text.
-std::size_t PrefixBytes(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t character = 0; character < count && at < text.size(); ++character) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
-    return std::min(at, text.size());
-}
-
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); ++count) at = PrefixBytes(text.substr(at), 1) + at;
-    return count;
-}
 
 const std::bitset<256>& KeptBytes() {
     static const std::bitset<256> kept = [] {
@@ -42,13 +27,18 @@ const std::bitset<256>& KeptBytes() {
 
 }  // namespace
 
+bool IsValidSiteName(std::string_view name) {
+    return name.find_first_of("\"\n") == std::string_view::npos &&
+           CountUTF8Characters(name) <= CustomSiteName::MaximumNameLength() && !name.ends_with(' ');
+}
+
 std::string NormalizeCustomSiteName(std::string_view name) {
     std::string_view text = name;
-    if (CharacterCount(text) > kMaximumNameCharacters) {
+    if (CountUTF8Characters(text) > CustomSiteName::MaximumNameLength()) {
         LogRequirementFailure(__FILE__, __LINE__,
                               "( CharLength( siteName ) > CustomSiteName::MaximumNameLength() ) "
                               "== false");
-        text = text.substr(0, PrefixBytes(text, kMaximumNameCharacters));
+        text = text.substr(0, UTF8ByteLengthOfChars(text, CustomSiteName::MaximumNameLength()));
     }
     for (;;) {
         std::string blanksReplaced(text);
@@ -62,6 +52,15 @@ std::string NormalizeCustomSiteName(std::string_view name) {
             if (c == '%') c = '-';
         }
         if (normalized.size() <= kMaximumNormalizedCharacters || text.empty()) return normalized;
-        text = text.substr(0, PrefixBytes(text, CharacterCount(text) - 1));
+        text = text.substr(0, UTF8ByteLengthOfChars(text, CountUTF8Characters(text) - 1));
     }
+}
+
+CustomSiteName::CustomSiteName(std::string_view name)
+    : name_(name), normalizedName_(NormalizeCustomSiteName(name)) {
+    if (!IsValidSiteName(name)) FailRequirement(__FILE__, __LINE__, "IsValidSiteName( siteName )");
+}
+
+bool CustomSiteName::EqualsIgnoringCase(std::string_view text, const CustomSiteName& name) {
+    return EqualIgnoringCase(text, name.name_);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The site a content item is propagated in: the master action site, the site of one
+// operator or a custom site. The texts of the other types stay empty. A value; copies
+// are deep; any thread.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/customsites/custom_site_name.h"
+
+enum class PropagationSiteType : std::int32_t { MasterActionSite = 0, Operator = 1, Custom = 2 };
+
+class PropagationSite {
+public:
+    // The master action site.
+    PropagationSite() = default;
+    explicit PropagationSite(const CustomSiteName& customSite);
+    [[nodiscard]] static PropagationSite ForOperator(std::string_view operatorName);
+
+    [[nodiscard]] PropagationSiteType GetSiteType() const { return siteType_; }
+    // Each throws RequirementFailure when the site is of another type.
+    [[nodiscard]] const std::string& GetOperatorName() const;
+    [[nodiscard]] const CustomSiteName& GetCustomSiteName() const;
+
+private:
+    PropagationSiteType siteType_ = PropagationSiteType::MasterActionSite;
+    CustomSiteName customSite_;
+    std::string operatorName_;
+};
