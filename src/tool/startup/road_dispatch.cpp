@@ -2,6 +2,7 @@
 
 #include "data/directories/directory_operations.h"
 #include "foundation/templates/message_template.h"
+#include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
@@ -55,14 +56,18 @@ int InteractiveRoad(const ToolRun& run) {
     throw OperationNotAvailable("compatibility GUI mode");
 }
 
-int ExchangeRoad(const ToolRun& run) {
+int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
     if (!FileExists(run.requestFile)) {
         PrintCannotDetermine(run.programName, *run.log);
         return kInputMissing;
     }
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    throw OperationNotAvailable("exchange request");
+    const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    ExchangeRequest(run.requestFile, run.responseFile, run.options.temporaryFolder,
+                    IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
+                    run.options.debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor,
+                    network.proxy, network.https,
+                    static_cast<std::uint32_t>(run.options.timeoutSeconds));
+    return 0;
 }
 
 }  // namespace
@@ -72,8 +77,7 @@ OperationNotAvailable::OperationNotAvailable(std::string_view operation)
           FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
               .view()}) {}
 
-int DispatchRoad(const ToolRun& run, ProgressReceiver& /*progress*/,
-                 ThreadInterruptor& /*interruptor*/) {
+int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
     if (options.Has(OptionFlag::Run)) return ImportRoad(run);
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run);
@@ -82,5 +86,5 @@ int DispatchRoad(const ToolRun& run, ProgressReceiver& /*progress*/,
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
     if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
     if (!options.Has(OptionFlag::CliGather)) return InteractiveRoad(run);
-    return ExchangeRoad(run);
+    return ExchangeRoad(run, progress, interruptor);
 }
