@@ -24,6 +24,17 @@
 
 namespace testing_support {
 
+// The names in a folder with their bytes, in name order.
+inline std::vector<std::pair<std::string, std::string>> FolderContents(
+    const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::string>> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        contents.emplace_back(entry.path().filename().string(), ReadBytes(entry.path().string()));
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
 inline constexpr std::string_view kReferenceCABundle = "reference CA bundle\n";
 
 class ServerMachineTest : public ServerDatabaseTest {
@@ -95,18 +106,6 @@ protected:
             content.Finish();
         }
         writer.Finish();
-    }
-
-    // The names in a folder with their bytes, in name order.
-    static std::vector<std::pair<std::string, std::string>> FolderContents(
-        const std::filesystem::path& folder) {
-        std::vector<std::pair<std::string, std::string>> contents;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            contents.emplace_back(entry.path().filename().string(),
-                                  ReadBytes(entry.path().string()));
-        }
-        std::sort(contents.begin(), contents.end());
-        return contents;
     }
 
     tool_test_support::ToolFolder tool_;

@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::FolderContents;
 using testing_support::ReadBytes;
 using testing_support::ScratchDirectory;
 using testing_support::WriteBytes;
