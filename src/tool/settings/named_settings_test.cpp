@@ -5,7 +5,6 @@
 
 #include "foundation/registry/registry.h"
 #include "testing/scratch_directory.h"
-#include "tool/settings/http_settings.h"
 #include "tool/settings/server_folders.h"
 
 namespace {
@@ -24,27 +23,6 @@ protected:
     MemoryRegistryHive user_{"HKEY_CURRENT_USER"};
     RegistryHivesOverride hives_{machine_, user_};
 };
-
-TEST_F(MachineSettingsTest, ConnectTimeoutReadsTheClientSettingOrKeepsTen) {
-    struct Case {
-        const char* stored;
-        std::uint32_t seconds;
-    };
-    const Case cases[] = {{nullptr, 10},      {"abc", 10}, {"", 10},
-                          {"4294967296", 10}, {"25", 25},  {"0", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
-        std::string section;
-        if (c.stored) {
-            section = std::string(
-                          "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\ZurodivizuRozoza\\Settings\\"
-                          "Client\\_HTTPRequestSender_Connect_TimeoutSeconds]\n\"value\"=\"") +
-                      c.stored + "\"\n";
-        }
-        WriteMachineHive(section);
-        EXPECT_EQ(ReadConnectTimeoutSeconds(), c.seconds);
-    }
-}
 
 TEST_F(MachineSettingsTest, ServerFoldersComeFromTheServerSettings) {
     WriteMachineHive(

@@ -13,6 +13,18 @@ std::string_view ProxyTextWithoutCredentials(std::string_view proxy) {
     return at == std::string_view::npos ? proxy : proxy.substr(at + 1);
 }
 
+HTTPSMode MakeHTTPSMode(HTTPSChoice choice) {
+    switch (choice) {
+        case HTTPSChoice::DoNotUse:
+            return HTTPSMode::Never;
+        case HTTPSChoice::Use:
+            return HTTPSMode::Always;
+        case HTTPSChoice::NotGiven:
+            break;
+    }
+    return HTTPSMode::Preferred;
+}
+
 NetworkSettings MakeNetworkSettings(const CommandLineOptions& options,
                                     const FileLocation& toolFolder, ToolLogger& log) {
     if (!options.proxy.empty() && !MatchesProxyFormat(options.proxy)) {
@@ -23,8 +35,8 @@ NetworkSettings MakeNetworkSettings(const CommandLineOptions& options,
         throw InvalidProxyFormat();
     }
     NetworkSettings settings;
-    settings.proxy = options.proxy;
-    settings.https.mode = options.httpsChoice;
+    ParseProxyOption(settings.proxy, options.proxy);
+    settings.https.mode = MakeHTTPSMode(options.httpsChoice);
     settings.https.caFile =
         options.caFile ? *options.caFile : FileLocation(toolFolder, kDefaultCAFileName);
     return settings;
