@@ -58,6 +58,16 @@ void LoopbackContentServer::ServeBytes(std::string path, std::string body,
                      testing_internal::BytesRoute(std::move(body), std::move(options)));
 }
 
+void LoopbackContentServer::ServeChosenBytes(
+    std::string path, std::function<std::string(const RecordedRequest&)> choose,
+    ResponseOptions options) {
+    state_->SetRoute(std::move(path), [choose = std::move(choose), options = std::move(options)](
+                                          const RecordedRequest& request,
+                                          testing_internal::ConnectionEnd requested) {
+        return testing_internal::BytesRoute(choose(request), options)(request, requested);
+    });
+}
+
 void LoopbackContentServer::ServeGenerated(std::string path, std::uint64_t size,
                                            ResponseOptions options) {
     state_->SetRoute(std::move(path), testing_internal::GeneratedRoute(size, std::move(options)));

@@ -50,6 +50,11 @@ public:
 
     // The body as given, with the options' status, content type and extra headers.
     void ServeBytes(std::string path, std::string body, ResponseOptions options = {});
+    // The body that `choose` makes from each request (it runs on a server thread), with
+    // the options' status, content type and extra headers.
+    void ServeChosenBytes(std::string path,
+                          std::function<std::string(const RecordedRequest&)> choose,
+                          ResponseOptions options = {});
     // size bytes of the generated pattern (generated_bytes.h), produced while sending.
     void ServeGenerated(std::string path, std::uint64_t size, ResponseOptions options = {});
     // The body gzip-compressed with "Content-Encoding: gzip" when the request's

@@ -1,0 +1,40 @@
+#include "tool/exchange/gather_failures.h"
+
+#include <algorithm>
+
+#include "foundation/templates/message_template.h"
+
+namespace {
+
+// The message names at most this many sites; the rest stay in the log.
+constexpr std::size_t kReportedFailures = 10;
+
+std::string JoinReportedFailures(const GatherFailureList& failures) {
+    std::string joined;
+    const std::size_t count = std::min(failures.size(), kReportedFailures);
+    for (std::size_t i = 0; i < count; ++i) joined += failures[i];
+    return joined;
+}
+
+}  // namespace
+
+GatherRequestCompletedWithFailures::GatherRequestCompletedWithFailures(
+    const GatherFailureList& failures)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("The ferrio request file was exchanged for an ferrio "
+                                       "response file, but it was not possible to gather one "
+                                       "or more sites, including: {_crlf}{_crlf}{failures}")
+                         .Append(JoinReportedFailures(failures)))
+              .view()}) {}
+
+std::string MakeGatherFailureText(std::string_view url, std::string_view description) {
+    return std::string(FormatText(LiteralFormatText("{URL} - Reason: {exception}.{_crlf}")
+                                      .Append(url)
+                                      .Append(description))
+                           .view());
+}
+
+void ReportGatherFailures(const GatherFailureList& failures) {
+    if (failures.empty()) return;
+    throw GatherRequestCompletedWithFailures(failures);
+}

@@ -1,0 +1,41 @@
+#include "tool/exchange/gather_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(GatherFailuresTest, AnEmptyListIsNoFailure) { EXPECT_NO_THROW(ReportGatherFailures({})); }
+
+TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailures) {
+    const std::string kIntroduction =
+        "The ferrio request file was exchanged for an ferrio response file, but it was not "
+        "possible to gather one or more sites, including: \r\n\r\n";
+    const auto texts = [](int first, int last) {
+        std::string joined;
+        for (int i = first; i <= last; ++i)
+            joined += "http://s/" + std::to_string(i) + " - Reason: failed {" + std::to_string(i) +
+                      "}.\r\n";
+        return joined;
+    };
+    const struct {
+        int failures;
+        std::string listed;
+    } cases[] = {{1, texts(1, 1)}, {10, texts(1, 10)}, {12, texts(1, 10)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failures);
+        GatherFailureList list;
+        for (int i = 1; i <= c.failures; ++i)
+            list.push_back(MakeGatherFailureText("http://s/" + std::to_string(i),
+                                                 "failed {" + std::to_string(i) + "}"));
+        try {
+            ReportGatherFailures(list);
+            ADD_FAILURE() << "no exception";
+        } catch (const GatherRequestCompletedWithFailures& failure) {
+            EXPECT_EQ(failure.GetMessageText(), kIntroduction + c.listed);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "tool/exchange/response_archive.h"
+
+#include <memory>
+#include <string>
+
+#include "data/archive/archive_writer.h"
+#include "data/directories/file_loop.h"
+#include "data/directories/temporary_file.h"
+#include "data/files/file_attributes.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/time/date_time.h"
+#include "tool/toollog/tool_logger.h"
+
+namespace {
+
+void LogDebug(std::string_view first, std::string_view second = {}) {
+    if (IsLogChannelEnabled("debug")) LogLine("debug") << first << second;
+}
+
+std::unique_ptr<TemporaryFile> MakeResponseTemporaryFile(
+    const std::optional<FileLocation>& temporaryRoot) {
+    return temporaryRoot ? std::make_unique<TemporaryFile>(*temporaryRoot)
+                         : std::make_unique<TemporaryFile>();
+}
+
+// The response's name without an extension, as the messages show it.
+std::string ResponseName(const FileLocation& responseFile) {
+    return std::string(RemoveExtension(responseFile.GetNameText()));
+}
+
+}  // namespace
+
+void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& responseFile,
+                         const std::optional<FileLocation>& temporaryRoot) {
+    LogDebug("Creating temporaryFerrioResponse...");
+    LogToFile("Creating temporary FerrioResponse...");
+    const std::unique_ptr<TemporaryFile> temporary = MakeResponseTemporaryFile(temporaryRoot);
+    LogDebug("Free space for temporaryFerrioResponse=",
+             std::to_string(GetFreeDiskSpace(temporary->GetLocation())));
+
+    ArchiveWriter writer(temporary->GetFile(), ArchiveForm::Compressed, MemberSizeLimit::Bits32);
+    for (FileLoop loop(archiveFolder); loop.More(); loop.Next()) {
+        const FileItem& item = loop.GetItem();
+        writer.AddPath(item.GetLocation(), item.GetName().GetText(), GetCurrentSystemTime());
+    }
+    writer.Finish();
+    LogDebug("temporary FerrioResponse created.");
+    LogToFile("temporary file for FerrioResponse created. Will replace FerrioResponse.");
+
+    temporary->MoveTo(responseFile);
+    LogDebug("FerrioResponse replaced.");
+}
+
+void WriteResponseArchive(const FileLocation& archiveFolder, const FileLocation& responseFile,
+                          const std::optional<FileLocation>& temporaryRoot,
+                          ResponseMessages messages) {
+    const std::string name = ResponseName(responseFile);
+    if (messages == ResponseMessages::Verbose)
+        PrintAndLog(FormatText(LiteralFormatText("Creating {filename}...").Append(name)).view());
+    PackResponseArchive(archiveFolder, responseFile, temporaryRoot);
+    PrintAndLog(
+        FormatText(
+            LiteralFormatText("{_crlf}Response file {filename} created.{_crlf}").Append(name))
+            .view());
+}

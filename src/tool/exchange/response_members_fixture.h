@@ -1,0 +1,52 @@
+#pragma once
+// Test support: the members of a response archive file ("##SC001" compressed member
+// archive) with their names, time texts and contents, read whole into memory. Tests
+// only; throws the readers' errors for a damaged file.
+
+#include <string>
+#include <vector>
+
+#include "data/archive/archive_reader.h"
+#include "data/archive/compressed_file_reader.h"
+#include "data/readers/data_readers.h"
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace exchange_test_support {
+
+struct ResponseMember {
+    std::string name;
+    std::string timeText;
+    std::string content;
+};
+
+inline std::vector<ResponseMember> ReadResponseMembers(const std::filesystem::path& response) {
+    const std::string bytes = tool_test_support::ReadWholeFile(response);
+    ConstDataReader source(bytes);
+    CompressedFileReader archive;
+    archive.Open(source);
+    std::vector<ResponseMember> members;
+    ArchiveMemberHeader header;
+    while (ReadArchiveMemberHeader(archive, header)) {
+        std::string content(header.size, '\0');
+        archive.ReadExactly(content.data(), content.data() + content.size());
+        members.push_back({header.name, header.timeText, std::move(content)});
+    }
+    return members;
+}
+
+inline std::vector<std::string> MemberNames(const std::vector<ResponseMember>& members) {
+    std::vector<std::string> names;
+    for (const ResponseMember& member : members) names.push_back(member.name);
+    return names;
+}
+
+// Every entry name of a folder, sorted.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace exchange_test_support
