@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "data/archive/archive_writer.h"
@@ -101,7 +102,14 @@ std::string MakeMemberArchive(const std::vector<ContentSiteFile>& files) {
         WindowsPlatform::FileWritingPath file;
         file.CreateAlways(location);
         ArchiveWriter writer(file, ArchiveForm::Plain, MemberSizeLimit::Bits64);
+        std::set<std::string> folders;
         for (const ContentSiteFile& member : files) {
+            // Each folder is entered before its first file, as extraction expects.
+            for (std::size_t slash = member.name.find('/'); slash != std::string::npos;
+                 slash = member.name.find('/', slash + 1)) {
+                const std::string folder = member.name.substr(0, slash);
+                if (folders.insert(folder).second) writer.AddDirectory(folder, kSiteTime);
+            }
             writer.AddFileHeader(member.name, kSiteTime, member.content.size())
                 .Receive(member.content);
         }

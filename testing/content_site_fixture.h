@@ -69,7 +69,7 @@ std::string DiffPathOf(const ContentSite& site, std::uint32_t fromVersion);
 // The uncompressed diff from a version, and the versions that have one, newest first.
 std::string DiffContentOf(const ContentSite& site, std::uint32_t fromVersion);
 std::vector<std::uint32_t> DiffVersionsOf(const ContentSite& site);
-// A plain member archive of the files, in order.
+// A plain member archive of the files, in order, each folder entered before its first file.
 std::string MakeMemberArchive(const std::vector<ContentSiteFile>& files);
 
 }  // namespace testing_support

@@ -7,16 +7,12 @@
 #include "data/directories/file_loop.h"
 #include "data/directories/temporary_file.h"
 #include "data/files/file_attributes.h"
-#include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/time/date_time.h"
+#include "tool/gather/gather_debug_log.h"
 #include "tool/toollog/tool_logger.h"
 
 namespace {
-
-void LogDebug(std::string_view first, std::string_view second = {}) {
-    if (IsLogChannelEnabled("debug")) LogLine("debug") << first << second;
-}
 
 std::unique_ptr<TemporaryFile> MakeResponseTemporaryFile(
     const std::optional<FileLocation>& temporaryRoot) {
@@ -33,11 +29,14 @@ std::string ResponseName(const FileLocation& responseFile) {
 
 void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& responseFile,
                          const std::optional<FileLocation>& temporaryRoot) {
-    LogDebug("Creating temporaryFerrioResponse...");
+    LogGatherDebug("Creating temporaryFerrioResponse...");
     LogToFile("Creating temporary FerrioResponse...");
     const std::unique_ptr<TemporaryFile> temporary = MakeResponseTemporaryFile(temporaryRoot);
-    LogDebug("Free space for temporaryFerrioResponse=",
-             std::to_string(GetFreeDiskSpace(temporary->GetLocation())));
+    // Asked only for the log: nothing is checked against it.
+    if (IsLogChannelEnabled("debug")) {
+        LogGatherDebug("Free space for temporaryFerrioResponse=",
+                       GetFreeDiskSpace(temporary->GetLocation()));
+    }
 
     ArchiveWriter writer(temporary->GetFile(), ArchiveForm::Compressed, MemberSizeLimit::Bits32);
     for (FileLoop loop(archiveFolder); loop.More(); loop.Next()) {
@@ -45,11 +44,11 @@ void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& 
         writer.AddPath(item.GetLocation(), item.GetName().GetText(), GetCurrentSystemTime());
     }
     writer.Finish();
-    LogDebug("temporary FerrioResponse created.");
+    LogGatherDebug("temporary FerrioResponse created.");
     LogToFile("temporary file for FerrioResponse created. Will replace FerrioResponse.");
 
     temporary->MoveTo(responseFile);
-    LogDebug("FerrioResponse replaced.");
+    LogGatherDebug("FerrioResponse replaced.");
 }
 
 void WriteResponseArchive(const FileLocation& archiveFolder, const FileLocation& responseFile,

@@ -13,8 +13,10 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "foundation/time/date_time.h"
+#include "testing/log_capture.h"
 #include "testing/scratch_directory.h"
 #include "tool/exchange/response_members_fixture.h"
+#include "tool/startup/tool_folder_fixture.h"
 
 namespace {
 
@@ -94,12 +96,19 @@ TEST_F(ResponseArchiveTest, AnEmptyFolderGivesAResponseWithoutMembersOverAnOldOn
 TEST_F(ResponseArchiveTest, TheTemporaryResponseIsWrittenInTheTemporaryRoot) {
     WriteFile(archives_ / "archive_1", "site");
     FileCallFaults calls;
+    testing_support::LogCapture log({"debug"});
     {
         const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
         Pack(FileLocation(temporaryRoot_.string()));
     }
     // The free space is asked of the volume of the temporary file, at its folder.
     EXPECT_EQ(fs::path(calls.lastStatVfsPath), temporaryRoot_);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "debug: Creating temporaryFerrioResponse...");
+    EXPECT_TRUE(lines[1].starts_with("debug: Free space for temporaryFerrioResponse=")) << lines[1];
+    EXPECT_EQ(lines[2], "debug: temporary FerrioResponse created.");
+    EXPECT_EQ(lines[3], "debug: FerrioResponse replaced.");
     EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
     EXPECT_EQ(MemberNames(ReadResponseMembers(response_)), std::vector<std::string>{"archive_1"});
 }

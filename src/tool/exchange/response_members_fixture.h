@@ -3,13 +3,15 @@
 // archive) with their names, time texts and contents, read whole into memory. Tests
 // only; throws the readers' errors for a damaged file.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/readers/data_readers.h"
-#include "tool/startup/tool_folder_fixture.h"
+#include "data/textfiles/text_files.h"
 
 namespace exchange_test_support {
 
@@ -20,7 +22,7 @@ struct ResponseMember {
 };
 
 inline std::vector<ResponseMember> ReadResponseMembers(const std::filesystem::path& response) {
-    const std::string bytes = tool_test_support::ReadWholeFile(response);
+    const std::string bytes = ReadFileBytes(FileLocation(response.string()));
     ConstDataReader source(bytes);
     CompressedFileReader archive;
     archive.Open(source);

@@ -4,6 +4,7 @@
 
 #include "data/directories/directory_operations.h"
 #include "foundation/templates/message_template.h"
+#include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
@@ -66,14 +67,18 @@ int InteractiveRoad(const ToolRun& run) {
     throw OperationNotAvailable("compatibility GUI mode");
 }
 
-int ExchangeRoad(const ToolRun& run) {
+int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
     if (!FileExists(run.requestFile)) {
         PrintCannotDetermine(run.programName, *run.log);
         return kInputMissing;
     }
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    throw OperationNotAvailable("exchange request");
+    const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    ExchangeRequest(run.requestFile, run.responseFile, run.options.temporaryFolder,
+                    IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
+                    run.options.debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor,
+                    network.proxy, network.https,
+                    static_cast<std::uint32_t>(run.options.timeoutSeconds));
+    return 0;
 }
 
 }  // namespace
@@ -92,5 +97,5 @@ int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterrupt
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
     if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
     if (!options.Has(OptionFlag::CliGather)) return InteractiveRoad(run);
-    return ExchangeRoad(run);
+    return ExchangeRoad(run, progress, interruptor);
 }

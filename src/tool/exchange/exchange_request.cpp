@@ -1,0 +1,109 @@
+#include "tool/exchange/exchange_request.h"
+
+#include <string>
+
+#include "data/directories/file_loop.h"
+#include "data/directories/file_operations.h"
+#include "data/directories/temporary_directory_location.h"
+#include "data/directories/temporary_names.h"
+#include "foundation/errors/describe_exception.h"
+#include "foundation/templates/message_template.h"
+#include "tool/exchange/gather_failures.h"
+#include "tool/exchange/gather_site_map.h"
+#include "tool/exchange/gather_sites.h"
+#include "tool/exchange/response_archive.h"
+#include "tool/gather/gather_debug_log.h"
+#include "tool/request/request_document.h"
+#include "tool/toollog/tool_logger.h"
+
+namespace {
+
+constexpr std::string_view kResponseFileName = "FerrioResponse";
+
+TemporaryDirectoryLocation MakeExchangeFolder(const std::optional<FileLocation>& temporaryRoot) {
+    return TemporaryDirectoryLocation(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+}
+
+// When sites failed and none gave an archive there is nothing to deliver: an earlier
+// response is worth more than an empty one, and the request stays for another try.
+void RefuseEmptyFailedExchange(const FileLocation& archiveFolder,
+                               const GatherFailureList& failures) {
+    if (!FileLoop(archiveFolder).More()) ReportGatherFailures(failures);
+}
+
+// Gathers the sites of one map the way the interactive mode shows them.
+void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
+                   const FileLocation& archiveFolder, GatherFailureList& failures,
+                   std::size_t& done, std::size_t total, ProgressReceiver& progress,
+                   Interruptor& interruptor, const ProxyInfo& proxy, const HTTPSConfig& https,
+                   std::uint32_t timeoutSeconds) {
+    for (const auto& [url, heldVersion] : sites) {
+        PrintAndLog(
+            FormatText(
+                LiteralFormatText(firstMessage).Append(url).Append(std::to_string(heldVersion)))
+                .view());
+        try {
+            std::uint32_t gatheredVersion = 0;
+            MakeMirrorArchive(gatheredVersion, "", url, std::nullopt, nullptr, https, archiveFolder,
+                              interruptor, proxy, timeoutSeconds, GatherVerbose::Off,
+                              GatherDebug::Off, heldVersion);
+            PrintAndLog(gatheredVersion == 0
+                            ? std::string(" No updates.")
+                            : " Gathered version: " + std::to_string(gatheredVersion));
+        } catch (...) {
+            failures.push_back(MakeGatherFailureText(url, DescribeCurrentException()));
+        }
+        ++done;
+        progress.ReportProgress(static_cast<double>(done) / static_cast<double>(total));
+        interruptor.CheckInterrupt();
+    }
+}
+
+}  // namespace
+
+void ExchangeRequest(const FileLocation& requestFile, const FileLocation& responseFile,
+                     const std::optional<FileLocation>& temporaryRoot, GatherVerbose verbose,
+                     GatherDebug debug, ProgressReceiver& progress, Interruptor& interruptor,
+                     const ProxyInfo& proxy, const HTTPSConfig& https,
+                     std::uint32_t timeoutSeconds) {
+    PrintAndLog("Processing FerrioRequest...");
+    ProgressCompletionGuard completion(progress);
+    const RequestSiteVersions request = ReadRequestFile(requestFile);
+    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(temporaryRoot);
+    LogGatherDebug("temp folder=", exchangeFolder.GetLocation().GetText());
+
+    GatherSiteMap sites = MakeSiteMapCopy(request.sites, request.webUISites);
+    std::int32_t gathered = 0;
+    GatherFailureList failures;
+    GatherSites(sites, gathered, failures, timeoutSeconds, verbose, debug, progress, interruptor,
+                proxy, https, nullptr, temporaryRoot, exchangeFolder.GetLocation());
+    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
+    WriteResponseArchive(
+        exchangeFolder.GetLocation(), responseFile, temporaryRoot,
+        verbose == GatherVerbose::On ? ResponseMessages::Verbose : ResponseMessages::Quiet);
+    DeleteIfExists(requestFile);
+    ReportGatherFailures(failures);
+}
+
+void ExchangeRequestWorker(const FileLocation& requestFile, ProgressReceiver& progress,
+                           Interruptor& interruptor, const ProxyInfo& proxy,
+                           const HTTPSConfig& https, std::uint32_t timeoutSeconds) {
+    ProgressCompletionGuard completion(progress);
+    const RequestSiteVersions request = ReadRequestFile(requestFile);
+    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(std::nullopt);
+
+    const std::size_t total = request.sites.size() + request.webUISites.size();
+    std::size_t done = 0;
+    GatherFailureList failures;
+    GatherQuietly(request.sites, "Gathering: {url}.{_crlf}Current version: {ver}",
+                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor, proxy,
+                  https, timeoutSeconds);
+    GatherQuietly(request.webUISites, "Gathering: {url}. Current version: {ver}",
+                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor, proxy,
+                  https, timeoutSeconds);
+    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
+    PackResponseArchive(exchangeFolder.GetLocation(),
+                        FileLocation(requestFile.GetParent(), kResponseFileName), std::nullopt);
+    DeleteIfExists(requestFile);
+    ReportGatherFailures(failures);
+}

@@ -1,0 +1,216 @@
+// The exchange road end to end: the built program in a scratch tool folder gathers from
+// a loopback content server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/time/date_time.h"
+#include "testing/content_site_fixture.h"
+#include "testing/loopback_forward_proxy.h"
+#include "tool/exchange/response_members_fixture.h"
+#include "tool/gather/gather_names.h"
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exchange_test_support::FolderNames;
+using exchange_test_support::MemberNames;
+using exchange_test_support::ReadResponseMembers;
+using testing_support::ContentSite;
+using testing_support::ContentSiteFixture;
+using testing_support::LoopbackContentServer;
+using testing_support::LoopbackForwardProxy;
+using tool_test_support::ProgramResult;
+using tool_test_support::ReadWholeFile;
+using tool_test_support::ToolFolder;
+
+constexpr std::string_view kFailuresIntroduction =
+    "ERROR: Execution Terminated.\nERROR: The ferrio request file was exchanged for an ferrio "
+    "response file, but it was not possible to gather one or more sites, including: \n\n";
+
+std::string RequestText(const std::vector<std::string>& siteURLs) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites>";
+    for (const std::string& url : siteURLs)
+        text += "<Site><URL>" + url + "</URL><Version>0</Version></Site>";
+    return text + "</Sites>\n<WebUISites></WebUISites>\n</FerrioRequest>";
+}
+
+// The lines of the console and of every log file of the tool folder.
+std::string EverythingLogged(const ToolFolder& folder, const ProgramResult& result) {
+    std::string logged = result.out + result.err;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".log" || extension == ".txt") logged += ReadWholeFile(entry.path());
+    }
+    return logged;
+}
+
+class ExchangeRoadTest : public ::testing::Test {
+protected:
+    void WriteRequest(const std::vector<std::string>& siteURLs) const {
+        std::ofstream(folder_.Join("FerrioRequest.xml")) << RequestText(siteURLs);
+    }
+    void WriteEarlierResponse() const {
+        std::ofstream(folder_.Join("FerrioResponse")) << "response of an earlier run";
+    }
+    std::string EarlierResponse() const { return ReadWholeFile(folder_.Join("FerrioResponse")); }
+
+    LoopbackContentServer server_;
+    ContentSiteFixture content_{server_};
+    ToolFolder folder_;
+};
+
+TEST_F(ExchangeRoadTest, ASiteThatFailsIsNamedAfterTheOthersArePacked) {
+    content_.Publish(ContentSite{.path = "/123456789", .version = 10});
+    const std::string missing = content_.Url("/missing");
+    WriteRequest({content_.Url("/123456789"), missing});
+    WriteEarlierResponse();
+
+    const TimeInterval before = GetCurrentSystemTime();
+    const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps"});
+    const TimeInterval after = GetCurrentSystemTime();
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(
+        result.err.starts_with(std::string(kFailuresIntroduction) + missing + " - Reason: "))
+        << result.err;
+    EXPECT_NE(result.out.find("Processing FerrioRequest...\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nResponse file FerrioResponse created.\n"), std::string::npos)
+        << result.out;
+    const auto members = ReadResponseMembers(folder_.Join("FerrioResponse"));
+    EXPECT_EQ(MemberNames(members),
+              std::vector<std::string>{MirrorArchiveName(content_.Url("/123456789"))});
+    ASSERT_EQ(members.size(), 1u);
+    // Stamped while the program ran: the time text names a whole second of the run.
+    bool withinRun = false;
+    for (TimeInterval t = before - before % 1'000'000; t <= after; t += 1'000'000)
+        withinRun |= members[0].timeText == FormatTimeIntervalAsDateTime(t, ZoneOffset{}).view();
+    EXPECT_TRUE(withinRun) << members[0].timeText;
+    EXPECT_FALSE(fs::exists(folder_.Join("FerrioRequest.xml")));
+}
+
+TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
+    const struct {
+        const char* what;
+        std::string request;
+        std::string error;
+    } cases[] = {
+        {"a response in place of the request",
+         "<?xml "
+         "version=\"1.0\"?><FerrioResponse><Sites></Sites><WebUISites></WebUISites></"
+         "FerrioResponse>",
+         "ERROR: class BadFerrioRequestFile\n"},
+        {"an empty request", "", "ERROR: class RequestNotWellFormed\n"},
+        {"text that is not XML", "FerrioRequest", "ERROR: class RequestNotWellFormed\n"},
+    };
+    WriteEarlierResponse();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder_.Join("FerrioRequest.xml")) << c.request;
+        const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "ERROR: Execution Terminated.\n" + c.error);
+        EXPECT_EQ(ReadWholeFile(folder_.Join("FerrioRequest.xml")), c.request);
+        EXPECT_EQ(EarlierResponse(), "response of an earlier run");
+    }
+}
+
+TEST_F(ExchangeRoadTest, AnEmptyRequestGivesAResponseWithoutMembers) {
+    WriteRequest({});
+    WriteEarlierResponse();
+    const ProgramResult result = folder_.Run({"-cligather"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("Operation successfully completed.\n")) << result.out;
+    EXPECT_TRUE(ReadResponseMembers(folder_.Join("FerrioResponse")).empty());
+    EXPECT_FALSE(fs::exists(folder_.Join("FerrioRequest.xml")));
+}
+
+// When every site failed there is nothing to deliver: the earlier response and the
+// request stay, and the temporary folder leaves nothing behind.
+TEST_F(ExchangeRoadTest, AGatherThatFailsPartWayKeepsTheEarlierResponse) {
+    const ContentSite site{
+        .path = "/site", .version = 3, .files = {{"big.bin", std::string(100'000, 'b')}}};
+    content_.Publish(site);
+    server_.ServeCloseEarly(testing_support::FullSitePathOf(site), 1'000'000, 40'000);
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 11; ++i) twelve.push_back(content_.Url("/missing" + std::to_string(i)));
+    const struct {
+        const char* what;
+        std::vector<std::string> sites;
+        std::size_t named;
+    } cases[] = {
+        {"the server closes mid-archive", {content_.Url("/site")}, 1},
+        {"twelve failures name ten",
+         [&] {
+             std::vector<std::string> all = twelve;
+             all.insert(all.begin(), content_.Url("/site"));
+             return all;
+         }(),
+         10},
+    };
+    fs::create_directory(folder_.Join("work"));
+    WriteEarlierResponse();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRequest(c.sites);
+        const std::string request = ReadWholeFile(folder_.Join("FerrioRequest.xml"));
+        const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps", "-temp", "work"});
+        EXPECT_EQ(result.exitCode, 1);
+        // The error ends the progress dot's pending line first.
+        ASSERT_TRUE(result.err.starts_with("\n" + std::string(kFailuresIntroduction)))
+            << result.err;
+        std::size_t named = 0;
+        for (std::size_t at = 0; (at = result.err.find(" - Reason: ", at)) != std::string::npos;
+             ++at) {
+            ++named;
+        }
+        EXPECT_EQ(named, c.named) << result.err;
+        EXPECT_EQ(EarlierResponse(), "response of an earlier run");
+        EXPECT_EQ(ReadWholeFile(folder_.Join("FerrioRequest.xml")), request);
+        EXPECT_TRUE(FolderNames(folder_.Join("work")).empty());
+        for (const std::string& name : FolderNames(folder_.Path()))
+            EXPECT_FALSE(name.starts_with("archive_") || name.ends_with(".TMP")) << name;
+    }
+}
+
+TEST_F(ExchangeRoadTest, TheTemporaryFolderLiesInTheTemporaryRoot) {
+    content_.Publish(ContentSite{.path = "/site", .version = 3});
+    WriteRequest({content_.Url("/site")});
+    fs::create_directory(folder_.Join("work"));
+    const ProgramResult result =
+        folder_.Run({"-cligather", "-no-usehttps", "-temp", "work", "-debug"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string debugLog = ReadWholeFile(folder_.Join("FerrioDebugOut.txt"));
+    EXPECT_NE(debugLog.find("temp folder=" + folder_.Join("work").string() + "/"),
+              std::string::npos)
+        << debugLog;
+    EXPECT_TRUE(FolderNames(folder_.Join("work")).empty());
+    EXPECT_EQ(MemberNames(ReadResponseMembers(folder_.Join("FerrioResponse"))),
+              std::vector<std::string>{MirrorArchiveName(content_.Url("/site"))});
+}
+
+TEST_F(ExchangeRoadTest, TheProxyCredentialsReachTheProxyAndNoLog) {
+    content_.Publish(ContentSite{.path = "/site", .version = 3});
+    WriteRequest({content_.Url("/site")});
+    LoopbackForwardProxy proxy("user", "secret");
+    const ProgramResult result =
+        folder_.Run({"-cligather", "-no-usehttps", "-debug", "-proxy",
+                     "user:secret@127.0.0.1:" + std::to_string(proxy.Port())});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(MemberNames(ReadResponseMembers(folder_.Join("FerrioResponse"))),
+              std::vector<std::string>{MirrorArchiveName(content_.Url("/site"))});
+    const auto seen = proxy.SeenCredentials();
+    ASSERT_FALSE(seen.empty());
+    for (const auto& credentials : seen) {
+        EXPECT_EQ(credentials.user, "user");
+        EXPECT_EQ(credentials.password, "secret");
+    }
+    EXPECT_FALSE(server_.Requests().empty());
+    EXPECT_EQ(EverythingLogged(folder_, result).find("secret"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "tool/exchange/gather_sites.h"
+
+#include <string>
+
+#include "foundation/errors/describe_exception.h"
+#include "foundation/templates/message_template.h"
+#include "tool/gather/gather_debug_log.h"
+#include "tool/toollog/tool_logger.h"
+
+namespace {
+
+std::string_view NewVersionTemplate(const GatherSiteRecord& site, std::uint32_t storedVersion) {
+    if (storedVersion == 0) return " Version: {version}.";
+    if (site.IsForced()) return " Forced to gather. Gathered version: {version}.";
+    return " Update found, new version: {version}.";
+}
+
+void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, std::uint32_t timeoutSeconds,
+                   GatherVerbose verbose, GatherDebug debug, Interruptor& interruptor,
+                   const ProxyInfo& proxy, const HTTPSConfig& https,
+                   const FileLocation* siteFolderRoot,
+                   const std::optional<FileLocation>& temporaryRoot,
+                   const FileLocation& archiveFolder) {
+    LogGatherDebug("Gathering site: ", site.name);
+    PrintAndLog(FormatText(LiteralFormatText("Gathering site [{site}]").Append(site.name)).view());
+    const std::uint32_t storedVersion = site.version;
+    const std::uint32_t startVersion = site.IsForced() ? 0 : storedVersion;
+    std::uint32_t gatheredVersion = startVersion;
+    MakeMirrorArchive(gatheredVersion, site.name, site.url, temporaryRoot, siteFolderRoot, https,
+                      archiveFolder, interruptor, proxy, timeoutSeconds, verbose, debug,
+                      startVersion);
+    const bool newVersion =
+        gatheredVersion != storedVersion || (site.IsForced() && gatheredVersion != 0);
+    if (!newVersion) {
+        LogGatherDebug(" no updates since version ", storedVersion);
+        PrintAndLog(FormatText(LiteralFormatText(" No updates since version {version}.")
+                                   .Append(std::to_string(storedVersion)))
+                        .view());
+        return;
+    }
+    site.SetGatheredVersion(gatheredVersion);
+    LogGatherDebug(" update found, new version: ", gatheredVersion);
+    ++count;
+    PrintAndLog(FormatText(LiteralFormatText(NewVersionTemplate(site, storedVersion))
+                               .Append(std::to_string(gatheredVersion)))
+                    .view());
+}
+
+}  // namespace
+
+void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& failures,
+                 std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
+                 ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
+                 const HTTPSConfig& https, const FileLocation* siteFolderRoot,
+                 const std::optional<FileLocation>& temporaryRoot,
+                 const FileLocation& archiveFolder) {
+    std::size_t visited = 0;
+    for (auto& [url, site] : sites) {
+        if (site.HasGatherFlag()) {
+            try {
+                GatherOneSite(site, count, timeoutSeconds, verbose, debug, interruptor, proxy,
+                              https, siteFolderRoot, temporaryRoot, archiveFolder);
+            } catch (...) {
+                const std::string description = DescribeCurrentException();
+                failures.push_back(MakeGatherFailureText(site.url, description));
+                if (verbose == GatherVerbose::On) {
+                    PrintAndLog(
+                        FormatText(LiteralFormatText("Gather failed for {URL} - {exception}")
+                                       .Append(site.url)
+                                       .Append(description))
+                            .view());
+                }
+            }
+        }
+        ++visited;
+        progress.ReportProgress(static_cast<double>(visited) / static_cast<double>(sites.size()));
+        interruptor.CheckInterrupt();
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The per-site gather loop of the gathering roads: one MakeMirrorArchive per site with a
+// gather flag, in map order, with the version bookkeeping and each site's messages. A
+// site that fails is recorded ("{URL} - Reason: {exception}.") and the loop goes on;
+// after every site, flagged or not, progress is reported and the interruptor checked,
+// so a cancel leaves as StopRequest after the current site (which a cancel inside it
+// recorded as failed). Main thread; messages through the tool log.
+
+#include <cstdint>
+#include <optional>
+
+#include "foundation/files/file_location.h"
+#include "foundation/progress/interruptor.h"
+#include "foundation/progress/progress_receiver.h"
+#include "foundation/system/proxy_info.h"
+#include "history/httpsettings/https_config.h"
+#include "tool/exchange/gather_failures.h"
+#include "tool/exchange/gather_site_map.h"
+#include "tool/gather/make_mirror_archive.h"
+
+// count: increased by one per site that gave a new version. siteFolderRoot: null to
+// let each site work in the gatherer's temporary folder. archiveFolder receives the
+// "archive_{crc}" files.
+void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& failures,
+                 std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
+                 ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
+                 const HTTPSConfig& https, const FileLocation* siteFolderRoot,
+                 const std::optional<FileLocation>& temporaryRoot,
+                 const FileLocation& archiveFolder);

@@ -1,0 +1,24 @@
+#include "tool/gather/gather_names.h"
+
+#include "data/codecs/checksum_receiver.h"
+#include "foundation/files/file_name.h"
+
+std::uint32_t SiteURLChecksum(std::string_view siteURL) {
+    ChecksumReceiver checksum;
+    checksum.Start();
+    checksum.Receive(siteURL.data(), siteURL.data() + siteURL.size());
+    checksum.Finish();
+    return ~checksum.GetRegister();
+}
+
+std::string MirrorArchiveName(std::string_view siteURL) {
+    return "archive_" + std::to_string(SiteURLChecksum(siteURL));
+}
+
+FileLocation SiteFolderLocation(const FileLocation& root, std::string_view siteName,
+                                std::string_view siteURL) {
+    const FileName name(siteName);
+    if (name.IsEmpty())
+        return FileLocation(root, "site_" + std::to_string(SiteURLChecksum(siteURL)));
+    return FileLocation(root, name);
+}

@@ -1,0 +1,202 @@
+#include "tool/gather/make_mirror_archive.h"
+
+#include <algorithm>
+
+#include "crypto/filelists/file_list_reading.h"
+#include "data/archive/archive_extraction.h"
+#include "data/archive/archive_writer.h"
+#include "data/archive/compressed_file_format.h"
+#include "data/directories/directory_operations.h"
+#include "data/directories/file_item.h"
+#include "data/directories/file_retry.h"
+#include "data/directories/temporary_directory_location.h"
+#include "data/directories/temporary_file.h"
+#include "data/directories/temporary_names.h"
+#include "data/files/file_attributes.h"
+#include "foundation/errors/describe_exception.h"
+#include "net/requester/download_to_file.h"
+#include "tool/gather/ferrio_http_requester.h"
+#include "tool/gather/gather_debug_log.h"
+#include "tool/gather/gather_names.h"
+#include "tool/gather/gather_notices.h"
+#include "tool/gather/gather_protocol.h"
+#include "tool/gather/mirror_archive_writer.h"
+#include "tool/toollog/tool_logger.h"
+
+namespace {
+
+constexpr std::string_view kCompressedListName = "__sdirlistc";
+constexpr std::string_view kListName = "__sdirlist";
+constexpr std::string_view kFullSiteName = "__fullsite";
+constexpr std::string_view kAllDiffsName = "__alldiffs";
+
+// Everything one gather shares between its steps.
+struct Gather {
+    std::optional<FileLocation> temporaryRoot;
+    GatherDebug debug;
+    HTTPRequestOptions options;
+    FerrioHTTPRequester requester;
+    FileLocation siteFolder{};
+    STDFileList list{};
+    FileListHeader header{};
+
+    Gather(const std::optional<FileLocation>& root, GatherDebug debugSwitch,
+           HTTPRequestOptions requestOptions)
+        : temporaryRoot(root),
+          debug(debugSwitch),
+          options(std::move(requestOptions)),
+          requester(options) {}
+
+    void Download(std::string_view url, const FileLocation& target, const HTTPHeaderMap& headers) {
+        DownloadToFile(requester, url, target, headers, options);
+    }
+    SharedTemporaryFile MakeTemporaryFile() const {
+        return temporaryRoot ? SharedTemporaryFile(*temporaryRoot) : SharedTemporaryFile();
+    }
+    template <typename... Parts>
+    void LogDetail(const Parts&... parts) const {
+        if (debug == GatherDebug::On) LogGatherDebug(parts...);
+    }
+};
+
+void LogTimeouts(std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug) {
+    if (timeoutSeconds == 0 || (verbose == GatherVerbose::Off && debug == GatherDebug::Off)) return;
+    LogGatherDebug("Timeout for gather: ", timeoutSeconds);
+    LogGatherDebug("Connection Timeout: ", std::min(timeoutSeconds, kGatherMaximumConnectSeconds));
+}
+
+void NoteSiteSize(const STDFileList& list) {
+    std::uint64_t bytes = 0;
+    for (const FileListEntry& entry : list.Entries()) bytes += entry.size;
+    const std::uint64_t count = list.Entries().size();
+    LogGatherDebug("From filelist, size=", bytes, ", cnt=", count);
+    if (const std::string_view notice = SiteSizeNotice(bytes, count); !notice.empty()) {
+        PrintConsoleMessage(notice);
+    }
+}
+
+// The site folder under the root, emptied, with the directory list moved into it.
+FileLocation PrepareSiteFolder(const FileLocation& root, std::string_view siteName,
+                               std::string_view siteURL, const FileLocation& work) {
+    const FileLocation site = SiteFolderLocation(root, siteName, siteURL);
+    DeleteTreeIfExists(site);
+    CreateDirectoryTree(site);
+    LogGatherDebug("site location = ", site.GetText());
+    FileRetryLog retries;
+    for (std::string_view name : {kListName, kCompressedListName}) {
+        ForceMoveFile(FileLocation(work, name), FileLocation(site, name), retries);
+    }
+    return site;
+}
+
+void FetchNonClientFiles(Gather& gather, GatherProgress& progress) {
+    LogGatherDebug("gathering non client files...");
+    const HTTPHeaderMap headers = MakeFileHeaders();
+    for (const FileListEntry& entry : gather.list.Entries()) {
+        FileLocation target;
+        if (entry.type == FileListEntryTypes::kNonClientFilePath) {
+            gather.LogDetail("non client filePath. URL: ", entry.url);
+            const std::string path = entry.folder + "/" + entry.fileName.GetText();
+            gather.LogDetail("non client filePath. Path: ", path);
+            target = JoinRelativePath(gather.siteFolder, path);
+            gather.LogDetail("non client filePath. Location: ", target.GetText());
+            const FileLocation parent = target.GetParent();
+            if (!FileItem().Find(parent)) {
+                gather.LogDetail("Creating folder filePath: ", parent.GetText());
+                CreateDirectoryTree(parent);
+            }
+        } else if (entry.type == FileListEntryTypes::kNonClientFile) {
+            target = JoinRelativePath(gather.siteFolder, entry.fileName.GetText());
+            gather.LogDetail("non client file: ", entry.url);
+        } else {
+            continue;  // its content came with the full site
+        }
+        gather.Download(entry.url, target, headers);
+        progress.AddFile(entry.size, kNonClientFilesPerDot);
+    }
+}
+
+void FetchDiffs(Gather& gather, GatherProgress& progress) {
+    LogGatherDebug("gathering diff files...");
+    WindowsPlatform::FileWritingPath file;
+    file.CreateAlways(FileLocation(gather.siteFolder, kAllDiffsName));
+    ArchiveWriter diffs(file, ArchiveForm::Plain, MemberSizeLimit::Bits64);
+    const std::string& listDiffURL = gather.list.DiffURL();
+    const std::string_view diffBaseURL = gather.header.diffBaseURL.View();
+    const std::string availability(gather.header.diffList.View());
+    const HTTPHeaderMap headers = MakeFileHeaders();
+    const std::uint32_t version = gather.list.Version();
+    // A character beyond the site's own version would stand for no version at all.
+    for (std::size_t k = 0; k < availability.size() && k < version; ++k) {
+        if (availability[k] != '1') continue;
+        const std::string name = DiffFileName(version - 1 - static_cast<std::uint32_t>(k));
+        const std::optional<std::string> url = ResolveDiffURL(name, listDiffURL, diffBaseURL);
+        if (!url) {
+            LogGatherDebug("No diff URL in the site's list; its diffs are not gathered.");
+            break;
+        }
+        gather.LogDetail("diff : ", *url);
+        const FileLocation diffFile(gather.siteFolder, name);
+        gather.Download(*url, diffFile, headers);
+        const std::uint64_t size = FileItem(diffFile).GetSize();
+        const SharedTemporaryFile expanded = gather.MakeTemporaryFile();
+        ExpandCompressedFile(diffFile, expanded.GetLocation());
+        diffs.AddPath(expanded.GetLocation(), name, GetCurrentSystemTime());
+        progress.AddFile(size, kDiffsPerDot);
+    }
+    diffs.Finish();
+}
+
+}  // namespace
+
+void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName,
+                       std::string_view siteURL, const std::optional<FileLocation>& temporaryRoot,
+                       const FileLocation* siteFolderRoot, const HTTPSConfig& https,
+                       const FileLocation& archiveFolder, Interruptor& interruptor,
+                       const ProxyInfo& proxy, std::uint32_t timeoutSeconds, GatherVerbose verbose,
+                       GatherDebug debug, std::uint32_t clientSiteVersion) {
+    const TemporaryDirectoryLocation work(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+    const FileLocation& workFolder = work.GetLocation();
+    HTTPRequestOptions options =
+        MakeGatherRequestOptions(https, interruptor, proxy, timeoutSeconds);
+    LogTimeouts(timeoutSeconds, verbose, debug);
+    Gather gather(temporaryRoot, debug, std::move(options));
+
+    const FileLocation compressedList(workFolder, kCompressedListName);
+    gather.Download(siteURL, compressedList, MakeDirectoryHeaders(clientSiteVersion));
+    if (FileItem(compressedList).GetSize() == 0) {
+        if (verbose == GatherVerbose::On && clientSiteVersion == 0) {
+            PrintAndLog("No contents returned for site [" + std::string(siteName) + "].");
+        }
+        return;
+    }
+    const FileLocation list(workFolder, kListName);
+    try {
+        ExpandCompressedFile(compressedList, list);
+    } catch (const FileStartingBytesNotRecognized&) {
+        PrintAndLog("The site does not appears to be ready yet. Detail: " +
+                    DescribeCurrentException());
+        return;
+    }
+    ReadFileList(list, clientSiteVersion, gather.list, gather.header);
+    NoteSiteSize(gather.list);
+
+    gather.siteFolder = siteFolderRoot
+                            ? PrepareSiteFolder(*siteFolderRoot, siteName, siteURL, workFolder)
+                            : workFolder;
+
+    PrintProgressDot();
+    const FileLocation fullSite(gather.siteFolder, kFullSiteName);
+    gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap());
+    GatherProgress progress(FileItem(fullSite).GetSize());
+    ExtractArchiveFile(fullSite, gather.siteFolder, 0);
+    FetchNonClientFiles(gather, progress);
+    FetchDiffs(gather, progress);
+
+    LogGatherDebug("Creating intermediate archive for site...");
+    LogToFile("Creating intermediate archive for site...");
+    WriteMirrorArchive(archiveFolder, siteURL, gather.list.Version(), gather.siteFolder);
+    LogGatherDebug("Intermediate archive created.");
+    LogToFile("Intermediate archive for site created.");
+    gatheredVersion = gather.list.Version();
+}

@@ -1,0 +1,45 @@
+#include "tool/gather/mirror_archive_writer.h"
+
+#include <string>
+
+#include "data/archive/archive_writer.h"
+#include "data/directories/file_loop.h"
+#include "data/directories/temporary_file.h"
+#include "data/files/file_attributes.h"
+#include "tool/gather/gather_debug_log.h"
+#include "tool/gather/gather_names.h"
+
+namespace {
+
+void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder,
+                       const std::string& prefix) {
+    for (FileLoop loop(folder); loop.More(); loop.Next()) {
+        const FileItem& item = loop.GetItem();
+        const std::string name = prefix + item.GetName().GetText();
+        const TimeInterval time = item.GetModificationTime();
+        if (item.GetAttributes() & kFileAttributeDirectory) {
+            writer.AddDirectory(name + "\\", time);
+            AddFolderContents(writer, item.GetLocation(), name + "\\");
+        } else {
+            writer.AddPath(item.GetLocation(), name, time);
+        }
+    }
+}
+
+}  // namespace
+
+FileLocation WriteMirrorArchive(const FileLocation& archiveFolder, std::string_view siteURL,
+                                std::uint32_t siteVersion, const FileLocation& siteFolder) {
+    const FileLocation archive(archiveFolder, MirrorArchiveName(siteURL));
+    LogGatherDebug("Free space for intermediate archive=", GetFreeDiskSpace(archive));
+
+    TemporaryFile partial(archiveFolder);
+    ArchiveWriter writer(partial.GetFile(), ArchiveForm::Plain, MemberSizeLimit::Bits64);
+    const std::string manifest =
+        "0\n" + std::to_string(siteVersion) + "\n" + std::string(siteURL) + "\n";
+    writer.AddFileHeader("Manifest", GetCurrentSystemTime(), manifest.size()).Receive(manifest);
+    AddFolderContents(writer, siteFolder, "");
+    writer.Finish();
+    partial.MoveTo(archive);
+    return archive;
+}
