@@ -6,6 +6,8 @@
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
+#include "tool/interactive/compatibility_mode.h"
+#include "tool/interactive/terminal_front_end.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/serverroads/create_request.h"
@@ -61,10 +63,22 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
 }
 
 int InteractiveRoad(const ToolRun& run) {
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     run.log->PrintAndLog("Launching compatibility GUI...");
-    throw OperationNotAvailable("compatibility GUI mode");
+    InteractiveRun interactive;
+    interactive.toolFolder = run.toolFolder;
+    interactive.requestFile = run.requestFile;
+    interactive.responseFile = run.responseFile;
+    interactive.log = run.log;
+    interactive.proxy = &network.proxy;
+    interactive.httpsMode = network.https.mode;
+    const auto timeout = static_cast<std::uint32_t>(run.options.timeoutSeconds);
+    interactive.exchange = [&network, timeout](const FileLocation& request, const ProxyInfo& proxy,
+                                               ProgressReceiver& progress,
+                                               Interruptor& interruptor) {
+        ExchangeRequestWorker(request, progress, interruptor, proxy, network.https, timeout);
+    };
+    return RunCompatibilityGUI(interactive, &TerminalFrontEnd::SetUpOnStandardStreams);
 }
 
 int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
@@ -88,6 +102,15 @@ OperationNotAvailable::OperationNotAvailable(std::string_view operation)
           FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
               .view()}) {}
 
+bool IsInteractiveRoad(const CommandLineOptions& options) {
+    for (const OptionFlag road :
+         {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download, OptionFlag::RemoteDir,
+          OptionFlag::Resync, OptionFlag::Status, OptionFlag::CliGather}) {
+        if (options.Has(road)) return false;
+    }
+    return true;
+}
+
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
@@ -96,6 +119,6 @@ int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterrupt
     if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
     if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
-    if (!options.Has(OptionFlag::CliGather)) return InteractiveRoad(run);
+    if (IsInteractiveRoad(options)) return InteractiveRoad(run);
     return ExchangeRoad(run, progress, interruptor);
 }
