@@ -9,7 +9,6 @@
 #include <string>
 
 #include "foundation/templates/message_template.h"
-#include "tool/progress/interrupt_key.h"
 #include "tool/progress/progress_status_dialog.h"
 
 namespace {
@@ -45,10 +44,7 @@ void TerminalFrontEnd::ShowMessage(std::string_view text, MessageIcon icon) {
     Write(FormatMessageBox(text, icon));
 }
 
-std::string TerminalFrontEnd::ReadAnswer() {
-    // Ctrl-C while the prompt waits cancels it, as the Cancel button of a browser would.
-    ThreadInterruptor prompt;
-    const ScopedInterruptKey key(prompt);
+std::string TerminalFrontEnd::ReadAnswer(const ScopedInterruptKey& key) {
     const int descriptor = fileno(input_);
     std::string line;
     while (true) {
@@ -71,9 +67,13 @@ std::string TerminalFrontEnd::ReadAnswer() {
 
 FileLocation TerminalFrontEnd::BrowseForFolder(std::string_view prompt) {
     if (isatty(fileno(input_)) != 1) throw UserCancelled();
+    // Ctrl-C while the prompt is up cancels it, as the Cancel button of a browser would;
+    // the key is taken before the prompt shows, so that no Ctrl-C ends the process.
+    ThreadInterruptor prompting;
+    const ScopedInterruptKey key(prompting);
     while (true) {
         Write(std::string(prompt) + "\nFolder (an empty answer cancels): ");
-        const std::string answer = ReadAnswer();
+        const std::string answer = ReadAnswer(key);
         if (answer.empty()) throw UserCancelled();
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(answer, error);

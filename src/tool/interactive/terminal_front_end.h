@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tool/interactive/front_end.h"
+#include "tool/progress/interrupt_key.h"
 
 class TerminalFrontEnd : public FrontEnd {
 public:
@@ -27,8 +28,8 @@ public:
 private:
     void Write(std::string_view text);
     // One line of the input without its line end; UserCancelled at end of input or
-    // Ctrl-C.
-    [[nodiscard]] std::string ReadAnswer();
+    // when the key was pressed.
+    [[nodiscard]] std::string ReadAnswer(const ScopedInterruptKey& key);
 
     std::FILE* input_;
     std::FILE* output_;
