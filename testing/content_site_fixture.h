@@ -6,7 +6,8 @@
 // "x_corvane_client_site_version": an empty body when the client holds the site's
 // version, the list otherwise. Requests and their headers are the server's Requests().
 // Publish throws the writers' exceptions; the server must outlive the fixture. Publish on
-// one thread; the routes then serve from any server thread.
+// one thread; the routes then serve from any server thread. It uses the data library's
+// archive writer, so only test binaries that link data may use it.
 
 #include <cstdint>
 #include <map>
