@@ -17,6 +17,9 @@
 #include "foundation/pipeline/byte_pipeline.h"
 #include "history/requestsites/request_site_versions.h"
 
+// The name of the request document's file.
+inline constexpr std::string_view kRequestFileName = "FerrioRequest.xml";
+
 // The text has no root, an unclosed or mismatched element, several roots, or text
 // outside the root.
 class RequestNotWellFormed : public FormatError {};

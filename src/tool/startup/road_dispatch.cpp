@@ -1,11 +1,17 @@
 #include "tool/startup/road_dispatch.h"
 
+#include <filesystem>
+
 #include "data/directories/directory_operations.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
+#include "tool/interactive/compatibility_mode.h"
+#include "tool/interactive/terminal_front_end.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/serverroads/create_request.h"
+#include "tool/serverroads/import_response.h"
 #include "tool/startup/network_settings.h"
 
 namespace {
@@ -13,7 +19,7 @@ namespace {
 // The result of a road whose input is missing.
 constexpr int kInputMissing = 2;
 
-int ImportRoad(const ToolRun& run) {
+int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     if (!FileExists(run.responseFile)) {
         run.log->LogError(
             "-run specified but FerrioResponse does not exist. If you want to create "
@@ -21,7 +27,8 @@ int ImportRoad(const ToolRun& run) {
         return kInputMissing;
     }
     if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
-    throw OperationNotAvailable("import response");
+    ImportResponse(run.responseFile, run.options.temporaryFolder, progress, interruptor);
+    return 0;
 }
 
 int SiteListRoad(const ToolRun& run) {
@@ -42,18 +49,36 @@ int FileListDownloadRoad(const ToolRun& run) {
     throw OperationNotAvailable("download files from a file list");
 }
 
-int CreateRequestRoad(const ToolRun& run) {
+int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
+                      ThreadInterruptor& interruptor) {
+    const std::string& value = run.options.remoteFolder;
+    // A relative folder is taken from where the user started the tool.
     const FileLocation remote =
-        run.options.remoteFolder.empty() ? run.toolFolder : FileLocation(run.options.remoteFolder);
-    CreateDirectoryTree(FileLocation(remote, kRequestFolderName));
-    throw OperationNotAvailable("create request");
+        value.empty() ? run.toolFolder
+                      : FileLocation(std::filesystem::absolute(value).lexically_normal().string());
+    const FileLocation folder(remote, kRequestFolderName);
+    CreateDirectoryTree(folder);
+    CreateRequest(folder, progress, interruptor);
+    return 0;
 }
 
 int InteractiveRoad(const ToolRun& run) {
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     run.log->PrintAndLog("Launching compatibility GUI...");
-    throw OperationNotAvailable("compatibility GUI mode");
+    InteractiveRun interactive;
+    interactive.toolFolder = run.toolFolder;
+    interactive.requestFile = run.requestFile;
+    interactive.responseFile = run.responseFile;
+    interactive.log = run.log;
+    interactive.proxy = &network.proxy;
+    interactive.httpsMode = network.https.mode;
+    const auto timeout = static_cast<std::uint32_t>(run.options.timeoutSeconds);
+    interactive.exchange = [&network, timeout](const FileLocation& request, const ProxyInfo& proxy,
+                                               ProgressReceiver& progress,
+                                               Interruptor& interruptor) {
+        ExchangeRequestWorker(request, progress, interruptor, proxy, network.https, timeout);
+    };
+    return RunCompatibilityGUI(interactive, &TerminalFrontEnd::SetUpOnStandardStreams);
 }
 
 int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
@@ -77,14 +102,23 @@ OperationNotAvailable::OperationNotAvailable(std::string_view operation)
           FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
               .view()}) {}
 
+bool IsInteractiveRoad(const CommandLineOptions& options) {
+    for (const OptionFlag road :
+         {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download, OptionFlag::RemoteDir,
+          OptionFlag::Resync, OptionFlag::Status, OptionFlag::CliGather}) {
+        if (options.Has(road)) return false;
+    }
+    return true;
+}
+
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
-    if (options.Has(OptionFlag::Run)) return ImportRoad(run);
+    if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run);
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
-    if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run);
+    if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
     if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
-    if (!options.Has(OptionFlag::CliGather)) return InteractiveRoad(run);
+    if (IsInteractiveRoad(options)) return InteractiveRoad(run);
     return ExchangeRoad(run, progress, interruptor);
 }

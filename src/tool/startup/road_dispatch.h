@@ -17,6 +17,11 @@ public:
     explicit OperationNotAvailable(std::string_view operation);
 };
 
-// Answers 0, or 2 when the road found its input missing.
+// Whether the options leave the run to the interactive mode, whose result is the exit
+// code as it stands: it reports its own outcome.
+[[nodiscard]] bool IsInteractiveRoad(const CommandLineOptions& options);
+
+// Answers 0, or 2 when the road found its input missing; the interactive mode answers
+// its own result.
 [[nodiscard]] int DispatchRoad(const ToolRun& run, ProgressReceiver& progress,
                                ThreadInterruptor& interruptor);

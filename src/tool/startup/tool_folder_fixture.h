@@ -1,8 +1,9 @@
 #pragma once
 // Test support: a scratch tool folder holding a copy of the built program, and runs of
 // that copy from outside as a user would start it ("./ferrio" in the folder), as root or
-// as the unprivileged user "nobody", with its own registry folder and TZ=UTC. Standard
-// output and standard error come back apart, with the exit code. Tests only.
+// as the unprivileged user "nobody", with its own registry folder, TZ=UTC, any further
+// environment the test adds and no input (/dev/null). Standard output and standard
+// error come back apart, with the exit code. Tests only.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -56,6 +57,8 @@ public:
     std::string Path() const { return folder_.Path().string(); }
     std::filesystem::path Join(std::string_view name) const { return folder_.Path() / name; }
     std::filesystem::path Program() const { return Join("ferrio"); }
+    // An entry "NAME=value" for the environment of later runs.
+    void AddEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
 
     ProgramResult Run(const std::vector<std::string>& arguments, RunAs as = RunAs::Root) const {
         std::vector<std::string> texts = {"./ferrio"};
@@ -68,6 +71,7 @@ public:
                                                 "PATH=/usr/bin:/bin", "HOME=" + Path()};
         if (const char* asan = getenv("ASAN_OPTIONS"))
             environment.push_back(std::string("ASAN_OPTIONS=") + asan);
+        environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -81,6 +85,8 @@ public:
         if (child == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
+            const int nothing = open("/dev/null", O_RDONLY);
+            if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) _exit(124);
             if (chdir(folder.c_str()) != 0) _exit(125);
             if (as == RunAs::Nobody) {
                 if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
@@ -119,6 +125,7 @@ public:
 
 private:
     testing_support::ScratchDirectory folder_;
+    std::vector<std::string> extraEnvironment_;
 };
 
 // What every run prints first.

@@ -93,6 +93,16 @@ When you specify multiple values, or when a value contains space, surround that
 value or values with double quote, for example -fSeverity "Critical, Important"
 )";
 
+// The interactive mode on a machine without the server's settings: its error box, and
+// the end with 0, without the success message.
+const std::string kInteractiveWithoutServer =
+    "Launching compatibility GUI...\n"
+    "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
+    "[Norlund Corvane Ferrio Tool] Error\n"
+    "Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
+const std::string kInteractiveWithoutServerError =
+    "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
+
 struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -151,8 +161,8 @@ TEST(ToolProgram, HelpTextsAreExactAndEndTheRunWithZero) {
 }
 
 TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
-    const std::string gui = "Launching compatibility GUI...\n";
-    const std::string guiMissing = "ERROR: Operation not available: compatibility GUI mode.\n";
+    const std::string gui = kInteractiveWithoutServer;
+    const std::string guiError = kInteractiveWithoutServerError;
     ExpectRuns({
         {"time-out too small",
          {"-timeout", "29"},
@@ -201,9 +211,9 @@ TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
          "ERROR: Unknown option: -5 ignored.\n"},
         {"log retention too small",
          {"-logretention", "2"},
-         1,
+         0,
          "Number of days to keep logs 2 is too small. Default 30 used.\n" + gui,
-         guiMissing},
+         guiError},
         {"log retention missing",
          {"-logRetention"},
          2,
@@ -211,10 +221,9 @@ TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
          "ERROR: -logRetention must be used with number of days to keep log files.\n"},
         {"debug log retention too small",
          {"-dlr", "1"},
-         1,
+         0,
          gui,
-         "ERROR: Number of days to keep debug logs 1 is too small. Default 10 used.\n" +
-             guiMissing},
+         "ERROR: Number of days to keep debug logs 1 is too small. Default 10 used.\n" + guiError},
         {"debug log retention not a number",
          {"-DebugLogRetention", "1x"},
          2,
@@ -350,9 +359,9 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
          "ERROR: Execution Terminated.\nERROR: class InvalidProxyFormat\n"},
         {"interactive mode with its network options",
          {"-proxy", "p:8080", "-usehttps"},
-         1,
-         "Launching compatibility GUI...\n",
-         "ERROR: Operation not available: compatibility GUI mode.\n"},
+         0,
+         kInteractiveWithoutServer,
+         kInteractiveWithoutServerError},
     });
 }
 

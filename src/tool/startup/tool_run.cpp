@@ -131,6 +131,7 @@ int RunRoads(ToolRun& run) {
         ThreadInterruptor interruptor;
         ProgressReceiver progress;
         const int result = DispatchRoad(run, progress, interruptor);
+        if (IsInteractiveRoad(options)) return result;
         if (result == 0) {
             log.PrintAndLog("Operation successfully completed.");
             return 0;

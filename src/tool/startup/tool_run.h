@@ -7,10 +7,10 @@
 
 #include "foundation/files/file_location.h"
 #include "tool/options/command_line_options.h"
+#include "tool/request/request_document.h"
 #include "tool/toollog/tool_logger.h"
 
 inline constexpr std::string_view kHistoryFileName = "Ferrio.db";
-inline constexpr std::string_view kRequestFileName = "FerrioRequest.xml";
 inline constexpr std::string_view kResponseFileName = "FerrioResponse";
 // The folder made inside the -remotedir folder to receive the request.
 inline constexpr std::string_view kRequestFolderName = "ferrio";

@@ -1,0 +1,139 @@
+#include "tool/interactive/compatibility_mode.h"
+
+#include "data/files/file_attributes.h"
+#include "data/settings/deployment_encoding.h"
+#include "data/settings/parent_relay_configuration.h"
+#include "foundation/charset/process_encodings.h"
+#include "foundation/errors/describe_exception.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/text/ascii_case.h"
+#include "foundation/threads/caught_exception.h"
+#include "tool/exchange/gather_failures.h"
+#include "tool/interactive/gui_proxy.h"
+#include "tool/serverroads/create_request.h"
+#include "tool/serverroads/import_response.h"
+#include "tool/settings/server_folders.h"
+
+namespace {
+
+constexpr std::string_view kIntroduction =
+    "This tool lets the Norlund Corvane Server gather new content while it is not connected "
+    "to the internet.\n\n"
+    "In the next dialog, choose a place to save a request file and a copy of the tool "
+    "(probably on a portable USB device).\n\n"
+    "Take the output files to a computer that has access to the internet and run the tool to "
+    "exchange the ferrio request file for an ferrio response file.\n\n"
+    "Then take the response and the tool back to this computer and run the tool to import "
+    "the response.\n\n"
+    "In the future, new ferrio request files can be created by running the tool from the "
+    "portable USB device.";
+constexpr std::string_view kFolderPrompt =
+    "Please choose a folder to save an ferrio request file and the ferrio tool.";
+
+[[nodiscard]] bool Exists(const FileLocation& location) {
+    return GetFileAttributesOf(location) != kInvalidFileAttributes;
+}
+
+void RunOperationInDialog(FrontEnd& frontEnd, ToolLogger& log, std::string_view status,
+                          ProgressKind kind, const ProgressOperation& operation,
+                          std::string_view success) {
+    frontEnd.RunWithProgress(status, kind, operation);
+    log.PrintAndLog(success);
+    frontEnd.ShowMessage(success, MessageIcon::None);
+}
+
+void CreateRequestInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
+    FileLocation folder = run.toolFolder;
+    const FileLocation serverFolder = GetServerFolder();
+    // Run from the server's own folder, the tool asks where the request is to go.
+    if (EqualIgnoringCase(run.toolFolder.GetText(), serverFolder.GetText())) {
+        frontEnd.ShowMessage(kIntroduction, MessageIcon::None);
+        folder = frontEnd.BrowseForFolder(kFolderPrompt);
+    }
+    RunOperationInDialog(
+        frontEnd, *run.log, "Creating ferrio request...", ProgressKind::Marquee,
+        [&folder](ProgressReceiver& progress, Interruptor& interruptor) {
+            CreateRequest(folder, progress, interruptor);
+        },
+        "An ferrio request file was successfully created.");
+}
+
+void ExchangeRequestInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
+    ServerProxyInfo proxy;
+    ChooseGUIProxy(*run.proxy, ParentRelayConfiguration(), ReadProxyDiscoveryAddress(),
+                   run.httpsMode, proxy);
+    if (!proxy.GetProxyHost().empty()) {
+        run.log->PrintAndLog(FormatText(LiteralFormatText("Proxy {server}:{port}")
+                                            .Append(proxy.GetProxyHost())
+                                            .Append(std::to_string(proxy.GetProxyPort())))
+                                 .view());
+    }
+    RunOperationInDialog(
+        frontEnd, *run.log, "Processing ferrio request...", ProgressKind::Fraction,
+        [&run, &proxy](ProgressReceiver& progress, Interruptor& interruptor) {
+            run.exchange(run.requestFile, proxy, progress, interruptor);
+        },
+        "The ferrio request file was successfully exchanged for an ferrio response file.");
+}
+
+void ImportResponseInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
+    RunOperationInDialog(
+        frontEnd, *run.log, "Importing ferrio response...", ProgressKind::Marquee,
+        [&run](ProgressReceiver& progress, Interruptor& interruptor) {
+            ImportResponse(run.responseFile, std::nullopt, progress, interruptor);
+        },
+        "The ferrio response file was successfully imported.");
+}
+
+}  // namespace
+
+void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run) {
+    SetProcessEncodings(GetDeploymentEncodingName());
+    if (Exists(run.requestFile)) {
+        run.log->PrintAndLog("FerrioRequest.xml found. Processing...");
+        ExchangeRequestInGUI(frontEnd, run);
+    } else if (Exists(run.responseFile)) {
+        run.log->PrintAndLog("FerrioResponse found. Processing...");
+        ImportResponseInGUI(frontEnd, run);
+    } else {
+        run.log->PrintAndLog(
+            "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...");
+        CreateRequestInGUI(frontEnd, run);
+    }
+}
+
+int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp) {
+    std::unique_ptr<FrontEnd> frontEnd;
+    try {
+        frontEnd = setUp();
+    } catch (const FrontEndSetupFailed& failure) {
+        run.log->LogError(failure.GetMessageText());
+        run.log->LogError("GUI Initialization failed.");
+        return 1;
+    }
+    return RunCompatibilityGUIWith(*frontEnd, run);
+}
+
+int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
+    ToolLogger& log = *run.log;
+    // A worker's failure reaches this thread with its own class.
+    MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
+    MakeExceptionTransportable<FilePermissionError>();
+    try {
+        ChooseAndRunGUIOperation(frontEnd, run);
+    } catch (const StopRequest&) {
+        // A cancel, also of the folder prompt: nothing to show.
+    } catch (const GatherRequestCompletedWithFailures& failures) {
+        const std::string message(failures.GetMessageText());
+        if (IsLogChannelEnabled("debug")) LogLine("debug") << message;
+        log.PrintAndLog("Warning: " + message);
+        frontEnd.ShowMessage(message, MessageIcon::Warning);
+    } catch (...) {
+        const std::string message = DescribeCurrentException();
+        log.LogError("Error: " + message);
+        frontEnd.ShowMessage("Error: " + message, MessageIcon::Error);
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The interactive mode, run when no mode option is given: by the files beside the tool
+// it exchanges the request ("FerrioRequest.xml"), else imports the response
+// ("FerrioResponse"), else creates a request, running the operation on a worker while
+// the front end shows its progress, and reports the outcome in a message box. A cancel
+// shows nothing; every outcome but a front end that cannot be set up answers 0.
+// Main thread (the UI thread); the worker is always joined before a driver returns.
+
+#include <functional>
+#include <memory>
+
+#include "foundation/files/file_location.h"
+#include "foundation/system/proxy_info.h"
+#include "history/httpsettings/server_proxy_info.h"
+#include "net/http/http_request_options.h"
+#include "tool/interactive/front_end.h"
+#include "tool/toollog/tool_logger.h"
+
+// Exchanges the request for a response beside it through the proxy, on the worker;
+// bound by the road to the HTTPS settings and the gather time-out.
+using InteractiveExchange =
+    std::function<void(const FileLocation& request, const ProxyInfo& proxy,
+                       ProgressReceiver& progress, Interruptor& interruptor)>;
+
+struct InteractiveRun {
+    FileLocation toolFolder;
+    FileLocation requestFile;
+    FileLocation responseFile;
+    ToolLogger* log = nullptr;
+    // The -proxy proxy (no host: none given) and the HTTPS mode, which decide the proxy
+    // of the exchange.
+    const ServerProxyInfo* proxy = nullptr;
+    HTTPSMode httpsMode = HTTPSMode::AsGiven;
+    InteractiveExchange exchange;
+};
+
+using FrontEndSetUp = std::function<std::unique_ptr<FrontEnd>()>;
+
+// 0 after any handled outcome; 1 when the front end cannot be set up ("GUI
+// Initialization failed.").
+[[nodiscard]] int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp);
+// The mode on a front end that is set up: one operation, its outcome shown; answers 0.
+[[nodiscard]] int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run);
+
+// Picks and runs one operation; failures and cancels leave as exceptions.
+void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run);

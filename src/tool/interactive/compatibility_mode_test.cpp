@@ -1,0 +1,245 @@
+#include "tool/interactive/compatibility_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/pipeline/data_appenders.h"
+#include "foundation/registry/registry.h"
+#include "foundation/registry/registry_hive.h"
+#include "testing/server_machine_fixture.h"
+#include "tool/exchange/exchange_request.h"
+#include "tool/interactive/scripted_front_end.h"
+#include "tool/request/request_document.h"
+
+namespace {
+
+using testing_support::FolderContents;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+using Contents = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kExchanged =
+    "The ferrio request file was successfully exchanged for an ferrio response file.";
+const std::string kImported = "The ferrio response file was successfully imported.";
+const std::string kFolderPrompt =
+    "Please choose a folder to save an ferrio request file and the ferrio tool.";
+
+std::string RequestText(const std::vector<std::string>& siteURLs) {
+    RequestSiteVersions versions;
+    for (const std::string& url : siteURLs) versions.sites[url] = 1;
+    std::string text;
+    StringReceiver output(text);
+    WriteRequestText(output, versions);
+    return text;
+}
+
+std::string StreamText(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        text.append(buffer, got);
+    return text;
+}
+
+// The interactive mode in this process, on the fixture server machine's settings, with
+// the scripted front end.
+class CompatibilityModeTest : public testing_support::ServerMachineTest {
+protected:
+    InteractiveRun Run() {
+        InteractiveRun run;
+        run.toolFolder = FileLocation(tool_.Path());
+        run.requestFile = FileLocation(tool_.Join("FerrioRequest.xml").string());
+        run.responseFile = FileLocation(Response().string());
+        run.log = &log_;
+        run.proxy = &noProxy_;
+        run.exchange = [](const FileLocation& request, const ProxyInfo& proxy,
+                          ProgressReceiver& progress, Interruptor& interruptor) {
+            ExchangeRequestWorker(request, progress, interruptor, proxy, HTTPSConfig{}, 0);
+        };
+        return run;
+    }
+
+    std::FILE* out_ = std::tmpfile();
+    std::FILE* err_ = std::tmpfile();
+    ToolLogger log_{out_, err_};
+    ServerProxyInfo noProxy_;
+    FileRegistryHive machine_{tool_.Join("registry/machine.reg").string(), "HKEY_LOCAL_MACHINE"};
+    MemoryRegistryHive user_{"HKEY_CURRENT_USER"};
+    RegistryHivesOverride hives_{machine_, user_};
+};
+
+TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOutcome) {
+    struct Message {
+        // The text a box starts with.
+        std::string start;
+        MessageIcon icon;
+    };
+    struct Case {
+        const char* name;
+        ServerSettings settings;
+        std::optional<std::string> request;
+        std::optional<Contents> response;
+        Contents inboxBefore;
+        ScriptedFrontEnd::CancelAt cancel;
+        std::vector<std::string> statuses;
+        std::vector<Message> messages;
+        std::vector<std::string> prompts;
+        // The files afterwards: request and response present, and the inbox.
+        bool requestAfter;
+        bool responseAfter;
+        Contents inboxAfter;
+    };
+    const Contents archives = {{"archive_1", "first site"}};
+    const Case cases[] = {
+        {"request and response: the request is exchanged, the response not imported",
+         ServerSettings::Complete,
+         RequestText({}),
+         archives,
+         {},
+         ScriptedFrontEnd::CancelAt::Never,
+         {"Processing ferrio request..."},
+         {{kExchanged, MessageIcon::None}},
+         {},
+         false,
+         true,
+         {}},
+        {"a response alone is imported",
+         ServerSettings::Complete,
+         std::nullopt,
+         archives,
+         {},
+         ScriptedFrontEnd::CancelAt::Never,
+         {"Importing ferrio response..."},
+         {{kImported, MessageIcon::None}},
+         {},
+         false,
+         false,
+         archives},
+        {"an import that fails shows its error",
+         ServerSettings::Complete,
+         std::nullopt,
+         archives,
+         {{"archive_1", "the server's own"}},
+         ScriptedFrontEnd::CancelAt::Never,
+         {"Importing ferrio response..."},
+         {{"Error: File error \"class FileFoundError\"", MessageIcon::Error}},
+         {},
+         false,
+         true,
+         {{"archive_1", "the server's own"}}},
+        {"neither file and no server folder setting",
+         ServerSettings::WithoutServerFolder,
+         std::nullopt,
+         std::nullopt,
+         {},
+         ScriptedFrontEnd::CancelAt::Never,
+         {},
+         {{"Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing", MessageIcon::Error}},
+         {},
+         false,
+         false,
+         {}},
+        {"run from the server's folder, the folder prompt cancelled",
+         ServerSettings::ServerFolderIsToolFolder,
+         std::nullopt,
+         std::nullopt,
+         {},
+         ScriptedFrontEnd::CancelAt::Never,
+         {},
+         {{"This tool lets the Norlund Corvane Server gather new content", MessageIcon::None}},
+         {kFolderPrompt},
+         false,
+         false,
+         {}},
+        {"an exchange whose every site failed warns and keeps the request",
+         ServerSettings::Complete,
+         RequestText({"http://127.0.0.1:1/first", "http://127.0.0.1:1/second"}),
+         std::nullopt,
+         {},
+         ScriptedFrontEnd::CancelAt::Never,
+         {"Processing ferrio request..."},
+         {{"The ferrio request file was exchanged for an ferrio response file, but it was not "
+           "possible to gather one or more sites, including: ",
+           MessageIcon::Warning}},
+         {},
+         true,
+         false,
+         {}},
+        {"an exchange cancelled after its first site",
+         ServerSettings::Complete,
+         RequestText({"http://127.0.0.1:1/first", "http://127.0.0.1:1/second"}),
+         std::nullopt,
+         {},
+         ScriptedFrontEnd::CancelAt::FirstProgress,
+         {"Processing ferrio request..."},
+         {},
+         {},
+         true,
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(tool_.Join("FerrioRequest.xml"));
+        std::filesystem::remove(Response());
+        std::filesystem::remove_all(Inbox());
+        std::filesystem::create_directories(Inbox());
+        for (const auto& [name, bytes] : c.inboxBefore)
+            WriteBytes((Inbox() / name).string(), bytes);
+        WriteMachineSettings(c.settings);
+        if (c.request) WriteBytes(tool_.Join("FerrioRequest.xml").string(), *c.request);
+        if (c.response) WriteResponseArchive(Response(), *c.response);
+        const std::string responseBefore = ReadBytes(Response().string());
+
+        ScriptedFrontEnd shown;
+        shown.CancelOperations(c.cancel);
+        const int result = RunCompatibilityGUIWith(shown, Run());
+
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(shown.Statuses(), c.statuses);
+        EXPECT_EQ(shown.Prompts(), c.prompts);
+        ASSERT_EQ(shown.Messages().size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            EXPECT_TRUE(shown.Messages()[i].text.starts_with(c.messages[i].start))
+                << shown.Messages()[i].text;
+            EXPECT_EQ(shown.Messages()[i].icon, c.messages[i].icon);
+        }
+        EXPECT_EQ(std::filesystem::exists(tool_.Join("FerrioRequest.xml")), c.requestAfter);
+        EXPECT_EQ(std::filesystem::exists(Response()), c.responseAfter);
+        if (c.response && c.responseAfter && c.statuses.front() == "Importing ferrio response...") {
+            EXPECT_EQ(ReadBytes(Response().string()), responseBefore);
+        }
+        EXPECT_EQ(FolderContents(Inbox()), c.inboxAfter);
+    }
+}
+
+TEST_F(CompatibilityModeTest, AnErrorReachesTheToolLog) {
+    WriteMachineSettings(ServerSettings::WithoutServerFolder);
+    ScriptedFrontEnd frontEnd;
+    const int result = RunCompatibilityGUIWith(frontEnd, Run());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(StreamText(out_),
+              "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n");
+    EXPECT_EQ(StreamText(err_),
+              "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n");
+}
+
+TEST_F(CompatibilityModeTest, AFrontEndThatCannotBeSetUpEndsWithOne) {
+    const int result = RunCompatibilityGUI(Run(), []() -> std::unique_ptr<FrontEnd> {
+        throw FrontEndSetupFailed(
+            UTF8Message{"Cannot set up the front end: standard output is not open."});
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(StreamText(err_),
+              "ERROR: Cannot set up the front end: standard output is not open.\n"
+              "ERROR: GUI Initialization failed.\n");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The built program in its interactive mode, started without a mode option: on a
+// pseudo-terminal as an administrator runs it, and without a terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/server_machine_fixture.h"
+#include "testing/terminal_session.h"
+
+namespace {
+
+using testing_support::FolderContents;
+using testing_support::ReadBytes;
+using testing_support::TerminalSession;
+using tool_test_support::kBanner;
+using tool_test_support::ProgramResult;
+
+const std::string kCreated = "An ferrio request file was successfully created.";
+const std::string kFolderPrompt =
+    "Please choose a folder to save an ferrio request file and the ferrio tool.";
+
+class InteractiveProgramTest : public testing_support::ServerMachineTest {
+protected:
+    InteractiveProgramTest() {
+        AddSubscribedSite(12, "Patches", "http://content.example/patches.fxgather", 40);
+    }
+
+    // The program on a terminal of its own, with the settings of the tool folder.
+    TerminalSession StartOnTerminal() const {
+        std::vector<std::string> environment = {
+            "TZ=UTC",
+            "TERM=xterm",
+            "PATH=/usr/bin:/bin",
+            "HOME=" + tool_.Path(),
+            "FERRIO_REGISTRY_DIR=" + tool_.Path() + "/registry",
+            std::string("ODBCSYSINI=") + std::getenv("ODBCSYSINI"),
+            std::string("ODBCINI=") + std::getenv("ODBCINI")};
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            environment.push_back(std::string("ASAN_OPTIONS=") + asan);
+        return TerminalSession(tool_.Program().string(), {}, environment, tool_.Path());
+    }
+
+    // The terminal shows "\n" as CR LF.
+    static std::string OnTerminal(std::string text) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + 2)) {
+            text.replace(at, 1, "\r\n");
+        }
+        return text;
+    }
+};
+
+TEST_F(InteractiveProgramTest, OnATerminalTheServerAsksForTheFolderAndShowsTheOutcome) {
+    WriteMachineSettings(ServerSettings::ServerFolderIsToolFolder);
+    testing_support::ScratchDirectory stick;
+    TerminalSession session = StartOnTerminal();
+
+    ASSERT_TRUE(session.WaitFor("Folder (an empty answer cancels): ")) << session.Shown();
+    session.Type(stick.Path().string() + "\n");
+    const int exitCode = session.WaitForExit();
+
+    const std::string& shown = session.Shown();
+    EXPECT_EQ(exitCode, 0) << shown;
+    for (const std::string& part :
+         {OnTerminal("Launching compatibility GUI...\n"),
+          OnTerminal("No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"),
+          OnTerminal("[Norlund Corvane Ferrio Tool]\nThis tool lets the Norlund Corvane Server"),
+          OnTerminal(kFolderPrompt + "\n"), std::string("Creating ferrio request..."),
+          OnTerminal(kCreated + "\n[Norlund Corvane Ferrio Tool]\n" + kCreated + "\n")}) {
+        EXPECT_NE(shown.find(part), std::string::npos) << part << "\nnot in\n" << shown;
+    }
+    EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Operation successfully completed."), std::string::npos) << shown;
+    const auto contents = FolderContents(stick.Path());
+    ASSERT_EQ(contents.size(), 3u);
+    EXPECT_EQ(contents[0].first, "FerrioRequest.xml");
+    EXPECT_NE(contents[0].second.find("patches.fxgather"), std::string::npos);
+    EXPECT_EQ(contents[1].first, "ca-bundle.crt");
+    EXPECT_EQ(contents[2].first, "ferrio");
+}
+
+TEST_F(InteractiveProgramTest, CtrlCAtTheFolderPromptEndsQuietly) {
+    WriteMachineSettings(ServerSettings::ServerFolderIsToolFolder);
+    TerminalSession session = StartOnTerminal();
+    ASSERT_TRUE(session.WaitFor("Folder (an empty answer cancels): ")) << session.Shown();
+    session.PressCtrlC();
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Shown();
+    EXPECT_EQ(session.Shown().find("Error"), std::string::npos) << session.Shown();
+    EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
+}
+
+TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptIsACancel) {
+    WriteMachineSettings(ServerSettings::ServerFolderIsToolFolder);
+    const ProgramResult result = tool_.Run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.starts_with(
+        std::string(kBanner) +
+        "Launching compatibility GUI...\n"
+        "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
+        "[Norlund Corvane Ferrio Tool]\nThis tool lets"))
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("portable USB device.\n")) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
+}
+
+TEST_F(InteractiveProgramTest, RunElsewhereTheRequestGoesBesideTheTool) {
+    const ProgramResult result = tool_.Run({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("ERROR"), std::string::npos) << result.err;
+    EXPECT_TRUE(
+        result.out.ends_with(kCreated + "\n[Norlund Corvane Ferrio Tool]\n" + kCreated + "\n"))
+        << result.out;
+    EXPECT_NE(ReadBytes(tool_.Join("FerrioRequest.xml").string()).find("patches.fxgather"),
+              std::string::npos);
+    // The program is there already; the bundle comes beside it from "Reference".
+    EXPECT_EQ(ReadBytes(tool_.Join("ca-bundle.crt").string()), testing_support::kReferenceCABundle);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Importing a response on the server machine: the response archive is unpacked into a
+// temporary folder (in the given root, else the system's), and each site archive is
+// moved into the server's inbox ("Mirror Server/inbox" in its storage folder), which
+// is neither created nor emptied. A file already in the inbox under an archive's name
+// is never replaced: when it holds the same bytes the archive counts as delivered (an
+// earlier import that stopped part-way moved it), otherwise the import fails there.
+// The response is deleted only after every archive reached the inbox; any failure or
+// cancel leaves it in place, with the archives moved so far complete in the inbox.
+// Failures are exceptions: the server database's, MissingRegistrySetting, the archive
+// reader's, FileIOError subclasses (a failed move is also written to the tool log as
+// "Failed to move archive {name} to Inbox of the server."), StopRequest at a cancel.
+// Runs on the calling thread; the interruptor may be set from another.
+
+#include <optional>
+
+#include "foundation/files/file_location.h"
+#include "foundation/progress/interruptor.h"
+#include "foundation/progress/progress_receiver.h"
+
+// Progress 1.0 is reported when the operation ends, however it ends.
+void ImportResponse(const FileLocation& response, const std::optional<FileLocation>& temporaryRoot,
+                    ProgressReceiver& progress, Interruptor& interruptor);
+
+// The server's inbox folder, from its storage folder setting.
+[[nodiscard]] FileLocation GetServerInboxFolder();

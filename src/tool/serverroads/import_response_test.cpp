@@ -1,0 +1,215 @@
+#include "tool/serverroads/import_response.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/files/file_io_error.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+#include "testing/server_machine_fixture.h"
+#include "tool/serverroads/no_replace_move.h"
+
+namespace {
+
+using testing_support::FolderContents;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+using tool_test_support::kBanner;
+using tool_test_support::ProgramResult;
+using Contents = std::vector<std::pair<std::string, std::string>>;
+
+// A folder on another file system than the system's temporary folder (tmpfs), so that
+// moves out of it must copy.
+class OtherFileSystemFolder {
+public:
+    OtherFileSystemFolder() {
+        std::string name = "/dev/shm/ferrio-test-XXXXXX";
+        if (mkdtemp(name.data()) != nullptr) path_ = name;
+    }
+    ~OtherFileSystemFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    OtherFileSystemFolder(const OtherFileSystemFolder&) = delete;
+    OtherFileSystemFolder& operator=(const OtherFileSystemFolder&) = delete;
+
+    // Empty when it could not be made, or when it is on the same file system after all.
+    std::filesystem::path Path() const {
+        std::error_code error;
+        const bool other =
+            !path_.empty() &&
+            std::filesystem::status(path_, error).type() == std::filesystem::file_type::directory &&
+            DeviceOf(path_) != DeviceOf(std::filesystem::temp_directory_path());
+        return other ? path_ : std::filesystem::path();
+    }
+
+private:
+    static dev_t DeviceOf(const std::filesystem::path& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
+    }
+    std::filesystem::path path_;
+};
+
+enum class SourcePlace { SameFileSystem, OtherFileSystem };
+
+TEST(MoveFileWithoutReplacing, MovesOnlyToAFreeNameOnEitherFileSystem) {
+    for (const SourcePlace place : {SourcePlace::SameFileSystem, SourcePlace::OtherFileSystem}) {
+        SCOPED_TRACE(place == SourcePlace::SameFileSystem ? "same file system" : "across");
+        testing_support::ScratchDirectory target;
+        testing_support::ScratchDirectory local;
+        const OtherFileSystemFolder other;
+        const std::filesystem::path sourceFolder =
+            place == SourcePlace::SameFileSystem ? local.Path() : other.Path();
+        if (sourceFolder.empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+        const std::string source = (sourceFolder / "archive_1").string();
+        const std::string free = target.Join("archive_1");
+        const std::string taken = target.Join("archive_2");
+        WriteBytes(taken, "already there");
+
+        WriteBytes(source, "site archive");
+        EXPECT_THROW(MoveFileWithoutReplacing(FileLocation(source), FileLocation(taken)),
+                     FileFoundError);
+        EXPECT_EQ(ReadBytes(taken), "already there");
+        EXPECT_EQ(ReadBytes(source), "site archive");
+        // No copy is left behind under a temporary name.
+        EXPECT_EQ(FolderContents(target.Path()), (Contents{{"archive_2", "already there"}}));
+
+        MoveFileWithoutReplacing(FileLocation(source), FileLocation(free));
+        EXPECT_EQ(ReadBytes(free), "site archive");
+        EXPECT_FALSE(std::filesystem::exists(source));
+    }
+}
+
+TEST(MoveFileWithoutReplacing, AMissingSourceIsAFileError) {
+    testing_support::ScratchDirectory folder;
+    EXPECT_THROW(MoveFileWithoutReplacing(FileLocation(folder.Join("none")),
+                                          FileLocation(folder.Join("target"))),
+                 FileIOError);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "target"));
+}
+
+// The built program importing responses into the fixture server's inbox.
+class ImportProgramTest : public testing_support::ServerMachineTest {
+protected:
+    ImportProgramTest() { WriteBytes((Inbox() / "archive_older").string(), "older"); }
+};
+
+TEST_F(ImportProgramTest, MovesEveryArchiveIntoTheInboxAndDeletesTheResponse) {
+    const OtherFileSystemFolder other;
+    struct Case {
+        const char* name;
+        Contents members;
+        // Unpacked on another file system, so that the archives are copied into place.
+        bool otherFileSystem;
+    };
+    const Case cases[] = {
+        {"no member", {}, false},
+        {"two archives", {{"archive_1a2b", "first site"}, {"archive_3c4d", "second site"}}, false},
+        {"across file systems", {{"archive_5e6f", std::string(300'000, 's')}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Contents inboxBefore = FolderContents(Inbox());
+        WriteResponseArchive(Response(), c.members);
+        std::vector<std::string> arguments = {"-run"};
+        if (c.otherFileSystem) {
+            if (other.Path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+            arguments.insert(arguments.end(), {"-temp", other.Path().string()});
+        }
+
+        const ProgramResult result = tool_.Run(arguments);
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(result.out.ends_with("Operation successfully completed.\n")) << result.out;
+        Contents expected = inboxBefore;
+        expected.insert(expected.end(), c.members.begin(), c.members.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderContents(Inbox()), expected);
+        EXPECT_FALSE(std::filesystem::exists(Response()));
+        if (c.otherFileSystem) {
+            EXPECT_TRUE(FolderContents(other.Path()).empty());
+        }
+    }
+}
+
+TEST_F(ImportProgramTest, ADifferentArchiveOfTheSameNameStopsTheImportAndARepeatCompletesIt) {
+    const Contents members = {
+        {"archive_1", "first"}, {"archive_2", "second"}, {"archive_3", "third"}};
+    WriteResponseArchive(Response(), members);
+    const std::string response = ReadBytes(Response().string());
+    WriteBytes((Inbox() / "archive_2").string(), "the server's own archive_2");
+
+    const ProgramResult result = tool_.Run({"-run"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, kBanner);
+    EXPECT_TRUE(
+        result.err.starts_with("ERROR: Failed to move archive archive_2 to Inbox of the "
+                               "server.\nERROR: File I/O error occured: 80 "))
+        << result.err;
+    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_1", "first"},
+                                                 {"archive_2", "the server's own archive_2"},
+                                                 {"archive_older", "older"}}));
+    EXPECT_EQ(ReadBytes(Response().string()), response);
+
+    // Once the server took its archive_2, the same response completes the import; the
+    // archive already delivered counts as moved.
+    std::filesystem::remove(Inbox() / "archive_2");
+    const ProgramResult repeat = tool_.Run({"-run"});
+    EXPECT_EQ(repeat.exitCode, 0) << repeat.err;
+    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_1", "first"},
+                                                 {"archive_2", "second"},
+                                                 {"archive_3", "third"},
+                                                 {"archive_older", "older"}}));
+    EXPECT_FALSE(std::filesystem::exists(Response()));
+}
+
+TEST_F(ImportProgramTest, FailuresBeforeAnyMoveLeaveTheResponseAndTheInbox) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"database of another version",
+         [this] { Sql("UPDATE DBINFO SET Version = 'Razazirevu 9.105'"); },
+         "requires a database version of 'Razazirevu 9.106'"},
+        {"no storage folder setting",
+         [this] {
+             WriteBytes(tool_.Join("registry/machine.reg"),
+                        "Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
+                        "\"DSN\"=\"FerrioServer\"\n");
+         },
+         "Ruzodazuri Rarede/StoragePath regkey missing"},
+        {"cut response",
+         [this] {
+             const std::string bytes = ReadBytes(Response().string());
+             WriteBytes(Response().string(), bytes.substr(0, bytes.size() / 2));
+         },
+         "ERROR: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("UPDATE DBINFO SET Version = 'Razazirevu 9.106'");
+        WriteMachineSettings(ServerSettings::Complete);
+        WriteResponseArchive(Response(), {{"archive_1", std::string(5000, '1')}});
+        c.arrange();
+        const std::string response = ReadBytes(Response().string());
+
+        const ProgramResult result = tool_.Run({"-run"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << result.err;
+        EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_older", "older"}}));
+        EXPECT_EQ(ReadBytes(Response().string()), response);
+    }
+}
+
+}  // namespace

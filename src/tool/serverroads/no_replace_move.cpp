@@ -1,0 +1,55 @@
+#include "tool/serverroads/no_replace_move.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <string>
+
+#include "data/directories/file_operations.h"
+#include "data/directories/temporary_names.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/errno_mapping.h"
+
+namespace {
+
+enum class RenameOutcome { Done, OtherFileSystem, NoRefusingRename };
+
+// Throws for every failure except the two that have another way to the target.
+RenameOutcome RenameRefusingTarget(const FileLocation& source, const FileLocation& target) {
+    const std::string from = source.ToLongPathForm();
+    const std::string to = target.ToLongPathForm();
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return RenameOutcome::Done;
+    const int error = errno;
+    if (error == EXDEV) return RenameOutcome::OtherFileSystem;
+    // A file system that cannot refuse in the rename itself.
+    if (error == EINVAL || error == ENOSYS) return RenameOutcome::NoRefusingRename;
+    if (error == EEXIST) throw FileFoundError(target, WindowsErrorFromErrno(error));
+    throw FileMoveError(source, target, WindowsErrorFromErrno(error, FileOperation::Other, to));
+}
+
+void MoveByRename(const FileLocation& source, const FileLocation& target) {
+    if (RenameRefusingTarget(source, target) == RenameOutcome::NoRefusingRename)
+        MoveFileChecked(source, target);
+}
+
+}  // namespace
+
+void MoveFileWithoutReplacing(const FileLocation& source, const FileLocation& target) {
+    const RenameOutcome outcome = RenameRefusingTarget(source, target);
+    if (outcome == RenameOutcome::Done) return;
+    if (outcome == RenameOutcome::NoRefusingRename) {
+        MoveFileChecked(source, target);
+        return;
+    }
+    const FileLocation copy = MakeUniqueTemporaryFileNear(target, "cor");
+    try {
+        CopyFileReplacing(source, copy);
+        MoveByRename(copy, target);
+    } catch (...) {
+        DeleteQuietly(copy);
+        throw;
+    }
+    DeleteFileChecked(source);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Moves a file to a name that must not exist yet, without a window in which an entry
+// appearing there meanwhile is replaced: within a file system the move is one rename
+// that refuses an existing target; across file systems the bytes are first copied
+// under a temporary name beside the target, and only the complete copy is given the
+// target's name, in the same refusing rename; then the source is deleted. Throws
+// FileFoundError when the target exists and the file layer's FileIOError subclasses
+// otherwise; the target is then absent or complete. Any thread.
+
+#include "foundation/files/file_location.h"
+
+void MoveFileWithoutReplacing(const FileLocation& source, const FileLocation& target);
