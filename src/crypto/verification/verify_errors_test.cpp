@@ -8,7 +8,7 @@
 namespace {
 
 template <int Code>
-constexpr std::type_index ClassOf() {
+std::type_index ClassOf() {
     return std::type_index(typeid(X509VerifyError<Code>));
 }
 
