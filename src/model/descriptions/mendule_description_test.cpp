@@ -198,6 +198,18 @@ TEST_F(MenduleDescriptionTest, IncludePathsStayInsideTheSite) {
     EXPECT_EQ(description->Message, "inside");
 }
 
+// Unclosed link sections make the lazy link expression backtrack past Boost's bound on
+// a body of a few kilobytes.
+TEST_F(MenduleDescriptionTest, CostlyLinkSearchLeavesTheBodyUnsplit) {
+    std::string body = Marked("M");
+    for (int i = 0; i < 40; ++i) {
+        body += "<!-- StartCVNMendulePrelink -->x<!-- EndCVNMendulePrelink --> href=\"a\" ";
+    }
+    std::unique_ptr<MenduleDescription> description;
+    EXPECT_NO_THROW(description = Read(body));
+    EXPECT_EQ(description, nullptr);
+}
+
 TEST(BoundedRegexSearchTest, ReportsRunawayMatchingInsteadOfThrowing) {
     const boost::regex runaway("(x+x+)+y");
     const std::string subject(40, 'x');
