@@ -1,0 +1,61 @@
+#include "model/descriptions/include_expansion.h"
+
+#include <algorithm>
+#include <boost/regex.hpp>
+#include <vector>
+
+#include "data/textfiles/text_files.h"
+#include "foundation/templates/message_template.h"
+#include "model/descriptions/bounded_regex_search.h"
+
+IncludeLoopError::IncludeLoopError(std::string_view path)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("Include file {path} includes itself.").Append(path))
+              .view()}) {}
+
+IncludeTooDeepError::IncludeTooDeepError(std::string_view path)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("Include file {path} is nested deeper than 16 levels.")
+                         .Append(path))
+              .view()}) {}
+
+namespace {
+
+const boost::regex& IncludeComment() {
+    static const boost::regex expression("<!--#include file=\"([^\"]*)\"-->");
+    return expression;
+}
+
+// The files being expanded, outermost first.
+using IncludeStack = std::vector<std::string>;
+
+std::string Expand(std::string_view text, const FileLocation& siteFolder, IncludeStack& stack) {
+    std::string expanded;
+    std::size_t copied = 0;
+    boost::cmatch match;
+    // The comment has no repetition that could grow costly, so only hits and misses occur.
+    while (SearchWithinLimits(IncludeComment(), text, copied, match) == SearchOutcome::Found) {
+        const std::size_t start = static_cast<std::size_t>(match[0].first - text.data());
+        expanded.append(text.substr(copied, start - copied));
+        // On this platform the system code page is UTF-8, so the path needs no conversion.
+        const FileLocation file = JoinRelativePath(siteFolder, match.str(1));
+        const std::string& path = file.GetText();
+        if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
+            throw IncludeLoopError(path);
+        }
+        if (stack.size() >= kMaxIncludeDepth) throw IncludeTooDeepError(path);
+        stack.push_back(path);
+        expanded.append(Expand(ReadFileBytes(file), siteFolder, stack));
+        stack.pop_back();
+        copied = start + static_cast<std::size_t>(match[0].length());
+    }
+    expanded.append(text.substr(copied));
+    return expanded;
+}
+
+}  // namespace
+
+std::string ExpandIncludeFiles(std::string_view text, const FileLocation& siteFolder) {
+    IncludeStack stack;
+    return Expand(text, siteFolder, stack);
+}

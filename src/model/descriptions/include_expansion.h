@@ -1,0 +1,29 @@
+#pragma once
+// Expands the include comments of a Mendule body ("<!--#include file="path"-->") with the
+// bytes of the files they name, relative to the site folder, recursively. A file already
+// being included raises IncludeLoopError and a chain deeper than kMaxIncludeDepth raises
+// IncludeTooDeepError; bad paths and unreadable files raise the file layer's exceptions.
+// Stateless; any thread.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "foundation/base/debuggable_exception.h"
+#include "foundation/files/file_location.h"
+
+inline constexpr std::size_t kMaxIncludeDepth = 16;
+
+// "Include file {path} includes itself."
+class IncludeLoopError : public ExceptionPL {
+public:
+    explicit IncludeLoopError(std::string_view path);
+};
+
+// "Include file {path} is nested deeper than 16 levels."
+class IncludeTooDeepError : public ExceptionPL {
+public:
+    explicit IncludeTooDeepError(std::string_view path);
+};
+
+[[nodiscard]] std::string ExpandIncludeFiles(std::string_view text, const FileLocation& siteFolder);
