@@ -1,0 +1,172 @@
+// The site-reading timing tool: "generate FOLDER MEGABYTES MENDULES" writes a synthetic
+// gathered site of ".mnd" digests; "read FOLDER" reads it as the tool does and prints
+// the time of each stage (MIME split alone, field dispatch into content objects, the
+// action-settings XML readers) so that the slowest one shows.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crypto/streaming/file_streaming.h"
+#include "data/directories/file_loop.h"
+#include "data/mime/message_part_maker.h"
+#include "data/multipart/message_splitter_factories.h"
+#include "data/xml/validating_xml_parser.h"
+#include "foundation/pipeline/pipeline_operations.h"
+#include "model/digest/site_digest_reader.h"
+#include "model/settings/action_settings.h"
+#include "model/settingsxml/action_settings_xml.h"
+#include "testing/site_folder_generator.h"
+
+namespace {
+
+constexpr int kFiles = 10;
+
+std::string ActionSettingsText(int id) {
+    return "<ActionSettings><Settings><HasMessage>" + std::string(id % 2 != 0 ? "true" : "false") +
+           "</HasMessage><Message>Please wait while Mendule " + std::to_string(id) +
+           " is applied</Message></Settings></ActionSettings>";
+}
+
+std::string MenduleOfSize(int id, std::size_t bytes) {
+    std::string body = "<p>Mendule " + std::to_string(id) + "</p>";
+    std::vector<std::string> script;
+    while (body.size() + script.size() * 80 < bytes) {
+        body += "\r\n<p>This update fixes a problem in component " + std::to_string(body.size()) +
+                " of the product.</p>";
+        script.push_back("download http://content.example.com/items/" + std::to_string(id) +
+                         "/payload" + std::to_string(script.size()) + ".bin");
+    }
+    return testing_support::RelatedMenduleMessage(
+        {std::to_string(id),
+         "Synthetic Mendule " + std::to_string(id),
+         {{"X-Relevant-When", "exists file \"c:\\windows\\a" + std::to_string(id) + ".dll\""},
+          {"X-Mendule-Category", "Security Update"},
+          {"X-Mendule-Source-Severity", "Important"},
+          {"X-Mendule-Modification-Time", "Tue, 01 Dec 2026 10:00:00 +0000"},
+          {"ActionSettings", ActionSettingsText(id)}},
+         body},
+        {{"application/x-Fixlet-Windows-Shell", script}});
+}
+
+int Generate(const std::string& folder, long megabytes, long mendules) {
+    const std::size_t each =
+        (static_cast<std::size_t>(megabytes) << 20) / static_cast<std::size_t>(mendules);
+    for (int file = 0; file < kFiles; ++file) {
+        std::vector<std::string> parts;
+        for (long id = file; id < mendules; id += kFiles) {
+            parts.push_back(MenduleOfSize(static_cast<int>(id) + 1, each));
+        }
+        testing_support::WriteSiteFile(
+            folder, "site" + std::to_string(file) + ".mnd",
+            testing_support::DigestMessage({{"X-Relevant-When", "windows of operating system"}},
+                                           parts));
+    }
+    return 0;
+}
+
+// Splits the nested parts as the site reader does and ignores every value.
+class SplitOnly : public MessagePartReceiver {
+public:
+    void Start(StreamOffset) override {}
+    DataReceiver& StartHeader(StreamOffset, std::string_view) override {
+        return GetIgnoreDataReceiver();
+    }
+    void EndHeader(StreamOffset) override {}
+    LineReceiver& StartBody(StreamOffset) override { return GetIgnoreLineReceiver(); }
+    void Finish(StreamOffset) override { ++leaves; }
+    bool StartContainer(StreamOffset, ContentTypeCode code) override {
+        return code == ContentTypeCodes::kMultipartDigest ||
+               code == ContentTypeCodes::kMultipartRelated ||
+               code == ContentTypeCodes::kMessageRFC822;
+    }
+    void EndContainer(StreamOffset, ContentTypeCode) override {}
+    MessageSplitterFactory& SplitterFactoryFor(ContentTypeCode code) override {
+        if (code == ContentTypeCodes::kMessageRFC822) return messages_;
+        return multipart_;
+    }
+    ContentTypeCode DefaultPartType(ContentTypeCode parent) override {
+        return parent == ContentTypeCodes::kMultipartDigest ? ContentTypeCodes::kMessageRFC822
+                                                            : ContentTypeCodes::kTextPlain;
+    }
+    long leaves = 0;
+
+private:
+    DigestSplitterFactory multipart_;
+    RFC822SplitterFactory messages_;
+};
+
+class CountingHandler : public MenduleContentHandler {
+public:
+    explicit CountingHandler(bool readSettings) : readSettings_(readSettings) {}
+    void ReadDescription(DatabaseObject& object, std::string_view body,
+                         std::string_view charset) override {
+        SetPlainBody(object, body, charset);
+    }
+    void TakeMendule(DatabaseObject& object) override {
+        ++mendules;
+        if (!readSettings_) return;
+        for (const ObjectField& field : object.Fields) {
+            if (field.Name != "ActionSettings") continue;
+            ActionSettings settings;
+            ReadActionSettingsXML(field.Contents, settings);
+        }
+    }
+    long mendules = 0;
+
+private:
+    bool readSettings_;
+};
+
+double Seconds(auto&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Read(const std::string& folder) {
+    const XMLPlatformSession xmlSession;
+    const FileLocation site(folder);
+    std::uint64_t bytes = 0;
+    long leaves = 0;
+    const double split = Seconds([&] {
+        for (FileLoop loop(site, "*.mnd"); loop.More(); loop.Next()) {
+            SplitOnly receiver;
+            MessagePartMaker parts;
+            parts.SetReceiver(receiver);
+            bytes += ReadMessageFromFile(loop.GetItem().GetLocation(), parts);
+            leaves += receiver.leaves;
+        }
+    });
+    CountingHandler dispatchOnly(false);
+    const double dispatch = Seconds([&] {
+        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, dispatchOnly).empty()) std::abort();
+    });
+    CountingHandler withXML(true);
+    const double xml = Seconds([&] {
+        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, withXML).empty()) std::abort();
+    });
+    const double megabytes = static_cast<double>(bytes) / (1 << 20);
+    std::printf("%.1f MB, %ld leaf parts, %ld Mendules\n", megabytes, leaves, withXML.mendules);
+    std::printf("MIME split %.3fs; field dispatch %.3fs; XML readers %.3fs\n", split,
+                dispatch - split, xml - dispatch);
+    std::printf("whole read %.3fs, %.1f MB/s\n", xml, megabytes / xml);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "generate" && argc == 5) {
+        return Generate(argv[2], std::strtol(argv[3], nullptr, 10),
+                        std::strtol(argv[4], nullptr, 10));
+    }
+    if (command == "read" && argc == 3) return Read(argv[2]);
+    std::fprintf(stderr,
+                 "usage: site_digest_tool generate FOLDER MEGABYTES MENDULES | read FOLDER\n");
+    return 2;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Reads a gathered site folder: every file directly in it whose extension is ".mnd"
+// (ASCII case ignored) is read as one Mendule digest, and each Mendule in it goes to
+// the handler. A missing folder, or a path that is no folder, reads nothing. A Mendule
+// or a whole file that cannot be read is logged on "critical" and listed in the
+// returned report; the read goes on. Throws UserCancelled when the cancel flag (set by
+// another thread, only read here) is found set before a folder entry. One thread.
+
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/files/file_location.h"
+#include "model/digest/mendule_content_handler.h"
+#include "model/digest/site_problems.h"
+
+[[nodiscard]] SiteProblemReport ReadSiteDigestFiles(const FileLocation& folder,
+                                                    std::string_view siteName, std::int32_t siteId,
+                                                    const volatile std::uint8_t* cancelFlag,
+                                                    MenduleContentHandler& handler);
+
+// Whether a file of this name is a Mendule digest.
+[[nodiscard]] bool IsDigestFileName(std::string_view name);
