@@ -2,13 +2,14 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
-#include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509v3.h>
 
 #include <fstream>
 #include <stdexcept>
+
+#include "testing/openssl_step.h"
 
 namespace testing_support {
 namespace {
@@ -18,20 +19,12 @@ struct BIODeleter {
 };
 using TestBIO = std::unique_ptr<BIO, BIODeleter>;
 
-// The operation's name with every reason OpenSSL queued for it.
-[[noreturn]] void Fail(std::string_view operation) {
-    std::string text = "test certificates: " + std::string(operation);
-    while (const unsigned long code = ERR_get_error()) {
-        char reason[256];
-        ERR_error_string_n(code, reason, sizeof reason);
-        text += "; ";
-        text += reason;
-    }
-    throw std::runtime_error(text);
-}
+constexpr std::string_view kFixture = "test certificates";
+
+[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
 
 void Check(int result, std::string_view operation) {
-    if (result <= 0) Fail(operation);
+    CheckOpenSSLStep(result, kFixture, operation);
 }
 
 void AddNameEntry(X509_NAME* name, const char* field, const std::string& value) {

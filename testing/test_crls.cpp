@@ -1,27 +1,20 @@
 #include "testing/test_crls.h"
 
-#include <openssl/err.h>
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "testing/openssl_step.h"
 
 namespace testing_support {
 namespace {
 
-[[noreturn]] void Fail(std::string_view operation) {
-    std::string text = "test CRLs: " + std::string(operation);
-    while (const unsigned long code = ERR_get_error()) {
-        char reason[256];
-        ERR_error_string_n(code, reason, sizeof reason);
-        text += "; ";
-        text += reason;
-    }
-    throw std::runtime_error(text);
-}
+constexpr std::string_view kFixture = "test CRLs";
+
+[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
 
 void Check(int result, std::string_view operation) {
-    if (result <= 0) Fail(operation);
+    CheckOpenSSLStep(result, kFixture, operation);
 }
 
 // The DER of one value with the given tag around the content.

@@ -1,29 +1,22 @@
 #include "testing/test_pki.h"
 
-#include <openssl/err.h>
 #include <openssl/x509v3.h>
 
 #include <fstream>
 #include <stdexcept>
 
+#include "testing/openssl_step.h"
 #include "testing/scratch_directory.h"
 
 namespace testing_support {
 namespace {
 
-[[noreturn]] void Fail(std::string_view operation) {
-    std::string text = "test PKI: " + std::string(operation);
-    while (const unsigned long code = ERR_get_error()) {
-        char reason[256];
-        ERR_error_string_n(code, reason, sizeof reason);
-        text += "; ";
-        text += reason;
-    }
-    throw std::runtime_error(text);
-}
+constexpr std::string_view kFixture = "test PKI";
+
+[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
 
 void Check(int result, std::string_view operation) {
-    if (result <= 0) Fail(operation);
+    CheckOpenSSLStep(result, kFixture, operation);
 }
 
 int ASN1Type(NameStringType type) {
