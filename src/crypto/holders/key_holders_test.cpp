@@ -107,8 +107,10 @@ TEST_F(KeyHoldersTest, ReadsPlainAndEncryptedKeys) {
 
 TEST_F(KeyHoldersTest, UnreadableKeysFailWithReadPrivateKeyFailed) {
     const std::string encrypted = PrivateKeyPEM(authority_->key.get(), "pa55word");
+    // A character outside the base64 alphabet: a changed letter may still decrypt to DER
+    // that parses, since the key is new on every run.
     std::string damaged = encrypted;
-    damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+    damaged[damaged.size() / 2] = '!';
     struct Case {
         const char* name;
         std::string pem;
