@@ -10,7 +10,7 @@
 #include "foundation/text/ascii_case.h"
 #include "foundation/time/date_time.h"
 #include "foundation/url/url_info.h"
-#include "foundation/url/url_path_segment_iterator.h"
+#include "foundation/url/url_last_path_segment.h"
 #include "net/curl/curl_error.h"
 #include "net/http/http_request_options.h"
 
@@ -30,18 +30,9 @@ FailedSites& GetFailedSites() {
     return sites;
 }
 
-// The last segment of the URL's path (a gather address's site name); empty without one.
-std::string LastPathSegment(std::string_view url) {
-    URLInfo info(url);
-    if (!info.HasPath()) return {};
-    URLPathSegmentIterator segments(info.GetPath());
-    segments.StartAtLast();
-    return segments.IsDone() ? std::string() : std::string(segments.Current().Text());
-}
-
 // Records the failure; true when it is the site's first within the hour.
 bool RecordFailure(std::string_view url) {
-    std::string key = LastPathSegment(url);
+    std::string key = LastURLPathSegment(url);
     FailedSites& sites = GetFailedSites();
     std::lock_guard guard(sites.lock);
     TimeInterval now = GetCurrentSystemTime();

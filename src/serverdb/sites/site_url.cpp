@@ -1,16 +1,9 @@
 #include "serverdb/sites/site_url.h"
 
-#include "foundation/url/url_info.h"
-#include "foundation/url/url_path_segment_iterator.h"
+#include "foundation/url/url_last_path_segment.h"
 #include "serverdb/sites/client_site_names.h"
 
-SiteURL::SiteURL(std::string_view url) : url_(url) {
-    const URLInfo parsed(url_);
-    if (!parsed.HasPath()) return;
-    URLPathSegmentIterator segments(parsed.GetPath());
-    segments.StartAtLast();
-    if (!segments.IsDone()) shortName_ = segments.Current().Text();
-}
+SiteURL::SiteURL(std::string_view url) : url_(url), shortName_(LastURLPathSegment(url)) {}
 
 bool SiteURL::HasActionSiteName() const { return IsActionSiteName(shortName_); }
 
