@@ -140,3 +140,22 @@ ChallengeAnswer AnswerChallenge(const ChallengeInput& input,
                                 SecurityPackageSession& session) {
     return ChallengeWalk(input, credentials, session).Run();
 }
+
+std::string AnswerChallenge(const ChallengeInput& input, HttpConnectionSettings& settings) {
+    auto* session = dynamic_cast<SecurityPackageSession*>(settings.securityPackage.get());
+    if (session == nullptr) {
+        auto made = std::make_unique<SecurityPackageSession>();
+        session = made.get();
+        settings.securityPackage = std::move(made);
+    }
+    const AuthenticationCredentials credentials{
+        settings.proxyUser.view(),
+        settings.proxyPassword.view(),
+        settings.proxyDomain.view(),
+        settings.serverUser.view(),
+        settings.serverPassword.view(),
+        settings.basicDisallowed ? BasicAuthentication::Disallowed : BasicAuthentication::Allowed};
+    ChallengeAnswer answer = AnswerChallenge(input, credentials, *session);
+    settings.rememberProxyAuthorization = answer.rememberProxyAuthorization;
+    return std::move(answer.authorization);
+}

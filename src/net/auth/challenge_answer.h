@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "net/auth/security_package_session.h"
+#include "net/connectionsettings/http_connection_settings.h"
 
 enum class ChallengeStatus { Unauthorized401, ProxyAuthenticationRequired407 };
 enum class ChallengeAttempt { First, Repeated };
@@ -39,6 +40,11 @@ struct ChallengeAnswer {
     // Set when a Basic challenge was met, so a successful answer may be kept.
     bool rememberProxyAuthorization = false;
 };
+
+// Answers with the settings' credentials and Basic choice and their Negotiate session
+// (made on first use); stores the remember-proxy-authorization flag back. Empty: none.
+[[nodiscard]] std::string AnswerChallenge(const ChallengeInput& input,
+                                          HttpConnectionSettings& settings);
 
 [[nodiscard]] ChallengeAnswer AnswerChallenge(const ChallengeInput& input,
                                               const AuthenticationCredentials& credentials,

@@ -139,4 +139,22 @@ TEST_F(ChallengeAnswerTest, SystemPackagesRefuseNtlmAndNegotiateWithoutATicket) 
     }
 }
 
+TEST_F(ChallengeAnswerTest, ConnectionSettingsSupplyCredentialsAndKeepTheSession) {
+    HttpConnectionSettings settings;
+    settings.proxyUser = AutoUString<UTF8>(std::string_view("puser"));
+    settings.proxyPassword = AutoUString<UTF8>(std::string_view("ppass"));
+    settings.basicDisallowed = true;
+    settings.securityPackage = std::make_unique<SecurityPackageSession>(EndlessPackages());
+
+    EXPECT_EQ(AnswerChallenge(Proxy407("Basic realm=\"p\"\r\nNegotiate\r\n"), settings),
+              "Negotiate bGVnMQ==");
+    EXPECT_TRUE(settings.rememberProxyAuthorization);
+    EXPECT_EQ(AnswerChallenge(Proxy407("Negotiate eHl6\r\n"), settings), "Negotiate bGVnMg==");
+    EXPECT_FALSE(settings.rememberProxyAuthorization);
+
+    HttpConnectionSettings fresh;
+    EXPECT_EQ(AnswerChallenge(Proxy407("Basic realm=\"p\"\r\n"), fresh), "");
+    EXPECT_NE(dynamic_cast<SecurityPackageSession*>(fresh.securityPackage.get()), nullptr);
+}
+
 }  // namespace

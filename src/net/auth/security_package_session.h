@@ -3,17 +3,18 @@
 // the current context and the legs taken since the exchange began. An exchange gives up
 // after kMaxSecurityLegs legs, and a package that fails gives no answer at all, so a
 // peer that keeps challenging cannot hold a request for ever. Call Reset when a new
-// request begins. One thread at a time.
+// request begins. One thread at a time. A connection's settings hold one.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "net/auth/security_context.h"
+#include "net/connectionsettings/http_connection_settings.h"
 
 inline constexpr int kMaxSecurityLegs = 3;
 
-class SecurityPackageSession {
+class SecurityPackageSession : public SecurityPackageState {
 public:
     explicit SecurityPackageSession(SecurityContextFactory factory = MakeSystemSecurityContext)
         : factory_(std::move(factory)) {}
