@@ -6,7 +6,6 @@
 
 #include "foundation/threads/caught_exception.h"
 #include "foundation/threads/thread_start.h"
-#include "tool/progress/interrupt_key.h"
 #include "tool/progress/progress_line.h"
 
 namespace {
@@ -82,8 +81,7 @@ void CProgressStatusDialog::Cancel() {
     RequestCancel();
 }
 
-int CProgressStatusDialog::RunModal() {
-    const ScopedInterruptKey key(interruptor_);
+int CProgressStatusDialog::RunModal(const ScopedInterruptKey& key) {
     const bool terminal = isatty(fileno(stream_)) == 1;
     if (!title_.empty()) {
         std::fputs((title_ + "\n").c_str(), stream_);
@@ -152,9 +150,10 @@ private:
 
 int RunOperationWithProgress(CProgressStatusDialog& dialog,
                              const std::function<void()>& operation) {
+    const ScopedInterruptKey key(dialog.GetInterruptor());
     ProgressWorker worker(dialog, operation);
     ThreadHandle thread = BeginThread(worker);
-    const int result = dialog.RunModal();
+    const int result = dialog.RunModal(key);
     JoinThread(thread);
     worker.Slot().RethrowIfFailed();
     return result;

@@ -16,6 +16,7 @@
 
 #include "foundation/progress/progress_receiver.h"
 #include "foundation/progress/status_updater.h"
+#include "tool/progress/interrupt_key.h"
 #include "tool/progress/thread_interruptor.h"
 
 class CProgressStatusDialog : public WindowsStatusUpdater, public ProgressReceiver {
@@ -42,8 +43,9 @@ public:
 
     // Shows the display on this thread until completion (kCompleted) or Ctrl-C
     // (kCancelled: the interruptor is set and cancel requested; the worker stops at its
-    // next check).
-    int RunModal();
+    // next check). The key is taken by the caller before the work starts, so that a
+    // Ctrl-C at the very start cancels the work instead of ending the process.
+    int RunModal(const ScopedInterruptKey& key);
 
 private:
     struct Snapshot {
