@@ -1,12 +1,14 @@
 #include "crypto/signatures/signature_checker.h"
 
 #include <array>
+#include <set>
 #include <string_view>
 
 #include "crypto/errors/openssl_error_family.h"
-#include "crypto/extensions/custom_objects.h"
 #include "crypto/revocation/revocation_registry.h"
+#include "crypto/signatures/multiple_signatures_check.h"
 #include "crypto/signatures/signature_errors.h"
+#include "crypto/signatures/signer_identity.h"
 #include "data/codecs/hash_algorithm_names.h"
 #include "foundation/text/ascii_case.h"
 
@@ -21,23 +23,16 @@ bool IsAcceptedSignatureDigest(std::string_view name) {
     return false;
 }
 
-bool IsSignerCertificate(X509* certificate, PKCS7_SIGNER_INFO* signerInfo) {
-    const PKCS7_ISSUER_AND_SERIAL* identity = signerInfo->issuer_and_serial;
-    return identity && X509_NAME_cmp(X509_get_issuer_name(certificate), identity->issuer) == 0 &&
-           ASN1_INTEGER_cmp(X509_get0_serialNumber(certificate), identity->serial) == 0;
-}
-
 STACK_OF(X509) * CarriedCertificates(PKCS7* signature) {
     STACK_OF(X509)* carried = signature->d.sign->cert;
     return sk_X509_num(carried) > 0 ? carried : nullptr;
 }
 
-// Signers that sign for each other are bound by an attribute whose check is not built
-// yet; until it is, such a signer is refused rather than accepted unchecked.
-void RefuseUncheckedMultipleSignatures(PKCS7_SIGNER_INFO* signerInfo) {
-    if (PKCS7_get_signed_attribute(signerInfo, GetMultipleSignaturesNID())) {
-        throw VerifyMultiSignaturesFailed();
-    }
+// The body digests whose sibling signer infos are held to their multiple-signatures
+// attributes.
+const std::set<int>& SiblingBodyDigests() {
+    static const std::set<int> digests = {NID_sha1, NID_sha256};
+    return digests;
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ void SignatureChecker::VerifySigner(PKCS7* signature, PKCS7_SIGNER_INFO* signerI
         if (PKCS7_signatureVerify(digests.Chain(), signature, signerInfo, certificate) <= 0) {
             throw PKCS7SignatureVerifyFailed();
         }
-        RefuseUncheckedMultipleSignatures(signerInfo);
+        CheckMultipleSignatures(signature, signerInfo, certificates, SiblingBodyDigests());
         verifiedSigners_.push_back({certificate, certificates, signerInfo});
     } catch (...) {
         lastFailure_ = CaptureCurrentException();

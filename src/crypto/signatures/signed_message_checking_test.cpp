@@ -4,8 +4,6 @@
 #include <openssl/pkcs7.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,10 +16,9 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
-#include "testing/child_process.h"
 #include "testing/chunked_feed.h"
 #include "testing/mime_recorders.h"
-#include "testing/scratch_directory.h"
+#include "testing/signed_message_fixture.h"
 #include "testing/test_crls.h"
 #include "testing/test_pki.h"
 
@@ -30,6 +27,7 @@ namespace {
 using testing_support::CertificateRole;
 using testing_support::IssuePKICertificate;
 using testing_support::MakePKIRoot;
+using testing_support::ReplaceAll;
 using testing_support::TestCertificate;
 
 constexpr std::string_view kContent =
@@ -75,23 +73,8 @@ const SigningPKI& Pki() {
 
 // A message made by the openssl command, which writes its own MIME structure.
 std::string SignWithOpenSSL(const TestCertificate& signer, std::string_view digest) {
-    const testing_support::ScratchDirectory scratch;
-    const std::string content = scratch.Join("content.txt");
-    const std::string message = scratch.Join("message.eml");
-    testing_support::WriteCertificatePEMFile(scratch.Join("signer.pem"), signer.certificate.get());
-    testing_support::WritePrivateKeyPEMFile(scratch.Join("key.pem"), signer.key.get());
-    testing_support::WriteCertificatePEMFile(scratch.Join("chain.pem"),
-                                             Pki().authority.certificate.get());
-    {
-        std::ofstream out(content, std::ios::binary);
-        out << kContent;
-    }
-    testing_support::RunProgramChecked({"openssl", "smime", "-sign", "-in", content, "-out",
-                                        message, "-signer", scratch.Join("signer.pem"), "-inkey",
-                                        scratch.Join("key.pem"), "-certfile",
-                                        scratch.Join("chain.pem"), "-md", std::string(digest)});
-    std::ifstream in(message, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing_support::SignWithOpenSSLCommand(kContent, signer,
+                                                   {Pki().authority.certificate.get()}, digest);
 }
 
 // A message signed here, whose signature also carries the authority's CRL of the revoked
@@ -118,14 +101,6 @@ std::string SignCarryingCRL(const TestCertificate& signer) {
     BIO_free(content);
     PKCS7_free(signature);
     return message;
-}
-
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 // Pushes the message through the maker in chunks of the given size.
@@ -177,7 +152,7 @@ TEST_F(SignedMessageCheckingTest, AcceptsSoundMessagesAndRefusesDoubtfulOnes) {
     const std::vector<Case> cases = {
         {"openssl sha256", bySha256, ""},
         {"openssl sha1", SignWithOpenSSL(Pki().signer, "sha1"), ""},
-        {"bare LF line ends", Replaced(bySha256, "\r\n", "\n"), ""},
+        {"bare LF line ends", ReplaceAll(bySha256, "\r\n", "\n"), ""},
         {"one content byte changed", flipped(bySha256), "class PKCS7SignatureVerifyFailed"},
         {"md5 only", SignWithOpenSSL(Pki().signer, "md5"),
          "class NoAuthorizedSignature (Digest Algorithm \"md5\" not allowed or invalid)"},
@@ -187,11 +162,11 @@ TEST_F(SignedMessageCheckingTest, AcceptsSoundMessagesAndRefusesDoubtfulOnes) {
         {"revoked signer carrying its CRL", SignCarryingCRL(Pki().revokedSigner),
          "CertificateRevoked"},
         {"CRL-carrying message of a sound signer", SignCarryingCRL(Pki().signer), ""},
-        {"signature part as text", Replaced(bySha256, signaturePart, "text/plain"),
+        {"signature part as text", ReplaceAll(bySha256, signaturePart, "text/plain"),
          "class NoVerifiedSignature"},
-        {"micalg naming another digest", Replaced(bySha256, "micalg=\"sha-256\"", "micalg=sha1"),
+        {"micalg naming another digest", ReplaceAll(bySha256, "micalg=\"sha-256\"", "micalg=sha1"),
          "class NoVerifiedSignature"},
-        {"not multipart/signed", Replaced(bySha256, "multipart/signed", "multipart/mixed"),
+        {"not multipart/signed", ReplaceAll(bySha256, "multipart/signed", "multipart/mixed"),
          "class NotASignedMessage"},
     };
     maker_.Initialize(content_, checker_);
@@ -210,7 +185,7 @@ TEST_F(SignedMessageCheckingTest, AcceptsSoundMessagesAndRefusesDoubtfulOnes) {
 }
 
 TEST_F(SignedMessageCheckingTest, ContentPassesOnWithItsOwnLineBreaks) {
-    const std::string message = Replaced(SignWithOpenSSL(Pki().signer, "sha256"), "\r\n", "\n");
+    const std::string message = ReplaceAll(SignWithOpenSSL(Pki().signer, "sha256"), "\r\n", "\n");
     maker_.Initialize(content_, checker_);
     for (const std::size_t chunkSize : testing_support::kChunkSizes) {
         SCOPED_TRACE(chunkSize);
@@ -226,8 +201,8 @@ TEST_F(SignedMessageCheckingTest, ANewMessageNeverReportsTheLastMessagesReason) 
     ASSERT_NE(Check(SignWithOpenSSL(Pki().signer, "md5"), testing_support::kWholeInput), "");
     // A refusal kept but not reported, because the checker went on to the next message.
     Feed(maker_, SignWithOpenSSL(Pki().signer, "md5"), testing_support::kWholeInput);
-    const std::string unsigned_ = Replaced(SignWithOpenSSL(Pki().signer, "sha256"),
-                                           "application/x-pkcs7-signature", "text/plain");
+    const std::string unsigned_ = ReplaceAll(SignWithOpenSSL(Pki().signer, "sha256"),
+                                             "application/x-pkcs7-signature", "text/plain");
     EXPECT_EQ(Check(unsigned_, testing_support::kWholeInput), "class NoVerifiedSignature");
 }
 
