@@ -3,6 +3,8 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <utility>
+
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/extensions/action_authorization.h"
 #include "crypto/holders/certificate_fields.h"

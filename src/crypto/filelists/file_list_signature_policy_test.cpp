@@ -71,6 +71,9 @@ struct FileListPKI {
     TestCertificate untyped = Issue(publisher, Signer("Untyped", ""), 53);
     TestCertificate expiredAdministrator =
         Issue(publisher, Signer("Old Admin", "Administrator"), 54, hours(-24 * 30));
+    // One publisher registered through the second and through the third registrar.
+    TestCertificate publisherOfSecond = Issue(authority.registrar2, Publisher("Patches"), 70);
+    TestCertificate publisherOfThird = Issue(authority.registrar3, Publisher("Patches"), 70);
     TestCertificate strangerRoot =
         testing_support::MakePKIRoot({.subject = {{"CN", "Stranger Root"}}});
     TestCertificate stranger = Issue(strangerRoot, Publisher("Patches"), 50);
@@ -105,19 +108,24 @@ protected:
     void SetUp() override {
         testing_support::WriteBuiltInCertificates(program_.Path(), Pki().authority);
         SetBuiltInCertificateFolder(FileLocation((program_.Path() / "Reference").string()));
-        // The site's masthead, signed by its publisher and read under the masthead policy.
         Fill(fields_.gatherURL.Slot(), kGatherURL);
         Fill(fields_.siteName.Slot(), "Patches");
         Fill(fields_.organization.Slot(), "Patches Inc");
+        ReadMasthead(masthead_, Pki().publisher, Pki().authority.registrar1);
+    }
+
+    // The site's masthead, signed by a publisher of the site and read under the masthead
+    // policy into the checker.
+    void ReadMasthead(SignatureChecker& checker, const TestCertificate& publisher,
+                      const TestCertificate& registrar) {
         testing_support::LineBytes content;
-        Feed(masthead_, content,
+        Feed(checker, content,
              testing_support::SignTestMessage("Content-Type: text/plain\r\n\r\nmasthead\r\n",
-                                              Pki().publisher,
-                                              {Pki().authority.registrar1.certificate.get()}),
+                                              publisher, {registrar.certificate.get()}),
              testing_support::kWholeInput);
         MastheadSignaturePolicy mastheadPolicy;
-        masthead_.Authorize(mastheadPolicy.Configure(fields_, kConsumerSiteMasthead));
-        masthead_.RequireAuthorizedSignature();
+        checker.Authorize(mastheadPolicy.Configure(fields_, kConsumerSiteMasthead));
+        checker.RequireAuthorizedSignature();
     }
     void TearDown() override { ResetBuiltInCertificateFolder(); }
 
@@ -286,6 +294,35 @@ TEST_F(FileListSignaturePolicyTest, ListVerifiesOnlyFromThePublisherOfTheMasthea
             } else {
                 EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
             }
+        }
+    }
+}
+
+TEST_F(FileListSignaturePolicyTest, RestrictedPolicyOfASecondRegistrarMastheadKnowsTheOthers) {
+    const FileListPKI& pki = Pki();
+    SignatureChecker masthead;
+    ReadMasthead(masthead, pki.publisherOfSecond, pki.authority.registrar2);
+    // Signed under the third registrar without carrying it.
+    const std::string message = testing_support::SignTestMessage(
+        testing_support::MakePlainFileList({}, {}), pki.publisherOfThird, {});
+    struct Case {
+        FileListSignerRestriction restriction;
+        std::string refusal;  // part of what(); empty when accepted
+    };
+    const Case cases[] = {
+        {FileListSignerRestriction::On, ""},
+        {FileListSignerRestriction::Off, "class NoAuthorizedSignature (class X509VerifyError<"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restriction == FileListSignerRestriction::On ? "restricted" : "open");
+        FileListSignaturePolicy policy(c.restriction, std::nullopt, ActionAuthorizationCheck::Off,
+                                       "");
+        policy.SetMasthead(masthead);
+        const std::string refusal = Check(policy, message, testing_support::kWholeInput);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(refusal, "");
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
         }
     }
 }
