@@ -146,33 +146,26 @@ std::string MakeMasthead(const MastheadRequest& request) {
     return SignedAround(content, kSignatureBoundary, request.digest, signature);
 }
 
-MastheadRequest DeploymentMastheadPKI::Request() const {
+MastheadRequest DeploymentMastheadSigner::Request() const {
+    X509* registrar = SharedContentAuthority().enterpriseRegistrar.certificate.get();
     return {.headers = {{"Organization", organization},
                         {"X-Mendule-Site-Name", siteName},
                         {"X-Mendule-Site-Gather-URL", gatherURL}},
-            .parts = StandardMastheadParts(registrar.certificate.get()),
+            .parts = StandardMastheadParts(registrar),
             .signer = &signer,
-            .chain = {registrar.certificate.get()}};
+            .chain = {registrar}};
 }
 
-DeploymentMastheadPKI MakeDeploymentMastheadPKI(std::string siteName, std::string gatherURL,
-                                                std::string organization) {
-    DeploymentMastheadPKI pki{
-        std::move(siteName), std::move(gatherURL), std::move(organization), {}, {}, {}};
-    pki.root = MakePKIRoot({.subject = {{"CN", "Deployment Root"}, {"O", pki.organization}},
-                            .serialNumber = 1,
-                            .role = CertificateRole::Authority});
-    pki.registrar = IssuePKICertificate(
-        pki.root, {.subject = {{"CN", "EnterpriseSite Registrar: " + pki.organization}},
-                   .serialNumber = 2,
-                   .role = CertificateRole::Authority});
-    pki.signer = IssuePKICertificate(
-        pki.registrar, {.subject = {{"CN", pki.siteName},
-                                    {"O", pki.organization},
-                                    {"name", "Sitename:" + pki.siteName, NameStringType::UTF8},
-                                    {"name", "GatherURL:" + pki.gatherURL, NameStringType::UTF8}},
-                        .serialNumber = 0x51});
-    return pki;
+DeploymentMastheadSigner MakeDeploymentMastheadSigner(std::string siteName, std::string gatherURL,
+                                                      std::string organization) {
+    NameEntries subject = {{"CN", siteName},
+                           {"O", organization},
+                           {"name", "Sitename:" + siteName, NameStringType::UTF8},
+                           {"name", "GatherURL:" + gatherURL, NameStringType::UTF8}};
+    TestCertificate signer =
+        IssuePKICertificate(SharedContentAuthority().enterpriseRegistrar,
+                            {.subject = std::move(subject), .serialNumber = 0x51});
+    return {std::move(siteName), std::move(gatherURL), std::move(organization), std::move(signer)};
 }
 
 }  // namespace testing_support

@@ -61,24 +61,22 @@ struct MastheadRequest {
 // The masthead's bytes.
 [[nodiscard]] std::string MakeMasthead(const MastheadRequest& request);
 
-// A deployment's own masthead authority, as the action-site and enterprise rules accept
-// it: a root, a registrar "EnterpriseSite Registrar: {organization}" under it, and the
-// site's signing certificate (serial 0x51) whose subject carries "Sitename:{siteName}",
-// "GatherURL:{gatherURL}" (as name attributes) and the organisation.
-struct DeploymentMastheadPKI {
+// A deployment's own site as the action-site and enterprise rules accept it: a signing
+// certificate (serial 0x51) issued by the shared content authority's enterprise registrar,
+// whose subject carries "Sitename:{siteName}", "GatherURL:{gatherURL}" (as name
+// attributes) and the organisation.
+struct DeploymentMastheadSigner {
     std::string siteName;
     std::string gatherURL;
     std::string organization;
-    TestCertificate root;
-    TestCertificate registrar;
     TestCertificate signer;
 
     // A masthead with the standard parts whose header fields name this site, signed by
     // the site's certificate with the registrar in the signature.
     [[nodiscard]] MastheadRequest Request() const;
 };
-[[nodiscard]] DeploymentMastheadPKI MakeDeploymentMastheadPKI(std::string siteName,
-                                                              std::string gatherURL,
-                                                              std::string organization);
+[[nodiscard]] DeploymentMastheadSigner MakeDeploymentMastheadSigner(std::string siteName,
+                                                                    std::string gatherURL,
+                                                                    std::string organization);
 
 }  // namespace testing_support

@@ -1,8 +1,9 @@
 #include "crypto/masthead/masthead_reader.h"
 
-MastheadReader::MastheadReader(MastheadFields& fields, MastheadPartPositions& positions)
+MastheadReader::MastheadReader(MastheadFields& fields, MastheadPartPositions& positions,
+                               SignatureChecker& checker)
     : fields_(fields), positions_(positions) {
-    signedMessage_.Initialize(contentMessages_, checker_);
+    signedMessage_.Initialize(contentMessages_, checker);
 }
 
 void MastheadReader::Start() {

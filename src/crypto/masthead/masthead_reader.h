@@ -2,8 +2,9 @@
 // MastheadReader: the stream that reads a masthead's bytes. A signed MIME message is
 // split; its signatures go to the checker and its signed content is read as a masthead:
 // the header fields into the fields record, the offsets of the parts into the positions.
-// At Finish the signatures have been verified against the content; authorising a signer
-// is the caller's next step. The fields and positions are not owned; Start resets both.
+// At Finish the checker has verified the signatures against the content; authorising a
+// signer is the caller's next step. Fields, positions and checker are not owned; Start
+// resets the first two, the checker is cleared when the message starts.
 // Throws NotASignedMessage, NotAMasthead, RequiredValueWouldOverflow and the MIME
 // layer's errors. One stream at a time, on one thread.
 
@@ -19,7 +20,8 @@
 
 class MastheadReader : public DataReceiver {
 public:
-    MastheadReader(MastheadFields& fields, MastheadPartPositions& positions);
+    MastheadReader(MastheadFields& fields, MastheadPartPositions& positions,
+                   SignatureChecker& checker);
     MastheadReader(const MastheadReader&) = delete;
     MastheadReader& operator=(const MastheadReader&) = delete;
 
@@ -27,8 +29,6 @@ public:
     void Start() override;
     void Receive(const char* begin, const char* end) override;
     void Finish() override;
-
-    [[nodiscard]] SignatureChecker& Checker() noexcept { return checker_; }
 
 private:
     MastheadFields& fields_;
@@ -39,7 +39,6 @@ private:
     MessageMaker partMessages_{locator_};
     MastheadMaker entity_{headers_, partMessages_};
     MessageMaker contentMessages_{entity_};
-    SignatureChecker checker_;
     SignedMessageMaker signedMessage_;
     MessageMaker messages_{signedMessage_};
     LineMaker lines_{messages_};

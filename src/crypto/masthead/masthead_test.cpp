@@ -10,9 +10,15 @@
 #include "crypto/holders/certificate_fields.h"
 #include "crypto/masthead/masthead_errors.h"
 #include "crypto/masthead/masthead_reader.h"
+#include "crypto/masthead/masthead_signature_policy.h"
+#include "crypto/publisher/built_in_certificates.h"
+#include "crypto/signatures/signature_errors.h"
 #include "crypto/startup/crypto_startup.h"
+#include "foundation/files/file_io_error.h"
 #include "testing/chunked_feed.h"
+#include "testing/file_bytes.h"
 #include "testing/masthead_fixture.h"
+#include "testing/scratch_directory.h"
 #include "testing/test_pki.h"
 
 namespace {
@@ -110,9 +116,9 @@ TEST_F(MastheadTest, ReadsFieldsPartsOperatorsTextAndSigner) {
     ASSERT_EQ(masthead.operators.Size(), 1u);
     EXPECT_EQ(std::string_view(masthead.operators.At(0).commonName.view()), "Admin One")
         << "the operator list is percent-decoded";
-    ASSERT_EQ(masthead.signerChains.Chains().size(), 1u);
-    EXPECT_EQ(
-        X509_cmp(masthead.signerChains.Chains()[0].At(0).get(), Pki().signer.certificate.get()), 0);
+    const std::vector<AutoX509Stack>& chains = masthead.signatureChecker->AuthorizedChains();
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(X509_cmp(chains[0].At(0).get(), Pki().signer.certificate.get()), 0);
 }
 
 TEST_F(MastheadTest, ReaderGivesTheSameInEveryChunkSize) {
@@ -123,11 +129,12 @@ TEST_F(MastheadTest, ReaderGivesTheSameInEveryChunkSize) {
         SCOPED_TRACE(chunk);
         MastheadFields fields;
         MastheadPartPositions positions{};
-        MastheadReader reader(fields, positions);
+        SignatureChecker checker;
+        MastheadReader reader(fields, positions, checker);
         testing_support::FeedInChunks(reader, bytes, chunk);
         EXPECT_EQ(positions, whole.partPositions);
         EXPECT_EQ(fields.siteName.View(), "ActionSite");
-        EXPECT_EQ(reader.Checker().VerifiedSigners().size(), 1u);
+        EXPECT_EQ(checker.VerifiedSigners().size(), 1u);
     }
 }
 
@@ -195,7 +202,7 @@ TEST_F(MastheadTest, ShapesOfMastheadsAndTheirRefusals) {
         const std::string outcome = Read(masthead, row.bytes);
         if (!row.refusal.empty()) {
             EXPECT_TRUE(outcome.starts_with(row.refusal)) << outcome;
-            EXPECT_TRUE(masthead.signerChains.IsEmpty());
+            EXPECT_TRUE(masthead.signatureChecker->AuthorizedChains().empty());
             continue;
         }
         ASSERT_EQ(outcome, "");
@@ -216,7 +223,7 @@ TEST_F(MastheadTest, FailedReadLeavesNoSignerOfTheEarlierOne) {
     MastheadRequest broken = StandardRequest();
     broken.signature = MastheadSignature::ContentByteChanged;
     EXPECT_NE(Read(masthead, MakeMasthead(broken)), "");
-    EXPECT_TRUE(masthead.signerChains.IsEmpty());
+    EXPECT_TRUE(masthead.signatureChecker->AuthorizedChains().empty());
     EXPECT_EQ(masthead.operators.Size(), 0u);
 }
 
@@ -227,8 +234,9 @@ TEST_F(MastheadTest, CopyOutlivesTheOriginal) {
         ASSERT_EQ(Read(original, MakeMasthead(StandardRequest())), "");
         copy = original;
     }
-    ASSERT_EQ(copy.signerChains.Chains().size(), 1u);
-    EXPECT_EQ(GetSubjectCommonName(copy.signerChains.Chains()[0].At(0).get()), "Masthead Signer");
+    ASSERT_EQ(copy.signatureChecker->AuthorizedChains().size(), 1u);
+    EXPECT_EQ(GetSubjectCommonName(copy.signatureChecker->AuthorizedChains()[0].At(0).get()),
+              "Masthead Signer");
     EXPECT_EQ(copy.fields.siteName.View(), "ActionSite");
     EXPECT_EQ(std::string_view(copy.operators.FindOperator("ADMIN1").commonName.view()),
               "Admin One");
@@ -299,6 +307,84 @@ TEST(MastheadPartLocatorTest, PartsBeyond4GiBOverflow) {
             EXPECT_EQ(positions[3], row.end);
         }
     }
+}
+
+// Reads under the masthead policy, whose roots are the shared content authority's.
+class SignedMastheadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
+    void SetUp() override {
+        const auto reference = testing_support::WriteBuiltInCertificates(
+            program_.Path(), testing_support::SharedContentAuthority());
+        SetBuiltInCertificateFolder(FileLocation(reference.string()));
+    }
+    void TearDown() override { ResetBuiltInCertificateFolder(); }
+
+    testing_support::ScratchDirectory program_;
+};
+
+const testing_support::DeploymentMastheadSigner& Deployment() {
+    static const auto signer = testing_support::MakeDeploymentMastheadSigner(
+        "ActionSite", "http://server:52311/cgi-bin/gather", "Test Deployment");
+    return signer;
+}
+
+TEST_F(SignedMastheadTest, PolicyFlagsDecideWhoMaySign) {
+    const std::string deployment = MakeMasthead(Deployment().Request());
+    MastheadRequest otherSite = Deployment().Request();
+    otherSite.headers[1].second = "OtherSite";
+    MastheadRequest ownRoot = StandardRequest();
+    ownRoot.headers = Deployment().Request().headers;
+    const std::string unacceptable = "class NoAuthorizedSignature (class UnacceptableMastheadType)";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::int32_t flags;
+        // "" for an accepted masthead, else how the refusal's what() begins.
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"action site", deployment, kActionSiteMastheadFlags, ""},
+        {"enterprise site", deployment, kEnterpriseSiteMasthead, ""},
+        {"only a registered site wanted", deployment, kConsumerSiteMasthead, unacceptable},
+        {"no kind wanted", deployment, 0, unacceptable},
+        {"site name the certificate does not carry", MakeMasthead(otherSite),
+         kActionSiteMastheadFlags, unacceptable},
+        {"signer outside the built-in roots", MakeMasthead(ownRoot), kActionSiteMastheadFlags,
+         "class NoAuthorizedSignature (class X509VerifyError<"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Masthead masthead;
+        try {
+            masthead.ReadSigned(row.bytes, row.flags);
+            EXPECT_EQ(row.refusal, "");
+            EXPECT_EQ(masthead.fields.organization.View(), "Test Deployment");
+            EXPECT_EQ(masthead.GetSerialNumber(), 0x51);
+        } catch (const NoAuthorizedSignature& refusal) {
+            EXPECT_FALSE(row.refusal.empty()) << refusal.what();
+            EXPECT_TRUE(std::string_view(refusal.what()).starts_with(row.refusal))
+                << refusal.what();
+        }
+    }
+}
+
+TEST_F(SignedMastheadTest, FileReadGivesWhatTheMemoryReadGives) {
+    const std::string bytes = MakeMasthead(Deployment().Request());
+    const std::string path = program_.Join("ActionSite.amdm");
+    testing_support::WriteBytes(path, bytes);
+    Masthead fromMemory;
+    fromMemory.ReadSigned(bytes, kActionSiteMastheadFlags);
+    Masthead fromFile;
+    fromFile.ReadSignedFile(FileLocation(path), kActionSiteMastheadFlags);
+    EXPECT_EQ(fromFile.partPositions, fromMemory.partPositions);
+    EXPECT_EQ(fromFile.fields.gatherURL.View(), "http://server:52311/cgi-bin/gather");
+    EXPECT_EQ(std::string_view(fromFile.text.view()), "Site description");
+    EXPECT_EQ(fromFile.operators.Size(), 1u);
+
+    EXPECT_THROW(fromFile.ReadSignedFile(FileLocation(program_.Join("missing.amdm")),
+                                         kActionSiteMastheadFlags),
+                 FileNotFoundError);
 }
 
 }  // namespace
