@@ -1,7 +1,7 @@
 // The site-reading timing tool: "generate FOLDER MEGABYTES MENDULES" writes a synthetic
 // gathered site of ".mnd" digests; "read FOLDER" reads it as the tool does and prints
 // the time of each stage (MIME split alone, field dispatch into content objects, the
-// action-settings XML readers) so that the slowest one shows.
+// description reading, the conversion with its XML readers) so that the slowest shows.
 
 #include <chrono>
 #include <cstdio>
@@ -14,11 +14,9 @@
 #include "data/directories/file_loop.h"
 #include "data/mime/message_part_maker.h"
 #include "data/multipart/message_splitter_factories.h"
-#include "data/xml/validating_xml_parser.h"
 #include "foundation/pipeline/pipeline_operations.h"
+#include "model/digest/description_fields.h"
 #include "model/digest/site_digest_reader.h"
-#include "model/settings/action_settings.h"
-#include "model/settingsxml/action_settings_xml.h"
 #include "testing/site_folder_generator.h"
 
 namespace {
@@ -31,12 +29,14 @@ std::string ActionSettingsText(int id) {
            " is applied</Message></Settings></ActionSettings>";
 }
 
+// A marked description (message and one link to the action part) and an action script
+// that together come to about the given size.
 std::string MenduleOfSize(int id, std::size_t bytes) {
-    std::string body = "<p>Mendule " + std::to_string(id) + "</p>";
+    std::string message = "<p>Mendule " + std::to_string(id) + "</p>";
     std::vector<std::string> script;
-    while (body.size() + script.size() * 80 < bytes) {
-        body += "\r\n<p>This update fixes a problem in component " + std::to_string(body.size()) +
-                " of the product.</p>";
+    while (message.size() + script.size() * 80 < bytes) {
+        message += "\r\n<p>This update fixes a problem in component " +
+                   std::to_string(message.size()) + " of the product.</p>";
         script.push_back("download http://content.example.com/items/" + std::to_string(id) +
                          "/payload" + std::to_string(script.size()) + ".bin");
     }
@@ -48,8 +48,8 @@ std::string MenduleOfSize(int id, std::size_t bytes) {
           {"X-Mendule-Source-Severity", "Important"},
           {"X-Mendule-Modification-Time", "Tue, 01 Dec 2026 10:00:00 +0000"},
           {"ActionSettings", ActionSettingsText(id)}},
-         body},
-        {{"application/x-Fixlet-Windows-Shell", script}});
+         testing_support::MarkedDescription(message, {{"cid:action1", "click here"}})},
+        {{"application/x-Fixlet-Windows-Shell", script, "action1"}});
 }
 
 int Generate(const std::string& folder, long megabytes, long mendules) {
@@ -99,26 +99,27 @@ private:
     RFC822SplitterFactory messages_;
 };
 
+// How far the counting handler goes with each Mendule.
+enum class HandlerStage { Dispatch, Descriptions };
+
 class CountingHandler : public MenduleContentHandler {
 public:
-    explicit CountingHandler(bool readSettings) : readSettings_(readSettings) {}
+    CountingHandler(HandlerStage stage, FileLocation site)
+        : stage_(stage), site_(std::move(site)) {}
     void ReadDescription(DatabaseObject& object, std::string_view body,
                          std::string_view charset) override {
-        SetPlainBody(object, body, charset);
-    }
-    void TakeMendule(DatabaseObject& object) override {
-        ++mendules;
-        if (!readSettings_) return;
-        for (const ObjectField& field : object.Fields) {
-            if (field.Name != "ActionSettings") continue;
-            ActionSettings settings;
-            ReadActionSettingsXML(field.Contents, settings);
+        if (stage_ == HandlerStage::Dispatch) {
+            SetPlainBody(object, body, charset);
+        } else {
+            SetDescriptionFields(object, body, charset, site_);
         }
     }
+    void TakeMendule(DatabaseObject&) override { ++mendules; }
     long mendules = 0;
 
 private:
-    bool readSettings_;
+    HandlerStage stage_;
+    FileLocation site_;
 };
 
 double Seconds(auto&& run) {
@@ -128,7 +129,6 @@ double Seconds(auto&& run) {
 }
 
 int Read(const std::string& folder) {
-    const XMLPlatformSession xmlSession;
     const FileLocation site(folder);
     std::uint64_t bytes = 0;
     long leaves = 0;
@@ -141,19 +141,28 @@ int Read(const std::string& folder) {
             leaves += receiver.leaves;
         }
     });
-    CountingHandler dispatchOnly(false);
+    CountingHandler dispatchOnly(HandlerStage::Dispatch, site);
     const double dispatch = Seconds([&] {
         if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, dispatchOnly).empty()) std::abort();
     });
-    CountingHandler withXML(true);
-    const double xml = Seconds([&] {
-        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, withXML).empty()) std::abort();
+    CountingHandler descriptionsOnly(HandlerStage::Descriptions, site);
+    const double descriptions = Seconds([&] {
+        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, descriptionsOnly).empty()) {
+            std::abort();
+        }
+    });
+    // The tool's road: descriptions, then conversion with the XML readers.
+    ParsedMenduleMap results;
+    const double whole = Seconds([&] {
+        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, results).empty()) std::abort();
     });
     const double megabytes = static_cast<double>(bytes) / (1 << 20);
-    std::printf("%.1f MB, %ld leaf parts, %ld Mendules\n", megabytes, leaves, withXML.mendules);
-    std::printf("MIME split %.3fs; field dispatch %.3fs; XML readers %.3fs\n", split,
-                dispatch - split, xml - dispatch);
-    std::printf("whole read %.3fs, %.1f MB/s\n", xml, megabytes / xml);
+    std::printf("%.1f MB, %ld leaf parts, %zu Mendules\n", megabytes, leaves, results.size());
+    std::printf(
+        "MIME split %.3fs; field dispatch %.3fs; descriptions %.3fs; conversion and XML readers "
+        "%.3fs\n",
+        split, dispatch - split, descriptions - dispatch, whole - descriptions);
+    std::printf("whole read %.3fs, %.1f MB/s\n", whole, megabytes / whole);
     return 0;
 }
 

@@ -63,6 +63,9 @@ std::string RelatedMenduleMessage(const GeneratedMendule& mendule,
     for (const GeneratedAction& action : actions) {
         std::string part;
         AppendHeader(part, "Content-Type", action.ContentType);
+        if (!action.ContentID.empty()) {
+            AppendHeader(part, "Content-ID", action.ContentID);
+        }
         part.append(kCRLF);
         for (const std::string& line : action.ScriptLines) {
             part.append(line).append(kCRLF);
@@ -73,6 +76,25 @@ std::string RelatedMenduleMessage(const GeneratedMendule& mendule,
     AppendMenduleHeaders(text, mendule);
     AppendHeader(text, "Content-Type", "multipart/related; boundary=\"" + boundary + "\"");
     text.append(kCRLF).append(Multipart(boundary, parts));
+    return text;
+}
+
+std::string MarkedDescription(std::string_view message, const std::vector<GeneratedLink>& links) {
+    std::string text = "<html><body><!-- StartCVNMenduleMessage -->";
+    text.append(message).append("<!-- EndCVNMenduleMessage -->").append(kCRLF);
+    for (const GeneratedLink& link : links) {
+        text.append("<p><!-- StartCVNMendulePrelink -->Before ")
+            .append(link.Text)
+            .append("<!-- EndCVNMendulePrelink --><a href=\"")
+            .append(link.Target)
+            .append("\"><!-- StartCVNMenduleLink -->")
+            .append(link.Text)
+            .append("<!-- EndCVNMenduleLink --></a><!-- StartCVNMendulePostlink -->After ")
+            .append(link.Text)
+            .append("<!-- EndCVNMendulePostlink --></p>")
+            .append(kCRLF);
+    }
+    text.append("</body></html>");
     return text;
 }
 
@@ -115,12 +137,17 @@ void WriteSiteFile(const std::string& folder, std::string_view name, std::string
 }
 
 void WriteSampleSite(const std::string& folder) {
+    const HeaderList relevant{{"X-Relevant-When", "true"}};
     WriteSiteFile(
         folder, "plain.mnd",
-        DigestMessage({{"X-Relevant-When", "true"}},
-                      {MenduleMessage({"1", "First", {}}), MenduleMessage({"2", "Second", {}}),
-                       MenduleMessage({"", "No id here", {}}),
-                       MenduleMessage({"3", "Odd type", {{"X-Mendule-Type", "Gadget"}}})}));
+        DigestMessage(
+            relevant,
+            {MenduleMessage({"1", "First", {}}), MenduleMessage({"2", "Second", {}}),
+             MenduleMessage({"", "No id here", {}}),
+             MenduleMessage({"3", "Odd type", {{"X-Mendule-Type", "Gadget"}}}),
+             MenduleMessage(
+                 {"4", "Broken settings", {{"ActionSettings", "<ActionSettings><Settings>"}}}),
+             MenduleMessage({"5", "Last", {}})}));
     WriteSiteFile(
         folder, "nested.MND",
         DigestMessage(
@@ -130,23 +157,34 @@ void WriteSampleSite(const std::string& folder) {
                 {MenduleMessage({"10", "Nested", {}})})}));
     WriteSiteFile(
         folder, "related.mnd",
-        DigestMessage({}, {RelatedMenduleMessage(
-                              {"20", "With actions", {}},
-                              {{"application/x-Fixlet-Windows-Shell", {"line 1", "line 2"}},
-                               {"application/x-sh", {"line 1", "line 2"}}})}));
+        DigestMessage(
+            relevant,
+            {RelatedMenduleMessage(
+                 {"20", "With actions", {}},
+                 {{"application/x-Fixlet-Windows-Shell", {"line 1", "line 2"}, "action1"},
+                  {"application/x-sh", {"line 1", "line 2"}, "action2"}}),
+             RelatedMenduleMessage(
+                 {"21",
+                  "Described",
+                  {},
+                  MarkedDescription("Apply the fix.", {{"http://example.com/first", "first"},
+                                                       {"cid:fix%201", "second"},
+                                                       {"http://example.com/third", "third"}})},
+                 {{"application/x-Fixlet-Windows-Shell", {"run fix"}, "fix 1"}})}));
     WriteSiteFile(folder, "signed.mnd",
-                  SignedMessage(DigestMessage({}, {MenduleMessage({"30", "Signed", {}})}),
+                  SignedMessage(DigestMessage(relevant, {MenduleMessage({"30", "Signed", {}})}),
                                 "bm90IGEgc2lnbmF0dXJl"));
-    WriteSiteFile(folder, "include.html", "<p>Included text</p>\r\n");
+    WriteSiteFile(folder, "include.html", MarkedDescription("Included text", {}));
     WriteSiteFile(
         folder, "includes.mnd",
         DigestMessage(
-            {}, {MenduleMessage({"40", "Includes", {}, "<!--#include file=\"include.html\"-->"})}));
+            relevant,
+            {MenduleMessage({"40", "Includes", {}, "<!--#include file=\"include.html\"-->"})}));
     WriteSiteFile(folder, "self.html", "<!--#include file=\"self.html\"-->\r\n");
     WriteSiteFile(
         folder, "self.mnd",
         DigestMessage(
-            {},
+            relevant,
             {MenduleMessage({"41", "Includes itself", {}, "<!--#include file=\"self.html\"-->"})}));
     WriteSiteFile(folder, "skipped.mnd.bak",
                   DigestMessage({}, {MenduleMessage({"99", "Never read", {}})}));

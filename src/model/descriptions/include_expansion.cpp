@@ -19,6 +19,13 @@ IncludeTooDeepError::IncludeTooDeepError(std::string_view path)
                          .Append(path))
               .view()}) {}
 
+IncludesTooLargeError::IncludesTooLargeError(std::string_view path)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("Include file {path} makes the description larger than "
+                                       "32 MB or 4096 include files.")
+                         .Append(path))
+              .view()}) {}
+
 namespace {
 
 const boost::regex& IncludeComment() {
@@ -26,10 +33,15 @@ const boost::regex& IncludeComment() {
     return expression;
 }
 
-// The files being expanded, outermost first.
-using IncludeStack = std::vector<std::string>;
+struct Expansion {
+    // The files being expanded, outermost first.
+    std::vector<std::string> stack;
+    // What all include files read so far for this body came to.
+    std::size_t reads = 0;
+    std::size_t bytes = 0;
+};
 
-std::string Expand(std::string_view text, const FileLocation& siteFolder, IncludeStack& stack) {
+std::string Expand(std::string_view text, const FileLocation& siteFolder, Expansion& expansion) {
     std::string expanded;
     std::size_t copied = 0;
     boost::cmatch match;
@@ -40,12 +52,17 @@ std::string Expand(std::string_view text, const FileLocation& siteFolder, Includ
         // On this platform the system code page is UTF-8, so the path needs no conversion.
         const FileLocation file = JoinRelativePath(siteFolder, match.str(1));
         const std::string& path = file.GetText();
+        std::vector<std::string>& stack = expansion.stack;
         if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
             throw IncludeLoopError(path);
         }
         if (stack.size() >= kMaxIncludeDepth) throw IncludeTooDeepError(path);
+        if (++expansion.reads > kMaxIncludeReads) throw IncludesTooLargeError(path);
+        const std::string included = ReadFileBytes(file);
+        expansion.bytes += included.size();
+        if (expansion.bytes > kMaxExpandedIncludeBytes) throw IncludesTooLargeError(path);
         stack.push_back(path);
-        expanded.append(Expand(ReadFileBytes(file), siteFolder, stack));
+        expanded.append(Expand(included, siteFolder, expansion));
         stack.pop_back();
         copied = start + static_cast<std::size_t>(match[0].length());
     }
@@ -56,6 +73,6 @@ std::string Expand(std::string_view text, const FileLocation& siteFolder, Includ
 }  // namespace
 
 std::string ExpandIncludeFiles(std::string_view text, const FileLocation& siteFolder) {
-    IncludeStack stack;
-    return Expand(text, siteFolder, stack);
+    Expansion expansion;
+    return Expand(text, siteFolder, expansion);
 }

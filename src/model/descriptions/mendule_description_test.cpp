@@ -157,6 +157,19 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
     WriteSiteFile("self.html", "x" + Include("self.html"));
     WriteSiteFile("ping.html", Include("pong.html"));
     WriteSiteFile("pong.html", Include("sub/../ping.html"));
+    // fan<n>.html names fan<n+1>.html eight times: 8^6 reads if nothing stopped it.
+    for (int i = 0; i < 6; ++i) {
+        std::string fan;
+        for (int copy = 0; copy < 8; ++copy)
+            fan += Include("fan" + std::to_string(i + 1) + ".html");
+        WriteSiteFile("fan" + std::to_string(i) + ".html", fan);
+    }
+    WriteSiteFile("fan6.html", "x");
+    // A megabyte named 33 times comes to more than the 32 MB an expansion may reach.
+    WriteSiteFile("megabyte.html", std::string(std::size_t{1} << 20, 'm'));
+    std::string heavy;
+    for (int copy = 0; copy < 33; ++copy) heavy += Include("megabyte.html");
+    WriteSiteFile("heavy.html", heavy);
 
     struct Case {
         const char* name;
@@ -174,12 +187,17 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
     auto throwsMissing = [](const std::function<void()>& read) {
         EXPECT_THROW(read(), FileNotFoundError);
     };
+    auto throwsTooLarge = [](const std::function<void()>& read) {
+        EXPECT_THROW(read(), IncludesTooLargeError);
+    };
     const std::vector<Case> cases = {
         {"file including itself", 0, Include("self.html"), throwsLoop},
         {"two files including each other", 0, Include("ping.html"), throwsLoop},
         {"sixteen levels", 16, Include("chain0.html"), reads},
         {"seventeen levels", 17, Include("chain0.html"), throwsDepth},
         {"missing file", 0, Include("absent.html"), throwsMissing},
+        {"fan-out of includes", 0, Include("fan0.html"), throwsTooLarge},
+        {"includes beyond the size bound", 0, Include("heavy.html"), throwsTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

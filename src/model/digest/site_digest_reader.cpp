@@ -8,6 +8,7 @@
 #include "foundation/log/log_line.h"
 #include "foundation/text/ascii_case.h"
 #include "model/digest/mendule_digest_receiver.h"
+#include "model/digest/parsed_mendule_collector.h"
 
 namespace {
 
@@ -56,4 +57,11 @@ SiteProblemReport ReadSiteDigestFiles(const FileLocation& folder, std::string_vi
                        handler, problems);
     }
     return problems;
+}
+
+SiteProblemReport ReadSiteDigestFiles(const FileLocation& folder, std::string_view siteName,
+                                      std::int32_t siteId, const volatile std::uint8_t* cancelFlag,
+                                      ParsedMenduleMap& results) {
+    ParsedMenduleCollector collector(folder, results);
+    return ReadSiteDigestFiles(folder, siteName, siteId, cancelFlag, collector);
 }

@@ -11,12 +11,20 @@
 
 #include "foundation/files/file_location.h"
 #include "model/digest/mendule_content_handler.h"
+#include "model/digest/parsed_mendule_map.h"
 #include "model/digest/site_problems.h"
 
 [[nodiscard]] SiteProblemReport ReadSiteDigestFiles(const FileLocation& folder,
                                                     std::string_view siteName, std::int32_t siteId,
                                                     const volatile std::uint8_t* cancelFlag,
                                                     MenduleContentHandler& handler);
+
+// The same read converting each Mendule into a parsed Mendule stored in results under
+// its key (ParsedMenduleCollector); a Mendule that fails keeps nothing there.
+[[nodiscard]] SiteProblemReport ReadSiteDigestFiles(const FileLocation& folder,
+                                                    std::string_view siteName, std::int32_t siteId,
+                                                    const volatile std::uint8_t* cancelFlag,
+                                                    ParsedMenduleMap& results);
 
 // Whether a file of this name is a Mendule digest.
 [[nodiscard]] bool IsDigestFileName(std::string_view name);

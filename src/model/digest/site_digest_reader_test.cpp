@@ -63,7 +63,7 @@ TEST(SiteDigestReader, SampleSiteReadsAroundItsBadMendules) {
     const SiteProblemReport problems =
         ReadSiteDigestFiles(FileLocation(site.Path().string()), "Site", 0, nullptr, handler);
 
-    EXPECT_THAT(handler.order, UnorderedElementsAre(1, 10, 20, 30, 40, 41));
+    EXPECT_THAT(handler.order, UnorderedElementsAre(1, 4, 5, 10, 20, 21, 30, 40, 41));
     EXPECT_THAT(problems,
                 UnorderedElementsAre(
                     SiteProblem{0, "No id here", "plain.mnd", "Mendule ID is invalid"},

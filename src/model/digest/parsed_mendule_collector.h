@@ -1,0 +1,25 @@
+#pragma once
+// The handler of the tool's site reads: reads each Mendule's description (includes
+// from the site folder), converts each complete content object into a parsed Mendule
+// and stores it in the caller's map, replacing a record with the same key. Its errors
+// fail only that Mendule (the site read reports it). Holds an XML session while it
+// lives; the map must outlive it; one thread.
+
+#include "data/xml/validating_xml_parser.h"
+#include "foundation/files/file_location.h"
+#include "model/digest/mendule_content_handler.h"
+#include "model/digest/parsed_mendule_map.h"
+
+class ParsedMenduleCollector : public MenduleContentHandler {
+public:
+    ParsedMenduleCollector(FileLocation siteFolder, ParsedMenduleMap& results);
+
+    void ReadDescription(DatabaseObject& object, std::string_view body,
+                         std::string_view charset) override;
+    void TakeMendule(DatabaseObject& object) override;
+
+private:
+    XMLPlatformSession xmlSession_;
+    FileLocation siteFolder_;
+    ParsedMenduleMap& results_;
+};
