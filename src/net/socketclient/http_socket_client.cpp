@@ -7,8 +7,9 @@
 #include "data/codecs/url_codec.h"
 #include "foundation/text/ascii_case.h"
 #include "foundation/url/url_info.h"
+#include "net/auth/challenge_answer.h"
+#include "net/auth/security_package_session.h"
 #include "net/handlers/http_handler.h"
-#include "net/socketclient/challenge_answering.h"
 #include "net/socketclient/socket_client_errors.h"
 #include "net/socketclient/socket_exchange.h"
 #include "net/sockets/client_socket.h"
@@ -91,33 +92,36 @@ ExchangeResult RunHttpExchange(const ExchangeRequest& request, HttpConnectionSet
 std::uint32_t SendWithAuthentication(ExchangeRequest request, HttpConnectionSettings& settings,
                                      HttpHandlerBase& handler, ClientSocket& socket,
                                      TimeInterval timeout) {
-    AutoUString<UTF8> authorization;
-    AutoUString<UTF8> proxyAuthorization;
+    std::string authorization;
+    std::string proxyAuthorization;
     if (settings.rememberProxyAuthorization)
-        proxyAuthorization = settings.rememberedProxyAuthorization;
-    AuthenticationAttempt serverAttempt = AuthenticationAttempt::First;
-    AuthenticationAttempt proxyAttempt = AuthenticationAttempt::First;
+        proxyAuthorization = settings.rememberedProxyAuthorization.view();
+    ChallengeAttempt serverAttempt = ChallengeAttempt::First;
+    ChallengeAttempt proxyAttempt = ChallengeAttempt::First;
     const std::string_view method = request.kind == RequestKind::Connect ? "CONNECT" : "GET";
     for (int round = 0;; ++round) {
-        request.authorization = authorization.view();
-        request.proxyAuthorization = proxyAuthorization.view();
+        request.authorization = authorization;
+        request.proxyAuthorization = proxyAuthorization;
         const ExchangeResult result = RunHttpExchange(request, settings, handler, socket, timeout);
         if (result.status == 401 || result.status == 407) {
             const bool proxy = result.status == 407;
-            AuthenticationAttempt& attempt = proxy ? proxyAttempt : serverAttempt;
-            if (round + 1 >= kMaximumAuthenticationRounds ||
-                !AnswerAuthenticationChallenge(
-                    method, proxy ? result.proxyChallenges : result.serverChallenges,
-                    request.target, proxy ? proxyAuthorization : authorization, attempt,
-                    result.status, settings))
-                throw Http_err_AuthenticationFailed();
-            attempt = AuthenticationAttempt::Repeated;
+            ChallengeAttempt& attempt = proxy ? proxyAttempt : serverAttempt;
+            if (round + 1 >= kMaximumAuthenticationRounds) throw Http_err_AuthenticationFailed();
+            std::string answer = AnswerChallenge(
+                {method, proxy ? result.proxyChallenges : result.serverChallenges, request.target,
+                 proxy ? ChallengeStatus::ProxyAuthenticationRequired407
+                       : ChallengeStatus::Unauthorized401,
+                 attempt, proxy ? settings.proxyHost.view() : request.host},
+                settings);
+            if (answer.empty()) throw Http_err_AuthenticationFailed();
+            (proxy ? proxyAuthorization : authorization) = std::move(answer);
+            attempt = ChallengeAttempt::Repeated;
             continue;
         }
         if (result.status < 200 || result.status > 299)
             settings.rememberedProxyAuthorization.Reset();
-        else if (settings.rememberProxyAuthorization && !proxyAuthorization.IsEmpty())
-            settings.rememberedProxyAuthorization = proxyAuthorization;
+        else if (settings.rememberProxyAuthorization && !proxyAuthorization.empty())
+            settings.rememberedProxyAuthorization.Assign(proxyAuthorization);
         return result.status;
     }
 }
@@ -144,6 +148,9 @@ void SendHTTPRequest(HttpHandlerBase& handler, HttpConnectionSettings& settings,
                      TimeInterval timeout, CertificateHandling handling) {
     RegisterSocketClientExceptions();
     StartSockets();
+    // A multi-leg exchange of an earlier request never continues into this one.
+    if (auto* session = dynamic_cast<SecurityPackageSession*>(settings.securityPackage.get()))
+        session->Reset();
     const Destination destination = ReadDestination(handler, settings, handling);
     ExchangeRequest request;
     request.host = destination.host;
