@@ -1,5 +1,6 @@
 #include "testing/test_pki.h"
 
+#include <openssl/pkcs7.h>
 #include <openssl/x509v3.h>
 
 #include <fstream>
@@ -104,8 +105,11 @@ TestX509 MakeCertificate(const PKIRequest& request, EVP_PKEY* subjectKey, X509* 
     const bool authority = request.role == CertificateRole::Authority;
     AddExtension(made, issuer, NID_basic_constraints,
                  authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
-    AddExtension(made, issuer, NID_key_usage,
-                 authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
+    const char* keyUsage = !authority ? "critical,digitalSignature"
+                           : request.authoritySigning == AuthoritySigning::Yes
+                               ? "critical,digitalSignature,keyCertSign,cRLSign"
+                               : "critical,keyCertSign,cRLSign";
+    AddExtension(made, issuer, NID_key_usage, keyUsage);
     AddExtension(made, issuer, NID_subject_key_identifier, "hash");
     AddAuthorityKeyIdentifier(made, issuerKey, request);
 
@@ -133,6 +137,25 @@ namespace {
 
 NameEntries PlainSubject(std::string commonName) {
     return {{"O", "Ferrio Test"}, {"CN", std::move(commonName)}};
+}
+
+void AddSignedAttribute(PKCS7_SIGNER_INFO* signerInfo, const SignedAttribute& attribute) {
+    if (const bool* flag = std::get_if<bool>(&attribute.value)) {
+        // A BOOLEAN's value travels in the pointer: null for FALSE.
+        void* boolean = *flag ? signerInfo : nullptr;
+        Check(PKCS7_add_signed_attribute(signerInfo, attribute.nid, V_ASN1_BOOLEAN, boolean),
+              "PKCS7_add_signed_attribute");
+        return;
+    }
+    const std::string& text = std::get<std::string>(attribute.value);
+    ASN1_OCTET_STRING* value = ASN1_OCTET_STRING_new();
+    if (!value ||
+        ASN1_OCTET_STRING_set(value, reinterpret_cast<const unsigned char*>(text.data()),
+                              static_cast<int>(text.size())) != 1 ||
+        PKCS7_add_signed_attribute(signerInfo, attribute.nid, V_ASN1_OCTET_STRING, value) != 1) {
+        ASN1_OCTET_STRING_free(value);
+        Fail("PKCS7_add_signed_attribute");
+    }
 }
 
 }  // namespace
@@ -255,6 +278,49 @@ const TestPKI& SharedTestPKI() {
     return pki;
 }
 
+TestContentAuthority MakeTestContentAuthority() {
+    TestCertificate root1 =
+        MakePKIRoot({.subject = {{"O", "Content Authority"}, {"CN", "Content Root"}}});
+    TestCertificate root2 = MakePKIRoot(
+        {.subject = {{"O", "Content Authority"}, {"CN", "Content Root SHA1"}}, .serialNumber = 2});
+    auto registrar = [&root1](const char* organization, const char* commonName, long serial) {
+        return IssuePKICertificate(root1, {.subject = {{"O", organization}, {"CN", commonName}},
+                                           .serialNumber = serial,
+                                           .role = CertificateRole::Authority});
+    };
+    TestCertificate registrar1 = registrar("First Registrar", "Site Registration", 11);
+    TestCertificate registrar2 = registrar("Second Registrar", "Site Registration", 12);
+    TestCertificate registrar3 = registrar("Third Registrar", "Site Registration", 13);
+    TestCertificate enterpriseRegistrar =
+        registrar("Test Deployment", "EnterpriseSite Registrar: Test Deployment", 14);
+    TestContentAuthority authority{
+        .root1 = std::move(root1),
+        .root2 = std::move(root2),
+        .registrar1 = std::move(registrar1),
+        .registrar2 = std::move(registrar2),
+        .registrar3 = std::move(registrar3),
+        .enterpriseRegistrar = std::move(enterpriseRegistrar),
+    };
+    return authority;
+}
+
+const TestContentAuthority& SharedContentAuthority() {
+    static const TestContentAuthority authority = MakeTestContentAuthority();
+    return authority;
+}
+
+std::filesystem::path WriteBuiltInCertificates(const std::filesystem::path& programFolder,
+                                               const TestContentAuthority& authority) {
+    WriteReferenceCertificates(
+        programFolder, "builtin-roots.pem",
+        {authority.root1.certificate.get(), authority.root2.certificate.get()});
+    return WriteReferenceCertificates(
+               programFolder, "builtin-registrars.pem",
+               {authority.registrar1.certificate.get(), authority.registrar2.certificate.get(),
+                authority.registrar3.certificate.get()})
+        .parent_path();
+}
+
 const std::filesystem::path& SharedReferenceFolder(std::string_view pairsFileName) {
     static const ScratchDirectory programFolder;
     static const std::filesystem::path referenceFolder =
@@ -263,6 +329,37 @@ const std::filesystem::path& SharedReferenceFolder(std::string_view pairsFileNam
                                     SharedTestPKI().equivalentPair.second.certificate.get()})
             .parent_path();
     return referenceFolder;
+}
+
+std::string SignTestMessage(std::string_view content, const TestCertificate& signer,
+                            const std::vector<X509*>& carried,
+                            const std::vector<SignedAttribute>& attributes) {
+    constexpr int kFlags = PKCS7_DETACHED;
+    std::unique_ptr<BIO, decltype(&BIO_free)> input(
+        BIO_new_mem_buf(content.data(), static_cast<int>(content.size())), &BIO_free);
+    std::unique_ptr<PKCS7, decltype(&PKCS7_free)> signature(
+        PKCS7_sign(nullptr, nullptr, nullptr, nullptr, kFlags | PKCS7_PARTIAL), &PKCS7_free);
+    if (!input || !signature) Fail("PKCS7_sign");
+    PKCS7_SIGNER_INFO* signerInfo = PKCS7_sign_add_signer(signature.get(), signer.certificate.get(),
+                                                          signer.key.get(), EVP_sha256(), 0);
+    if (!signerInfo) Fail("PKCS7_sign_add_signer");
+    for (const SignedAttribute& attribute : attributes) {
+        AddSignedAttribute(signerInfo, attribute);
+    }
+    for (X509* certificate : carried) {
+        Check(PKCS7_add_certificate(signature.get(), certificate), "PKCS7_add_certificate");
+    }
+    Check(PKCS7_final(signature.get(), input.get(), kFlags), "PKCS7_final");
+    // The signing pass consumed the input; the message copies the content from a new one.
+    input.reset(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+    if (!input) Fail("BIO_new_mem_buf");
+    std::unique_ptr<BIO, decltype(&BIO_free)> output(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!output) Fail("BIO_new");
+    Check(SMIME_write_PKCS7(output.get(), signature.get(), input.get(), kFlags),
+          "SMIME_write_PKCS7");
+    char* bytes = nullptr;
+    const long size = BIO_get_mem_data(output.get(), &bytes);
+    return std::string(bytes, static_cast<std::size_t>(size));
 }
 
 std::filesystem::path WriteReferenceCertificates(const std::filesystem::path& programFolder,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "testing/test_certificates.h"
@@ -39,6 +40,10 @@ using NameEntries = std::vector<NameEntry>;
 
 TestName MakeTestName(const NameEntries& entries);
 
+// Whether an authority's key also signs documents (digitalSignature besides keyCertSign
+// and cRLSign), as a publisher that both signs and issues does. End entities always sign.
+enum class AuthoritySigning { No, Yes };
+
 // What to put into a certificate of the PKI. The validity offsets count from now. The
 // authority key identifier always holds the issuer's key id; when authorityIssuer is not
 // empty it also holds that directory name and authoritySerial.
@@ -50,6 +55,7 @@ struct PKIRequest {
     CertificateRole role = CertificateRole::EndEntity;
     NameEntries authorityIssuer{};
     long authoritySerial = 0;
+    AuthoritySigning authoritySigning = AuthoritySigning::No;
 };
 
 // A self-signed CA with a new key, or with the given one.
@@ -100,10 +106,45 @@ TestPKI MakeTestPKI();
 // One PKI per process, made on first use; safe to call from several threads.
 const TestPKI& SharedTestPKI();
 
+// The content authority of masthead and file-list tests: two self-issued roots and, under
+// the first, three site registrars (common name "Site Registration", told apart by their
+// organisations) and a deployment's registrar (common name "EnterpriseSite Registrar: Test
+// Deployment"). Role attributes ("Type:", "GatherURL:", "Sitename:") go into subjects as
+// NameEntry{"name", "GatherURL:..."}.
+struct TestContentAuthority {
+    TestCertificate root1;
+    TestCertificate root2;
+    TestCertificate registrar1;
+    TestCertificate registrar2;
+    TestCertificate registrar3;
+    TestCertificate enterpriseRegistrar;
+};
+TestContentAuthority MakeTestContentAuthority();
+// One per process, made on first use; safe to call from several threads.
+const TestContentAuthority& SharedContentAuthority();
+// Writes the roots to "builtin-roots.pem" and the three site registrars to
+// "builtin-registrars.pem" under "{programFolder}/Reference"; returns that folder.
+std::filesystem::path WriteBuiltInCertificates(const std::filesystem::path& programFolder,
+                                               const TestContentAuthority& authority);
+
 // A process-wide program folder (removed at exit) whose Reference folder holds the shared
 // PKI's equivalent pair, in order, as pairsFileName; written on the first call (later
 // calls return the same folder). Returns the Reference folder.
 const std::filesystem::path& SharedReferenceFolder(std::string_view pairsFileName);
+
+// A signed attribute by the NID its identifier has in OpenSSL: an OCTET STRING of the
+// text, or a BOOLEAN.
+struct SignedAttribute {
+    int nid;
+    std::variant<std::string, bool> value;
+};
+
+// A multipart/signed S/MIME message whose first part is the content (a MIME entity,
+// its line ends made CR LF) and whose detached SHA-256 signature by the signer carries
+// the given certificates and, in the signer info, the given attributes.
+std::string SignTestMessage(std::string_view content, const TestCertificate& signer,
+                            const std::vector<X509*>& carried,
+                            const std::vector<SignedAttribute>& attributes = {});
 
 // Writes the certificates as PEM, in order, to "{programFolder}/Reference/{fileName}"
 // (the folder is made when missing) and returns the file's path.
