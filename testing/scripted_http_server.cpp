@@ -70,6 +70,7 @@ struct ScriptedHttpServer::State {
     std::vector<std::string> heads;
     std::vector<std::string> trailers;
     std::vector<std::string> clientNames;
+    std::vector<std::string> serverNames;
     int connections = 0;
     std::size_t nextReply = 0;
     std::thread thread;
@@ -190,6 +191,8 @@ struct ScriptedHttpServer::State {
                 return;
             }
             Record(clientNames, ClientName(connection.ssl.get()));
+            const char* sni = SSL_get_servername(connection.ssl.get(), TLSEXT_NAMETYPE_host_name);
+            Record(serverNames, sni == nullptr ? "" : sni);
         }
         Serve(connection);
     }
@@ -261,6 +264,11 @@ std::vector<std::string> ScriptedHttpServer::Trailers() const {
 std::vector<std::string> ScriptedHttpServer::ClientCertificateNames() const {
     std::lock_guard<std::mutex> guard(state_->lock);
     return state_->clientNames;
+}
+
+std::vector<std::string> ScriptedHttpServer::ServerNames() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->serverNames;
 }
 
 int ScriptedHttpServer::Connections() const {

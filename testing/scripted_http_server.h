@@ -52,6 +52,8 @@ public:
     // Per completed TLS handshake, the common name of the client's certificate ("" for
     // none).
     std::vector<std::string> ClientCertificateNames() const;
+    // Per completed TLS handshake, the host name the client sent as SNI ("" for none).
+    std::vector<std::string> ServerNames() const;
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,13 +56,18 @@ protected:
     HttpConnectionSettings settings_;
 };
 
-TEST_F(SocketClientTest, RefusesURLsItCannotRequest) {
+TEST_F(SocketClientTest, FailsBeforeAnyResponse) {
     struct Case {
         const char* name;
         std::string url;
         Check check;
     };
+    const std::uint16_t closedPort = [] {
+        ScriptedHttpServer gone({{""}});
+        return gone.Port();
+    }();
     const Case cases[] = {
+        {"nobody listening", Local(closedPort, "/x"), ExpectThrow<Http_err_SOCKET_CONNECT>()},
         {"other scheme", "ftp://127.0.0.1/x", ExpectThrow<Http_err_PROTOCOL>()},
         {"no scheme", "127.0.0.1/x", ExpectThrow<Http_err_PROTOCOL>()},
         {"port above 65535", "http://127.0.0.1:70000/x", ExpectThrow<Http_err_BAD_URL>()},
@@ -314,6 +320,8 @@ TEST_F(SocketClientProxyTest, ProxyAnswersThatEndTheRequest) {
     }
 }
 
+enum class CAFileChoice { None, TestCA, Missing };
+
 // A test CA, written to a CA file, that issues server certificates.
 class TlsFixture {
 public:
@@ -323,14 +331,20 @@ public:
         testing_support::WriteCertificatePEMFile(caFile_, authority_.certificate.get());
     }
 
-    testing_support::TlsIdentity Identity(std::vector<std::string> dnsNames,
-                                          std::vector<std::string> ipAddresses) const {
+    // One certificate per set of names, made on first use: key generation is slow.
+    const testing_support::TlsIdentity& Identity(std::vector<std::string> dnsNames,
+                                                 std::vector<std::string> ipAddresses) {
+        std::string key;
+        for (const std::string& name : dnsNames) key += "dns:" + name + ";";
+        for (const std::string& address : ipAddresses) key += "ip:" + address + ";";
+        auto found = identities_.find(key);
+        if (found != identities_.end()) return found->second;
         testing_support::TestCertificate server = testing_support::IssueTestCertificate(
             authority_, {.commonName = "server",
                          .dnsNames = std::move(dnsNames),
                          .ipAddresses = std::move(ipAddresses)});
-        return {testing_support::CertificatePEM(server.certificate.get()),
-                testing_support::PrivateKeyPEM(server.key.get())};
+        return identities_[key] = {testing_support::CertificatePEM(server.certificate.get()),
+                                   testing_support::PrivateKeyPEM(server.key.get())};
     }
     const std::string& CAFile() const { return caFile_; }
 
@@ -338,6 +352,7 @@ private:
     testing_support::ScratchDirectory scratch_;
     testing_support::TestCertificate authority_;
     std::string caFile_;
+    std::map<std::string, testing_support::TlsIdentity> identities_;
 };
 
 TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
@@ -347,7 +362,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
         std::vector<std::string> ipAddresses;
         std::string scheme;
         std::string host;
-        bool trustCA;
+        CAFileChoice caFile;
         CertificateHandling handling;
         Check check;
     };
@@ -357,7 +372,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
          ExpectSuccess()},
         {"host name in the certificate",
@@ -365,7 +380,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {},
          "https",
          "localhost",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
          ExpectSuccess()},
         {"scheme in capitals",
@@ -373,7 +388,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.1"},
          "HTTPS",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
          ExpectSuccess()},
         {"plain handling still verifies",
@@ -381,7 +396,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Plain,
          ExpectSuccess()},
         {"certificate for another host name",
@@ -389,7 +404,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {},
          "https",
          "localhost",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
          ExpectThrow<Http_err_SSL3>()},
         {"certificate for another address",
@@ -397,7 +412,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.2"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
          ExpectThrow<Http_err_SSL3>()},
         {"no CA file trusts nobody",
@@ -405,15 +420,23 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         false,
+         CAFileChoice::None,
          CertificateHandling::Full,
          ExpectThrow<Http_err_SSL3>()},
+        {"CA file that cannot be read",
+         {},
+         {"127.0.0.1"},
+         "https",
+         "127.0.0.1",
+         CAFileChoice::Missing,
+         CertificateHandling::Full,
+         ExpectThrow<Http_err_SSL1>()},
         {"no CA file, plain handling",
          {},
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         false,
+         CAFileChoice::None,
          CertificateHandling::Plain,
          ExpectThrow<Http_err_SSL3>()},
     };
@@ -422,11 +445,38 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
         SCOPED_TRACE(row.name);
         testing_support::LoopbackContentServer server(tls.Identity(row.dnsNames, row.ipAddresses));
         server.ServeBytes("/f", "secret");
-        SetSocketClientCAFile(row.trustCA ? tls.CAFile() : "");
+        SetSocketClientCAFile(row.caFile == CAFileChoice::TestCA    ? tls.CAFile()
+                              : row.caFile == CAFileChoice::Missing ? tls.CAFile() + ".missing"
+                                                                    : "");
         RecordingHttpHandler handler(
             row.scheme + "://" + row.host + ":" + std::to_string(server.Port()) + "/f", "");
         row.check([&] { Fetch(handler, kTimeout, row.handling); });
         EXPECT_EQ(handler.body, handler.StatusCode() == 200 ? "secret" : "");
+    }
+}
+
+TEST_F(SocketClientTest, SendsTheHostNameAsSNI) {
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string serverName;
+    };
+    const Case cases[] = {
+        {"host name", "localhost", "localhost"},
+        {"IP address, which SNI cannot carry", "127.0.0.1", ""},
+    };
+    TlsFixture tls;
+    SetSocketClientCAFile(tls.CAFile());
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}},
+                                  ScriptedTransport::TLS,
+                                  tls.Identity({"localhost"}, {"127.0.0.1"}));
+        RecordingHttpHandler handler(
+            "https://" + row.host + ":" + std::to_string(server.Port()) + "/f", "");
+        Fetch(handler);
+        EXPECT_EQ(handler.body, "ok");
+        EXPECT_EQ(server.ServerNames(), std::vector<std::string>{row.serverName});
     }
 }
 

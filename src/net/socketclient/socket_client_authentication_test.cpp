@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,60 @@ TEST_F(SocketClientAuthenticationTest, ASecondBasicChallengeFails) {
     EXPECT_THROW(SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full),
                  Http_err_AuthenticationFailed);
     EXPECT_EQ(server.Heads().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocketClientAuthenticationTest, DrainsAChunkedProxyChallengeAndAnswersIt) {
+    struct Case {
+        const char* name;
+        std::string keepAliveField;
+        int connections;
+    };
+    const Case cases[] = {
+        {"proxy keeps the connection", "Proxy-Connection: Keep-Alive\r\n", 1},
+        {"proxy says nothing, so the client reconnects", "", 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScriptedHttpServer proxy(
+            {{"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+              "realm=\"p\"\r\n" +
+                  row.keepAliveField + "Transfer-Encoding: chunked\r\n\r\n4\r\ndeny\r\n0\r\n\r\n",
+              testing_support::ReplyEnd::KeepOpen},
+             {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+        settings_.proxyHost.Assign("127.0.0.1");
+        settings_.proxyPort = proxy.Port();
+        settings_.proxyUser.Assign("u");
+        settings_.proxyPassword.Assign("p");
+        RecordingHttpHandler handler("http://localhost/x", "");
+        SendHTTPRequest(handler, settings_, 30'000'000, CertificateHandling::Full);
+        EXPECT_EQ(handler.body, "ok");
+        const std::vector<std::string> heads = proxy.Heads();
+        ASSERT_EQ(heads.size(), 2u);
+        EXPECT_NE(heads[1].find("\r\nProxy-Authorization: Basic dTpw\r\n"), std::string::npos);
+        EXPECT_EQ(proxy.Connections(), row.connections);
+    }
+}
+
+TEST_F(SocketClientAuthenticationTest, AnNtlmOnlyProxyFailsPromptly) {
+    ScriptedHttpServer proxy(
+        {{"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: NTLM\r\n"
+          "Proxy-Connection: Keep-Alive\r\nContent-Length: 0\r\n\r\n",
+          testing_support::ReplyEnd::KeepOpen}});
+    settings_.proxyHost.Assign("127.0.0.1");
+    settings_.proxyPort = proxy.Port();
+    settings_.proxyUser.Assign("u");
+    settings_.proxyPassword.Assign("p");
+    settings_.proxyDomain.Assign("D");
+    RecordingHttpHandler handler("http://localhost/x", "");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(SendHTTPRequest(handler, settings_, 30'000'000, CertificateHandling::Full),
+                 Http_err_AuthenticationFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(handler.Events(), "");
 }
 
 }  // namespace
