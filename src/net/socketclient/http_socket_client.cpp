@@ -81,7 +81,10 @@ ExchangeResult RunHttpExchange(const ExchangeRequest& request, HttpConnectionSet
     try {
         ExchangeResult result =
             SendHTTPRequestOverSocket(request, settings, handler, socket, timeout);
-        if (result.status != 200 && !result.keepsConnection) socket.Close();
+        // TLS state lives for one exchange, so a TLS connection is never used again.
+        if (result.status != 200 &&
+            (!result.keepsConnection || request.security == TransportSecurity::TLS))
+            socket.Close();
         return result;
     } catch (...) {
         socket.Close();
@@ -89,9 +92,17 @@ ExchangeResult RunHttpExchange(const ExchangeRequest& request, HttpConnectionSet
     }
 }
 
-std::uint32_t SendWithAuthentication(ExchangeRequest request, HttpConnectionSettings& settings,
-                                     HttpHandlerBase& handler, ClientSocket& socket,
-                                     TimeInterval timeout) {
+// Whether each attempt of a request needs a CONNECT tunnel through the proxy first.
+enum class Tunnel { None, ThroughProxy };
+
+void OpenProxyTunnel(const ExchangeRequest& get, HttpConnectionSettings& settings,
+                     HttpHandlerBase& handler, ClientSocket& socket, TimeInterval timeout);
+
+// One request with its 401 and 407 answers. An attempt that finds the socket closed
+// (after a refused TLS exchange, say) opens the tunnel again.
+std::uint32_t SendWithAuthentication(ExchangeRequest request, Tunnel tunnel,
+                                     HttpConnectionSettings& settings, HttpHandlerBase& handler,
+                                     ClientSocket& socket, TimeInterval timeout) {
     std::string authorization;
     std::string proxyAuthorization;
     if (settings.rememberProxyAuthorization)
@@ -100,6 +111,8 @@ std::uint32_t SendWithAuthentication(ExchangeRequest request, HttpConnectionSett
     ChallengeAttempt proxyAttempt = ChallengeAttempt::First;
     const std::string_view method = request.kind == RequestKind::Connect ? "CONNECT" : "GET";
     for (int round = 0;; ++round) {
+        if (tunnel == Tunnel::ThroughProxy && !socket.IsConnected())
+            OpenProxyTunnel(request, settings, handler, socket, timeout);
         request.authorization = authorization;
         request.proxyAuthorization = proxyAuthorization;
         const ExchangeResult result = RunHttpExchange(request, settings, handler, socket, timeout);
@@ -133,7 +146,7 @@ void OpenProxyTunnel(const ExchangeRequest& get, HttpConnectionSettings& setting
     connect.security = TransportSecurity::Plain;
     std::uint32_t status = 0;
     try {
-        status = SendWithAuthentication(connect, settings, handler, socket, timeout);
+        status = SendWithAuthentication(connect, Tunnel::None, settings, handler, socket, timeout);
     } catch (const StopRequest&) {
         throw;
     } catch (...) {
@@ -166,10 +179,12 @@ void SendHTTPRequest(HttpHandlerBase& handler, HttpConnectionSettings& settings,
                                                .SetDualStack(DualStack::Wanted)
                                                .Build();
     try {
-        if (destination.security == TransportSecurity::TLS &&
-            UsesProxyFor(settings, destination.host))
-            OpenProxyTunnel(request, settings, handler, *socket, timeout);
-        static_cast<void>(SendWithAuthentication(request, settings, handler, *socket, timeout));
+        const Tunnel tunnel = destination.security == TransportSecurity::TLS &&
+                                      UsesProxyFor(settings, destination.host)
+                                  ? Tunnel::ThroughProxy
+                                  : Tunnel::None;
+        static_cast<void>(
+            SendWithAuthentication(request, tunnel, settings, handler, *socket, timeout));
         socket->Close();
     } catch (...) {
         socket->Close();

@@ -30,6 +30,20 @@ std::vector<ProxyOutcome> Outcomes(const LoopbackForwardProxy& proxy) {
     return outcomes;
 }
 
+// A server identity for "localhost" whose CA the socket client trusts from now on.
+testing_support::TlsIdentity TrustLocalhostIdentity(
+    const testing_support::ScratchDirectory& scratch) {
+    testing_support::TestCertificate authority =
+        testing_support::MakeTestAuthority({.commonName = "Ferrio Test CA"});
+    testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
+        authority, {.commonName = "localhost", .dnsNames = {"localhost"}});
+    const std::string caFile = scratch.Join("ca.pem");
+    testing_support::WriteCertificatePEMFile(caFile, authority.certificate.get());
+    SetSocketClientCAFile(caFile);
+    return {testing_support::CertificatePEM(identity.certificate.get()),
+            testing_support::PrivateKeyPEM(identity.key.get())};
+}
+
 class SocketClientAuthenticationTest : public testing::Test {
 protected:
     void SetUp() override { InitializeCrypto(CryptoMode::Normal); }
@@ -48,16 +62,8 @@ protected:
 
 TEST_F(SocketClientAuthenticationTest, TunnelsHttpsThroughABasicProxyAndRemembersTheAnswer) {
     testing_support::ScratchDirectory scratch;
-    testing_support::TestCertificate authority =
-        testing_support::MakeTestAuthority({.commonName = "Ferrio Test CA"});
-    testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
-        authority, {.commonName = "localhost", .dnsNames = {"localhost"}});
-    const std::string caFile = scratch.Join("ca.pem");
-    testing_support::WriteCertificatePEMFile(caFile, authority.certificate.get());
-    SetSocketClientCAFile(caFile);
-    testing_support::LoopbackContentServer server(
-        {testing_support::CertificatePEM(identity.certificate.get()),
-         testing_support::PrivateKeyPEM(identity.key.get())});
+    const testing_support::TlsIdentity identity = TrustLocalhostIdentity(scratch);
+    testing_support::LoopbackContentServer server(identity);
     server.ServeBytes("/f", "through the tunnel");
     LoopbackForwardProxy proxy("proxyuser", "proxypass");
     UseProxy(proxy, "proxyuser", "proxypass");
@@ -138,10 +144,6 @@ TEST_F(SocketClientAuthenticationTest, ASecondBasicChallengeFails) {
     EXPECT_EQ(server.Heads().size(), 2u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SocketClientAuthenticationTest, DrainsAChunkedProxyChallengeAndAnswersIt) {
     struct Case {
         const char* name;
@@ -190,6 +192,31 @@ TEST_F(SocketClientAuthenticationTest, AnNtlmOnlyProxyFailsPromptly) {
                  Http_err_AuthenticationFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(handler.Events(), "");
+}
+
+TEST_F(SocketClientAuthenticationTest, AServerChallengeInsideTheTunnelGetsANewTunnel) {
+    testing_support::ScratchDirectory scratch;
+    const testing_support::TlsIdentity identity = TrustLocalhostIdentity(scratch);
+    ScriptedHttpServer server(
+        {{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+          "Content-Length: 0\r\n\r\n"},
+         {"HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\nsecret"}},
+        testing_support::ScriptedTransport::TLS, identity);
+    LoopbackForwardProxy proxy("proxyuser", "proxypass");
+    UseProxy(proxy, "proxyuser", "proxypass");
+    settings_.serverUser.Assign("user");
+    settings_.serverPassword.Assign("pass");
+
+    RecordingHttpHandler handler("https://localhost:" + std::to_string(server.Port()) + "/f", "");
+    SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full);
+    EXPECT_EQ(handler.body, "secret");
+    const std::vector<std::string> heads = server.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[1].find("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), std::string::npos);
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_EQ(Outcomes(proxy),
+              (std::vector<ProxyOutcome>{ProxyOutcome::AuthenticationRequired,
+                                         ProxyOutcome::Tunneled, ProxyOutcome::Tunneled}));
 }
 
 }  // namespace
