@@ -8,6 +8,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -198,6 +200,12 @@ struct ScriptedHttpServer::State {
     }
 
     void Run() {
+        // OpenSSL writes without MSG_NOSIGNAL: a client that hangs up must not end the
+        // test binary. A SIGPIPE raised by this thread stays pending on it, harmlessly.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!stop.load()) {
             pollfd entry{listener, POLLIN, 0};
             if (poll(&entry, 1, 20) <= 0) continue;
