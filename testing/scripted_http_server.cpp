@@ -6,7 +6,10 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,6 +71,8 @@ struct ScriptedHttpServer::State {
     mutable std::mutex lock;
     std::vector<std::string> heads;
     std::vector<std::string> trailers;
+    std::vector<std::string> clientNames;
+    std::vector<std::string> serverNames;
     int connections = 0;
     std::size_t nextReply = 0;
     std::thread thread;
@@ -158,6 +163,15 @@ struct ScriptedHttpServer::State {
         }
     }
 
+    static std::string ClientName(SSL* ssl) {
+        X509* certificate = SSL_get0_peer_certificate(ssl);
+        if (certificate == nullptr) return "";
+        char name[256] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_commonName, name,
+                                  sizeof name);
+        return name;
+    }
+
     void Record(std::vector<std::string>& list, const std::string& bytes) {
         std::lock_guard<std::mutex> guard(lock);
         list.push_back(bytes);
@@ -178,11 +192,20 @@ struct ScriptedHttpServer::State {
                 ERR_clear_error();
                 return;
             }
+            Record(clientNames, ClientName(connection.ssl.get()));
+            const char* sni = SSL_get_servername(connection.ssl.get(), TLSEXT_NAMETYPE_host_name);
+            Record(serverNames, sni == nullptr ? "" : sni);
         }
         Serve(connection);
     }
 
     void Run() {
+        // OpenSSL writes without MSG_NOSIGNAL: a client that hangs up must not end the
+        // test binary. A SIGPIPE raised by this thread stays pending on it, harmlessly.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!stop.load()) {
             pollfd entry{listener, POLLIN, 0};
             if (poll(&entry, 1, 20) <= 0) continue;
@@ -202,12 +225,16 @@ struct ScriptedHttpServer::State {
 };
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<ScriptedReply> replies,
-                                       ScriptedTransport transport, const TlsIdentity& identity)
+                                       ScriptedTransport transport, const TlsIdentity& identity,
+                                       ClientCertificateRequest clientCertificates)
     : state_(std::make_unique<State>()) {
     if (replies.empty()) throw std::invalid_argument("a scripted server needs a reply");
     state_->replies = std::move(replies);
     state_->transport = transport;
     if (transport == ScriptedTransport::TLS) state_->context = MakeServerContext(identity);
+    if (state_->context && clientCertificates == ClientCertificateRequest::Ask)
+        SSL_CTX_set_verify(state_->context.get(), SSL_VERIFY_PEER,
+                           [](int, X509_STORE_CTX*) { return 1; });
     state_->listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -240,6 +267,16 @@ std::vector<std::string> ScriptedHttpServer::Heads() const {
 std::vector<std::string> ScriptedHttpServer::Trailers() const {
     std::lock_guard<std::mutex> guard(state_->lock);
     return state_->trailers;
+}
+
+std::vector<std::string> ScriptedHttpServer::ClientCertificateNames() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->clientNames;
+}
+
+std::vector<std::string> ScriptedHttpServer::ServerNames() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->serverNames;
 }
 
 int ScriptedHttpServer::Connections() const {

@@ -30,11 +30,15 @@ struct ScriptedReply {
 // client's first message.
 enum class ScriptedTransport { Plain, TLS, AbortedHandshake };
 
+// Whether a TLS server asks the client for a certificate (and accepts any it gets).
+enum class ClientCertificateRequest { None, Ask };
+
 class ScriptedHttpServer {
 public:
-    explicit ScriptedHttpServer(std::vector<ScriptedReply> replies,
-                                ScriptedTransport transport = ScriptedTransport::Plain,
-                                const TlsIdentity& identity = {});
+    explicit ScriptedHttpServer(
+        std::vector<ScriptedReply> replies, ScriptedTransport transport = ScriptedTransport::Plain,
+        const TlsIdentity& identity = {},
+        ClientCertificateRequest clientCertificates = ClientCertificateRequest::None);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -45,6 +49,11 @@ public:
     // What each closed connection sent after its last head (a back channel, say).
     std::vector<std::string> Trailers() const;
     int Connections() const;
+    // Per completed TLS handshake, the common name of the client's certificate ("" for
+    // none).
+    std::vector<std::string> ClientCertificateNames() const;
+    // Per completed TLS handshake, the host name the client sent as SNI ("" for none).
+    std::vector<std::string> ServerNames() const;
 
 private:
     struct State;

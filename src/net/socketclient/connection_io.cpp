@@ -38,15 +38,18 @@ void ConnectionIO::WaitReadable() {
 }
 
 std::size_t ConnectionIO::Receive(char* buffer, std::size_t size) {
-    WaitReadable();
     if (ssl_ == nullptr) {
-        ssize_t count;
-        do {
-            count = recv(socket_, buffer, size, 0);
-        } while (count < 0 && errno == EINTR);
-        if (count < 0) throw Http_err_SOCKET_RECEIVE();
-        return static_cast<std::size_t>(count);
+        // Bytes already waiting are taken at once; only an empty socket is waited on.
+        for (;;) {
+            ssize_t count = recv(socket_, buffer, size, MSG_DONTWAIT);
+            if (count >= 0) return static_cast<std::size_t>(count);
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                WaitReadable();
+            else if (errno != EINTR)
+                throw Http_err_SOCKET_RECEIVE();
+        }
     }
+    WaitReadable();
     for (;;) {
         int count = SSL_read(ssl_, buffer, ClampToInt(size));
         if (count > 0) return static_cast<std::size_t>(count);

@@ -7,8 +7,9 @@
 #include "data/codecs/url_codec.h"
 #include "foundation/text/ascii_case.h"
 #include "foundation/url/url_info.h"
+#include "net/auth/challenge_answer.h"
+#include "net/auth/security_package_session.h"
 #include "net/handlers/http_handler.h"
-#include "net/socketclient/challenge_answering.h"
 #include "net/socketclient/socket_client_errors.h"
 #include "net/socketclient/socket_exchange.h"
 #include "net/sockets/client_socket.h"
@@ -80,7 +81,10 @@ ExchangeResult RunHttpExchange(const ExchangeRequest& request, HttpConnectionSet
     try {
         ExchangeResult result =
             SendHTTPRequestOverSocket(request, settings, handler, socket, timeout);
-        if (result.status != 200 && !result.keepsConnection) socket.Close();
+        // TLS state lives for one exchange, so a TLS connection is never used again.
+        if (result.status != 200 &&
+            (!result.keepsConnection || request.security == TransportSecurity::TLS))
+            socket.Close();
         return result;
     } catch (...) {
         socket.Close();
@@ -88,36 +92,49 @@ ExchangeResult RunHttpExchange(const ExchangeRequest& request, HttpConnectionSet
     }
 }
 
-std::uint32_t SendWithAuthentication(ExchangeRequest request, HttpConnectionSettings& settings,
-                                     HttpHandlerBase& handler, ClientSocket& socket,
-                                     TimeInterval timeout) {
-    AutoUString<UTF8> authorization;
-    AutoUString<UTF8> proxyAuthorization;
+// Whether each attempt of a request needs a CONNECT tunnel through the proxy first.
+enum class Tunnel { None, ThroughProxy };
+
+void OpenProxyTunnel(const ExchangeRequest& get, HttpConnectionSettings& settings,
+                     HttpHandlerBase& handler, ClientSocket& socket, TimeInterval timeout);
+
+// One request with its 401 and 407 answers. An attempt that finds the socket closed
+// (after a refused TLS exchange, say) opens the tunnel again.
+std::uint32_t SendWithAuthentication(ExchangeRequest request, Tunnel tunnel,
+                                     HttpConnectionSettings& settings, HttpHandlerBase& handler,
+                                     ClientSocket& socket, TimeInterval timeout) {
+    std::string authorization;
+    std::string proxyAuthorization;
     if (settings.rememberProxyAuthorization)
-        proxyAuthorization = settings.rememberedProxyAuthorization;
-    AuthenticationAttempt serverAttempt = AuthenticationAttempt::First;
-    AuthenticationAttempt proxyAttempt = AuthenticationAttempt::First;
+        proxyAuthorization = settings.rememberedProxyAuthorization.view();
+    ChallengeAttempt serverAttempt = ChallengeAttempt::First;
+    ChallengeAttempt proxyAttempt = ChallengeAttempt::First;
     const std::string_view method = request.kind == RequestKind::Connect ? "CONNECT" : "GET";
     for (int round = 0;; ++round) {
-        request.authorization = authorization.view();
-        request.proxyAuthorization = proxyAuthorization.view();
+        if (tunnel == Tunnel::ThroughProxy && !socket.IsConnected())
+            OpenProxyTunnel(request, settings, handler, socket, timeout);
+        request.authorization = authorization;
+        request.proxyAuthorization = proxyAuthorization;
         const ExchangeResult result = RunHttpExchange(request, settings, handler, socket, timeout);
         if (result.status == 401 || result.status == 407) {
             const bool proxy = result.status == 407;
-            AuthenticationAttempt& attempt = proxy ? proxyAttempt : serverAttempt;
-            if (round + 1 >= kMaximumAuthenticationRounds ||
-                !AnswerAuthenticationChallenge(
-                    method, proxy ? result.proxyChallenges : result.serverChallenges,
-                    request.target, proxy ? proxyAuthorization : authorization, attempt,
-                    result.status, settings))
-                throw Http_err_AuthenticationFailed();
-            attempt = AuthenticationAttempt::Repeated;
+            ChallengeAttempt& attempt = proxy ? proxyAttempt : serverAttempt;
+            if (round + 1 >= kMaximumAuthenticationRounds) throw Http_err_AuthenticationFailed();
+            std::string answer = AnswerChallenge(
+                {method, proxy ? result.proxyChallenges : result.serverChallenges, request.target,
+                 proxy ? ChallengeStatus::ProxyAuthenticationRequired407
+                       : ChallengeStatus::Unauthorized401,
+                 attempt, proxy ? settings.proxyHost.view() : request.host},
+                settings);
+            if (answer.empty()) throw Http_err_AuthenticationFailed();
+            (proxy ? proxyAuthorization : authorization) = std::move(answer);
+            attempt = ChallengeAttempt::Repeated;
             continue;
         }
         if (result.status < 200 || result.status > 299)
             settings.rememberedProxyAuthorization.Reset();
-        else if (settings.rememberProxyAuthorization && !proxyAuthorization.IsEmpty())
-            settings.rememberedProxyAuthorization = proxyAuthorization;
+        else if (settings.rememberProxyAuthorization && !proxyAuthorization.empty())
+            settings.rememberedProxyAuthorization.Assign(proxyAuthorization);
         return result.status;
     }
 }
@@ -129,7 +146,7 @@ void OpenProxyTunnel(const ExchangeRequest& get, HttpConnectionSettings& setting
     connect.security = TransportSecurity::Plain;
     std::uint32_t status = 0;
     try {
-        status = SendWithAuthentication(connect, settings, handler, socket, timeout);
+        status = SendWithAuthentication(connect, Tunnel::None, settings, handler, socket, timeout);
     } catch (const StopRequest&) {
         throw;
     } catch (...) {
@@ -144,6 +161,9 @@ void SendHTTPRequest(HttpHandlerBase& handler, HttpConnectionSettings& settings,
                      TimeInterval timeout, CertificateHandling handling) {
     RegisterSocketClientExceptions();
     StartSockets();
+    // A multi-leg exchange of an earlier request never continues into this one.
+    if (auto* session = dynamic_cast<SecurityPackageSession*>(settings.securityPackage.get()))
+        session->Reset();
     const Destination destination = ReadDestination(handler, settings, handling);
     ExchangeRequest request;
     request.host = destination.host;
@@ -159,10 +179,12 @@ void SendHTTPRequest(HttpHandlerBase& handler, HttpConnectionSettings& settings,
                                                .SetDualStack(DualStack::Wanted)
                                                .Build();
     try {
-        if (destination.security == TransportSecurity::TLS &&
-            UsesProxyFor(settings, destination.host))
-            OpenProxyTunnel(request, settings, handler, *socket, timeout);
-        static_cast<void>(SendWithAuthentication(request, settings, handler, *socket, timeout));
+        const Tunnel tunnel = destination.security == TransportSecurity::TLS &&
+                                      UsesProxyFor(settings, destination.host)
+                                  ? Tunnel::ThroughProxy
+                                  : Tunnel::None;
+        static_cast<void>(
+            SendWithAuthentication(request, tunnel, settings, handler, *socket, timeout));
         socket->Close();
     } catch (...) {
         socket->Close();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "net/handlers/recording_http_handler.h"
 #include "net/socketclient/socket_client_ca_file.h"
 #include "net/socketclient/socket_client_errors.h"
+#include "testing/expected_outcome.h"
 #include "testing/loopback_content_server.h"
 #include "testing/scratch_directory.h"
 #include "testing/scripted_http_server.h"
@@ -26,15 +28,9 @@ using testing_support::ScriptedReply;
 using testing_support::ScriptedTransport;
 
 constexpr TimeInterval kTimeout = 5'000'000;
-using Check = std::function<void(const std::function<void()>&)>;
-
-template <typename Exception>
-Check Throws() {
-    return [](const std::function<void()>& run) { EXPECT_THROW(run(), Exception); };
-}
-Check Succeeds() {
-    return [](const std::function<void()>& run) { EXPECT_NO_THROW(run()); };
-}
+using Check = testing_support::ExpectedOutcome;
+using testing_support::ExpectSuccess;
+using testing_support::ExpectThrow;
 
 std::string Local(std::uint16_t port, std::string_view path, std::string_view scheme = "http") {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + std::string(path);
@@ -60,20 +56,26 @@ protected:
     HttpConnectionSettings settings_;
 };
 
-TEST_F(SocketClientTest, RefusesURLsItCannotRequest) {
+TEST_F(SocketClientTest, FailsBeforeAnyResponse) {
     struct Case {
         const char* name;
         std::string url;
         Check check;
     };
+    const std::uint16_t closedPort = [] {
+        ScriptedHttpServer gone({{""}});
+        return gone.Port();
+    }();
     const Case cases[] = {
-        {"other scheme", "ftp://127.0.0.1/x", Throws<Http_err_PROTOCOL>()},
-        {"no scheme", "127.0.0.1/x", Throws<Http_err_PROTOCOL>()},
-        {"port above 65535", "http://127.0.0.1:70000/x", Throws<Http_err_BAD_URL>()},
-        {"port at the 32-bit limit", "http://127.0.0.1:4294967295/x", Throws<Http_err_BAD_URL>()},
-        {"empty host", "http:///x", Throws<Http_err_BAD_SERVERNAME>()},
+        {"nobody listening", Local(closedPort, "/x"), ExpectThrow<Http_err_SOCKET_CONNECT>()},
+        {"other scheme", "ftp://127.0.0.1/x", ExpectThrow<Http_err_PROTOCOL>()},
+        {"no scheme", "127.0.0.1/x", ExpectThrow<Http_err_PROTOCOL>()},
+        {"port above 65535", "http://127.0.0.1:70000/x", ExpectThrow<Http_err_BAD_URL>()},
+        {"port at the 32-bit limit", "http://127.0.0.1:4294967295/x",
+         ExpectThrow<Http_err_BAD_URL>()},
+        {"empty host", "http:///x", ExpectThrow<Http_err_BAD_SERVERNAME>()},
         {"byte above 127 in the target", "http://127.0.0.1:1/a?\xC3\xA9",
-         Throws<URLPathNonAscii>()},
+         ExpectThrow<URLPathNonAscii>()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -119,47 +121,47 @@ TEST_F(SocketClientTest, HandsTheResponseToTheHandler) {
          {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ReplyEnd::KeepOpen},
          "status 200, length 0, head, done, start, finish",
          "",
-         Succeeds()},
+         ExpectSuccess()},
         {"no length ends with the connection",
          {"HTTP/1.0 200 OK\r\n\r\nabcdef"},
          "status 200, head, done, start, body 6, finish",
          "abcdef",
-         Succeeds()},
+         ExpectSuccess()},
         {"bytes beyond the length are dropped",
          {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"},
          "status 200, length 3, head, done, start, body 3, finish",
          "abc",
-         Succeeds()},
+         ExpectSuccess()},
         {"other statuses reach the handler",
          {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"},
          "status 404, length 4, head, done, start, body 4, finish",
          "gone",
-         Succeeds()},
+         ExpectSuccess()},
         {"close before the head is complete",
          {"HTTP/1.0 200 OK\r\nContent-Le"},
          "start, finish",
          "",
-         Succeeds()},
+         ExpectSuccess()},
         {"close before the length arrived",
          {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
          "status 200, length 10, head, done, start",
          "abc",
-         Throws<Http_err_SHORT_RESPONSE>()},
+         ExpectThrow<Http_err_SHORT_RESPONSE>()},
         {"chunked 200",
          {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
          "status 200, head, done",
          "",
-         Throws<Http_err_CHUNKED_TRANSFER>()},
+         ExpectThrow<Http_err_CHUNKED_TRANSFER>()},
         {"head beyond 64 KiB",
          {"HTTP/1.0 200 OK\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n"},
          "",
          "",
-         Throws<Http_err_SOCKET_RECEIVE>()},
+         ExpectThrow<Http_err_SOCKET_RECEIVE>()},
         {"401 without an answer",
          {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Bearer\r\nContent-Length: 0\r\n\r\n"},
          "",
          "",
-         Throws<Http_err_AuthenticationFailed>()},
+         ExpectThrow<Http_err_AuthenticationFailed>()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -190,8 +192,8 @@ TEST_F(SocketClientTest, SilentServersEndInATimeOutOrAStopRequest) {
         Check check;
     };
     const Case cases[] = {
-        {"time-out", 300'000, false, Throws<Http_err_SOCKET_RECEIVE>()},
-        {"stop request", 60'000'000, true, Throws<StopRequest>()},
+        {"time-out", 300'000, false, ExpectThrow<Http_err_SOCKET_RECEIVE>()},
+        {"stop request", 60'000'000, true, ExpectThrow<StopRequest>()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -295,14 +297,14 @@ TEST_F(SocketClientProxyTest, ProxyAnswersThatEndTheRequest) {
          "https://localhost/x",
          {"HTTP/1.0 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"},
          "CONNECT localhost:443 HTTP/1.0",
-         Throws<Http_err_PROXY_CONNECT>()},
+         ExpectThrow<Http_err_PROXY_CONNECT>()},
         {"unanswerable 407 with a chunked body, drained without waiting",
          "http://localhost/x",
          {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Bearer\r\n"
           "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
           ReplyEnd::KeepOpen},
          "GET http://localhost/x HTTP/1.0",
-         Throws<Http_err_AuthenticationFailed>()},
+         ExpectThrow<Http_err_AuthenticationFailed>()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -318,6 +320,8 @@ TEST_F(SocketClientProxyTest, ProxyAnswersThatEndTheRequest) {
     }
 }
 
+enum class CAFileChoice { None, TestCA, Missing };
+
 // A test CA, written to a CA file, that issues server certificates.
 class TlsFixture {
 public:
@@ -327,14 +331,20 @@ public:
         testing_support::WriteCertificatePEMFile(caFile_, authority_.certificate.get());
     }
 
-    testing_support::TlsIdentity Identity(std::vector<std::string> dnsNames,
-                                          std::vector<std::string> ipAddresses) const {
+    // One certificate per set of names, made on first use: key generation is slow.
+    const testing_support::TlsIdentity& Identity(std::vector<std::string> dnsNames,
+                                                 std::vector<std::string> ipAddresses) {
+        std::string key;
+        for (const std::string& name : dnsNames) key += "dns:" + name + ";";
+        for (const std::string& address : ipAddresses) key += "ip:" + address + ";";
+        auto found = identities_.find(key);
+        if (found != identities_.end()) return found->second;
         testing_support::TestCertificate server = testing_support::IssueTestCertificate(
             authority_, {.commonName = "server",
                          .dnsNames = std::move(dnsNames),
                          .ipAddresses = std::move(ipAddresses)});
-        return {testing_support::CertificatePEM(server.certificate.get()),
-                testing_support::PrivateKeyPEM(server.key.get())};
+        return identities_[key] = {testing_support::CertificatePEM(server.certificate.get()),
+                                   testing_support::PrivateKeyPEM(server.key.get())};
     }
     const std::string& CAFile() const { return caFile_; }
 
@@ -342,6 +352,7 @@ private:
     testing_support::ScratchDirectory scratch_;
     testing_support::TestCertificate authority_;
     std::string caFile_;
+    std::map<std::string, testing_support::TlsIdentity> identities_;
 };
 
 TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
@@ -351,7 +362,7 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
         std::vector<std::string> ipAddresses;
         std::string scheme;
         std::string host;
-        bool trustCA;
+        CAFileChoice caFile;
         CertificateHandling handling;
         Check check;
     };
@@ -361,76 +372,111 @@ TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
-         Succeeds()},
+         ExpectSuccess()},
         {"host name in the certificate",
          {"localhost"},
          {},
          "https",
          "localhost",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
-         Succeeds()},
+         ExpectSuccess()},
         {"scheme in capitals",
          {},
          {"127.0.0.1"},
          "HTTPS",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
-         Succeeds()},
+         ExpectSuccess()},
         {"plain handling still verifies",
          {},
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Plain,
-         Succeeds()},
+         ExpectSuccess()},
         {"certificate for another host name",
          {"other.test"},
          {},
          "https",
          "localhost",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
-         Throws<Http_err_SSL3>()},
+         ExpectThrow<Http_err_SSL3>()},
         {"certificate for another address",
          {},
          {"127.0.0.2"},
          "https",
          "127.0.0.1",
-         true,
+         CAFileChoice::TestCA,
          CertificateHandling::Full,
-         Throws<Http_err_SSL3>()},
+         ExpectThrow<Http_err_SSL3>()},
         {"no CA file trusts nobody",
          {},
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         false,
+         CAFileChoice::None,
          CertificateHandling::Full,
-         Throws<Http_err_SSL3>()},
+         ExpectThrow<Http_err_SSL3>()},
+        {"CA file that cannot be read",
+         {},
+         {"127.0.0.1"},
+         "https",
+         "127.0.0.1",
+         CAFileChoice::Missing,
+         CertificateHandling::Full,
+         ExpectThrow<Http_err_SSL1>()},
         {"no CA file, plain handling",
          {},
          {"127.0.0.1"},
          "https",
          "127.0.0.1",
-         false,
+         CAFileChoice::None,
          CertificateHandling::Plain,
-         Throws<Http_err_SSL3>()},
+         ExpectThrow<Http_err_SSL3>()},
     };
     TlsFixture tls;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         testing_support::LoopbackContentServer server(tls.Identity(row.dnsNames, row.ipAddresses));
         server.ServeBytes("/f", "secret");
-        SetSocketClientCAFile(row.trustCA ? tls.CAFile() : "");
+        SetSocketClientCAFile(row.caFile == CAFileChoice::TestCA    ? tls.CAFile()
+                              : row.caFile == CAFileChoice::Missing ? tls.CAFile() + ".missing"
+                                                                    : "");
         RecordingHttpHandler handler(
             row.scheme + "://" + row.host + ":" + std::to_string(server.Port()) + "/f", "");
         row.check([&] { Fetch(handler, kTimeout, row.handling); });
         EXPECT_EQ(handler.body, handler.StatusCode() == 200 ? "secret" : "");
+    }
+}
+
+TEST_F(SocketClientTest, SendsTheHostNameAsSNI) {
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string serverName;
+    };
+    const Case cases[] = {
+        {"host name", "localhost", "localhost"},
+        {"IP address, which SNI cannot carry", "127.0.0.1", ""},
+    };
+    TlsFixture tls;
+    SetSocketClientCAFile(tls.CAFile());
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}},
+                                  ScriptedTransport::TLS,
+                                  tls.Identity({"localhost"}, {"127.0.0.1"}));
+        RecordingHttpHandler handler(
+            "https://" + row.host + ":" + std::to_string(server.Port()) + "/f", "");
+        Fetch(handler);
+        EXPECT_EQ(handler.body, "ok");
+        EXPECT_EQ(server.ServerNames(), std::vector<std::string>{row.serverName});
     }
 }
 

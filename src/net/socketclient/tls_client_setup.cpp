@@ -8,6 +8,7 @@
 
 #include "crypto/tls/tls_cipher_list.h"
 #include "net/handlers/http_handler.h"
+#include "net/socketclient/client_certificate_mode.h"
 #include "net/socketclient/socket_client_ca_file.h"
 #include "net/socketclient/socket_client_errors.h"
 
@@ -17,6 +18,11 @@ bool IsIPAddressText(const std::string& host) {
     unsigned char address[sizeof(in6_addr)];
     return inet_pton(AF_INET, host.c_str(), address) == 1 ||
            inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+bool UsesClientCertificates(const HttpConnectionSettings& settings, CertificateHandling handling) {
+    return handling == CertificateHandling::Full &&
+           settings.clientCredentials.IsClientCertificateMode();
 }
 
 // Expects the server's name on the connection: an IP address as such, a host name also
@@ -30,7 +36,8 @@ bool ExpectServerName(SSL* ssl, const std::string& host) {
 
 }  // namespace
 
-TlsContextHolder MakeClientTLSContext(HttpConnectionSettings&, CertificateHandling) {
+TlsContextHolder MakeClientTLSContext(HttpConnectionSettings& settings,
+                                      CertificateHandling handling) {
     TlsContextHolder context(SSL_CTX_new(TLS_client_method()));
     const std::string ciphers = GetTLSCipherList();
     const std::string caFile = GetSocketClientCAFile();
@@ -43,11 +50,13 @@ TlsContextHolder MakeClientTLSContext(HttpConnectionSettings&, CertificateHandli
     }
     SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+    if (UsesClientCertificates(settings, handling))
+        EnableClientCertificateMode(context.get(), settings.clientCredentials);
     return context;
 }
 
 TlsConnectionHolder ConnectTLS(SSL_CTX* context, int socket, std::string_view host,
-                               HttpConnectionSettings&, CertificateHandling,
+                               HttpConnectionSettings& settings, CertificateHandling handling,
                                HttpHandlerBase& handler) {
     TlsConnectionHolder ssl(SSL_new(context));
     if (!ssl) {
@@ -56,7 +65,9 @@ TlsConnectionHolder ConnectTLS(SSL_CTX* context, int socket, std::string_view ho
         throw Http_err_SSL2();
     }
     const std::string hostText(host);
-    if (!ExpectServerName(ssl.get(), hostText) || SSL_set_fd(ssl.get(), socket) != 1) {
+    if (!ExpectServerName(ssl.get(), hostText) || SSL_set_fd(ssl.get(), socket) != 1 ||
+        (UsesClientCertificates(settings, handling) &&
+         !AttachClientCredentials(ssl.get(), settings.clientCredentials))) {
         ERR_clear_error();
         handler.CheckInterrupt();
         throw Http_err_SSL2();
