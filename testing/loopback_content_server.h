@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testing/content_routes.h"
+#include "testing/digest_auth_route.h"
 #include "testing/recorded_request.h"
 
 namespace testing_support {
@@ -73,6 +74,9 @@ public:
     // 200 "message/http" whose body is the request as received: the request line, the
     // header fields in order, a blank line and the request body.
     void ServeEcho(std::string path);
+    // Behind Digest authentication (digest_auth_route.h): 401 with the challenge until a
+    // request answers it, then 200 with the body.
+    void ServeDigestProtected(std::string path, DigestProtection protection, std::string body);
 
     // A copy of every request recorded so far, in the order they were read.
     std::vector<RecordedRequest> Requests() const;

@@ -25,11 +25,11 @@ struct ChallengeInput {
 };
 
 struct AuthenticationCredentials {
-    std::string_view proxyUser;
-    std::string_view proxyPassword;
-    std::string_view proxyDomain;
-    std::string_view serverUser;
-    std::string_view serverPassword;
+    std::string_view proxyUser{};
+    std::string_view proxyPassword{};
+    std::string_view proxyDomain{};
+    std::string_view serverUser{};
+    std::string_view serverPassword{};
     BasicAuthentication basic = BasicAuthentication::Allowed;
 };
 
