@@ -1,0 +1,17 @@
+#include "net/auth/challenge_text.h"
+
+#include "foundation/text/ascii_case.h"
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept {
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view CutAtLineEnd(std::string_view text) noexcept {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+std::string_view StripOneQuotePair(std::string_view text) noexcept {
+    if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+    return text;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Small text steps shared by the challenge walk and the Digest answer. Stateless.
+
+#include <string_view>
+
+// Whether text begins with prefix, ignoring ASCII case.
+[[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept;
+// The text before its first CR or LF.
+[[nodiscard]] std::string_view CutAtLineEnd(std::string_view text) noexcept;
+// The text without one leading and one trailing double quote, where present.
+[[nodiscard]] std::string_view StripOneQuotePair(std::string_view text) noexcept;
