@@ -18,6 +18,7 @@
 
 #include "testing/content_routes.h"
 #include "testing/digest_auth_route.h"
+#include "testing/range_route.h"
 #include "testing/recorded_request.h"
 
 namespace testing_support {
@@ -71,6 +72,8 @@ public:
     // Both throw std::invalid_argument unless fewer bytes are sent than declared.
     void ServeCloseEarly(std::string path, std::uint64_t declaredLength,
                          std::uint64_t sentBeforeClose, ResponseOptions options = {});
+    // The body with range requests answered (range_route.h).
+    void ServeRanges(std::string path, std::string body, RangeRouteOptions options = {});
     // 200 "message/http" whose body is the request as received: the request line, the
     // header fields in order, a blank line and the request body.
     void ServeEcho(std::string path);
