@@ -1,11 +1,10 @@
 #pragma once
-// BuildDetachedSignature: the detached PKCS#7 signed data of one content. One private key
-// signs for every signer certificate, with each of its digest algorithms: one signer info
-// per (certificate, digest) pair, in signer order and ascending NID within a signer. Each
-// signer info signs contentType, signingTime, messageDigest, the intended site (when not
-// empty) and one multiple-signatures attribute per sibling of the same certificate. Nothing is
-// returned on failure: every failing call throws its OpenSSLError subclass. Stateless; any thread
-// after InitializeCrypto.
+// BuildDetachedSignature: the detached PKCS#7 signed data of one content, signed by one
+// private key for every signer certificate with each of its digests: one signer info per
+// (certificate, digest), in signer order and ascending NID, each binding its siblings of
+// the same certificate with multiple-signatures attributes. Nothing is returned on
+// failure: each failing call throws its OpenSSLError subclass. Any thread after
+// InitializeCrypto.
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -30,10 +29,11 @@ struct SignerSpec {
 
 enum class SignerCertificates { Include, Omit };
 
-// The content is signed as given (canonical line breaks are the caller's). Throws
-// SigningCertificateWithoutPublicKey before anything is built, NewDigestBIOFailed for a
-// digest other than the six known ones, CertificateDoesNotMatchPrivateKey and the
-// failures of the PKCS#7 and attribute calls.
+// Each signer info signs contentType, signingTime, messageDigest and, when not empty,
+// the intended site. The content is signed as given (canonical line breaks are the
+// caller's). Throws SigningCertificateWithoutPublicKey before anything is built,
+// NewDigestBIOFailed for a digest other than the six known ones,
+// CertificateDoesNotMatchPrivateKey and the failures of the PKCS#7 and attribute calls.
 [[nodiscard]] AutoPKCS7 BuildDetachedSignature(std::string_view content,
                                                const std::vector<SignerSpec>& signers,
                                                EVP_PKEY* key,

@@ -5,6 +5,7 @@
 #include "crypto/digests/random_bytes.h"
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/holders/bio_holders.h"
+#include "crypto/startup/crypto_startup.h"
 #include "data/mime/line_flattener.h"
 #include "data/mime/line_maker.h"
 #include "data/pipeline/data_appenders.h"
@@ -72,6 +73,7 @@ NamedText MakeMultipartSignedMessage(const NamedText& content,
                                      const STACK_OF(X509) * extraCertificates,
                                      std::string_view intendedSite,
                                      SignerCertificates certificates) {
+    RequireOpenSSLInitialized();
     const std::string canonical = CanonicalLineBreaks(content.view());
     const AutoPKCS7 signature = BuildDetachedSignature(canonical, signers, key, extraCertificates,
                                                        intendedSite, certificates);

@@ -1,11 +1,9 @@
 #pragma once
 // MakeMultipartSignedMessage: an S/MIME multipart/signed message of the content with a
 // detached PKCS#7 signature (detached_signature_builder.h). The content's bytes are signed
-// as they are, not transcoded, but with every line break made CR LF (a last line without
-// a break keeps none); the message carries that canonical form and the content's encoding
-// label. micalg names SHA1 and SHA256 when signed with them; the boundary is 16 random
-// bytes in upper-case hexadecimal after "----". Throws what BuildDetachedSignature throws,
-// RAND_bytesFailed, NewBIOFailed and WritePKCS7Failed. Any thread after InitializeCrypto.
+// untranscoded, but with every line break made CR LF, and the message carries that form
+// under the content's encoding label. Throws OpenSSLNotInitialized before InitializeCrypto,
+// what BuildDetachedSignature throws, RAND_bytesFailed, NewBIOFailed and WritePKCS7Failed.
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -18,6 +16,8 @@
 #include "crypto/signatures/detached_signature_builder.h"
 #include "foundation/text/iana_named_text_encoding.h"
 
+// micalg names SHA1 and SHA256 when signed with them; the boundary is 16 random bytes in
+// upper-case hexadecimal after "----".
 [[nodiscard]] NamedText MakeMultipartSignedMessage(const NamedText& content,
                                                    const std::vector<SignerSpec>& signers,
                                                    EVP_PKEY* key,

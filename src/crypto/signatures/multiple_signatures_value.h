@@ -1,11 +1,8 @@
 #pragma once
 // The value of the multiple-signatures signed attribute, which binds a signer info to a
 // sibling of the same signature: the sibling's body digest and signature algorithms and
-// the hash of its signed attributes (without their multiple-signatures attributes), the
-// hash kept as lower-case hexadecimal text. Wire form, all lengths definite:
-//   SEQUENCE { AlgorithmIdentifier body digest, AlgorithmIdentifier signature,
-//              OCTET STRING containing SEQUENCE { AlgorithmIdentifier hash, OCTET STRING hash } }
-// carried as the one OCTET STRING value of the attribute. Stateless; any thread.
+// the hash of its signed attributes (without their multiple-signatures attributes), kept
+// as lower-case hexadecimal text. Stateless; any thread.
 
 #include <string>
 #include <string_view>
@@ -19,6 +16,9 @@ struct MultipleSignaturesValue {
     std::string signedAttributesHash;
 };
 
+// Wire form, all lengths definite, carried as the one OCTET STRING value of the attribute:
+//   SEQUENCE { AlgorithmIdentifier body digest, AlgorithmIdentifier signature,
+//              OCTET STRING containing SEQUENCE { AlgorithmIdentifier hash, OCTET STRING hash } }
 // The DER of the value; NewPKCS7MultipleSignaturesAttributeFailed for an algorithm without
 // an object identifier.
 [[nodiscard]] std::string EncodeMultipleSignaturesValue(const MultipleSignaturesValue& value);

@@ -1,12 +1,8 @@
 #pragma once
-// SignedContentVerifier: the crypto side of the MIME walk's signed-content seam
-// (data/multipart/signed_message_splitter.h), so that a walk verifies multipart/signed
-// bodies as they stream by. A body's signed part is digested with the algorithms its
-// micalg names; each signature part is parsed into the checker, which then verifies its
-// signatures and authorises the verified signers with the policy. A walk may hold several
-// signed bodies: the next one throws the previous one's refusal before it clears the
-// checker, so no body is passed over unchecked. After the walk the owner calls
-// RequireAuthorizedSignature, which judges the last body and ends the walk. The checker and the
+// SignedContentVerifier: the crypto side of the MIME walk's signed-content seam, so that a
+// walk verifies each multipart/signed body as it streams by: its signed part is digested
+// with the micalg algorithms, and each signature part is parsed into the checker, which
+// then verifies and authorises (with the policy) the body's signers. The checker and the
 // policy are not owned and must outlive the verifier; one walk at a time, on one thread.
 
 #include "crypto/signatures/digest_chain.h"
@@ -21,13 +17,15 @@ public:
     SignedContentVerifier(const SignedContentVerifier&) = delete;
     SignedContentVerifier& operator=(const SignedContentVerifier&) = delete;
 
-    // Throws the previous body's refusal (as RequireAuthorizedSignature does).
+    // A walk may hold several signed bodies: the next one throws the previous one's refusal
+    // (as RequireAuthorizedSignature does) before it clears the checker, so that no body is
+    // passed over unchecked.
     DataReceiver& DigestReceiverFor(const ContentTypeReceiver& container) override;
     LineReceiver& SignatureReceiver() override { return signaturePart_; }
 
-    // Returns when the last signed body has an authorised signer; throws
-    // NoVerifiedSignature when the walk met no signed body or no signer verified, else
-    // NoAuthorizedSignature with the reason of the last rejection.
+    // Called after the walk; it also ends the walk. Returns when the last signed body has
+    // an authorised signer; throws NoVerifiedSignature when the walk met no signed body or
+    // no signer verified, else NoAuthorizedSignature with the reason of the last rejection.
     void RequireAuthorizedSignature();
 
 private:
