@@ -9,6 +9,7 @@
 #include "crypto/extensions/custom_objects.h"
 #include "crypto/masthead/masthead_header_set_maker.h"
 #include "crypto/masthead/masthead_signature_policy.h"
+#include "crypto/names/equivalent_names.h"
 #include "crypto/publisher/built_in_certificates.h"
 #include "crypto/signatures/signature_errors.h"
 #include "crypto/signatures/signed_message_maker.h"
@@ -104,7 +105,13 @@ void Feed(SignatureChecker& checker, testing_support::LineBytes& content, std::s
 
 class FileListSignaturePolicyTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
+    static void SetUpTestSuite() {
+        InitializeCrypto(CryptoMode::Normal);
+        // Chain verification builds the process-wide equivalent pairs; the shared folder
+        // keeps them what every test of the binary expects.
+        InitEquivalentCertificatePairs(FileLocation(
+            testing_support::SharedReferenceFolder(kEquivalentCertificatesFileName).string()));
+    }
     void SetUp() override {
         testing_support::WriteBuiltInCertificates(program_.Path(), Pki().authority);
         SetBuiltInCertificateFolder(FileLocation((program_.Path() / "Reference").string()));
