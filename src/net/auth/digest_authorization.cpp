@@ -1,6 +1,6 @@
 #include "net/auth/digest_authorization.h"
 
-#include <cstring>
+#include <initializer_list>
 
 #include "crypto/digests/digest_registry.h"
 #include "crypto/digests/hash_receiver.h"
