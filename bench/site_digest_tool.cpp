@@ -14,6 +14,7 @@
 #include "data/directories/file_loop.h"
 #include "data/mime/message_part_maker.h"
 #include "data/multipart/message_splitter_factories.h"
+#include "foundation/charset/process_encodings.h"
 #include "foundation/pipeline/pipeline_operations.h"
 #include "model/digest/description_fields.h"
 #include "model/digest/site_digest_reader.h"
@@ -129,6 +130,8 @@ double Seconds(auto&& run) {
 }
 
 int Read(const std::string& folder) {
+    // As the tool starts up on this platform: the ANSI code page is UTF-8.
+    SetProcessEncodings("UTF-8");
     const FileLocation site(folder);
     std::uint64_t bytes = 0;
     long leaves = 0;

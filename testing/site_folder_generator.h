@@ -64,13 +64,13 @@ void WriteSiteFile(const std::string& folder, std::string_view name, std::string
 // Every digest but the nested one carries relevance "true", so that every Mendule has
 // targeting.
 // "plain.mnd": a digest with Mendules 1 and 2, a Mendule without an ID (subject "No id
-// here"), one of unknown type (ID 3) and Mendule 4 ("Broken settings") whose
-// "ActionSettings" XML is not well formed;
+// here"), one of unknown type (ID 3), Mendule 4 ("Broken settings") whose
+// "ActionSettings" XML is not well formed, and Mendule 5 after it;
 // "nested.MND": a digest inside a digest, Mendule 10 inside with parent relevances
 // "outer" then "inner" and child period "01:00:00" innermost;
 // "related.mnd": Mendule 20 with two actions "action1" and "action2" (lines "line 1",
-// "line 2" each), and
-// Mendule 21 whose marked description has three links: "http://example.com/first",
+// "line 2" each), and Mendule 21 whose marked description has three links:
+// "http://example.com/first",
 // "cid:fix%201" (its action part, Content-ID "fix 1", script "run fix") and
 // "http://example.com/third";
 // "signed.mnd": a signed digest with a junk signature holding Mendule 30;

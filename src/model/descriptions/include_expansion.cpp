@@ -22,7 +22,7 @@ IncludeTooDeepError::IncludeTooDeepError(std::string_view path)
 IncludesTooLargeError::IncludesTooLargeError(std::string_view path)
     : ExceptionPL(UTF8Message{
           FormatText(LiteralFormatText("Include file {path} makes the description larger than "
-                                       "32 MB or 4096 include files.")
+                                       "32 MB or 1024 include files.")
                          .Append(path))
               .view()}) {}
 

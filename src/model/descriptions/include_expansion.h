@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxIncludeDepth = 16;
 // Bounds on what one body's includes may bring in, so that a fan-out of includes (each
 // file naming the next several times) cannot exhaust memory or time.
 inline constexpr std::size_t kMaxExpandedIncludeBytes = std::size_t{32} << 20;
-inline constexpr std::size_t kMaxIncludeReads = 4096;
+inline constexpr std::size_t kMaxIncludeReads = 1024;
 
 // "Include file {path} includes itself."
 class IncludeLoopError : public ExceptionPL {
@@ -31,7 +31,7 @@ public:
     explicit IncludeTooDeepError(std::string_view path);
 };
 
-// "Include file {path} makes the description larger than 32 MB or 4096 include files."
+// "Include file {path} makes the description larger than 32 MB or 1024 include files."
 class IncludesTooLargeError : public ExceptionPL {
 public:
     explicit IncludesTooLargeError(std::string_view path);

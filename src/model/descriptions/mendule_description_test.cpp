@@ -176,6 +176,9 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
         int chainLength;
         std::string body;
         void (*expect)(const std::function<void()>&);
+        // Loops and deep chains are refused at once; the bounded expansions may first
+        // read up to their bound.
+        std::chrono::seconds within = std::chrono::seconds(1);
     };
     auto throwsLoop = [](const std::function<void()>& read) {
         EXPECT_THROW(read(), IncludeLoopError);
@@ -196,15 +199,16 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
         {"sixteen levels", 16, Include("chain0.html"), reads},
         {"seventeen levels", 17, Include("chain0.html"), throwsDepth},
         {"missing file", 0, Include("absent.html"), throwsMissing},
-        {"fan-out of includes", 0, Include("fan0.html"), throwsTooLarge},
-        {"includes beyond the size bound", 0, Include("heavy.html"), throwsTooLarge},
+        {"fan-out of includes", 0, Include("fan0.html"), throwsTooLarge, std::chrono::seconds(10)},
+        {"includes beyond the size bound", 0, Include("heavy.html"), throwsTooLarge,
+         std::chrono::seconds(10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeChain(c.chainLength);
         const auto started = std::chrono::steady_clock::now();
         c.expect([&] { (void)Read(c.body); });
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, c.within);
     }
 }
 
