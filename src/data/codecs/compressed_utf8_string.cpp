@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "data/codecs/zlib_filter.h"
-#include "data/pipeline/data_appenders.h"
 #include "foundation/log/requirement.h"
 
 struct CompressedUTF8String::Buffer {
@@ -68,17 +68,43 @@ private:
     const Buffer* buffer_;
 };
 
+// One deflate stream per thread, reset between texts: setting a stream up costs far more
+// than compressing the short texts most values hold. The output buffer is kept too.
+class ThreadDeflater {
+public:
+    ThreadDeflater() {
+        const int status = deflateInit(&stream_, Z_DEFAULT_COMPRESSION);
+        if (status != Z_OK) throw ZlibInitError(zError(status));
+    }
+    ~ThreadDeflater() { deflateEnd(&stream_); }
+    ThreadDeflater(const ThreadDeflater&) = delete;
+    ThreadDeflater& operator=(const ThreadDeflater&) = delete;
+
+    // The zlib form of the bytes, valid until the next call on this thread.
+    std::string_view Deflate(const char* data, std::uint32_t size) {
+        deflateReset(&stream_);
+        output_.resize(deflateBound(&stream_, size));
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream_.avail_in = size;
+        stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
+        stream_.avail_out = static_cast<uInt>(output_.size());
+        const int status = deflate(&stream_, Z_FINISH);
+        if (status != Z_STREAM_END)
+            throw ZlibError(stream_.msg != nullptr ? stream_.msg : zError(status));
+        return std::string_view(output_.data(), stream_.total_out);
+    }
+
+private:
+    z_stream stream_{};
+    std::vector<char> output_;
+};
+
 // Replaces the plain data by their zlib form when that is smaller.
 void Compress(Buffer& buffer) {
     LockedBuffer locked(&buffer);
     if (buffer.uncompressedSize != 0 || buffer.storedSize == 0) return;
-    std::vector<char> compressed;
-    VectorAppender appender(compressed);
-    ZlibCompressingDataMaker maker;
-    maker.SetReceiver(&appender);
-    maker.Start();
-    maker.Receive(buffer.data.get(), buffer.data.get() + buffer.storedSize);
-    maker.Finish();
+    thread_local ThreadDeflater deflater;
+    const std::string_view compressed = deflater.Deflate(buffer.data.get(), buffer.storedSize);
     if (compressed.size() >= buffer.storedSize) return;
     auto data = std::make_unique<char[]>(compressed.size());
     std::copy(compressed.begin(), compressed.end(), data.get());
