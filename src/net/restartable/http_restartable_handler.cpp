@@ -33,6 +33,14 @@ void TouchQuietly(const FileLocation& location) noexcept {
     }
 }
 
+void CloseQuietly(WindowsPlatform::FileReadingPath& file) noexcept {
+    try {
+        file.Close();
+    } catch (const std::exception&) {
+        // The descriptor is released either way.
+    }
+}
+
 void WriteField(MessageReceiver& headers, std::string_view name, std::string_view value) {
     WriteHeaderFieldAt(headers, 0, name, value, 0);
 }
@@ -42,7 +50,7 @@ void WriteField(MessageReceiver& headers, std::string_view name, std::string_vie
 HttpRestartableHandler::HttpRestartableHandler(std::vector<std::uint64_t> reclaimableJobs)
     : reclaimableJobs_(std::move(reclaimableJobs)) {}
 
-HttpRestartableHandler::~HttpRestartableHandler() = default;
+HttpRestartableHandler::~HttpRestartableHandler() { CloseFiles(); }
 
 void HttpRestartableHandler::Setup(const DownloadItem& item, std::string_view url,
                                    const FileLocation& jobFolder, std::string_view fileName,
@@ -98,9 +106,16 @@ bool HttpRestartableHandler::PrepareResume() {
     return true;
 }
 
-void HttpRestartableHandler::CloseFiles() {
-    hashFileHandle_.Close();
-    temporaryFileHandle_.Close();
+void HttpRestartableHandler::CloseFiles() noexcept {
+    if (hashFileHandle_.IsOpen() && temporaryFileHandle_.IsOpen()) {
+        try {
+            writer_.Flush();
+        } catch (const std::exception&) {
+            // The digests went out after the body, so both files still agree.
+        }
+    }
+    CloseQuietly(hashFileHandle_);
+    CloseQuietly(temporaryFileHandle_);
 }
 
 void HttpRestartableHandler::AddRequestHeaders(MessageReceiver& headers) {
@@ -185,9 +200,7 @@ void HttpRestartableHandler::StartBody() {
         hashFileHandle_.OpenAlways(hashFile_);
         temporaryFileHandle_.OpenAlways(temporaryFile_);
     }
-    hashWriter_.Reset(hashFileHandle_, HashFileOffsetOf(resumeOffset_));
-    temporaryWriter_.Reset(temporaryFileHandle_, resumeOffset_);
-    blockHashes_.Start(resumeOffset_, hashWriter_);
+    writer_.Start(temporaryFileHandle_, hashFileHandle_, resumeOffset_);
 }
 
 void HttpRestartableHandler::ReceiveBody(const char* begin, const char* end) {
@@ -198,9 +211,8 @@ void HttpRestartableHandler::ReceiveBody(const char* begin, const char* end) {
         throw HttpRestartableSizeMismatch();
     }
     if (disk_.checking == DiskChecking::On) CheckDiskSpace(count);
-    temporaryWriter_.Write(begin, end);
+    writer_.Write(begin, end);
     resumeOffset_ += count;
-    blockHashes_.Receive(begin, end);
 }
 
 void HttpRestartableHandler::CheckDiskSpace(std::uint64_t incoming) {
@@ -228,6 +240,7 @@ void HttpRestartableHandler::FinishBody() {
         CloseFiles();
         throw HttpRestartableBadContent();
     }
+    writer_.Flush();
     temporaryFileHandle_.Close();
     if (const auto size = ItemSize(); size && KindOf(temporaryFile_) == EntryKind::File &&
                                       FileItem(temporaryFile_).GetSize() != *size) {

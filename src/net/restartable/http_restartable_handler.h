@@ -17,11 +17,10 @@
 
 #include "data/directories/file_retry.h"
 #include "data/files/file_paths.h"
-#include "data/files/file_writer.h"
 #include "foundation/files/file_location.h"
 #include "net/downloads/download_item.h"
 #include "net/handlers/http_handler.h"
-#include "net/restartable/block_hash_recorder.h"
+#include "net/restartable/restart_file_writer.h"
 
 // "Corvane CVNGather " and the product's release version.
 inline constexpr std::string_view kRestartableUserAgent = "Corvane CVNGather 9.5.13.130";
@@ -61,7 +60,9 @@ public:
     [[nodiscard]] bool PrepareResume();
     [[nodiscard]] bool IsFinished() const { return finished_; }
     [[nodiscard]] std::uint64_t GetResumeOffset() const { return resumeOffset_; }
-    void CloseFiles();
+    // Writes what was received and closes both files; never throws (a failed write only
+    // shortens what the next attempt can resume).
+    void CloseFiles() noexcept;
 
     // Makes the next CheckInterrupt throw HttpHandlerCANCEL; the request stays set.
     void Cancel() { cancelRequested_ = true; }
@@ -101,10 +102,8 @@ private:
     FileLocation sizeRecordFile_;
     DownloadThrottling throttling_;
     WindowsPlatform::FileWritingPath hashFileHandle_;
-    FileWriter hashWriter_;
     WindowsPlatform::FileWritingPath temporaryFileHandle_;
-    FileWriter temporaryWriter_;
-    BlockHashRecorder blockHashes_;
+    RestartFileWriter writer_;
     DiskLimits disk_;
     std::uint64_t bytesReclaimed_ = 0;
     std::vector<std::uint64_t> reclaimableJobs_;
