@@ -1,5 +1,5 @@
 #pragma once
-// ChunkedBodyDrain: reads a chunked body and keeps nothing of it, fed in pieces of any
+// ChunkedBodyDrain: reads a chunked body and keeps nothing of it, fed in slices of any
 // size. Each chunk is a hexadecimal size token (ended by a blank or a line end, at most
 // 1,024 bytes), then the size plus four bytes (the two line ends) are skipped; size 0
 // ends the body. Throws ChunkSizeTooLong, and NotANumeral or NumeralTooLarge for a token

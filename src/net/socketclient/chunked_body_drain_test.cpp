@@ -10,10 +10,10 @@
 
 namespace {
 
-// Feeds pieces until the drain reports the end; answers whether it did.
-bool Drain(ChunkedBodyDrain& drain, const std::string& body, std::size_t piece) {
-    for (std::size_t at = 0; at < body.size(); at += piece) {
-        const std::size_t count = std::min(piece, body.size() - at);
+// Feeds slices until the drain reports the end; answers whether it did.
+bool Drain(ChunkedBodyDrain& drain, const std::string& body, std::size_t slice) {
+    for (std::size_t at = 0; at < body.size(); at += slice) {
+        const std::size_t count = std::min(slice, body.size() - at);
         if (drain.Feed(body.data() + at, body.data() + at + count)) return true;
     }
     return false;
@@ -32,10 +32,10 @@ TEST(ChunkedBodyDrainTest, EndsAtTheLastChunk) {
         {"cut in the data", "10\r\nshort", false},
     };
     for (const Case& row : cases) {
-        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-            SCOPED_TRACE(std::string(row.name) + ", piece " + std::to_string(piece));
+        for (std::size_t slice : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+            SCOPED_TRACE(std::string(row.name) + ", slice " + std::to_string(slice));
             ChunkedBodyDrain drain;
-            EXPECT_EQ(Drain(drain, row.body, piece), row.done);
+            EXPECT_EQ(Drain(drain, row.body, slice), row.done);
             EXPECT_EQ(drain.IsDone(), row.done);
         }
     }

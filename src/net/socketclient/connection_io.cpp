@@ -1,5 +1,6 @@
 #include "net/socketclient/connection_io.h"
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,16 +25,40 @@ int ClampToInt(std::size_t size) { return static_cast<int>(std::min<std::size_t>
 ConnectionIO::ConnectionIO(int socket, TimeInterval timeout, HttpHandlerBase& handler)
     : socket_(socket), timeout_(timeout > 0 ? timeout : kDefaultTimeout), handler_(handler) {}
 
-void ConnectionIO::WaitReadable() {
-    if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return;
+bool ConnectionIO::WaitFor(short events) {
     const std::int64_t deadline = GetHighResolutionMicroseconds() + timeout_;
     for (;;) {
-        pollfd entry{socket_, POLLIN, 0};
+        pollfd entry{socket_, events, 0};
         int ready = poll(&entry, 1, kPollSliceMilliseconds);
-        if (ready > 0) return;
-        if (ready < 0 && errno != EINTR) throw Http_err_SOCKET_RECEIVE();
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
         handler_.CheckInterrupt();
-        if (GetHighResolutionMicroseconds() >= deadline) throw Http_err_SOCKET_RECEIVE();
+        if (GetHighResolutionMicroseconds() >= deadline) return false;
+    }
+}
+
+void ConnectionIO::WaitReadable() {
+    if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return;
+    if (!WaitFor(POLLIN)) throw Http_err_SOCKET_RECEIVE();
+}
+
+bool ConnectionIO::Handshake(SSL* ssl) {
+    // The handshake runs on a non-blocking socket so that its waits are the client's own.
+    struct BlockingRestorer {
+        int socket;
+        int flags;
+        ~BlockingRestorer() { static_cast<void>(fcntl(socket, F_SETFL, flags)); }
+    };
+    const int flags = fcntl(socket_, F_GETFL);
+    if (flags < 0 || fcntl(socket_, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    const BlockingRestorer restorer{socket_, flags};
+    for (;;) {
+        const int result = SSL_connect(ssl);
+        if (result == 1) return true;
+        const int error = SSL_get_error(ssl, result);
+        if (result < 0 && error == SSL_ERROR_WANT_READ && WaitFor(POLLIN)) continue;
+        if (result < 0 && error == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT)) continue;
+        return false;
     }
 }
 

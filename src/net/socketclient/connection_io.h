@@ -20,6 +20,9 @@ class ConnectionIO {
 public:
     ConnectionIO(int socket, TimeInterval timeout, HttpHandlerBase& handler);
 
+    int Socket() const { return socket_; }
+    // Runs the TLS handshake, waiting as reads do; false when it fails or times out.
+    [[nodiscard]] bool Handshake(SSL* ssl);
     void AttachTLS(SSL* ssl) { ssl_ = ssl; }
     bool UsesTLS() const { return ssl_ != nullptr; }
 
@@ -31,6 +34,8 @@ public:
     void SendAvailable(ConstByteRange& bytes);
 
 private:
+    // Whether the socket became ready for the poll events within the time-out.
+    [[nodiscard]] bool WaitFor(short events);
     void WaitReadable();
 
     int socket_;

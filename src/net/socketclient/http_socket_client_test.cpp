@@ -43,6 +43,41 @@ std::string HeadFor(std::string_view requestLine, std::string_view host,
            "\r\nAccept: */*\r\nUser-Agent: Ferrio-Test\r\n\r\n";
 }
 
+enum class CAFileChoice { None, TestCA, Missing };
+
+// A test CA, written to a CA file, that issues server certificates.
+class TlsFixture {
+public:
+    TlsFixture()
+        : authority_(testing_support::MakeTestAuthority({.commonName = "Ferrio Test CA"})),
+          caFile_(scratch_.Join("ca.pem")) {
+        testing_support::WriteCertificatePEMFile(caFile_, authority_.certificate.get());
+    }
+
+    // One certificate per set of names, made on first use: key generation is slow.
+    const testing_support::TlsIdentity& Identity(std::vector<std::string> dnsNames,
+                                                 std::vector<std::string> ipAddresses) {
+        std::string key;
+        for (const std::string& name : dnsNames) key += "dns:" + name + ";";
+        for (const std::string& address : ipAddresses) key += "ip:" + address + ";";
+        auto found = identities_.find(key);
+        if (found != identities_.end()) return found->second;
+        testing_support::TestCertificate server = testing_support::IssueTestCertificate(
+            authority_, {.commonName = "server",
+                         .dnsNames = std::move(dnsNames),
+                         .ipAddresses = std::move(ipAddresses)});
+        return identities_[key] = {testing_support::CertificatePEM(server.certificate.get()),
+                                   testing_support::PrivateKeyPEM(server.key.get())};
+    }
+    const std::string& CAFile() const { return caFile_; }
+
+private:
+    testing_support::ScratchDirectory scratch_;
+    testing_support::TestCertificate authority_;
+    std::string caFile_;
+    std::map<std::string, testing_support::TlsIdentity> identities_;
+};
+
 class SocketClientTest : public testing::Test {
 protected:
     void SetUp() override { InitializeCrypto(CryptoMode::Normal); }
@@ -185,21 +220,30 @@ TEST_F(SocketClientTest, RecognisesNamesInAnyCaseAndHandsOverALowerCasedHead) {
 }
 
 TEST_F(SocketClientTest, SilentServersEndInATimeOutOrAStopRequest) {
+    // A plain server waits for a request head, so a TLS client stalls in its handshake.
     struct Case {
         const char* name;
+        const char* scheme;
         TimeInterval timeout;
         bool stopFromAnotherThread;
         Check check;
+        const char* body;
     };
     const Case cases[] = {
-        {"time-out", 300'000, false, ExpectThrow<Http_err_SOCKET_RECEIVE>()},
-        {"stop request", 60'000'000, true, ExpectThrow<StopRequest>()},
+        {"time-out in the body", "http", 300'000, false, ExpectThrow<Http_err_SOCKET_RECEIVE>(),
+         "abc"},
+        {"stop request in the body", "http", 60'000'000, true, ExpectThrow<StopRequest>(), "abc"},
+        {"time-out in the handshake", "https", 300'000, false, ExpectThrow<Http_err_SSL3>(), ""},
+        {"stop request in the handshake", "https", 60'000'000, true, ExpectThrow<StopRequest>(),
+         ""},
     };
+    TlsFixture tls;
+    SetSocketClientCAFile(tls.CAFile());
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         ScriptedHttpServer server(
             {{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nabc", ReplyEnd::Stall}});
-        RecordingHttpHandler handler(Local(server.Port(), "/f"), "");
+        RecordingHttpHandler handler(Local(server.Port(), "/f", row.scheme), "");
         std::thread stopper;
         if (row.stopFromAnotherThread)
             stopper = std::thread([&handler] {
@@ -210,7 +254,7 @@ TEST_F(SocketClientTest, SilentServersEndInATimeOutOrAStopRequest) {
         row.check([&] { Fetch(handler, row.timeout); });
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
         if (stopper.joinable()) stopper.join();
-        EXPECT_EQ(handler.body, "abc");
+        EXPECT_EQ(handler.body, row.body);
     }
 }
 
@@ -319,41 +363,6 @@ TEST_F(SocketClientProxyTest, ProxyAnswersThatEndTheRequest) {
         EXPECT_EQ(handler.Events(), "");
     }
 }
-
-enum class CAFileChoice { None, TestCA, Missing };
-
-// A test CA, written to a CA file, that issues server certificates.
-class TlsFixture {
-public:
-    TlsFixture()
-        : authority_(testing_support::MakeTestAuthority({.commonName = "Ferrio Test CA"})),
-          caFile_(scratch_.Join("ca.pem")) {
-        testing_support::WriteCertificatePEMFile(caFile_, authority_.certificate.get());
-    }
-
-    // One certificate per set of names, made on first use: key generation is slow.
-    const testing_support::TlsIdentity& Identity(std::vector<std::string> dnsNames,
-                                                 std::vector<std::string> ipAddresses) {
-        std::string key;
-        for (const std::string& name : dnsNames) key += "dns:" + name + ";";
-        for (const std::string& address : ipAddresses) key += "ip:" + address + ";";
-        auto found = identities_.find(key);
-        if (found != identities_.end()) return found->second;
-        testing_support::TestCertificate server = testing_support::IssueTestCertificate(
-            authority_, {.commonName = "server",
-                         .dnsNames = std::move(dnsNames),
-                         .ipAddresses = std::move(ipAddresses)});
-        return identities_[key] = {testing_support::CertificatePEM(server.certificate.get()),
-                                   testing_support::PrivateKeyPEM(server.key.get())};
-    }
-    const std::string& CAFile() const { return caFile_; }
-
-private:
-    testing_support::ScratchDirectory scratch_;
-    testing_support::TestCertificate authority_;
-    std::string caFile_;
-    std::map<std::string, testing_support::TlsIdentity> identities_;
-};
 
 TEST_F(SocketClientTest, VerifiesTheServerAndItsName) {
     struct Case {

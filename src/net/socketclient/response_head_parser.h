@@ -1,5 +1,5 @@
 #pragma once
-// ResponseHeadParser: reads the head of one HTTP response as it arrives, in pieces of
+// ResponseHeadParser: reads the head of one HTTP response as it arrives, in chunks of
 // any size. Lines end at CR or LF (the LF of a CR LF pair is skipped); an empty line ends
 // the head. It keeps the head text (lower-cased once complete), the status code, the
 // content length, chunked transfer encoding, a proxy's keep-alive and the server and

@@ -19,11 +19,11 @@ struct Expected {
     std::string proxyChallenges{};
 };
 
-// Feeds the text in pieces until the head is complete; returns the bytes taken.
-std::size_t FeedInPieces(ResponseHeadParser& parser, const std::string& text, std::size_t piece) {
+// Feeds the text in chunks until the head is complete; returns the bytes taken.
+std::size_t FeedInChunks(ResponseHeadParser& parser, const std::string& text, std::size_t chunk) {
     std::size_t taken = 0;
     while (taken < text.size() && !parser.IsComplete()) {
-        const std::size_t count = std::min(piece, text.size() - taken);
+        const std::size_t count = std::min(chunk, text.size() - taken);
         taken += parser.Feed(text.data() + taken, text.data() + taken + count);
     }
     return taken;
@@ -63,11 +63,11 @@ TEST(ResponseHeadParserTest, ReadsTheFieldsTheClientActsOn) {
         {"status without a number", "HTTP/1.0 OK\r\n\r\n", {0, false, 0}},
     };
     for (const Case& row : cases) {
-        for (std::size_t piece : testing_support::kChunkSizes) {
-            SCOPED_TRACE(std::string(row.name) + ", piece " + std::to_string(piece));
+        for (std::size_t chunk : testing_support::kChunkSizes) {
+            SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             ResponseHeadParser parser;
             const std::string text = row.head + "BODY";
-            const std::size_t taken = FeedInPieces(parser, text, piece);
+            const std::size_t taken = FeedInChunks(parser, text, chunk);
             ASSERT_TRUE(parser.IsComplete());
             const std::size_t lineFeed =
                 parser.FinalLineFeedLength(text.data() + taken, text.data() + text.size());
@@ -109,16 +109,16 @@ TEST(ResponseHeadParserTest, AHeadBeyond64KiBIsAReceiveFailure) {
         {"endless field", 1 << 20, true},
     };
     for (const Case& row : cases) {
-        for (std::size_t piece : {std::size_t{7}, std::size_t{4096}}) {
-            SCOPED_TRACE(std::string(row.name) + ", piece " + std::to_string(piece));
+        for (std::size_t chunk : {std::size_t{7}, std::size_t{4096}}) {
+            SCOPED_TRACE(std::string(row.name) + ", chunk " + std::to_string(chunk));
             ResponseHeadParser parser;
             const std::string text =
                 statusLine + "X: " + std::string(row.fieldLength, 'a') + "\r\n\r\n";
             if (row.fails) {
-                EXPECT_THROW(static_cast<void>(FeedInPieces(parser, text, piece)),
+                EXPECT_THROW(static_cast<void>(FeedInChunks(parser, text, chunk)),
                              Http_err_SOCKET_RECEIVE);
             } else {
-                EXPECT_EQ(FeedInPieces(parser, text, piece), text.size() - 1);
+                EXPECT_EQ(FeedInChunks(parser, text, chunk), text.size() - 1);
                 EXPECT_EQ(parser.Head().size(), ResponseHeadParser::kMaximumHeadSize);
             }
         }

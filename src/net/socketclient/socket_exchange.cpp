@@ -187,8 +187,8 @@ ExchangeResult SendHTTPRequestOverSocket(const ExchangeRequest& request,
     ConnectionIO connection(socket.Handle(), timeout, handler);
     TlsConnectionHolder ssl;
     if (tls) {
-        ssl = ConnectTLS(context.get(), socket.Handle(), request.host, settings,
-                         request.certificates, handler);
+        ssl = ConnectTLS(context.get(), connection, request.host, settings, request.certificates,
+                         handler);
         connection.AttachTLS(ssl.get());
     }
 

@@ -9,6 +9,7 @@
 #include "crypto/tls/tls_cipher_list.h"
 #include "net/handlers/http_handler.h"
 #include "net/socketclient/client_certificate_mode.h"
+#include "net/socketclient/connection_io.h"
 #include "net/socketclient/socket_client_ca_file.h"
 #include "net/socketclient/socket_client_errors.h"
 
@@ -55,7 +56,7 @@ TlsContextHolder MakeClientTLSContext(HttpConnectionSettings& settings,
     return context;
 }
 
-TlsConnectionHolder ConnectTLS(SSL_CTX* context, int socket, std::string_view host,
+TlsConnectionHolder ConnectTLS(SSL_CTX* context, ConnectionIO& connection, std::string_view host,
                                HttpConnectionSettings& settings, CertificateHandling handling,
                                HttpHandlerBase& handler) {
     TlsConnectionHolder ssl(SSL_new(context));
@@ -65,14 +66,14 @@ TlsConnectionHolder ConnectTLS(SSL_CTX* context, int socket, std::string_view ho
         throw Http_err_SSL2();
     }
     const std::string hostText(host);
-    if (!ExpectServerName(ssl.get(), hostText) || SSL_set_fd(ssl.get(), socket) != 1 ||
+    if (!ExpectServerName(ssl.get(), hostText) || SSL_set_fd(ssl.get(), connection.Socket()) != 1 ||
         (UsesClientCertificates(settings, handling) &&
          !AttachClientCredentials(ssl.get(), settings.clientCredentials))) {
         ERR_clear_error();
         handler.CheckInterrupt();
         throw Http_err_SSL2();
     }
-    if (SSL_connect(ssl.get()) <= 0) {
+    if (!connection.Handshake(ssl.get())) {
         ERR_clear_error();
         handler.CheckInterrupt();
         throw Http_err_SSL3();

@@ -15,6 +15,7 @@
 #include "crypto/holders/openssl_holder.h"
 #include "net/connectionsettings/http_connection_settings.h"
 
+class ConnectionIO;
 class HttpHandlerBase;
 
 // Plain leaves out the client-certificate mode (and forced TLS); the server is still
@@ -27,8 +28,10 @@ using TlsConnectionHolder = OpenSSLHolder<SSL, SSL_free>;
 [[nodiscard]] TlsContextHolder MakeClientTLSContext(HttpConnectionSettings& settings,
                                                     CertificateHandling handling);
 
-// A connection object on the socket, with the handshake done.
-[[nodiscard]] TlsConnectionHolder ConnectTLS(SSL_CTX* context, int socket, std::string_view host,
+// A connection object on the connection's socket, with the handshake done; the handshake
+// waits as reads do (bounded by the time-out, polling CheckInterrupt).
+[[nodiscard]] TlsConnectionHolder ConnectTLS(SSL_CTX* context, ConnectionIO& connection,
+                                             std::string_view host,
                                              HttpConnectionSettings& settings,
                                              CertificateHandling handling,
                                              HttpHandlerBase& handler);
