@@ -3,14 +3,14 @@
 # against `grep -ci '^x-mendule-id'` over the same files, and prints the ratio and the
 # reader's per-stage times.
 # Usage: bench/compare_site_digest_with_grep.sh [MEGABYTES [MENDULES]] (default 100, 10000).
-# Builds the tool in the release tree build/release first.
+# Builds the tool in the release tree build/bench first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-100}
 mendules=${2:-10000}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j3 --target site_digest_tool >/dev/null
-tool=build/release/bench/site_digest_tool
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j3 --target site_digest_tool >/dev/null
+tool=build/bench/bench/site_digest_tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

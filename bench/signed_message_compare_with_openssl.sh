@@ -3,13 +3,13 @@
 # signer) with our checker against `openssl smime -verify -noverify -binary` on the same
 # bytes, and prints both best-of-five times and the ratio.
 # Usage: bench/signed_message_compare_with_openssl.sh [MEGABYTES] (default 100).
-# Builds a release tree in build/release first.
+# Builds a release tree in build/bench first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-100}
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j3 --target signed_message_check_tool >/dev/null
-tool=build/release/bench/signed_message_check_tool
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j3 --target signed_message_check_tool >/dev/null
+tool=build/bench/bench/signed_message_check_tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,8 +1,8 @@
 #pragma once
-// The hash file that lets an interrupted download resume: a 64-byte header that begins
-// with "hash2.0", then for every complete 10,000-byte block n of the temporary file, in
-// order, the SHA-256 of that block as 64 lower-case hexadecimal characters, without
-// separators. The partial last block is never recorded.
+// The hash file that lets an interrupted download resume (docs/restart_files.md): a
+// 64-byte header that begins with "hash2.0", then for every complete 10,000-byte block n
+// of the temporary file, in order, the SHA-256 of that block as 64 lower-case hexadecimal
+// characters, without separators. The partial last block is never recorded.
 
 #include <cstddef>
 #include <cstdint>
