@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 
-#include "crypto/filelists/bounded_bytes.h"
 #include "crypto/filelists/file_list_receiver.h"
 #include "data/codecs/base64_codec.h"
 #include "data/codecs/hex_codec.h"
@@ -20,6 +19,7 @@
 #include "data/mime/message_maker.h"
 #include "data/pipeline/data_appenders.h"
 #include "data/pipeline/integer_maker.h"
+#include "data/readers/bounded_bytes.h"
 
 // A "hashinfo" or "agent-hashinfo" value did not split into an algorithm and a digest.
 class BadHashInfo : public DebuggableException {};

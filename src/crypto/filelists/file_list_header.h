@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "crypto/filelists/bounded_bytes.h"
 #include "crypto/filelists/many_version.h"
+#include "data/readers/bounded_bytes.h"
 #include "foundation/time/date_time.h"
 
 class FileListHeader {

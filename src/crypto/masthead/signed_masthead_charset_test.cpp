@@ -31,11 +31,12 @@ const testing_support::DeploymentMastheadSigner& Deployment() {
 }
 
 // The client installed on this machine keeps its action site's masthead in its storage
-// folder; the crypto start-up has run, as in the tool.
+// folder; the crypto start-up has run and installed the checked read, as in the tool.
 class SignedDeploymentEncodingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitializeCrypto(CryptoMode::Normal);
+        SetSignedMastheadCharsetReader(&ReadSignedMastheadCharset);
         const auto reference = testing_support::WriteBuiltInCertificates(
             program_.Path(), testing_support::SharedContentAuthority());
         SetBuiltInCertificateFolder(FileLocation(reference.string()));

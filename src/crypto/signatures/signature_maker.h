@@ -6,12 +6,12 @@
 // as DER PKCS#7 at Finish and hands detached signed data to the checker; anything else,
 // undecodable bytes included, is dropped without an error. The checker is not owned.
 
-#include "crypto/filelists/bounded_bytes.h"
 #include "crypto/holders/bio_holders.h"
 #include "crypto/signatures/signature_checker.h"
 #include "data/encodings/transfer_decoding.h"
 #include "data/mime/content_type.h"
 #include "data/mime/message_receiver.h"
+#include "data/readers/bounded_bytes.h"
 
 class PKCS7SignatureMaker : public DataReceiver {
 public:

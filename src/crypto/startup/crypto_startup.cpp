@@ -12,9 +12,7 @@
 #include <string>
 
 #include "crypto/errors/openssl_error_family.h"
-#include "crypto/masthead/signed_masthead_charset.h"
 #include "crypto/startup/crypto_load_result.h"
-#include "data/settings/deployment_encoding.h"
 #include "foundation/threads/thread_exit.h"
 
 namespace {
@@ -73,8 +71,6 @@ void InitializeCrypto(CryptoMode mode, std::string_view folder) {
     SeedRandomGenerator();
     RegisterThreadExitCallback(&StopOpenSSLOnThread);
     initialized = true;
-    // From now on the deployment encoding trusts only a masthead whose signature verifies.
-    SetSignedMastheadCharsetReader(&ReadSignedMastheadCharset);
     ASN1_STRING_set_default_mask_asc("default");
     if (wantFIPS && !FIPSEnabledLocked()) EnableFIPSMode(libraryFolder);
 }

@@ -10,8 +10,7 @@
 // OpenSSL cannot initialise, CVN_FIPS_mode_set_Failed (with OpenSSL's queued reasons)
 // when FIPS mode cannot be switched on; OpenSSL then stays ready in normal mode, never
 // silently running "FIPS" without the provider. A second call checks that the mode
-// asked for is the mode in force and throws CVN_FIPS_mode_set_Failed otherwise. Once
-// OpenSSL is ready, the deployment encoding reads the masthead with its signature checked.
+// asked for is the mode in force and throws CVN_FIPS_mode_set_Failed otherwise.
 
 #include <string_view>
 

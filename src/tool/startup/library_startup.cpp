@@ -4,11 +4,15 @@
 
 #include <mutex>
 
+#include "crypto/masthead/signed_masthead_charset.h"
 #include "crypto/startup/crypto_startup.h"
+#include "data/settings/deployment_encoding.h"
 #include "foundation/templates/message_template.h"
 
 void StartCryptoLibraries(CryptoMode mode) {
     InitializeCrypto(mode);
+    // From now on the deployment encoding trusts only a masthead whose signature verifies.
+    SetSignedMastheadCharsetReader(&ReadSignedMastheadCharset);
     static std::once_flag curlStarted;
     std::call_once(curlStarted, [] {
         if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {

@@ -1,8 +1,9 @@
 #pragma once
 // Readies the libraries that every network road needs, once per process and before any
-// worker thread: OpenSSL in the run's mode (InitializeCrypto), then libcurl's global
-// state on top of it. Throws what InitializeCrypto throws (CVN_FIPS_mode_set_Failed
-// where FIPS cannot be switched on) and CurlGlobalInitFailed. Main thread.
+// worker thread: OpenSSL in the run's mode (InitializeCrypto), the deployment encoding's
+// masthead read with its signature checked, then libcurl's global state on top of it. Throws what
+// InitializeCrypto throws (CVN_FIPS_mode_set_Failed where FIPS cannot be switched on) and
+// CurlGlobalInitFailed. Main thread.
 
 #include "crypto/startup/crypto_library_path.h"
 #include "foundation/base/debuggable_exception.h"

@@ -1,4 +1,4 @@
-#include "crypto/filelists/bounded_bytes.h"
+#include "data/readers/bounded_bytes.h"
 
 void BoundedBytesFiller::Start() {
     buffer_.cursor = buffer_.start;
