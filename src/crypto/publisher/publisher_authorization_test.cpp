@@ -113,8 +113,8 @@ TEST_F(PublisherAuthorizationTest, ChainPositionsCountFromTheTrustAnchor) {
 TEST_F(PublisherAuthorizationTest, SamePublisherIsOneCertificateOrOneSerialKeyAndGatherURL) {
     const TestCertificate& issuer = Pki().registrar;
     const testing_support::TestKey key = testing_support::GenerateRSAKey();
-    auto issue = [&issuer, &key](const char* name, long serial, const char* gatherURL,
-                                 EVP_PKEY* subjectKey) {
+    auto issue = [&issuer](const char* name, long serial, const char* gatherURL,
+                           EVP_PKEY* subjectKey) {
         NameEntries subject{{"CN", name}};
         if (*gatherURL) subject.push_back({"name", std::string("GatherURL:") + gatherURL});
         return IssuePKICertificate(issuer, {.subject = subject, .serialNumber = serial},
