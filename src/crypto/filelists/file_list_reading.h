@@ -6,11 +6,14 @@
 // leaves the list as it was. Errors: those of the file layer, NotAFileList, StackFull,
 // BadHashInfo, InvalidHexDigit, InvalidSTDFileTransform, the time parser's, the file
 // name's, the header-text decoding's and the MIME layer's. One reading per thread.
+// A reading with a signature policy requires an authorised signer on every list (see
+// MultipartFileListMaker) and also throws the signature checking's and the policy's errors.
 
 #include <cstdint>
 
 #include "crypto/filelists/multipart_file_list_maker.h"
 #include "crypto/filelists/std_file_list.h"
+#include "crypto/streaming/file_streaming.h"
 #include "data/archive/compression_remover.h"
 #include "data/mime/line_maker.h"
 #include "foundation/files/file_location.h"
@@ -20,6 +23,9 @@ public:
     // The header fields of the document are captured into the caller's header, when
     // one is given; neither the list nor the header is owned.
     FileListReader(STDFileList& list, FileListHeader* callersHeader, std::uint32_t baseVersion);
+    // Reads without header capture and checks every list's signers with the policy, which
+    // is not owned and must outlive the reading.
+    FileListReader(STDFileList& list, std::uint32_t baseVersion, SignatureAcceptancePolicy& policy);
     FileListReader(const FileListReader&) = delete;
     FileListReader& operator=(const FileListReader&) = delete;
 
@@ -30,6 +36,7 @@ public:
 
 private:
     STDFileListMaker listMaker_;
+    SignatureAcceptancePolicy* policy_ = nullptr;
     MultipartFileListMaker documentMaker_;
     MessageMaker messages_{documentMaker_};
     LineMaker lines_{messages_};
@@ -39,6 +46,11 @@ private:
 // The differential URL of the list is the one for a site at baseVersion.
 void ReadFileList(const FileLocation& path, std::uint32_t baseVersion, STDFileList& list,
                   FileListHeader& header);
+
+// The afterChunk callback, when given, runs after every chunk read from the file.
+void ReadFileListWithPolicy(const FileLocation& path, std::uint32_t baseVersion, STDFileList& list,
+                            SignatureAcceptancePolicy& policy,
+                            const ChunkCallback& afterChunk = {});
 
 // Writes the uncompressed content of a "##SC001" file into the target, which is
 // replaced only when the whole content has been written. Errors: the file layer's,

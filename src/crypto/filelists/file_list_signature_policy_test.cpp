@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/extensions/custom_objects.h"
+#include "crypto/filelists/file_list_reading.h"
 #include "crypto/masthead/masthead_header_set_maker.h"
 #include "crypto/masthead/masthead_signature_policy.h"
 #include "crypto/names/equivalent_names.h"
@@ -16,6 +17,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
+#include "data/textfiles/text_files.h"
 #include "testing/chunked_feed.h"
 #include "testing/file_list_writer.h"
 #include "testing/mime_recorders.h"
@@ -358,6 +360,128 @@ TEST_F(FileListSignaturePolicyTest, WithoutAMastheadSignerNothingIsTrusted) {
         const std::string refusal = Check(policy, message, testing_support::kWholeInput);
         EXPECT_EQ(refusal.substr(0, c.refusal.size()), c.refusal) << refusal;
     }
+}
+
+// The names of the entries, then the header's version and relevance.
+std::vector<std::string> Summary(const STDFileList& list) {
+    std::vector<std::string> summary;
+    for (const FileListEntry& entry : list.Entries()) summary.push_back(entry.fileName.GetText());
+    summary.push_back(std::to_string(list.Version()) + "|" + list.Relevance());
+    return summary;
+}
+
+std::string SiteList(const std::vector<std::string>& names, const char* version = "3") {
+    std::vector<testing_support::FileListTestEntry> entries;
+    for (const std::string& name : names) {
+        entries.push_back({testing_support::MakeFileEntryFields(
+                               name, "100", "00112233445566778899aabbccddeeff00112233"),
+                           ""});
+    }
+    return testing_support::MakePlainFileList({{"Version", version}, {"x-relevant-when", "true"}},
+                                              entries);
+}
+
+TEST_F(FileListSignaturePolicyTest, ReadingRequiresAnAuthorisedSignerOnEveryList) {
+    const FileListPKI& pki = Pki();
+    const std::vector<X509*> underRegistrar = {pki.authority.registrar1.certificate.get()};
+    const auto signedBy = [&underRegistrar](const TestCertificate& signer,
+                                            const std::string& list) {
+        return testing_support::SignTestMessage(list, signer, underRegistrar);
+    };
+    const auto sign = [&](const std::string& list) { return signedBy(pki.publisher, list); };
+    const std::string first = SiteList({"a.exe", "b.exe"});
+    const std::string second = SiteList({"c.exe"}, "4");
+    std::string altered = sign(first);
+    altered[altered.find("a.exe")] = 'x';
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> summary;  // of the accepted reading
+        std::string refusal;               // the start of what(); empty when accepted
+    };
+    const std::vector<Case> cases = {
+        {"signed by the masthead's publisher", sign(first), {"a.exe", "b.exe", "3|true"}, ""},
+        {"compressed signed list",
+         testing_support::CompressSC001(sign(first)),
+         {"a.exe", "b.exe", "3|true"},
+         ""},
+        {"combined lists, each signed",
+         testing_support::CombineFileLists({sign(first), sign(second)}),
+         {"a.exe", "b.exe", "c.exe", "4|true"},
+         ""},
+        {"unsigned list", first, {}, "class NotASignedMessage"},
+        {"one unsigned list among signed ones",
+         testing_support::CombineFileLists({sign(first), second, sign(second)}),
+         {},
+         "class NotASignedMessage"},
+        {"combined document signed only around the whole",
+         sign(testing_support::CombineFileLists({first, second})),
+         {},
+         "class NotAFileList"},
+        {"one byte altered",
+         altered,
+         {},
+         "class NoAuthorizedSignature (digest failure (class PKCS7SignatureVerifyFailed"},
+        {"another publisher",
+         signedBy(pki.otherPublisher, first),
+         {},
+         "class NoAuthorizedSignature (class CertificateNotAuthorizedToPublish)"},
+        {"signed list whose signature part is not a signature",
+         testing_support::WrapInSignedMessage(first),
+         {},
+         "class NoVerifiedSignature"},
+        {"combined document without lists",
+         testing_support::CombineFileLists({}),
+         {},
+         "class NoVerifiedSignature"},
+    };
+    FileListSignaturePolicy policy(FileListSignerRestriction::Off, std::nullopt,
+                                   ActionAuthorizationCheck::Off, "");
+    policy.SetMasthead(masthead_);
+    for (const Case& c : cases) {
+        for (const std::size_t chunkSize : testing_support::kChunkSizes) {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunkSize));
+            STDFileList list;
+            FileListReader reader(list, 0, policy);
+            try {
+                testing_support::FeedInChunks(reader, c.document, chunkSize);
+                EXPECT_EQ(c.refusal, "");
+            } catch (const DebuggableException& refusal) {
+                EXPECT_EQ(std::string(refusal.what()).substr(0, c.refusal.size()), c.refusal)
+                    << refusal.what();
+                EXPECT_NE(c.refusal, "") << refusal.what();
+            }
+            if (!c.refusal.empty()) {
+                EXPECT_TRUE(list.Entries().empty());
+            } else {
+                EXPECT_EQ(Summary(list), c.summary);
+                // The same entries and header as a reading without a policy.
+                STDFileList unchecked;
+                FileListHeader header;
+                FileListReader plain(unchecked, &header, 0);
+                testing_support::FeedInChunks(plain, c.document, testing_support::kWholeInput);
+                EXPECT_EQ(Summary(unchecked), c.summary);
+            }
+        }
+    }
+}
+
+TEST_F(FileListSignaturePolicyTest, ReadingAFileReportsEveryChunk) {
+    std::vector<std::string> names;
+    for (int index = 0; index < 40; ++index) names.push_back("file" + std::to_string(index));
+    const std::string document = testing_support::SignTestMessage(
+        SiteList(names), Pki().publisher, {Pki().authority.registrar1.certificate.get()});
+    testing_support::ScratchDirectory folder;
+    const FileLocation path(folder.Join("list"));
+    WriteFileContents(document, path);
+    FileListSignaturePolicy policy(FileListSignerRestriction::Off, std::nullopt,
+                                   ActionAuthorizationCheck::Off, "");
+    policy.SetMasthead(masthead_);
+    STDFileList list;
+    std::size_t chunks = 0;
+    ReadFileListWithPolicy(path, 0, list, policy, [&chunks] { ++chunks; });
+    EXPECT_EQ(chunks, (document.size() + kFileStreamChunkSize - 1) / kFileStreamChunkSize);
+    EXPECT_EQ(list.Entries().size(), names.size());
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "crypto/filelists/file_list_maker.h"
 #include "crypto/filelists/file_list_merger.h"
+#include "crypto/signatures/signature_checker.h"
+#include "crypto/signatures/signed_content_verifier.h"
 #include "data/pipeline/data_tee.h"
 #include "foundation/containers/fixed_stack.h"
 
@@ -29,6 +32,9 @@ public:
 
     // Connects the downstream and resets the maker for a new document.
     void Connect(FileListReceiver& downstream, HeaderCapture capture);
+    // Connects the downstream, without header capture, and checks every list's signers
+    // with the policy, which must outlive the document.
+    void Connect(FileListReceiver& downstream, SignatureAcceptancePolicy& policy);
 
     void Start(StreamOffset offset) override;
     DataReceiver& StartHeader(StreamOffset offset, std::string_view name) override;
@@ -37,6 +43,12 @@ public:
     void Finish(StreamOffset offset) override;
 
 private:
+    // What the message being read is, once its body has begun.
+    enum class ListInHand { None, Plain, Signed };
+
+    void Reset(FileListReceiver& downstream);
+    [[nodiscard]] LineReceiver& StartSignedList(StreamOffset offset);
+
     // The objects that bring the parts of one multipart/mixed message back to this maker.
     struct MixedLevel {
         MessageMaker parts;
@@ -55,7 +67,13 @@ private:
     FileListMaker listMaker_;
     std::array<MixedLevel, kMaximumMixedLevels> levelStorage_;
     FixedStack<MixedLevel> levels_{levelStorage_.data(), levelStorage_.size()};
-    MessageReceiver* list_ = nullptr;  // the list in hand, when it is not multipart/mixed
+    ListInHand inHand_ = ListInHand::None;
     std::size_t openMessages_ = 0;
+    bool listSeen_ = false;
+    SignatureChecker checker_;
+    std::optional<SignedContentVerifier> verifier_;  // set while a policy is connected
+    MessageMaker signedContent_{listMaker_};
+    SignatureSplitter signedSplitter_;
+    MultipartSplitter signedParts_;
     FileListMerger merger_;
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "crypto/filelists/file_list_reading.h"
 #include "crypto/filelists/file_list_signature_policy.h"
 #include "crypto/masthead/masthead.h"
 #include "crypto/masthead/masthead_signature_policy.h"
@@ -11,7 +12,6 @@
 #include "foundation/log/log_line.h"
 #include "serverdb/odbc/odbc_parameters.h"
 #include "serverdb/odbc/odbc_statement.h"
-#include "serverdb/sites/signed_file_list.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ std::string RelevanceOfRow(ODBCStatement& statement) {
     FileListSignaturePolicy policy(FileListSignerRestriction::Off, std::nullopt,
                                    ActionAuthorizationCheck::Off, {});
     policy.SetMasthead(*masthead.signatureChecker);
-    return ReadSignedFileList(list.GetLocation(), policy).Relevance();
+    STDFileList fileList;
+    ReadFileListWithPolicy(list.GetLocation(), 0, fileList, policy);
+    return fileList.Relevance();
 }
 
 void LogFailure(std::uint32_t siteID, std::string_view description) {
