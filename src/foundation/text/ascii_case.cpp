@@ -16,6 +16,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept {
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
 std::string UpperCaseCopy(std::string_view text) {
     std::string copy(text);
     std::transform(copy.begin(), copy.end(), copy.begin(), AsciiToUpper);

@@ -20,6 +20,8 @@ inline char AsciiToUpper(char byte) noexcept {
 // differ; on a common prefix -1 when a is shorter, 1 when b is shorter, else 0.
 int CompareIgnoringCase(std::string_view a, std::string_view b) noexcept;
 bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
+// Whether text begins with prefix, ignoring ASCII case.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept;
 std::string UpperCaseCopy(std::string_view text);
 std::string LowerCaseCopy(std::string_view text);
 

@@ -17,6 +17,9 @@ TEST(AsciiCaseTest, CompareIgnoringCaseFoldsOnlyAsciiLetters) {
     EXPECT_TRUE(EqualIgnoringCase("Content-Type", "content-type"));
     EXPECT_FALSE(EqualIgnoringCase("ab", "abc"));
     EXPECT_TRUE(EqualIgnoringCase("", ""));
+    EXPECT_TRUE(StartsWithIgnoringCase("Transfer-Encoding: chunked", "transfer-encoding:"));
+    EXPECT_FALSE(StartsWithIgnoringCase("chunk", "chunked"));
+    EXPECT_FALSE(StartsWithIgnoringCase("\xc3\x89t\xc3\xa9", "\xc3\xa9"));
     EXPECT_EQ(UpperCaseCopy("mIx\xc3\xa9"
                             "d-1"),
               "MIX\xc3\xa9"

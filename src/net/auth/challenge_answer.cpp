@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/text/ascii_case.h"
 #include "net/auth/basic_authorization.h"
 #include "net/auth/challenge_text.h"
 #include "net/auth/digest_authorization.h"

@@ -2,10 +2,6 @@
 
 #include "foundation/text/ascii_case.h"
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept {
-    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string_view CutAtLineEnd(std::string_view text) noexcept {
     return text.substr(0, text.find_first_of("\r\n"));
 }

@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-// Whether text begins with prefix, ignoring ASCII case.
-[[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) noexcept;
 // The text before its first CR or LF.
 [[nodiscard]] std::string_view CutAtLineEnd(std::string_view text) noexcept;
 // The text without one leading and one trailing double quote, where present.

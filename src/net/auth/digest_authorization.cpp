@@ -6,6 +6,7 @@
 #include "crypto/digests/hash_receiver.h"
 #include "crypto/digests/random_bytes.h"
 #include "foundation/base/number_text.h"
+#include "foundation/text/ascii_case.h"
 #include "net/auth/challenge_text.h"
 
 namespace {

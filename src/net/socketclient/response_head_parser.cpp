@@ -6,10 +6,6 @@
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string_view SkipBlanks(std::string_view text) {
     std::size_t first = text.find_first_not_of(" \t");
     return first == std::string_view::npos ? text.substr(text.size()) : text.substr(first);
