@@ -8,13 +8,13 @@
 #include "data/directories/temporary_names.h"
 #include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/exchange/gather_failures.h"
 #include "tool/exchange/gather_site_map.h"
 #include "tool/exchange/gather_sites.h"
 #include "tool/exchange/response_archive.h"
 #include "tool/gather/gather_debug_log.h"
 #include "tool/request/request_document.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

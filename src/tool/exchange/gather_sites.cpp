@@ -4,8 +4,8 @@
 
 #include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/gather/gather_debug_log.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "data/files/file_attributes.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/time/date_time.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/gather/gather_debug_log.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

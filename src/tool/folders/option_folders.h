@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "foundation/files/file_location.h"
-#include "tool/toollog/tool_logger.h"
+#include "history/toollog/tool_logger.h"
 
 // An empty value means "cache" (with its "assumed" notice). A relative value that is not
 // a single valid folder name throws IllegalFileName or IllegalFileNameReserved.

@@ -1,6 +1,6 @@
 #include "tool/gather/gather_notices.h"
 
-#include "tool/toollog/tool_logger.h"
+#include "history/toollog/tool_logger.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/describe_exception.h"
+#include "history/toollog/tool_logger.h"
 #include "net/requester/download_to_file.h"
 #include "tool/gather/ferrio_http_requester.h"
 #include "tool/gather/gather_debug_log.h"
@@ -21,7 +22,6 @@
 #include "tool/gather/gather_notices.h"
 #include "tool/gather/gather_protocol.h"
 #include "tool/gather/mirror_archive_writer.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "data/archive/compressed_file_format.h"
 #include "data/pipeline/format_error.h"
 #include "foundation/files/file_name.h"
+#include "history/toollog/tool_logger.h"
 #include "net/curl/curl_error.h"
 #include "net/http/unexpected_http_response.h"
 #include "testing/content_site_fixture.h"
@@ -22,7 +23,6 @@
 #include "testing/loopback_forward_proxy.h"
 #include "testing/scratch_directory.h"
 #include "tool/gather/gather_names.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

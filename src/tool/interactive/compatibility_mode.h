@@ -12,9 +12,9 @@
 #include "foundation/files/file_location.h"
 #include "foundation/system/proxy_info.h"
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "net/http/http_request_options.h"
 #include "tool/interactive/front_end.h"
-#include "tool/toollog/tool_logger.h"
 
 // Exchanges the request for a response beside it through the proxy, on the worker;
 // bound by the road to the HTTPS settings and the gather time-out.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/files/file_location.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/options/command_line_options.h"
-#include "tool/toollog/tool_logger.h"
 
 enum class UsageHint { Follows, Omitted };
 

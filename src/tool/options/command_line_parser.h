@@ -11,8 +11,8 @@
 #include <string>
 
 #include "foundation/files/file_location.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/options/command_line_options.h"
-#include "tool/toollog/tool_logger.h"
 
 // Arguments are UTF-8 (the system code page here).
 CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "tool/toollog/tool_logger.h"
+#include "history/toollog/tool_logger.h"
 
 // The -help text, then the usage lines.
 void PrintHelp(std::string_view commandName, ToolLogger& log);

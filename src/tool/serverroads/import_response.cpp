@@ -16,10 +16,10 @@
 #include "foundation/log/log_line.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/templates/message_template.h"
+#include "history/toollog/tool_logger.h"
 #include "serverdb/checks/server_database_connect.h"
 #include "tool/serverroads/no_replace_move.h"
 #include "tool/settings/server_folders.h"
-#include "tool/toollog/tool_logger.h"
 
 namespace {
 

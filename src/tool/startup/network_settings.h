@@ -12,8 +12,8 @@
 #include "foundation/files/file_location.h"
 #include "history/httpsettings/https_config.h"
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/options/command_line_options.h"
-#include "tool/toollog/tool_logger.h"
 
 class InvalidProxyFormat : public DebuggableException {};
 

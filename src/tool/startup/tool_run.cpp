@@ -14,14 +14,14 @@
 #include "foundation/log/log_line.h"
 #include "foundation/log/log_manager.h"
 #include "foundation/templates/message_template.h"
+#include "history/toollog/log_rotation.h"
+#include "history/toollog/tool_log_names.h"
 #include "tool/options/combination_checks.h"
 #include "tool/options/command_line_parser.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/startup/library_startup.h"
 #include "tool/startup/road_dispatch.h"
-#include "tool/toollog/log_rotation.h"
-#include "tool/toollog/tool_log_names.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/files/file_location.h"
+#include "history/toollog/tool_logger.h"
 #include "tool/options/command_line_options.h"
 #include "tool/request/request_document.h"
-#include "tool/toollog/tool_logger.h"
 
 inline constexpr std::string_view kHistoryFileName = "Ferrio.db";
 inline constexpr std::string_view kResponseFileName = "FerrioResponse";

@@ -1,4 +1,4 @@
-#include "tool/toollog/log_rotation.h"
+#include "history/toollog/log_rotation.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
 #include "data/files/file_attributes.h"
-#include "tool/toollog/tool_log_names.h"
+#include "history/toollog/tool_log_names.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tool/toollog/tool_logger.h"
+#include "history/toollog/tool_logger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "history/toollog/tool_log_names.h"
 #include "testing/log_capture.h"
-#include "tool/toollog/tool_log_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tool/toollog/tool_log_names.h"
+#include "history/toollog/tool_log_names.h"
 
 #include "foundation/files/file_name.h"
 

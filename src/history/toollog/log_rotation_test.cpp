@@ -1,4 +1,4 @@
-#include "tool/toollog/log_rotation.h"
+#include "history/toollog/log_rotation.h"
 
 #include <gtest/gtest.h>
 

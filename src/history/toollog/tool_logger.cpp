@@ -1,11 +1,11 @@
-#include "tool/toollog/tool_logger.h"
+#include "history/toollog/tool_logger.h"
 
 #include <string>
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/time/date_time.h"
-#include "tool/toollog/tool_log_names.h"
+#include "history/toollog/tool_log_names.h"
 
 namespace {
 
