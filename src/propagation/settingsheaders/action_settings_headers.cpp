@@ -14,9 +14,18 @@ constexpr VersionNumber kUTCClientVersion{{8, 0, 0, 0}, 4};
 
 std::string_view Flag(bool value) { return value ? "1" : "0"; }
 
+// Compared with its missing parts as 0, so that a version without parts never passes
+// for one that is high enough.
+bool NeedsRaising(const VersionNumber& version, const VersionNumber& required) {
+    VersionNumber padded = version;
+    for (std::uint32_t part = padded.count; part < 4; ++part) padded.parts[part] = 0;
+    padded.count = 4;
+    return VersionLessThan(padded, required);
+}
+
 VersionNumber RequiredClientVersion(const ActionSettings& settings, VersionNumber version) {
-    if (VersionLessThan(version, kModernClientVersion)) version = kModernClientVersion;
-    if (settings.UseUTCTime && VersionLessThan(version, kUTCClientVersion)) {
+    if (NeedsRaising(version, kModernClientVersion)) version = kModernClientVersion;
+    if (settings.UseUTCTime && NeedsRaising(version, kUTCClientVersion)) {
         version = kUTCClientVersion;
     }
     return version;

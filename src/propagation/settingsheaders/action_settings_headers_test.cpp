@@ -122,6 +122,10 @@ TEST_F(ActionSettingsHeadersTest, MinimumClientVersionIsTheHighestNeeded) {
         {"script needs more", {{9, 1, 2, 3}, 4}, false, "9.1.2.3"},
         {"UTC needs more than the script", {{7, 5, 0, 0}, 4}, true, "8.0.0.0"},
         {"script needs more than UTC", {{8, 0, 0, 1}, 4}, true, "8.0.0.1"},
+        {"version without parts", VersionNumber{}, false, "7.0.0.0"},
+        {"two parts enough", {{9, 1, 0, 0}, 2}, false, "9.1"},
+        {"one part equal", {{7, 0, 0, 0}, 1}, false, "7"},
+        {"one part below UTC", {{7, 0, 0, 0}, 1}, true, "8.0.0.0"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
