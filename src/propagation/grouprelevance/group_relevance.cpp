@@ -9,9 +9,6 @@
 #include "foundation/templates/message_template.h"
 
 namespace {
-
-constexpr const char* kSource = "Shared\\Database\\Propagation\\ActionLegacyMIME";
-
 // The constraint codes that the clients set on an action, as the group clauses test them.
 namespace ConstraintCodes {
 constexpr std::uint32_t kWhose = 1;
@@ -96,8 +93,8 @@ RelevanceText MakeNotGroupConstrainedRelevance(ActionID id) {
 
 void RequireBothIDs(const std::optional<ActionID>& startActionID,
                     const std::optional<ActionID>& endActionID) {
-    if (!startActionID) FailRequirement(kSource, __LINE__, "!startActionID.IsNull()");
-    if (!endActionID) FailRequirement(kSource, __LINE__, "!endActionID.IsNull()");
+    if (!startActionID) FailRequirement(__FILE__, __LINE__, "!startActionID.IsNull()");
+    if (!endActionID) FailRequirement(__FILE__, __LINE__, "!endActionID.IsNull()");
 }
 
 std::vector<RelevanceText> MakeStartActionClauses(ActionID endActionID,
@@ -157,7 +154,7 @@ RelevanceText MakeActionConstraintRelevance(const Action& action,
         RequireBothIDs(startActionID, endActionID);
         constraints.push_back(MakeStartEndRelevance(*startActionID, *endActionID));
     }
-    if (constraints.empty()) FailRequirement(kSource, __LINE__, "!constraints.empty()");
+    if (constraints.empty()) FailRequirement(__FILE__, __LINE__, "!constraints.empty()");
     return AndAllRelevance(constraints);
 }
 

@@ -4,12 +4,6 @@
 #include "model/settings/action_message_time_interval.h"
 #include "propagation/legacyclauses/legacy_action_relevance.h"
 
-namespace {
-
-constexpr const char* kSource = "Shared\\Database\\Propagation\\ActionLegacyMIME";
-
-}  // namespace
-
 RelevanceText MakeRetryCountRelevance(const Action& action) {
     const ActionSettings& settings = action.Settings;
     if (!settings.HasRetry) return RelevanceText("active count of action <= 0");
@@ -53,6 +47,6 @@ RelevanceText MakeRetryWaitRelevance(const Action& action) {
                     "((now - active start time of action) > ({retryDelay}))")
                     .Append(ActionMessageTimeIntervalText(settings.RetryWaitInterval)));
     }
-    FailRequirement(kSource, __LINE__,
+    FailRequirement(__FILE__, __LINE__,
                     "action.Settings().retryWaitBehavior == RetryWaitBehaviorWaitForInterval");
 }

@@ -75,7 +75,7 @@ TEST(RepetitionClauses, UnknownWaitBehaviourIsARequirementFailure) {
         ADD_FAILURE() << "no RequirementFailure";
     } catch (const RequirementFailure& failure) {
         const std::string message = failure.what();
-        EXPECT_NE(message.find("ActionLegacyMIME"), std::string::npos) << message;
+        EXPECT_NE(message.find("repetition_clauses"), std::string::npos) << message;
         EXPECT_NE(message.find("(action.Settings().retryWaitBehavior == "
                                "RetryWaitBehaviorWaitForInterval)"),
                   std::string::npos)
