@@ -93,11 +93,11 @@ TEST(SQLiteConnectionTest, LockedFileRaisesBusyOnceTheTimeoutRunsOut) {
     SQLiteConnection holder;
     OpenSQLiteDatabase(holder, location, unbounded, SQLiteOpenMode::ReadWrite);
     ExecuteSQLite(holder.Get(), "create table T (a INTEGER)");
-    ExecuteSQLite(holder.Get(), "begin exclusive transaction");
-
     SQLiteConnection other;
     OpenSQLiteDatabase(other, location, 0, SQLiteOpenMode::ReadWrite);
-    SQLiteStatement statement = PrepareSQLite(other.Get(), "select count(*) from sqlite_master");
+    SQLiteStatement statement = PrepareSQLite(other.Get(), "select count(*) from T");
+
+    ExecuteSQLite(holder.Get(), "begin exclusive transaction");
     try {
         (void)statement.Step();
         ADD_FAILURE() << "no exception";
