@@ -5,7 +5,7 @@
 // in place, anything else raises BadDBVer and leaves the file untouched. Every change
 // runs in one exclusive transaction, so a failure leaves the file as it was. Main
 // thread only; messages go to the given tool logger and the "debug"/"critical"
-// channels. Library failures raise SQLite::Error.
+// channels. Library failures raise SQLite::Error. The tables: docs/history_schema.md.
 
 #include <string_view>
 
