@@ -1,0 +1,73 @@
+#include "history/sitelist/site_list_entries.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/text/text_operations.h"
+#include "history/sitelist/site_list_errors.h"
+#include "history/toollog/tool_logger.h"
+
+void ParseSiteListLine(FRSiteMapHolder& holder, std::string_view line) {
+    if (line.starts_with('#')) return;
+    const std::vector<std::string_view> pieces =
+        SplitText(line, "::", PieceTrimming::Whitespace, EmptyPieces::Keep);
+    if (pieces.size() != 3) {
+        LogError(FormatText(LiteralFormatText("Site List file contains line of invalid format: "
+                                              "{line}.")
+                                .Append(line))
+                     .view());
+        return;
+    }
+    ApplySiteListEntry(holder, pieces[2], pieces[1], pieces[0]);
+}
+
+void ApplySiteListEntry(FRSiteMapHolder& holder, std::string_view url, std::string_view name,
+                        std::string_view flag) {
+    const auto found = holder.GetSites().find(std::string(url));
+    if (found == holder.GetSites().end()) {
+        const auto message = FormatText(
+            LiteralFormatText("Invalid site[{name} : {url}] specified.").Append(name).Append(url));
+        LogError(message.view());
+        throw BadSite(UTF8Message{message.view()});
+    }
+    if (IsLogChannelEnabled("debug")) LogLine("debug") << "Site: " << name << " Flag=" << flag;
+    SiteRecord& site = found->second;
+    if (flag == "R" || flag == "Q") {
+        site.forceGather = true;
+        site.flag = flag == "R" ? "A" : "G";
+    } else if (flag == "D") {
+        if (site.version == 0) {
+            if (IsLogChannelEnabled("critical")) {
+                LogLine("critical") << "Flag D (Download only) is specified for site [" << name
+                                    << "], but the site has not been gathered yet.";
+            }
+            throw BadFlag(UTF8Message{
+                FormatText(LiteralFormatText("The site [{name}] has flag D for download only, "
+                                             "but not gathered yet.")
+                               .Append(name))
+                    .view()});
+        }
+        site.flag = flag;
+    } else if (flag == "A" || flag == "G" || flag == "N") {
+        site.flag = flag;
+    } else {
+        if (IsLogChannelEnabled("critical")) {
+            LogLine("critical") << "Unknown flag: " << flag << " specified in the site list.";
+        }
+        throw BadFlag(UTF8Message{
+            FormatText(LiteralFormatText("Unknown flag: {flag} specified for the site [{name}].")
+                           .Append(flag)
+                           .Append(name))
+                .view()});
+    }
+    site.listed = true;
+}
+
+bool HasSitesToGather(const FRSiteMapHolder& holder) {
+    return holder.IsInitialised() && std::ranges::any_of(holder.GetSites(), [](const auto& entry) {
+               return entry.second.HasGatherFlag();
+           });
+}

@@ -1,0 +1,141 @@
+#include "history/sitelist/site_list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "history/sitelist/site_list_errors.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+namespace {
+
+constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+
+const std::string kHeader =
+    "# A: Gather site contents and download files.\r\n"
+    "# G: Gather site contents but do not download files.\r\n"
+    "# D: Do not gather site contents but download files.\r\n"
+    "# R: Force to gather site contents and download files.\r\n"
+    "# Q: Force to gather site contents but do not download files.\r\n"
+    "# N: Ignore site.\r\n";
+
+class SiteListFileTest : public ::testing::Test {
+protected:
+    FileLocation ListFile() const { return FileLocation(scratch_.Join("sites.txt")); }
+
+    testing_support::ScratchDirectory scratch_;
+    FRSiteMapHolder holder_{kSupportURL};
+};
+
+}  // namespace
+
+TEST_F(SiteListFileTest, HolderWithOnlyTheSupportSiteWritesTheGoldenList) {
+    WriteSiteList(holder_, ListFile());
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")),
+              kHeader +
+                  "G::CVN Support::https://vendor.test/cgi-bin/cvgather/cvnsupport\r\n"
+                  "### WebUI sites\r\n");
+}
+
+TEST_F(SiteListFileTest, SitesAreGroupedSortedByNameAndFlaggedByAddressOnly) {
+    SiteRecord& support = holder_.GetSites().at(kSupportURL);
+    support.flag = "N";
+    auto add = [&](const std::string& url, const std::string& name,
+                   const char* flag) -> SiteRecord& {
+        return holder_.AddOrUpdateSite(url, name, flag, 3, std::nullopt, 0);
+    };
+    add("http://b.test/", "beta", "A");
+    add("http://a.test/", "Zeta", "G");
+    // Two plain sites of one name: the last in URL order is written.
+    add("http://dup.test/1", "dup", "A");
+    add("http://dup.test/2", "dup", "A");
+    add("http://o.test/", "other", "A").otherSite = true;
+    add("https://vendor.test/cgi-bin/cvgather/webui-common", "WebUI Common", "N").webUISite = true;
+    add("http://w.test/", "WebUI Patch", "A").webUISite = true;
+    // A WebUI site that is also an other site belongs to the WebUI group.
+    SiteRecord& both = add("http://both.test/", "Both", "A");
+    both.webUISite = both.otherSite = true;
+
+    WriteSiteList(holder_, ListFile());
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")),
+              kHeader +
+                  "G::CVN Support::https://vendor.test/cgi-bin/cvgather/cvnsupport\r\n"
+                  "N::Zeta::http://a.test/\r\n"
+                  "N::beta::http://b.test/\r\n"
+                  "N::dup::http://dup.test/2\r\n"
+                  "N::other::http://o.test/\r\n"
+                  "### WebUI sites\r\n"
+                  "N::Both::http://both.test/\r\n"
+                  "G::WebUI Common::https://vendor.test/cgi-bin/cvgather/webui-common\r\n"
+                  "N::WebUI Patch::http://w.test/\r\n");
+}
+
+TEST_F(SiteListFileTest, WritingReplacesTheOldListWithoutLeavingATemporaryFile) {
+    WriteBytes(scratch_.Join("sites.txt"), std::string(10000, 'x'));
+    WriteSiteList(holder_, ListFile());
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")).substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(SiteListFileTest, WrittenListReadsBackAsTheFlagsItShows) {
+    holder_.AddOrUpdateSite("http://a.test/", "a", "A", 2, std::nullopt, 0);
+    holder_.AddOrUpdateSite("http://w.test/", "w", "A", 0, std::nullopt, 0).webUISite = true;
+    WriteSiteList(holder_, ListFile());
+    ReadSiteList(holder_, ListFile());
+    for (const auto& [url, flag] :
+         {std::pair{kSupportURL, "G"}, {"http://a.test/", "N"}, {"http://w.test/", "N"}}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(holder_.GetSites().at(url).flag, flag);
+        EXPECT_TRUE(holder_.GetSites().at(url).listed);
+    }
+}
+
+TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {
+    const std::string longName(9000, 'n');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"CR LF, last line without a break", "# c\r\nN::s::http://a.test/\r\nG::s::http://b.test/"},
+        {"LF and CR", "N::s::http://a.test/\nG::s::http://b.test/\r"},
+        {"a line longer than the read buffer",
+         "N::" + longName + "::http://a.test/\r\nG::s::http://b.test/\r\n"},
+        {"a UTF-8 byte-order mark and a UTF-8 name",
+         "\xef\xbb\xbfN::caf\xc3\xa9::http://a.test/\r\nG::s::http://b.test/\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRSiteMapHolder holder(kSupportURL);
+        holder.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+        holder.AddOrUpdateSite("http://b.test/", "b", "A", 1, std::nullopt, 0);
+        WriteBytes(scratch_.Join("in.txt"), c.bytes);
+        ReadSiteList(holder, FileLocation(scratch_.Join("in.txt")));
+        EXPECT_EQ(holder.GetSites().at("http://a.test/").flag, "N");
+        EXPECT_EQ(holder.GetSites().at("http://b.test/").flag, "G");
+        EXPECT_EQ(holder.GetSites().at(kSupportURL).flag, "A");
+        EXPECT_FALSE(holder.GetSites().at(kSupportURL).listed);
+    }
+}
+
+TEST_F(SiteListFileTest, ReadingStopsAtAnUnknownSiteKeepingTheLinesBefore) {
+    holder_.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+    holder_.AddOrUpdateSite("http://b.test/", "b", "A", 1, std::nullopt, 0);
+    WriteBytes(scratch_.Join("in.txt"),
+               "N::a::http://a.test/\r\nG::x::http://x.test/\r\nG::b::http://b.test/\r\n");
+    try {
+        ReadSiteList(holder_, FileLocation(scratch_.Join("in.txt")));
+        FAIL() << "no BadSite";
+    } catch (const BadSite& error) {
+        EXPECT_STREQ(error.what(), "Invalid site[x : http://x.test/] specified.");
+    }
+    EXPECT_EQ(holder_.GetSites().at("http://a.test/").flag, "N");
+    EXPECT_EQ(holder_.GetSites().at("http://b.test/").flag, "A");
+}
