@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_errors.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -138,4 +139,31 @@ TEST_F(SiteListFileTest, ReadingStopsAtAnUnknownSiteKeepingTheLinesBefore) {
     }
     EXPECT_EQ(holder_.GetSites().at("http://a.test/").flag, "N");
     EXPECT_EQ(holder_.GetSites().at("http://b.test/").flag, "A");
+}
+
+TEST_F(SiteListFileTest, ListNamingSomeSitesLeavesTheOthersAsLoaded) {
+    const std::string database = scratch_.Join("Ferrio.db");
+    FRUrlMapManager urls;
+    {
+        FRSiteMapHolder writer(kSupportURL, urls);
+        writer.CreateTables(database, Verbosity::Quiet);
+        // A fresh history gathers nothing, whatever its support site's flag says.
+        EXPECT_FALSE(HasSitesToGather(writer));
+        writer.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+        writer.AddOrUpdateSite("http://b.test/", "b", "A", 1, std::nullopt, 0);
+        writer.SaveToDB(HistorySave::SitesOnly, Verbosity::Quiet);
+    }
+    FRSiteMapHolder holder(kSupportURL, urls);
+    holder.CreateTables(database, Verbosity::Quiet);
+    holder.LoadFromDB(HistoryLoad::SitesOnly, LoadAnnouncement::Off, Verbosity::Quiet,
+                      ContentSites::Flagged);
+    EXPECT_FALSE(HasSitesToGather(holder));
+
+    WriteBytes(scratch_.Join("in.txt"), "G::a::http://a.test/\r\n");
+    ReadSiteList(holder, FileLocation(scratch_.Join("in.txt")));
+    EXPECT_EQ(holder.GetSites().at("http://a.test/").flag, "G");
+    EXPECT_EQ(holder.GetSites().at("http://b.test/").flag, "N");
+    EXPECT_EQ(holder.GetSites().at(kSupportURL).flag, "N");
+    EXPECT_FALSE(holder.GetSites().at("http://b.test/").listed);
+    EXPECT_TRUE(HasSitesToGather(holder));
 }

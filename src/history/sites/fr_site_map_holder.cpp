@@ -19,8 +19,8 @@ bool& InstanceBuilt() {
 
 }  // namespace
 
-FRSiteMapHolder::FRSiteMapHolder(std::string supportSiteURL)
-    : supportSiteURL_(std::move(supportSiteURL)) {
+FRSiteMapHolder::FRSiteMapHolder(std::string supportSiteURL, FRUrlMapManager& urls)
+    : supportSiteURL_(std::move(supportSiteURL)), urls_(urls) {
     AddSupportSite();
 }
 

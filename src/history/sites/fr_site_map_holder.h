@@ -12,13 +12,30 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/base/debuggable_exception.h"
 #include "foundation/time/date_time.h"
 #include "history/sites/site_record.h"
+#include "history/sqlite/sqlite_connection.h"
+#include "history/urls/fr_url_map_manager.h"
+#include "history/urls/verbosity.h"
+
+// A stored SITES row holds the number of another site the holder knows; saving would
+// make the unique index drop rows, so the history is refused.
+class SiteIdTaken : public ExceptionPL {
+public:
+    using ExceptionPL::ExceptionPL;
+};
 
 // Whether a site being added is a WebUI site.
 enum class SiteKind { Plain, WebUI };
-// Whether the holder's database work writes its "debug" detail lines.
-enum class HistoryVerbose { Off, On };
+// The sites' rows only, or the Mendule and URL rows of the sites whose contents are used.
+enum class HistoryLoad { SitesOnly, Contents };
+// Which sites a contents load reads: gathered ones with a content flag, or every gathered one.
+enum class ContentSites { Flagged, All };
+// Whether a contents load prints its progress messages.
+enum class LoadAnnouncement { Off, On };
+// Whether a save also writes the changed sites' Mendules and the URL rows.
+enum class HistorySave { SitesOnly, WithContents };
 
 class FRSiteMapHolder {
 public:
@@ -27,8 +44,10 @@ public:
         "https://content.cvn-vendor.example/cgi-bin/cvgather/cvnsupport";
     static constexpr std::string_view kWebUICommonSitePath = "/cgi-bin/cvgather/webui-common";
 
-    // Holds only the support site at supportSiteURL.
-    explicit FRSiteMapHolder(std::string supportSiteURL = std::string(kDefaultSupportSiteURL));
+    // Holds only the support site at supportSiteURL; loads and saves the URL rows through
+    // urls, which must outlive the holder.
+    explicit FRSiteMapHolder(std::string supportSiteURL = std::string(kDefaultSupportSiteURL),
+                             FRUrlMapManager& urls = FRUrlMapManager::Instance());
     FRSiteMapHolder(const FRSiteMapHolder&) = delete;
     FRSiteMapHolder& operator=(const FRSiteMapHolder&) = delete;
 
@@ -51,6 +70,26 @@ public:
 
     [[nodiscard]] bool HasOnlySupportSite() const;
 
+    // Opens the history database on the holder's connection (closing the one before) and
+    // creates the SITES, MENDULES and URL tables unless they exist.
+    void CreateTables(std::string_view path, Verbosity verbosity);
+    // SitesOnly: every SITES row becomes a site with flag "N" (the support site keeps its
+    // number); throws SiteIdTaken for a row that takes the number of another known site.
+    // Contents: the Mendules of the gathered sites, then the URL rows.
+    void LoadFromDB(HistoryLoad load, LoadAnnouncement announce, Verbosity verbosity,
+                    ContentSites sites);
+    // One exclusive transaction, rolled back when anything fails: every site's row is
+    // written again, deleted sites' rows removed, and with contents the changed sites'
+    // Mendules and the URL rows.
+    void SaveToDB(HistorySave save, Verbosity verbosity);
+    // Marks the URL records that the gathered sites' Mendules use; returns the uses.
+    [[nodiscard]] std::int32_t MarkUsedUrl(Verbosity verbosity);
+    // Something the next save would write: a source's change, a site's new Mendules, the
+    // URL map, or, in a history without stored sites yet, any site beside the support site.
+    [[nodiscard]] bool IsModified() const;
+    // Empties the history tables in one transaction, and the map but for the support site.
+    void ResetHistory();
+
     SiteMap& GetSites() { return sites_; }
     const SiteMap& GetSites() const { return sites_; }
     const std::string& GetSupportSiteURL() const { return supportSiteURL_; }
@@ -67,10 +106,16 @@ public:
     void MarkModified() { modified_ = true; }
 
 private:
+    void LoadSites();
+    void LoadContents(LoadAnnouncement announce, Verbosity verbosity, ContentSites sites);
+    void CheckSiteIdFree(const std::string& url, std::uint32_t siteId) const;
+
     std::int32_t addedCount_ = 0;
     std::uint32_t highestSiteId_ = 0;
     bool initialised_ = false;
+    SQLiteConnection connection_;
     bool modified_ = false;
     SiteMap sites_;
     std::string supportSiteURL_;
+    FRUrlMapManager& urls_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -120,4 +121,13 @@ TEST(FRSiteMapHolderTest, FlagsAreComparedByteForByte) {
         EXPECT_EQ(site.HasContentFlag(), c.content);
         EXPECT_EQ(site.HasGatherFlag(), c.gather);
     }
+}
+
+TEST(FRSiteMapHolderTest, ProcessWideHolderTakesTheConfiguredSupportSiteOnce) {
+    FRSiteMapHolder::ConfigureSupportSite("https://configured.test/cgi-bin/cvgather/cvnsupport");
+    FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
+    EXPECT_EQ(&holder, &FRSiteMapHolder::Instance());
+    EXPECT_EQ(holder.GetSupportSiteURL(), "https://configured.test/cgi-bin/cvgather/cvnsupport");
+    EXPECT_EQ(holder.GetSites().begin()->second.siteName, "CVN Support");
+    EXPECT_THROW(FRSiteMapHolder::ConfigureSupportSite("https://late.test/"), std::logic_error);
 }

@@ -1,5 +1,8 @@
 #include "history/sites/site_record.h"
 
+#include "foundation/log/log_line.h"
+#include "history/urls/mark_used_urls.h"
+
 SiteRecord::SiteRecord(std::string_view name, std::int32_t siteVersion,
                        std::optional<TimeInterval> lastGather, std::string_view siteFlag,
                        std::uint32_t id, bool isListed)
@@ -14,4 +17,11 @@ bool SiteRecord::HasContentFlag() const { return flag == "A" || flag == "D" || f
 
 bool SiteRecord::HasGatherFlag() const {
     return flag == "A" || flag == "G" || flag == "R" || flag == "Q";
+}
+
+std::int32_t SiteRecord::CountUsedUrls(FRUrlMapManager& urls) const {
+    std::int32_t count = 0;
+    for (const MenduleRecord& mendule : mendules) count += MarkUsedUrls(mendule, urls);
+    if (IsLogChannelEnabled("debug")) LogLine("debug") << "Mendule count = " << mendules.size();
+    return count;
 }

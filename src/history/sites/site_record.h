@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "foundation/time/date_time.h"
+#include "history/filtervalues/mendule_field_values.h"
 #include "history/requestsites/request_site_versions.h"
 #include "model/records/mendule_record.h"
+
+class FRUrlMapManager;
 
 struct SiteRecord {
     static constexpr std::string_view kInvalidName = "***INVALID**";
@@ -28,8 +31,12 @@ struct SiteRecord {
     [[nodiscard]] bool HasContentFlag() const;
     // Flag "A", "G", "R" or "Q": it is gathered.
     [[nodiscard]] bool HasGatherFlag() const;
+    // Marks the URL records its Mendules use and answers how many uses it marked.
+    [[nodiscard]] std::int32_t CountUsedUrls(FRUrlMapManager& urls) const;
+    void ClearValueLists() { filterValues = MenduleFieldValues(); }
 
     std::vector<MenduleRecord> mendules;
+    MenduleFieldValues filterValues;
     std::string flag = "A";
     std::int32_t version = 0;
     std::optional<TimeInterval> gatherDate;

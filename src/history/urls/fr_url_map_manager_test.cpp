@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "history/sqlite/sqlite_columns.h"
+#include "history/sqlite/sqlite_statement.h"
 #include "history/urls/mark_used_urls.h"
 #include "testing/log_capture.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
-UrlRecord MakeRecord(std::string_view size, std::string_view hash,
-                     std::string_view url = "http://h/f") {
-    return UrlRecord(url, size, "sha1", hash, RecordChange::Clean, std::nullopt,
-                     DownloadState::NotDownloaded);
+UrlRecord Record(std::string_view size, std::string_view hash,
+                 RecordChange change = RecordChange::Clean,
+                 NullOr<TimeInterval> downloadTime = std::nullopt,
+                 DownloadState state = DownloadState::NotDownloaded) {
+    return UrlRecord("http://h/" + std::string(hash), size, "sha256", hash, change, downloadTime,
+                     state);
 }
 
 std::vector<std::string> KeysOf(const UrlMap& map) {
@@ -25,10 +32,10 @@ std::vector<std::string> KeysOf(const UrlMap& map) {
 
 TEST(FRUrlMapManagerTest, KeysAreSizeAndHashInByteOrder) {
     FRUrlMapManager urls;
-    urls.Store(DownloadKind::Automatic, MakeRecord("10", "b"));
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "\xC3\xA9"));
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "a"));
-    urls.Store(DownloadKind::Manual, MakeRecord("1", "a"));
+    urls.Store(DownloadKind::Automatic, Record("10", "b"));
+    urls.Store(DownloadKind::Automatic, Record("1", "\xC3\xA9"));
+    urls.Store(DownloadKind::Automatic, Record("1", "a"));
+    urls.Store(DownloadKind::Manual, Record("1", "a"));
     // Unsigned bytes: ":" sorts after "0", and a lead byte of 128 or more after ASCII.
     EXPECT_EQ(KeysOf(urls.Automatic()), (std::vector<std::string>{"10:b", "1:a", "1:\xC3\xA9"}));
     EXPECT_EQ(KeysOf(urls.Manual()), std::vector<std::string>{"M:1:a"});
@@ -43,16 +50,18 @@ TEST(FRUrlMapManagerTest, KeysAreSizeAndHashInByteOrder) {
 
 TEST(FRUrlMapManagerTest, StoringUnderAKeyReplacesItsRecord) {
     FRUrlMapManager urls;
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "a", "http://first/"));
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "a", "http://second/"));
+    urls.Store(DownloadKind::Automatic, Record("1", "a"));
+    UrlRecord second = Record("1", "a");
+    second.Url = "http://second/";
+    urls.Store(DownloadKind::Automatic, second);
     ASSERT_EQ(urls.Automatic().size(), 1u);
     EXPECT_EQ(urls.Find("1", "a")->second.Url, "http://second/");
 }
 
 TEST(FRUrlMapManagerTest, ClearUsedMarksClearsBothMapsAndSetsModified) {
     FRUrlMapManager urls;
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "a"));
-    urls.Store(DownloadKind::Manual, MakeRecord("2", "b"));
+    urls.Store(DownloadKind::Automatic, Record("1", "a"));
+    urls.Store(DownloadKind::Manual, Record("2", "b"));
     urls.ClearUsedMarks();
     EXPECT_FALSE(urls.Find("1", "a")->second.Used);
     EXPECT_FALSE(urls.FindManual("2", "b")->second.Used);
@@ -61,10 +70,10 @@ TEST(FRUrlMapManagerTest, ClearUsedMarksClearsBothMapsAndSetsModified) {
 
 TEST(FRUrlMapManagerTest, MarkUsedUrlsLooksEachListUpInItsOwnMap) {
     FRUrlMapManager urls;
-    urls.Store(DownloadKind::Automatic, MakeRecord("1", "a"));
-    urls.Store(DownloadKind::Automatic, MakeRecord("2", "b"));
-    urls.Store(DownloadKind::Manual, MakeRecord("3", "c"));
-    urls.Store(DownloadKind::Manual, MakeRecord("1", "a"));
+    urls.Store(DownloadKind::Automatic, Record("1", "a"));
+    urls.Store(DownloadKind::Automatic, Record("2", "b"));
+    urls.Store(DownloadKind::Manual, Record("3", "c"));
+    urls.Store(DownloadKind::Manual, Record("1", "a"));
     urls.ClearUsedMarks();
 
     MenduleRecord mendule;
@@ -114,8 +123,7 @@ TEST(FRUrlMapManagerTest, DownloadTotalsCountFlaggedAutomaticFiles) {
         FRUrlMapManager urls;
         int serial = 0;
         const auto add = [&](DownloadKind kind, const File& file) {
-            UrlRecord record = MakeRecord(file.size, "h" + std::to_string(serial),
-                                          "http://h/" + std::to_string(serial));
+            UrlRecord record = Record(file.size, "h" + std::to_string(serial));
             ++serial;
             record.DownloadFlag = file.flag;
             urls.Store(kind, record);
@@ -141,6 +149,235 @@ TEST(FRUrlMapManagerTest, DownloadTotalsCountFlaggedAutomaticFiles) {
         }
         EXPECT_EQ(log.Lines(), expectedLines);
     }
+}
+
+// One URLS row as text, NULL as "NULL": URL|Size|Hash|HashAlg|downloadTime|downloaded|manual.
+using Rows = std::vector<std::string>;
+
+class UrlTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SQLiteConnection connection = Connect();
+        CreateUrlsTable(connection);
+    }
+
+    SQLiteConnection Connect() const { return OpenSQLiteReadWrite(path_.c_str()); }
+
+    void Save(FRUrlMapManager& urls) {
+        SQLiteConnection connection = Connect();
+        ExecuteSQLite(connection.Get(), "begin exclusive transaction");
+        urls.SaveToDB(connection);
+        ExecuteSQLite(connection.Get(), "end transaction");
+    }
+
+    void LoadInto(FRUrlMapManager& urls) {
+        SQLiteConnection connection = Connect();
+        urls.LoadFromDB(connection);
+    }
+
+    void Execute(const char* text) {
+        SQLiteConnection connection = Connect();
+        ExecuteSQLite(connection.Get(), text);
+    }
+
+    Rows StoredRows() {
+        SQLiteConnection connection = Connect();
+        SQLiteStatement select = PrepareSQLite(
+            connection.Get(),
+            "select URL, Size, Hash, HashAlg, downloadTime, downloaded, manualDownload from URLS "
+            "order by manualDownload, Size, Hash");
+        Rows rows;
+        while (select.Step() == SQLiteStatement::Row) {
+            std::string row;
+            for (int column = 0; column < 7; ++column) {
+                if (column > 0) row += "|";
+                row += std::string(ColumnNullOrText(select, column).value_or("NULL"));
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    testing_support::ScratchDirectory folder_;
+    std::string path_ = folder_.Join("Ferrio.db");
+};
+
+TEST_F(UrlTablesTest, SaveWritesTheDirtyRecordsOfBothMaps) {
+    FRUrlMapManager urls;
+    urls.Store(DownloadKind::Automatic, Record("1", "a", RecordChange::Dirty));
+    urls.Store(DownloadKind::Automatic,
+               Record("2", "b", RecordChange::Dirty, 1'500'999'999, DownloadState::Downloaded));
+    urls.Store(DownloadKind::Automatic, Record("3", "clean", RecordChange::Clean));
+    UrlRecord listed = Record("4", "listed", RecordChange::Dirty);
+    listed.FromFileList = true;
+    urls.Store(DownloadKind::Automatic, listed);
+    urls.Store(DownloadKind::Manual, Record("5", "m", RecordChange::Dirty, -1'500'000));
+    urls.Store(DownloadKind::Manual, Record("6", "n", RecordChange::Clean));
+    urls.SetModified();
+
+    testing_support::LogCapture log({"debug"});
+    Save(urls);
+    EXPECT_EQ(StoredRows(), (Rows{
+                                "http://h/a|1|a|sha256|NULL|0|0",
+                                "http://h/b|2|b|sha256|1500|1|0",
+                                "http://h/m|5|m|sha256|-1|0|1",
+                            }));
+    EXPECT_FALSE(urls.IsModified());
+
+    // The records stay dirty, so a change elsewhere writes them again.
+    Execute("delete from URLS");
+    Save(urls);
+    EXPECT_TRUE(StoredRows().empty());
+    urls.SetModified();
+    Save(urls);
+    EXPECT_EQ(StoredRows().size(), 3u);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "debug: >>FRUrlMapManager::save",
+                               "debug: modified",
+                               "debug: <<FRUrlMapManager::save",
+                               "debug: >>FRUrlMapManager::save",
+                               "debug: >>FRUrlMapManager::save",
+                               "debug: modified",
+                               "debug: <<FRUrlMapManager::save",
+                           }));
+}
+
+TEST_F(UrlTablesTest, LoadFillsBothMapsFromTheRows) {
+    Execute(
+        "insert into URLS values ('http://h/a', '1', 'a', 'sha1', '7', 1, 0), "
+        "('http://h/m', '2', 'm', 'sha256', NULL, 0, 5), "
+        "('http://h/z', '3', 'z', '', '-2', -1, 0)");
+    FRUrlMapManager urls;
+    urls.Store(DownloadKind::Automatic, Record("1", "a", RecordChange::Dirty));
+    urls.Store(DownloadKind::Automatic, Record("9", "kept", RecordChange::Dirty));
+    LoadInto(urls);
+
+    EXPECT_FALSE(urls.IsModified());
+    ASSERT_EQ(urls.Automatic().size(), 3u);
+    ASSERT_EQ(urls.Manual().size(), 1u);
+    const UrlRecord& a = urls.Find("1", "a")->second;
+    EXPECT_EQ(a.Url, "http://h/a");
+    EXPECT_EQ(a.HashAlgorithm, "sha1");
+    EXPECT_EQ(a.DownloadTime, TimeInterval{7'000'000});
+    EXPECT_TRUE(a.Downloaded);
+    EXPECT_FALSE(a.Dirty);
+    EXPECT_TRUE(a.Used);
+    EXPECT_EQ(a.DownloadFlag, "N");
+    // A row without a download time loads as the epoch.
+    const UrlRecord& m = urls.FindManual("2", "m")->second;
+    EXPECT_EQ(m.DownloadTime, TimeInterval{0});
+    EXPECT_FALSE(m.Downloaded);
+    const UrlRecord& z = urls.Find("3", "z")->second;
+    EXPECT_EQ(z.DownloadTime, TimeInterval{-2'000'000});
+    EXPECT_TRUE(z.Downloaded);
+    EXPECT_TRUE(urls.Find("9", "kept")->second.Dirty);
+}
+
+TEST_F(UrlTablesTest, ARowWithoutDownloadTimeIsSavedBackAsZero) {
+    Execute("insert into URLS values ('http://h/a', '1', 'a', 'sha1', NULL, 0, 0)");
+    FRUrlMapManager urls;
+    LoadInto(urls);
+    urls.Find("1", "a")->second.ReplaceUrl("http://h/b");
+    urls.SetModified();
+    Save(urls);
+    EXPECT_EQ(StoredRows(), Rows{"http://h/b|1|a|sha1|0|0|0"});
+}
+
+TEST_F(UrlTablesTest, FlagColumnsOutsideSigned32BitsStopTheLoad) {
+    const char* const inserts[] = {
+        "insert into URLS values ('u', '1', 'a', 'sha1', NULL, 2147483648, 0)",
+        "insert into URLS values ('u', '1', 'a', 'sha1', NULL, 0, -2147483649)",
+    };
+    for (const char* insert : inserts) {
+        SCOPED_TRACE(insert);
+        Execute("delete from URLS");
+        Execute(insert);
+        FRUrlMapManager urls;
+        try {
+            LoadInto(urls);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::out_of_range& error) {
+            EXPECT_STREQ(error.what(), "SQLite integer value out of range");
+        }
+    }
+}
+
+// Three files, one of each kind of use; "b" and "m" lose their last reference.
+class UnusedUrlsTest : public UrlTablesTest {
+protected:
+    void SetUp() override {
+        UrlTablesTest::SetUp();
+        urls_.Store(DownloadKind::Automatic, Record("1", "a", RecordChange::Dirty));
+        urls_.Store(DownloadKind::Automatic, Record("2", "b", RecordChange::Dirty));
+        urls_.Store(DownloadKind::Manual, Record("3", "m", RecordChange::Dirty));
+        urls_.SetModified();
+        Save(urls_);
+        urls_.ClearUsedMarks();
+        urls_.Find("1", "a")->second.Used = true;
+    }
+
+    // The history save's order: remove the unused rows, then write the dirty records.
+    void RemoveAndSave(Verbosity verbosity) {
+        SQLiteConnection connection = Connect();
+        ExecuteSQLite(connection.Get(), "begin exclusive transaction");
+        urls_.RemoveUnusedUrls(connection, verbosity);
+        urls_.SaveToDB(connection);
+        ExecuteSQLite(connection.Get(), "end transaction");
+    }
+
+    FRUrlMapManager urls_;
+};
+
+TEST_F(UnusedUrlsTest, RemovedRowsStayRemovedAfterTheSave) {
+    RemoveAndSave(Verbosity::Quiet);
+    EXPECT_EQ(StoredRows(), Rows{"http://h/a|1|a|sha256|NULL|0|0"});
+
+    FRUrlMapManager nextRun;
+    LoadInto(nextRun);
+    EXPECT_EQ(nextRun.Automatic().size(), 1u);
+    EXPECT_TRUE(nextRun.Manual().empty());
+    EXPECT_EQ(urls_.Find("2", "b"), urls_.Automatic().end());
+    EXPECT_EQ(urls_.FindManual("3", "m"), urls_.Manual().end());
+}
+
+TEST_F(UnusedUrlsTest, VerboseRemovalNamesEachFile) {
+    testing_support::LogCapture log({"debug"});
+    RemoveAndSave(Verbosity::Verbose);
+    const std::vector<std::string> lines = log.Lines();
+    const std::vector<std::string> removal(lines.begin(), lines.begin() + 4);
+    EXPECT_EQ(removal, (std::vector<std::string>{
+                           "debug: Removing unused URLs...",
+                           "debug: Deleting hash=b size=2",
+                           "debug: Deleting hash=m size=3",
+                           "debug: Removing unused URLs completed.",
+                       }));
+}
+
+TEST_F(UnusedUrlsTest, AReadFileListKeepsEveryRow) {
+    urls_.SetUsingFileList();
+    testing_support::LogCapture log({"debug"});
+    RemoveAndSave(Verbosity::Quiet);
+    EXPECT_EQ(StoredRows().size(), 3u);
+    EXPECT_EQ(urls_.Automatic().size(), 2u);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "debug: Using FileList. No unused check.");
+}
+
+TEST_F(UrlTablesTest, DeleteAllEmptiesTheTableAndTheMaps) {
+    FRUrlMapManager urls;
+    urls.Store(DownloadKind::Automatic, Record("1", "a", RecordChange::Dirty));
+    urls.Store(DownloadKind::Manual, Record("2", "m", RecordChange::Dirty));
+    urls.SetModified();
+    Save(urls);
+    {
+        SQLiteConnection connection = Connect();
+        urls.DeleteAll(connection);
+    }
+    EXPECT_TRUE(StoredRows().empty());
+    EXPECT_TRUE(urls.Automatic().empty());
+    EXPECT_TRUE(urls.Manual().empty());
+    EXPECT_TRUE(urls.IsModified());
 }
 
 }  // namespace
