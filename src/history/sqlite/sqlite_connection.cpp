@@ -11,7 +11,7 @@
 SQLiteConnection::~SQLiteConnection() {
     try {
         CloseSQLiteConnection(handle_);
-    } catch (const SQLite::Error&) {
+    } catch (...) {
         // A destructor may run during unwinding; a second exception must not escape.
     }
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/pipeline/byte_pipeline.h"
 #include "history/sqlite/sqlite_statement.h"
 
 void BindSQLiteText(SQLiteStatement& statement, int position, std::string_view text);

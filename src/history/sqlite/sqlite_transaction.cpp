@@ -1,6 +1,5 @@
 #include "history/sqlite/sqlite_transaction.h"
 
-#include "history/sqlite/sqlite_error.h"
 #include "history/sqlite/sqlite_statement.h"
 
 namespace {
@@ -30,7 +29,7 @@ SQLiteTransaction::~SQLiteTransaction() {
     active_ = false;
     try {
         ExecuteSQLite(connection_, "rollback transaction");
-    } catch (const SQLite::Error&) {
+    } catch (...) {
         // Nothing to do: the library rolls back what is left when the connection closes.
     }
 }
