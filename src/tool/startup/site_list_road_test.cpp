@@ -159,4 +159,21 @@ TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
     }
 }
 
+TEST_F(SiteListRoadTest, AHistoryOfAnotherVersionStopsTheRunBeforeTheRoad) {
+    WriteBothSettings();
+    testing_support::RunProgramChecked({"sqlite3", folder_.Join("Ferrio.db").string(),
+                                        "create table CONFIG ( key TEXT, value TEXT ); insert into "
+                                        "CONFIG values ('DBVer', '5');"});
+    const std::string before = ReadWholeFile(folder_.Join("Ferrio.db"));
+    const ProgramResult result = MakeList();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.starts_with(
+        "ERROR: History initialization error: Ferrio tool expects history database of version "
+        "'4' but the database version is '5'."))
+        << result.err;
+    EXPECT_EQ(ReadWholeFile(folder_.Join("Ferrio.db")), before);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
+    EXPECT_TRUE(server_.Requests().empty()) << "no road ran";
+}
+
 }  // namespace
