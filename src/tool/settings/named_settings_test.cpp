@@ -6,6 +6,7 @@
 #include "foundation/registry/registry.h"
 #include "testing/scratch_directory.h"
 #include "tool/settings/server_folders.h"
+#include "tool/settings/vendor_servers.h"
 
 namespace {
 
@@ -39,6 +40,27 @@ TEST_F(MachineSettingsTest, ServerFoldersComeFromTheServerSettings) {
     }
     WriteMachineHive("");
     EXPECT_THROW(static_cast<void>(GetServerFolder()), MissingRegistrySetting);
+}
+
+TEST_F(MachineSettingsTest, VendorServersComeFromTheToolSettings) {
+    WriteMachineHive(
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+        "\"SupportSiteAddress\"=\"https://content.test/cgi-bin/cvgather/cvnsupport\"\n"
+        "\"WebUISiteListServer\"=\"\"\n");
+    EXPECT_EQ(ReadSupportSiteAddress(), "https://content.test/cgi-bin/cvgather/cvnsupport");
+    try {
+        static_cast<void>(RequireWebUISiteListServer());
+        ADD_FAILURE() << "an empty server is none";
+    } catch (const MissingVendorServerSetting& missing) {
+        EXPECT_EQ(missing.GetMessageText(),
+                  "The vendor server setting WebUISiteListServer is not set: give it under "
+                  "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio.");
+    }
+    WriteMachineHive(
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+        "\"WebUISiteListServer\"=\"https://download.test\"\n");
+    EXPECT_EQ(RequireWebUISiteListServer(), "https://download.test");
+    EXPECT_EQ(ReadSupportSiteAddress(), std::nullopt);
 }
 
 }  // namespace

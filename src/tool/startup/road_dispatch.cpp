@@ -13,6 +13,7 @@
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/network_settings.h"
+#include "tool/startup/site_list_creation.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
     return 0;
 }
 
+// A relative path is taken from where the user started the tool.
+FileLocation FromStartFolder(const std::string& path) {
+    return FileLocation(std::filesystem::absolute(path).lexically_normal().string());
+}
+
 int SiteListRoad(const ToolRun& run) {
-    const FileLocation siteList(run.options.siteListFile);
-    if (!FileExists(siteList)) {
-        run.log->LogError(FormatText(LiteralFormatText("File {filename} specified for -site does "
-                                                       "not exist.")
-                                         .Append(siteList.GetText()))
-                              .view());
-        return kInputMissing;
-    }
+    const FileLocation siteList = FromStartFolder(run.options.siteListFile);
+    if (!FileExists(siteList)) return CreateSiteList(run, siteList);
     throw OperationNotAvailable("gather sites from a site list");
 }
 
@@ -52,10 +52,7 @@ int FileListDownloadRoad(const ToolRun& run) {
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const std::string& value = run.options.remoteFolder;
-    // A relative folder is taken from where the user started the tool.
-    const FileLocation remote =
-        value.empty() ? run.toolFolder
-                      : FileLocation(std::filesystem::absolute(value).lexically_normal().string());
+    const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
     const FileLocation folder(remote, kRequestFolderName);
     CreateDirectoryTree(folder);
     CreateRequest(folder, progress, interruptor);

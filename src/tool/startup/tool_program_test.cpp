@@ -342,11 +342,12 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
          kHint,
          "ERROR: -run specified but FerrioResponse does not exist. If you want to create "
          "FerrioRequest, specify -remotedir.\n"},
-        {"site list that does not exist",
+        {"new site list without the WebUI list's server",
          {"-site", "missing.txt"},
-         2,
-         kHint,
-         "ERROR: File missing.txt specified for -site does not exist.\n"},
+         1,
+         "",
+         "ERROR: Execution Terminated.\nERROR: The vendor server setting WebUISiteListServer is "
+         "not set: give it under HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio.\n"},
         {"site list road",
          {"-SITE", "sites.txt"},
          1,
@@ -384,23 +385,30 @@ TEST(ToolProgram, WritingModesNeedAWritableToolFolder) {
     struct Row {
         std::vector<std::string> arguments;
         int exitCode;
+        std::string out;
         std::string err;
     };
     const Row rows[] = {
         {{"-site", "sites.txt"},
          2,
+         "",
          noLog + "ERROR: Requested operation requires write access to the folder of the tool.\n"},
         {{"-run"},
          2,
+         "",
          noLog + "ERROR: Requested operation requires write access to the folder of the tool.\n"},
-        // Reading modes go on without the log.
-        {{"-status"}, 1, noLog + "ERROR: Operation not available: status.\n"},
+        // Reading modes go on without the log, until the history cannot be made.
+        {{"-status"},
+         1,
+         "You must have read/write access to the folder where the tool resides.\n",
+         noLog + "ERROR: SQLite initialization error occured: unable to open database file (SQLite "
+                 "error 0-14)\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.front());
         const ProgramResult result = folder.Run(row.arguments, RunAs::Nobody);
         EXPECT_EQ(result.exitCode, row.exitCode);
-        EXPECT_EQ(result.out, kBanner);
+        EXPECT_EQ(result.out, std::string(kBanner) + row.out);
         EXPECT_EQ(result.err, row.err);
     }
 }

@@ -20,6 +20,8 @@
 #include "tool/options/command_line_parser.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/settings/vendor_servers.h"
+#include "tool/startup/history_setup.h"
 #include "tool/startup/library_startup.h"
 #include "tool/startup/road_dispatch.h"
 
@@ -84,6 +86,12 @@ void RotateLogs(const ToolRun& run) {
     }
 }
 
+// The roads that read or write the history open it before the dispatch.
+bool UsesHistory(const CommandLineOptions& options) {
+    return options.Has(OptionFlag::Site) || options.Has(OptionFlag::Download) ||
+           options.Has(OptionFlag::Resync) || options.Has(OptionFlag::Status);
+}
+
 void ReportFailure(ToolLogger& log) {
     try {
         throw;
@@ -127,11 +135,24 @@ int RunRoads(ToolRun& run) {
         run.historyFile = FileLocation(run.toolFolder, kHistoryFileName);
         run.requestFile = FileLocation(run.toolFolder, kRequestFileName);
         run.responseFile = FileLocation(run.toolFolder, kResponseFileName);
+        if (const std::optional<std::string> support = ReadSupportSiteAddress()) {
+            FRSiteMapHolder::ConfigureSupportSite(*support);
+        }
+        FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
+        FRGlobal global(log);
+        const bool historyOpened = UsesHistory(options);
+        if (historyOpened) {
+            if (const std::optional<int> failed = OpenRunHistory(run, global, holder)) {
+                return *failed;
+            }
+        }
 
         ThreadInterruptor interruptor;
         ProgressReceiver progress;
         const int result = DispatchRoad(run, progress, interruptor);
         if (IsInteractiveRoad(options)) return result;
+        // A road that found its input missing still saves what changed.
+        if (historyOpened && holder.IsModified()) SaveRunHistory(run, holder);
         if (result == 0) {
             log.PrintAndLog("Operation successfully completed.");
             return 0;

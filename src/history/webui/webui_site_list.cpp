@@ -1,0 +1,93 @@
+#include "history/webui/webui_site_list.h"
+
+#include <array>
+#include <vector>
+
+#include "data/files/file_paths.h"
+#include "data/textfiles/file_line_loop.h"
+#include "foundation/charset/process_encodings.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/text/ascii_case.h"
+#include "foundation/text/text_operations.h"
+#include "history/sitelist/site_list_errors.h"
+
+namespace {
+
+[[noreturn]] void RaiseMalformed(std::string_view critical, std::string_view criticalEnd,
+                                 std::string_view messageTemplate, std::string_view line) {
+    if (IsLogChannelEnabled("critical")) LogLine("critical") << critical << line << criticalEnd;
+    throw BadFlag(UTF8Message{FormatText(LiteralFormatText(messageTemplate).Append(line)).view()});
+}
+
+// Where the file line loop reads each piece; a longer line arrives in several pieces.
+constexpr std::size_t kLineBufferSize = 4096;
+
+}  // namespace
+
+void WebUISiteList::ParseLine(std::string_view line) {
+    if (verbose_ == WebUIVerbose::On && IsLogChannelEnabled("debug"))
+        LogLine("debug") << "WebUI List: " << line;
+    if (line.empty() || line.front() == ';') return;
+    if (line.front() == '[') {
+        ParseSectionHeader(line);
+        return;
+    }
+    if (!inSection_) {
+        RaiseMalformed("WebUI site list file contains line<<", ">> without section.",
+                       "WebUI site list file contains line without section header: {line}", line);
+    }
+    ParseSiteLine(line);
+}
+
+void WebUISiteList::ParseSectionHeader(std::string_view line) {
+    if (line.back() != ']') {
+        RaiseMalformed("WebUI site list file contains incomplete section header: ", "",
+                       "WebUI site list file contains incomplete section header: {line}", line);
+    }
+    inSection_ = true;
+    currentSection_ = line.substr(1, line.size() - 2);
+    if (IsLogChannelEnabled("debug")) LogLine("debug") << "Section: " << currentSection_;
+    if (EqualIgnoringCase(currentSection_, "common")) {
+        inCommonSection_ = true;
+        return;
+    }
+    sections_[currentSection_].clear();
+    inCommonSection_ = false;
+}
+
+void WebUISiteList::ParseSiteLine(std::string_view line) {
+    const std::vector<std::string_view> pieces =
+        SplitText(line, "=", PieceTrimming::Whitespace, EmptyPieces::Keep);
+    if (pieces.size() != 2) {
+        RaiseMalformed("WebUI site list file contains line of incorrect format: ", "",
+                       "WebUI site list file contains line of incorrect format: {line}", line);
+    }
+    const std::string_view name = pieces[0];
+    const std::string_view url = pieces[1];
+    if (verbose_ == WebUIVerbose::On && IsLogChannelEnabled("debug")) {
+        LogLine("debug") << "  Name: " << name << "  URL: " << url
+                         << " Section: " << currentSection_;
+    }
+    WebUISiteNames& sites = inCommonSection_ ? commonSites_ : sections_[currentSection_];
+    // The later line's URL text becomes the key as well as its name.
+    sites.erase(std::string(url));
+    sites.emplace(url, name);
+}
+
+WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose) {
+    WebUISiteList list(verbose);
+    WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
+    std::array<char, kLineBufferSize> buffer{};
+    std::string line;
+    for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0,
+                           GetSystemEncoding());
+         !loop.AtEnd(); loop.Advance()) {
+        line.append(loop.GetPieceText());
+        if (loop.GetBreak().empty()) continue;
+        list.ParseLine(line);
+        line.clear();
+    }
+    if (!line.empty()) list.ParseLine(line);
+    return list;
+}

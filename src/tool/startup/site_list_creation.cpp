@@ -1,0 +1,25 @@
+#include "tool/startup/site_list_creation.h"
+
+#include "foundation/templates/message_template.h"
+#include "history/sitelist/site_list_file.h"
+#include "tool/options/verbose_switch.h"
+#include "tool/sitelist/site_sources.h"
+#include "tool/startup/history_setup.h"
+#include "tool/startup/network_settings.h"
+
+int CreateSiteList(const ToolRun& run, const FileLocation& siteList) {
+    const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
+    FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
+    AddSiteListSources(holder, run.toolFolder, network.proxy, network.https,
+                       IsVerbose() ? SourceAnnouncement::On : SourceAnnouncement::Off, *run.log);
+    SaveRunHistory(run, holder);
+    WriteSiteList(holder, siteList);
+    run.log->PrintAndLog(
+        FormatText(
+            LiteralFormatText("List of sites is written to {filename}.").Append(siteList.GetText()))
+            .view());
+    run.log->PrintAndLog(
+        "The flag of each site in it chooses what to gather and download: edit the flags, "
+        "then run the tool with -site and this list.");
+    return 0;
+}

@@ -1,0 +1,179 @@
+// The built program making a first site list (-site with a file that does not exist yet)
+// in a scratch tool folder: the WebUI site list comes from a loopback server named by the
+// tool's settings, other sites from signed mastheads in "OtherSites", and the history
+// file is read back with the sqlite3 command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "crypto/startup/crypto_startup.h"
+#include "testing/child_process.h"
+#include "testing/file_bytes.h"
+#include "testing/loopback_content_server.h"
+#include "testing/masthead_fixture.h"
+#include "testing/test_pki.h"
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace {
+
+using tool_test_support::ProgramResult;
+using tool_test_support::ReadWholeFile;
+using tool_test_support::ToolFolder;
+
+constexpr std::string_view kSupportURL = "http://content.test/cgi-bin/cvgather/cvnsupport";
+constexpr std::string_view kWebUIList =
+    "; WebUI sites\r\n[common]\r\nWebUI Inventory=http://webui.test/inventory\r\n"
+    "[Patch]\r\nWebUI Patches = http://webui.test/patches\r\n";
+
+const std::string kHeader =
+    "# A: Gather site contents and download files.\r\n"
+    "# G: Gather site contents but do not download files.\r\n"
+    "# D: Do not gather site contents but download files.\r\n"
+    "# R: Force to gather site contents and download files.\r\n"
+    "# Q: Force to gather site contents but do not download files.\r\n"
+    "# N: Ignore site.\r\n";
+
+// The requests point at their signers, which therefore live for the whole process.
+const testing_support::DeploymentMastheadSigner& Signer(std::string name, std::string url) {
+    static std::map<std::string, testing_support::DeploymentMastheadSigner> signers;
+    const auto found = signers.find(name);
+    if (found != signers.end()) return found->second;
+    return signers
+        .emplace(name, testing_support::MakeDeploymentMastheadSigner(name, url, "Test Deployment"))
+        .first->second;
+}
+
+std::string Query(const ToolFolder& folder, const std::string& sql) {
+    return testing_support::RunProgramChecked({"sqlite3", folder.Join("Ferrio.db").string(), sql});
+}
+
+class SiteListRoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
+    SiteListRoadTest() {
+        server_.ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
+        testing_support::WriteBuiltInCertificates(folder_.Path(),
+                                                  testing_support::SharedContentAuthority());
+        std::filesystem::create_directory(folder_.Join("OtherSites"));
+        testing_support::WriteBytes(
+            folder_.Join("OtherSites/alpha.emdm").string(),
+            testing_support::MakeMasthead(
+                Signer("Other Alpha", "http://other.test/alpha").Request()));
+        testing_support::MastheadRequest broken =
+            Signer("Other Beta", "http://other.test/beta").Request();
+        broken.signature = testing_support::MastheadSignature::ContentByteChanged;
+        testing_support::WriteBytes(folder_.Join("OtherSites/broken.emdm").string(),
+                                    testing_support::MakeMasthead(broken));
+    }
+
+    void WriteSettings(const std::string& values) {
+        std::filesystem::create_directory(folder_.Join("registry"));
+        std::ofstream(folder_.Join("registry/machine.reg"))
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+            << values;
+    }
+    void WriteBothSettings() {
+        WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kSupportURL) +
+                      "\"\n\"WebUISiteListServer\"=\"" + server_.Url("/") + "\"\n");
+    }
+    ProgramResult MakeList() const { return folder_.Run({"-site", "list.txt", "-no-usehttps"}); }
+
+    testing_support::LoopbackContentServer server_;
+    ToolFolder folder_;
+};
+
+TEST_F(SiteListRoadTest, WritesTheSupportWebUIAndVerifiedOtherSitesAndSavesThem) {
+    WriteBothSettings();
+    const ProgramResult first = MakeList();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_EQ(ReadWholeFile(folder_.Join("list.txt")),
+              kHeader + "G::CVN Support::" + std::string(kSupportURL) +
+                  "\r\nN::Other Alpha::http://other.test/alpha\r\n### WebUI sites\r\n"
+                  "G::WebUI Common::http://content.test/cgi-bin/cvgather/webui-common\r\n"
+                  "N::WebUI Inventory::http://webui.test/inventory\r\n"
+                  "N::WebUI Patches::http://webui.test/patches\r\n");
+    for (const std::string& line : std::vector<std::string>{
+             "WebUI Site [WebUI Inventory] added.\n", "WebUI Site [WebUI Patches] added.\n",
+             "3 WebUI sites added.\n", "Other site [Other Alpha] added.\n",
+             "Saving history. Do not terminate until save completes.\nSaved.\nList of sites is "
+             "written to " +
+                 folder_.Join("list.txt").string() + ".\n",
+             "Operation successfully completed.\n"}) {
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << " in\n" << first.out;
+    }
+    EXPECT_NE(first.err.find("/OtherSites/broken.emdm of an other site was not accepted: "),
+              std::string::npos)
+        << first.err;
+    EXPECT_EQ(first.out.find("Other Beta"), std::string::npos);
+
+    EXPECT_EQ(Query(folder_, "select key || '|' || value from CONFIG"), "DBVer|4\n");
+    const std::string sites =
+        "select SITEID, SiteName, URL, WebUISite, OtherSite from SITES order by SITEID";
+    const std::string stored = Query(folder_, sites);
+    EXPECT_EQ(stored, "1|CVN Support|" + std::string(kSupportURL) +
+                          "|0|0\n"
+                          "2|WebUI Common|http://content.test/cgi-bin/cvgather/webui-common|1|0\n"
+                          "3|WebUI Inventory|http://webui.test/inventory|1|0\n"
+                          "4|WebUI Patches|http://webui.test/patches|1|0\n"
+                          "5|Other Alpha|http://other.test/alpha|0|1\n");
+
+    // The same sources again, the list removed by the user: nothing is added and every
+    // site keeps its number.
+    std::filesystem::remove(folder_.Join("list.txt"));
+    const ProgramResult second = MakeList();
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_EQ(second.out.find("added"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("removed"), std::string::npos) << second.out;
+    EXPECT_EQ(Query(folder_, sites), stored);
+    EXPECT_EQ(ReadWholeFile(folder_.Join("list.txt")).substr(0, kHeader.size()), kHeader);
+}
+
+TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"no list server set", "\"SupportSiteAddress\"=\"" + std::string(kSupportURL) + "\"\n",
+         "ERROR: The vendor server setting WebUISiteListServer is not set: give it under "
+         "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio.\n"},
+        {"a site line before any section",
+         "\"WebUISiteListServer\"=\"" + server_.Url("/bad") + "\"\n",
+         "ERROR: WebUI site list file contains line without section header: "
+         "Orphan=http://webui.test/orphan\n"},
+    };
+    server_.ServeBytes("/download/webui/webui-urls.inf", "Orphan=http://webui.test/orphan\r\n");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteSettings(row.settings);
+        const ProgramResult result = MakeList();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.ends_with(row.error)) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
+    }
+}
+
+TEST_F(SiteListRoadTest, AHistoryOfAnotherVersionStopsTheRunBeforeTheRoad) {
+    WriteBothSettings();
+    testing_support::RunProgramChecked({"sqlite3", folder_.Join("Ferrio.db").string(),
+                                        "create table CONFIG ( key TEXT, value TEXT ); insert into "
+                                        "CONFIG values ('DBVer', '5');"});
+    const std::string before = ReadWholeFile(folder_.Join("Ferrio.db"));
+    const ProgramResult result = MakeList();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.starts_with(
+        "ERROR: History initialization error: Ferrio tool expects history database of version "
+        "'4' but the database version is '5'."))
+        << result.err;
+    EXPECT_EQ(ReadWholeFile(folder_.Join("Ferrio.db")), before);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
+    EXPECT_TRUE(server_.Requests().empty()) << "no road ran";
+}
+
+}  // namespace
