@@ -5,6 +5,7 @@
 #include "foundation/url/url_info.h"
 #include "foundation/url/url_path_segment_iterator.h"
 #include "model/customsites/custom_site_name.h"
+#include "model/kinds/four_char_code.h"
 #include "serverdb/odbc/odbc_columns.h"
 #include "serverdb/odbc/odbc_parameters.h"
 #include "serverdb/odbc/odbc_timestamp.h"
@@ -118,16 +119,6 @@ void MakeSiteMap::ReceiveRow(const CVNSite& row) {
     SiteKey key =
         row.type == SiteType::Custom ? SiteKey(CustomSiteKey{row.name}) : SiteKey(row.siteID);
     map_.insert_or_assign(std::move(key), row);
-}
-
-std::uint32_t MakeFourCharCode(std::string_view text) {
-    if (text.size() != 4) return 0;
-    std::uint32_t code = 0;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) > 0x7F) return 0;
-        code = (code << 8) | static_cast<unsigned char>(c);
-    }
-    return code;
 }
 
 void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver, std::uint8_t flag) {

@@ -65,9 +65,6 @@ private:
     SiteMap& map_;
 };
 
-// A text of exactly four 7-bit characters packed big-endian; any other text gives 0.
-[[nodiscard]] std::uint32_t MakeFourCharCode(std::string_view text);
-
 void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver, std::uint8_t flag);
 void FetchSites(const ServerDatabase& database, SiteMap& map, std::uint8_t flag);
 

@@ -4,6 +4,7 @@
 
 #include "foundation/charset/process_encodings.h"
 #include "foundation/text/iana_named_text_encoding.h"
+#include "model/kinds/four_char_code.h"
 #include "serverdb/odbc/odbc_timestamp.h"
 #include "testing/server_database_fixture.h"
 
