@@ -1,8 +1,7 @@
 #pragma once
-// The two halves of the action message, shared by WriteActionMIME and its tests of
-// layout: the header block (without the closing Content-Type) and the body parts, which
-// go into the multipart writer that the Content-Type names. Same contract as
-// WriteActionMIME.
+// The two halves that WriteActionMIME puts together: the header block (without the
+// closing Content-Type) and the body parts, which go into the multipart writer that the
+// Content-Type names. Same contract as WriteActionMIME.
 
 #include <string_view>
 
