@@ -8,6 +8,7 @@
 #include "propagation/legacyclauses/legacy_action_relevance.h"
 #include "propagation/settingsheaders/action_settings_headers.h"
 #include "propagation/settingsheaders/action_ui_headers.h"
+#include "propagation/settingsheaders/header_text_forms.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ public:
         : receiver_(receiver), in_(inputs), action_(inputs.action) {}
 
     void Write() {
-        Field("Subject", Encoded(action_.Name));
+        EncodedField("Subject", action_.Name);
         Field("X-Action-Component-Type", ComponentType(action_));
         if (IsStartEndAction(action_) || IsServerSpecialAction(action_)) {
             Field("X-Action-Suppress-Reporting", "1");
@@ -56,7 +57,7 @@ public:
         if (Modern()) WriteModernSettings();
         for (const auto& [name, value] : action_.MIMEHeaders) {
             if (!IsHeaderFieldName(name)) throw InvalidActionHeaderName();
-            Field(name, Encoded(value));
+            EncodedField(name, value);
         }
     }
 
@@ -70,6 +71,9 @@ private:
     }
     void Field(std::string_view name, std::string_view value) {
         WriteHeaderField(receiver_, name, value);
+    }
+    void EncodedField(std::string_view name, std::string_view utf8) {
+        WriteEncodedHeaderField(receiver_, name, utf8, in_.encoding);
     }
 
     void WriteRelevance() {
@@ -117,12 +121,12 @@ private:
                 if (Modern()) {
                     Field("X-Success-Criteria", "OriginalRelevance");
                 } else {
-                    Field("X-Failed-When", Encoded(action_.GetRelevance()));
+                    EncodedField("X-Failed-When", action_.GetRelevance());
                 }
                 break;
             default:
                 Field("X-Success-Criteria", "CustomRelevance");
-                Field("X-Failed-When", Encoded(action_.Criteria.CustomRelevance));
+                EncodedField("X-Failed-When", action_.Criteria.CustomRelevance);
                 break;
         }
     }

@@ -9,6 +9,7 @@
 #include "propagation/actionmime/action_message_steps.h"
 #include "propagation/actionmime/header_value_forms.h"
 #include "propagation/analysismime/action_analysis_mime.h"
+#include "propagation/settingsheaders/header_text_forms.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void WriteActionDigest(MessageReceiver& receiver, const IANANamedTextEncoding& e
     receiver.Start(0);
     WriteHeaderField(receiver, "MIME-Version", "1.0");
     WriteHeaderField(receiver, "Character-Set", encoding.Name());
-    WriteHeaderField(receiver, "Subject", EncodeHeaderText(action.Name, encoding));
+    WriteEncodedHeaderField(receiver, "Subject", action.Name, encoding);
     if (action.Targeting.GetKind() == TargetingKind::ComputerIds && !action.IsMailboxAction) {
         EditableRelevance targeting = ReadEditableText(action.Targeting);
         const std::string stripped = StripAndEncodeRelevance(targeting.text, encoding);

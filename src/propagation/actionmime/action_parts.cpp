@@ -14,6 +14,7 @@
 #include "propagation/actionmime/header_value_forms.h"
 #include "propagation/legacyclauses/legacy_action_relevance.h"
 #include "propagation/settingsheaders/action_ui_headers.h"
+#include "propagation/settingsheaders/header_text_forms.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void WriteMessagePart(MultipartWriter& parts, const ActionMessageInputs& in) {
     message.SetOutput(parts.StartPart(0));
     message.Start(0);
     WriteHeaderField(message, "Content-Type", "text/plain; charset=us-ascii");
-    WriteHeaderField(message, "Subject", EncodeHeaderText(settings.Title, in.encoding));
+    WriteEncodedHeaderField(message, "Subject", settings.Title, in.encoding);
     const std::string text = EncodeHeaderText(
         settings.ShowConfirmation ? settings.ConfirmationText : settings.Text, in.encoding);
     LineMaker lines(message.StartBody(0));
@@ -64,7 +65,7 @@ void WriteLegacyActivation(MessageReceiver& script, const ActionMessageInputs& i
         MakeClientVersionRelevance(action),
     };
     for (const RelevanceText& clause : clauses) {
-        WriteHeaderField(script, "activate-when", EncodeHeaderText(clause.view(), in.encoding));
+        WriteEncodedHeaderField(script, "activate-when", clause.view(), in.encoding);
     }
 }
 
@@ -89,7 +90,7 @@ void WriteScriptMessage(MessageReceiver& script, const ActionMessageInputs& in) 
     const Action& action = in.action;
     const ActionScript& source = action.GetActionScript();
     script.Start(0);
-    WriteHeaderField(script, "Content-Type", EncodeHeaderText(source.ScriptType, in.encoding));
+    WriteEncodedHeaderField(script, "Content-Type", source.ScriptType, in.encoding);
     if (IsShellMendule(source) && ScriptRequiresDownloads(source)) {
         WriteHeaderField(script, "action-requires-downloads", "1");
     }

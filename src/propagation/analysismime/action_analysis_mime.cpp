@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "data/mime/header_field_writers.h"
-#include "foundation/charset/character_set_conversion.h"
 #include "foundation/log/requirement.h"
 #include "foundation/text/text_operations.h"
 #include "language/relevance/relevance_comment_stripper.h"
 #include "propagation/legacyclauses/legacy_action_relevance.h"
+#include "propagation/settingsheaders/header_text_forms.h"
 
 namespace {
 
@@ -127,9 +127,7 @@ void WriteActionAnalysisMIME(MessageReceiver& receiver, const IANANamedTextEncod
     if (action.Targeting.GetKind() != TargetingKind::ComputerIds) {
         const std::string applicability =
             MakeApplicabilityClause(action, id, startActionID, endActionID, members);
-        WriteHeaderFieldText(
-            receiver, "X-Relevant-When",
-            ConvertUTF8ToNamedEncoding(encoding, applicability, InvalidCharacterAction::Stop));
+        WriteEncodedHeaderField(receiver, "X-Relevant-When", applicability, encoding);
     }
     WriteHeaderField(receiver, "X-Relevant-When", MakeReevaluationClause(action, id));
     WriteHeaderField(receiver, "X-Relevant-When", MakeReapplicationClause(action, id));
