@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "data/mime/header_field_writers.h"
+#include "data/mime/message_maker.h"
 #include "propagation/actionmime/action_message_steps.h"
 #include "propagation/actionmime/classified_relevance.h"
 #include "propagation/actionmime/header_value_forms.h"
@@ -56,7 +57,9 @@ public:
         if (action_.IsUrgent) Field("X-Mendule-Urgent", "true");
         if (Modern()) WriteModernSettings();
         for (const auto& [name, value] : action_.MIMEHeaders) {
-            if (!IsHeaderFieldName(name)) throw InvalidActionHeaderName();
+            if (!IsHeaderFieldName(name) || name.size() >= HeaderMaker::kNameCapacity) {
+                throw InvalidActionHeaderName();
+            }
             EncodedField(name, value);
         }
     }

@@ -24,8 +24,9 @@
 #include "propagation/grouprelevance/group_relevance.h"
 #include "propagation/settingsheaders/action_ui_headers.h"
 
-// A header name of the action's own header map that is not a field name (empty, or a
-// byte outside "!" to "~", or a colon): written out it would change the header block.
+// A header name of the action's own header map that is not a field name (empty, a byte
+// outside "!" to "~", or a colon) or is longer than the system's own MIME reader takes
+// (47 bytes): written out it would change the header block or be lost on reading.
 class InvalidActionHeaderName : public DebuggableException {};
 
 // Secure action parameters by name (UTF-8), written encrypted in ascending name order.

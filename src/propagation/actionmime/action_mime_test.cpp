@@ -294,8 +294,23 @@ TEST(ActionMIMETest, ParametersStartWithTheIssueDateAndEndWithTheSecureOnes) {
 TEST(ActionMIMETest, HeaderNamesOfTheActionDifferingInCaseGiveOneField) {
     DatabaseObject object = MakePatchActionObject();
     object.AddField("MIME_x-vendor-NOTE", "second");
+    object.AddField("MIME_" + std::string(47, 'n'), "longest");
     const DocumentTree message = WriteMessage(Action(object, kReadTime), ActionClients::Modern);
     EXPECT_EQ(Values(message, "x-vendor-note"), std::vector<std::string>{"second"});
+    EXPECT_EQ(Values(message, std::string(47, 'n')), std::vector<std::string>{"longest"});
+}
+
+TEST(ActionMIMETest, HeaderNamesThatWouldChangeOrLoseAFieldAreRefused) {
+    const std::string names[] = {"X-Bad: injected", "X Bad", "", std::string(48, 'n')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Action action(MakePatchActionObject(), kReadTime);
+        action.MIMEHeaders.Set(name, "value");
+        testing_support::MessageRecorder recorder;
+        EXPECT_THROW(WriteActionMIME(recorder, kUTF8, action, ActionClients::Modern, kTexts,
+                                     nullptr, {}, {}),
+                     InvalidActionHeaderName);
+    }
 }
 
 TEST(ActionMIMETest, RefusalsComeBeforeAnythingIsWritten) {
