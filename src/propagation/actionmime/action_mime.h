@@ -1,15 +1,10 @@
 #pragma once
-// The action documents that the server propagates to its clients. WriteActionDigest
-// wraps one action in a "multipart/digest" message; WriteActionMIME writes the action's
-// own message: identity, relevance and settings as header fields, then a
-// "multipart/related" body with the action script. The modern form carries the settings
-// as header fields and classifies the relevance; the legacy form states the settings as
-// relevance clauses and the digest adds the action-analysis message. Both write into the
-// receiver from Start to Finish on the caller's thread and keep nothing.
-// Throws RequirementFailure for a group component given to WriteActionDigest and for
-// secure parameters without a cipher, InvalidActionHeaderName, CharacterSetResult,
-// UnterminatedRelevanceComment and whatever the clause builders, the cipher and the
-// receiver throw; the receiver then holds a partial document for the caller to discard.
+// The action documents sent to clients: WriteActionDigest wraps one action in a
+// "multipart/digest"; WriteActionMIME writes the action's message (header fields, then a
+// "multipart/related" body with the script), in the modern or the legacy form. Both write
+// from Start to Finish on the caller's thread and keep nothing. RequirementFailure before
+// writing (see below); InvalidActionHeaderName, CharacterSetResult, UnterminatedRelevance-
+// Comment and the builders', cipher's and receiver's exceptions leave a partial document.
 
 #include <map>
 #include <optional>
@@ -48,11 +43,13 @@ struct ActionGroupTies {
 
 // `clients` are those the server writes for; the digest still chooses the legacy form for
 // the server's own special actions, and the modern one for offers and mailbox actions.
+// RequirementFailure for a group component, or secure parameters without keyAndIV.
 void WriteActionDigest(MessageReceiver& receiver, const IANANamedTextEncoding& encoding,
                        const Action& action, ActionClients clients, const ActionMessageTexts& texts,
                        const CipherParameters* keyAndIV, const SecureParameters& secureParameters);
 
-// `form` is the form written, as the digest chose it.
+// `form` is the form written, as the digest chose it. RequirementFailure for secure
+// parameters without keyAndIV.
 void WriteActionMIME(MessageReceiver& receiver, const IANANamedTextEncoding& encoding,
                      const Action& action, ActionClients form, const ActionMessageTexts& texts,
                      const CipherParameters* keyAndIV, const SecureParameters& secureParameters,
