@@ -56,12 +56,7 @@ public:
         }
         if (action_.IsUrgent) Field("X-Mendule-Urgent", "true");
         if (Modern()) WriteModernSettings();
-        for (const auto& [name, value] : action_.MIMEHeaders) {
-            if (!IsHeaderFieldName(name) || name.size() >= HeaderMaker::kNameCapacity) {
-                throw InvalidActionHeaderName();
-            }
-            EncodedField(name, value);
-        }
+        for (const auto& [name, value] : action_.MIMEHeaders) EncodedField(name, value);
     }
 
 private:
@@ -153,6 +148,14 @@ private:
 };
 
 }  // namespace
+
+void RequireWritableHeaderNames(const Action& action) {
+    for (const auto& [name, value] : action.MIMEHeaders) {
+        if (!IsHeaderFieldName(name) || name.size() >= HeaderMaker::kNameCapacity) {
+            throw InvalidActionHeaderName();
+        }
+    }
+}
 
 void WriteActionHeaderBlock(MessageReceiver& receiver, const ActionMessageInputs& inputs) {
     HeaderBlock(receiver, inputs).Write();

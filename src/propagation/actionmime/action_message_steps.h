@@ -20,6 +20,9 @@ struct ActionMessageInputs {
     const ActionGroupTies& group;
 };
 
+// Throws InvalidActionHeaderName for a name of the action's own header map that cannot be
+// written.
+void RequireWritableHeaderNames(const Action& action);
 void WriteActionHeaderBlock(MessageReceiver& receiver, const ActionMessageInputs& inputs);
 // The server's computer-group, management-rights and subscription actions: always in
 // the legacy form, never reported on, without an analysis.

@@ -36,6 +36,7 @@ void WriteActionMIME(MessageReceiver& receiver, const IANANamedTextEncoding& enc
                      const CipherParameters* keyAndIV, const SecureParameters& secureParameters,
                      const ActionGroupTies& group) {
     FERRIO_REQUIRE(secureParameters.empty() || keyAndIV != nullptr);
+    RequireWritableHeaderNames(action);
     const ActionMessageInputs inputs{encoding, action,           form, texts,
                                      keyAndIV, secureParameters, group};
     MultipartWriter parts;
@@ -56,6 +57,7 @@ void WriteActionDigest(MessageReceiver& receiver, const IANANamedTextEncoding& e
                        const CipherParameters* keyAndIV, const SecureParameters& secureParameters) {
     FERRIO_REQUIRE(!IsMultipleActionGroupMember(action) && !IsStartEndAction(action));
     FERRIO_REQUIRE(secureParameters.empty() || keyAndIV != nullptr);
+    RequireWritableHeaderNames(action);
     const ActionClients form = ChooseForm(action, clients);
     MultipartWriter parts;
     receiver.Start(0);

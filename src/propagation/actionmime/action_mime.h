@@ -2,9 +2,10 @@
 // The action documents sent to clients: WriteActionDigest wraps one action in a
 // "multipart/digest"; WriteActionMIME writes the action's message (header fields, then a
 // "multipart/related" body with the script), in the modern or the legacy form. Both write
-// from Start to Finish on the caller's thread and keep nothing. RequirementFailure before
-// writing (see below); InvalidActionHeaderName, CharacterSetResult, UnterminatedRelevance-
-// Comment and the builders', cipher's and receiver's exceptions leave a partial document.
+// from Start to Finish on the caller's thread and keep nothing. RequirementFailure (see
+// below) and InvalidActionHeaderName come before writing; CharacterSetResult,
+// UnterminatedRelevanceComment and the builders', cipher's and receiver's exceptions
+// leave a partial document for the caller to discard.
 
 #include <map>
 #include <optional>

@@ -300,16 +300,17 @@ TEST(ActionMIMETest, HeaderNamesOfTheActionDifferingInCaseGiveOneField) {
     EXPECT_EQ(Values(message, std::string(47, 'n')), std::vector<std::string>{"longest"});
 }
 
-TEST(ActionMIMETest, HeaderNamesThatWouldChangeOrLoseAFieldAreRefused) {
+TEST(ActionMIMETest, HeaderNamesThatWouldChangeOrLoseAFieldAreRefusedBeforeWriting) {
     const std::string names[] = {"X-Bad: injected", "X Bad", "", std::string(48, 'n')};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Action action(MakePatchActionObject(), kReadTime);
         action.MIMEHeaders.Set(name, "value");
         testing_support::MessageRecorder recorder;
-        EXPECT_THROW(WriteActionMIME(recorder, kUTF8, action, ActionClients::Modern, kTexts,
-                                     nullptr, {}, {}),
-                     InvalidActionHeaderName);
+        EXPECT_THROW(
+            WriteActionDigest(recorder, kUTF8, action, ActionClients::Modern, kTexts, nullptr, {}),
+            InvalidActionHeaderName);
+        EXPECT_EQ(recorder.Take(), "");
     }
 }
 
