@@ -106,12 +106,14 @@ void LoadSiteMendules(SQLiteConnection& connection, std::uint32_t siteId, Verbos
         "select MenduleId, Title, Category, Source, SourceId, Severity, CveId, Product, "
         "ProductFamily, ModifiedTime, Corrupt, Superseded From MENDULES where SiteId = ? ");
     BindSQLiteInt64(select, 1, siteId);
-    MenduleUrlsReader references(connection);
+    auto references = LoadSiteMenduleUrls(connection, siteId);
     std::size_t loaded = 0;
     while (select.Step() == SQLiteStatement::Row) {
         MenduleRecord mendule = ReadMenduleRow(select);
-        references.Load(mendule.Files, siteId, mendule.MenduleId, DownloadKind::Automatic);
-        references.Load(mendule.ManualFiles, siteId, mendule.MenduleId, DownloadKind::Manual);
+        if (const auto found = references.find(mendule.MenduleId); found != references.end()) {
+            mendule.Files = std::move(found->second.Files);
+            mendule.ManualFiles = std::move(found->second.ManualFiles);
+        }
         AddFieldValues(mendule, values);
         mendules.push_back(std::move(mendule));
         ++loaded;

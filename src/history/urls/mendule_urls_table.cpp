@@ -19,21 +19,23 @@ void CreateMenduleUrlsTable(SQLiteConnection& connection) {
                   "MenduleId, Hash, Size ) )");
 }
 
-void MenduleUrlsReader::Load(std::vector<TextPair>& files, std::uint32_t siteId,
-                             std::uint32_t menduleId, DownloadKind kind) {
-    if (select_.Get() == nullptr) {
-        select_ = PrepareSQLite(connection_.Get(),
-                                "select Hash, Size From MENDULEURLS where SiteId=? and "
-                                "MenduleId=? and ManualDownload=?");
+std::unordered_map<std::uint32_t, MenduleFileReferences> LoadSiteMenduleUrls(
+    SQLiteConnection& connection, std::uint32_t siteId) {
+    SQLiteStatement select = PrepareSQLite(
+        connection.Get(),
+        "select MenduleId, Hash, Size, ManualDownload From MENDULEURLS where SiteId=?");
+    BindSQLiteInt64(select, 1, siteId);
+    std::unordered_map<std::uint32_t, MenduleFileReferences> references;
+    while (select.Step() == SQLiteStatement::Row) {
+        const std::int64_t manual = ColumnSQLiteInt64(select, 3);
+        if (manual != 0 && manual != 1) continue;
+        MenduleFileReferences& mendule = references[ColumnSQLiteUInt32(select, 0)];
+        (manual == 1 ? mendule.ManualFiles : mendule.Files)
+            .emplace_back(ReadNullableTextColumn(select, 1).value_or(""),
+                          ReadNullableTextColumn(select, 2).value_or(""));
     }
-    BindSQLiteInt64(select_, 1, siteId);
-    BindSQLiteInt64(select_, 2, menduleId);
-    BindSQLiteInt(select_, 3, ManualDownloadColumn(kind));
-    while (select_.Step() == SQLiteStatement::Row) {
-        files.emplace_back(ReadNullableTextColumn(select_, 0).value_or(""),
-                           ReadNullableTextColumn(select_, 1).value_or(""));
-    }
-    select_.Reset();
+    select.Reset();
+    return references;
 }
 
 void MenduleUrlsWriter::Save(const std::vector<TextPair>& files, std::uint32_t siteId,
@@ -57,7 +59,17 @@ void MenduleUrlsWriter::Save(const std::vector<TextPair>& files, std::uint32_t s
 
 void LoadMenduleUrls(std::vector<TextPair>& files, SQLiteConnection& connection,
                      std::uint32_t siteId, std::uint32_t menduleId, DownloadKind kind) {
-    MenduleUrlsReader(connection).Load(files, siteId, menduleId, kind);
+    SQLiteStatement select = PrepareSQLite(connection.Get(),
+                                           "select Hash, Size From MENDULEURLS where SiteId=? and "
+                                           "MenduleId=? and ManualDownload=?");
+    BindSQLiteInt64(select, 1, siteId);
+    BindSQLiteInt64(select, 2, menduleId);
+    BindSQLiteInt(select, 3, ManualDownloadColumn(kind));
+    while (select.Step() == SQLiteStatement::Row) {
+        files.emplace_back(ReadNullableTextColumn(select, 0).value_or(""),
+                           ReadNullableTextColumn(select, 1).value_or(""));
+    }
+    select.Reset();
 }
 
 void SaveMenduleUrls(const std::vector<TextPair>& files, SQLiteConnection& connection,

@@ -6,6 +6,7 @@
 // finalized on every path and never outlive the connection given.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "history/sqlite/sqlite_connection.h"
@@ -16,19 +17,17 @@
 // Creates the table unless it exists.
 void CreateMenduleUrlsTable(SQLiteConnection& connection);
 
-// Reads the references of many Mendules through one statement, prepared at first use.
-class MenduleUrlsReader {
-public:
-    explicit MenduleUrlsReader(SQLiteConnection& connection) : connection_(connection) {}
-    // Appends (Hash, Size) of the Mendule's rows of the kind, in row order, duplicates
-    // kept.
-    void Load(std::vector<TextPair>& files, std::uint32_t siteId, std::uint32_t menduleId,
-              DownloadKind kind);
-
-private:
-    SQLiteConnection& connection_;
-    SQLiteStatement select_;
+// The references of one Mendule, each list in row order, duplicates kept.
+struct MenduleFileReferences {
+    std::vector<TextPair> Files;
+    std::vector<TextPair> ManualFiles;
 };
+
+// Every reference of the site's Mendules through one statement, by MenduleId: a site's
+// load reads them at once instead of one query per Mendule. Rows whose ManualDownload is
+// neither 0 nor 1 belong to no list.
+[[nodiscard]] std::unordered_map<std::uint32_t, MenduleFileReferences> LoadSiteMenduleUrls(
+    SQLiteConnection& connection, std::uint32_t siteId);
 
 // Writes the references of many Mendules through one statement, prepared at the first
 // list that is not empty.

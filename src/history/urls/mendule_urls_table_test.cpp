@@ -52,6 +52,23 @@ TEST_F(MenduleUrlsTableTest, EachMenduleAndKindLoadsItsOwnReferences) {
     EXPECT_EQ(appended, (std::vector<TextPair>{{"kept", "1"}, {"cc", "30"}}));
 }
 
+TEST_F(MenduleUrlsTableTest, ASitesReferencesLoadAtOnceByMendule) {
+    SaveMenduleUrls(kFiles, connection_, 1, 4294967295u, DownloadKind::Automatic);
+    SaveMenduleUrls(kManual, connection_, 1, 4294967295u, DownloadKind::Manual);
+    SaveMenduleUrls(kManual, connection_, 1, 7, DownloadKind::Automatic);
+    SaveMenduleUrls({{"dd", "40"}}, connection_, 2, 7, DownloadKind::Automatic);
+    // A row of neither kind belongs to no list, as with the per-Mendule reading.
+    ExecuteSQLite(connection_.Get(), "insert into MENDULEURLS values (1, 7, 'ee', '5', 2)");
+
+    auto references = LoadSiteMenduleUrls(connection_, 1);
+    ASSERT_EQ(references.size(), 2u);
+    EXPECT_EQ(references[4294967295u].Files, kFiles);
+    EXPECT_EQ(references[4294967295u].ManualFiles, kManual);
+    EXPECT_EQ(references[7].Files, kManual);
+    EXPECT_TRUE(references[7].ManualFiles.empty());
+    EXPECT_TRUE(LoadSiteMenduleUrls(connection_, 3).empty());
+}
+
 TEST_F(MenduleUrlsTableTest, ReadingKeepsRowOrderAndDuplicates) {
     // A table made without its key, as nothing but this program's writer prevents.
     ExecuteSQLite(
