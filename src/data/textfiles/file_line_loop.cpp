@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "data/files/file_paths.h"
 #include "data/textfiles/text_files.h"
 #include "foundation/charset/character_set_conversion.h"
 #include "foundation/log/requirement.h"
@@ -182,4 +183,19 @@ void FileLineLoop::Advance() {
 std::string FileLineLoop::GetPieceText() const {
     NamedText piece(encoding_, GetPiece());
     return std::string(ViewAsUTF8(TranscodeHelper(piece, kUTF8)));
+}
+
+void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
+                         const std::function<void(std::string_view line)>& onLine) {
+    WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
+    std::array<char, 4096> buffer{};
+    std::string line;
+    for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0, expected);
+         !loop.AtEnd(); loop.Advance()) {
+        line += loop.GetPieceText();
+        if (loop.GetBreak().empty()) continue;
+        onLine(line);
+        line.clear();
+    }
+    if (!line.empty()) onLine(line);
 }

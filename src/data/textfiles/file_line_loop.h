@@ -8,12 +8,14 @@
 //   for (FileLineLoop loop(b, e, file, 0, expected); !loop.AtEnd(); loop.Advance()) ...
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/files/file_reader.h"
 #include "foundation/charset/converter_state.h"
+#include "foundation/files/file_location.h"
 #include "foundation/text/iana_named_text_encoding.h"
 
 // A buffer-long piece holds no complete character of the file's encoding. Thrown by
@@ -82,3 +84,9 @@ private:
     char* next_;
     bool atEnd_ = false;
 };
+
+// Calls onLine with every line of the file in UTF-8, without its break; a line longer
+// than the loop's buffer is joined back into one, and a last line without a break is
+// given too (an empty one is not). File and character-set failures as the loop's.
+void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
+                         const std::function<void(std::string_view line)>& onLine);

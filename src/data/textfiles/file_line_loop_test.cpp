@@ -166,3 +166,32 @@ TEST_F(FileLineLoopTest, BufferOfContinuationBytesIsAnEncodingMismatch) {
         EXPECT_EQ(mismatch.GetEncoding().Name(), "UTF-8");
     }
 }
+
+TEST_F(FileLineLoopTest, WholeLinesReachTheCallbackJoinedAndConverted) {
+    const std::string longLine(10000, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* expected;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"breaks of every kind", "a\r\nb\nc\rd\n\re", "UTF-8", {"a", "b", "c", "d", "e"}},
+        {"a line longer than the buffer",
+         "1\n" + longLine + "\r\n2",
+         "UTF-8",
+         {"1", longLine, "2"}},
+        {"an empty line inside, none at the end", "a\n\nb\n", "UTF-8", {"a", "", "b"}},
+        {"a byte-order mark wins", "\xEF\xBB\xBF\xC3\xA9\n", "ISO-8859-1", {"\xC3\xA9"}},
+        {"the expected encoding converted", "\xE9\n", "ISO-8859-1", {"\xC3\xA9"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(scratch_.Join("lines"), row.bytes);
+        std::vector<std::string> lines;
+        ForEachTextFileLine(FileLocation(scratch_.Join("lines")),
+                            IANANamedTextEncoding(row.expected),
+                            [&lines](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(lines, row.lines);
+    }
+}

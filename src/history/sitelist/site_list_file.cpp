@@ -3,10 +3,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/directories/file_replacing_data_sink.h"
-#include "data/files/file_paths.h"
 #include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
 #include "history/sitelist/site_list_entries.h"
@@ -23,8 +21,6 @@ constexpr std::string_view kHeaderLines[] = {
     "# N: Ignore site.",
 };
 constexpr std::string_view kWebUIHeading = "### WebUI sites";
-constexpr std::size_t kLineBufferSize = 4096;
-
 // Site name to URL; among sites of one name the last in URL order is written.
 using NamedSites = std::map<std::string, std::string>;
 
@@ -75,17 +71,6 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
 }
 
 void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
-    WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
-    std::vector<char> buffer(kLineBufferSize);
-    std::string line;
-    for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0,
-                           IANANamedTextEncoding("UTF-8"));
-         !loop.AtEnd(); loop.Advance()) {
-        line += loop.GetPieceText();
-        if (!loop.GetBreak().empty()) {
-            ParseSiteListLine(holder, line);
-            line.clear();
-        }
-    }
-    if (!line.empty()) ParseSiteListLine(holder, line);
+    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"),
+                        [&holder](std::string_view line) { ParseSiteListLine(holder, line); });
 }

@@ -1,9 +1,7 @@
 #include "history/webui/webui_site_list.h"
 
-#include <array>
 #include <vector>
 
-#include "data/files/file_paths.h"
 #include "data/textfiles/file_line_loop.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/log/log_line.h"
@@ -19,9 +17,6 @@ namespace {
     if (IsLogChannelEnabled("critical")) LogLine("critical") << critical << line << criticalEnd;
     throw BadFlag(UTF8Message{FormatText(LiteralFormatText(messageTemplate).Append(line)).view()});
 }
-
-// Where the file line loop reads each piece; a longer line arrives in several pieces.
-constexpr std::size_t kLineBufferSize = 4096;
 
 }  // namespace
 
@@ -77,17 +72,7 @@ void WebUISiteList::ParseSiteLine(std::string_view line) {
 
 WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose) {
     WebUISiteList list(verbose);
-    WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
-    std::array<char, kLineBufferSize> buffer{};
-    std::string line;
-    for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0,
-                           GetSystemEncoding());
-         !loop.AtEnd(); loop.Advance()) {
-        line.append(loop.GetPieceText());
-        if (loop.GetBreak().empty()) continue;
-        list.ParseLine(line);
-        line.clear();
-    }
-    if (!line.empty()) list.ParseLine(line);
+    ForEachTextFileLine(file, GetSystemEncoding(),
+                        [&list](std::string_view line) { list.ParseLine(line); });
     return list;
 }
