@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
-
 [[nodiscard]] bool MendulesTableExists(SQLiteConnection& connection) {
     SQLiteStatement select = PrepareSQLite(
         connection.Get(), "select * From sqlite_master where type='table' and name='MENDULES' ");
@@ -24,16 +22,6 @@ constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 void BindOptionalText(SQLiteStatement& statement, int position, const NullOrText& text) {
     if (text) {
         BindSQLiteText(statement, position, *text);
-    } else {
-        BindSQLiteNull(statement, position);
-    }
-}
-
-// Rows hold times as whole seconds since the epoch, truncated toward zero.
-void BindOptionalTime(SQLiteStatement& statement, int position, const NullOr<DateTime>& time) {
-    if (time) {
-        BindSQLiteInt64(statement, position,
-                        time->ToMicrosecondsSinceEpoch() / kMicrosecondsPerSecond);
     } else {
         BindSQLiteNull(statement, position);
     }
@@ -144,7 +132,11 @@ void SaveSiteMendules(SQLiteConnection& connection, const std::vector<MenduleRec
         BindOptionalText(replace, 8, mendule.CveId);
         BindOptionalText(replace, 9, mendule.Product);
         BindOptionalText(replace, 10, mendule.ProductFamily);
-        BindOptionalTime(replace, 11, mendule.ModifiedTime);
+        BindSQLiteOptionalTime(
+            replace, 11,
+            mendule.ModifiedTime
+                ? std::optional<TimeInterval>(mendule.ModifiedTime->ToMicrosecondsSinceEpoch())
+                : std::nullopt);
         BindSQLiteInt(replace, 12, mendule.Corrupt ? 1 : 0);
         BindSQLiteInt(replace, 13, mendule.Superseded ? 1 : 0);
         replace.Step();

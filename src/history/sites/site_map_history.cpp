@@ -27,7 +27,6 @@ constexpr const char* kReplaceSite =
     "replace into SITES ( URL, SITEID, SiteName, Version, GatherDate, WebUISite, OtherSite ) "
     "values             ( ?, ?, ?, ?, ?, ?, ? ) ";
 constexpr const char* kDeleteSite = "delete from SITES where URL = ?";
-constexpr TimeInterval kMicrosecondsPerSecond = 1'000'000;
 // The longest busy wait the library takes, in milliseconds.
 constexpr std::int32_t kWaitForever = 2147483647;
 
@@ -67,11 +66,7 @@ void BindSiteRow(SQLiteStatement& statement, const std::string& url, const SiteR
     BindSQLiteInt64(statement, 2, site.siteId);
     BindSQLiteText(statement, 3, site.siteName);
     BindSQLiteInt(statement, 4, site.version);
-    if (site.gatherDate) {
-        BindSQLiteInt64(statement, 5, *site.gatherDate / kMicrosecondsPerSecond);
-    } else {
-        BindSQLiteNull(statement, 5);
-    }
+    BindSQLiteOptionalTime(statement, 5, site.gatherDate);
     BindSQLiteInt(statement, 6, site.webUISite ? 1 : 0);
     BindSQLiteInt(statement, 7, site.otherSite ? 1 : 0);
 }

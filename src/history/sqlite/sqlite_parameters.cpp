@@ -50,3 +50,13 @@ void BindSQLiteInt64(SQLiteStatement& statement, int position, std::int64_t valu
 void BindSQLiteNull(SQLiteStatement& statement, int position) {
     CheckSQLiteStatementResult(sqlite3_bind_null(statement.Get(), position), statement.Get());
 }
+
+void BindSQLiteOptionalTime(SQLiteStatement& statement, int position,
+                            const std::optional<TimeInterval>& time) {
+    constexpr TimeInterval microsecondsPerSecond = 1'000'000;
+    if (time) {
+        BindSQLiteInt64(statement, position, *time / microsecondsPerSecond);
+    } else {
+        BindSQLiteNull(statement, position);
+    }
+}

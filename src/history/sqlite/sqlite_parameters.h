@@ -5,8 +5,10 @@
 // raise SQLite::Error.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "foundation/time/date_time.h"
 #include "history/sqlite/sqlite_statement.h"
 
 void BindSQLiteText(SQLiteStatement& statement, int position, std::string_view text);
@@ -15,3 +17,7 @@ void BindSQLiteBlob(SQLiteStatement& statement, int position, const char* begin,
 void BindSQLiteInt(SQLiteStatement& statement, int position, std::int32_t value);
 void BindSQLiteInt64(SQLiteStatement& statement, int position, std::int64_t value);
 void BindSQLiteNull(SQLiteStatement& statement, int position);
+// A time as whole seconds since the epoch (truncated toward zero), or NULL when absent:
+// the form ReadNullableTimeColumn reads back.
+void BindSQLiteOptionalTime(SQLiteStatement& statement, int position,
+                            const std::optional<TimeInterval>& time);

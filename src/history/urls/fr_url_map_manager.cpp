@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
-
 bool DebugEnabled() { return IsLogChannelEnabled("debug"); }
 
 bool VerboseDebugEnabled(Verbosity verbosity) {
@@ -26,11 +24,7 @@ void BindUrlRow(SQLiteStatement& replace, const UrlRecord& record, DownloadKind 
     BindSQLiteText(replace, 2, record.Size);
     BindSQLiteText(replace, 3, record.Hash);
     BindSQLiteText(replace, 4, record.HashAlgorithm);
-    if (record.DownloadTime) {
-        BindSQLiteInt64(replace, 5, *record.DownloadTime / kMicrosecondsPerSecond);
-    } else {
-        BindSQLiteNull(replace, 5);
-    }
+    BindSQLiteOptionalTime(replace, 5, record.DownloadTime);
     BindSQLiteInt(replace, 6, record.Downloaded ? 1 : 0);
     BindSQLiteInt(replace, 7, kind == DownloadKind::Manual ? 1 : 0);
 }
