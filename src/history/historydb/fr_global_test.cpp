@@ -3,13 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "history/historydb/bad_db_ver.h"
 #include "history/sqlite/sqlite_error.h"
+#include "testing/captured_stream.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
 #include "testing/log_capture.h"
@@ -31,30 +30,15 @@ constexpr const char* version3Sites =
 constexpr const char* configTable = "create table CONFIG ( \tkey\t\tTEXT, \tvalue\tTEXT );";
 
 // Ferrio.db in a scratch folder, prepared and inspected with the sqlite3 command; the
-// record reports to a logger on in-memory streams.
+// record reports to a logger on captured streams.
 class FRGlobalTest : public ::testing::Test {
 protected:
-    FRGlobalTest()
-        : out_(open_memstream(&outText_, &outSize_)), err_(open_memstream(&errText_, &errSize_)) {}
-    ~FRGlobalTest() override {
-        std::fclose(out_);
-        std::fclose(err_);
-        std::free(outText_);
-        std::free(errText_);
-    }
-
     std::string Sqlite3(const std::string& statements) {
         return testing_support::RunProgramChecked({"sqlite3", path_, statements});
     }
     std::string Config() { return Sqlite3("select key||'|'||value from CONFIG"); }
-    std::string Out() {
-        std::fflush(out_);
-        return std::string(outText_, outSize_);
-    }
-    std::string Err() {
-        std::fflush(err_);
-        return std::string(errText_, errSize_);
-    }
+    std::string Out() { return out_.Text(); }
+    std::string Err() { return err_.Text(); }
     void Initialize(UpgradeMessages messages = UpgradeMessages::On) {
         FRGlobal global(logger_);
         global.InitializeDB(path_, messages);
@@ -63,13 +47,9 @@ protected:
     testing_support::ScratchDirectory scratch_;
     const std::string path_ = scratch_.Join("Ferrio.db");
     testing_support::LogCapture capture_{"debug", "critical"};
-    char* outText_ = nullptr;
-    std::size_t outSize_ = 0;
-    char* errText_ = nullptr;
-    std::size_t errSize_ = 0;
-    std::FILE* out_;
-    std::FILE* err_;
-    ToolLogger logger_{out_, err_};
+    testing_support::CapturedStream out_;
+    testing_support::CapturedStream err_;
+    ToolLogger logger_{out_.Get(), err_.Get()};
 };
 
 TEST_F(FRGlobalTest, MissingFileIsCreatedAtTheCurrentVersion) {

@@ -2,41 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "history/toollog/tool_log_names.h"
+#include "testing/captured_stream.h"
 #include "testing/log_capture.h"
 
 namespace {
 
-// A logger on two in-memory streams.
+// A logger on two captured streams.
 class ToolLoggerTest : public ::testing::Test {
 protected:
-    ToolLoggerTest()
-        : out_(open_memstream(&outText_, &outSize_)), err_(open_memstream(&errText_, &errSize_)) {}
-    ~ToolLoggerTest() override {
-        std::fclose(out_);
-        std::fclose(err_);
-        std::free(outText_);
-        std::free(errText_);
-    }
-    std::string Out() {
-        std::fflush(out_);
-        return std::string(outText_, outSize_);
-    }
-    std::string Err() {
-        std::fflush(err_);
-        return std::string(errText_, errSize_);
-    }
+    std::string Out() { return out_.Text(); }
+    std::string Err() { return err_.Text(); }
 
-    char* outText_ = nullptr;
-    std::size_t outSize_ = 0;
-    char* errText_ = nullptr;
-    std::size_t errSize_ = 0;
-    std::FILE* out_;
-    std::FILE* err_;
-    ToolLogger log_{out_, err_};
+    testing_support::CapturedStream out_;
+    testing_support::CapturedStream err_;
+    ToolLogger log_{out_.Get(), err_.Get()};
 };
 
 TEST_F(ToolLoggerTest, ProgressDotLineEndsOnTheStreamOfTheNextMessage) {

@@ -11,6 +11,7 @@
 #include "data/pipeline/data_appenders.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/registry_hive.h"
+#include "testing/captured_stream.h"
 #include "testing/server_machine_fixture.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/interactive/scripted_front_end.h"
@@ -38,16 +39,6 @@ std::string RequestText(const std::vector<std::string>& siteURLs) {
     return text;
 }
 
-std::string StreamText(std::FILE* stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
-        text.append(buffer, got);
-    return text;
-}
-
 // The interactive mode in this process, on the fixture server machine's settings, with
 // the scripted front end.
 class CompatibilityModeTest : public testing_support::ServerMachineTest {
@@ -66,9 +57,9 @@ protected:
         return run;
     }
 
-    std::FILE* out_ = std::tmpfile();
-    std::FILE* err_ = std::tmpfile();
-    ToolLogger log_{out_, err_};
+    testing_support::CapturedStream out_;
+    testing_support::CapturedStream err_;
+    ToolLogger log_{out_.Get(), err_.Get()};
     ServerProxyInfo noProxy_;
     FileRegistryHive machine_{tool_.Join("registry/machine.reg").string(), "HKEY_LOCAL_MACHINE"};
     MemoryRegistryHive user_{"HKEY_CURRENT_USER"};
@@ -225,9 +216,9 @@ TEST_F(CompatibilityModeTest, AnErrorReachesTheToolLog) {
     ScriptedFrontEnd frontEnd;
     const int result = RunCompatibilityGUIWith(frontEnd, Run());
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(StreamText(out_),
+    EXPECT_EQ(out_.Text(),
               "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n");
-    EXPECT_EQ(StreamText(err_),
+    EXPECT_EQ(err_.Text(),
               "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n");
 }
 
@@ -237,7 +228,7 @@ TEST_F(CompatibilityModeTest, AFrontEndThatCannotBeSetUpEndsWithOne) {
             UTF8Message{"Cannot set up the front end: standard output is not open."});
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(StreamText(err_),
+    EXPECT_EQ(err_.Text(),
               "ERROR: Cannot set up the front end: standard output is not open.\n"
               "ERROR: GUI Initialization failed.\n");
 }

@@ -12,20 +12,10 @@
 #include <thread>
 
 #include "foundation/files/file_io_error.h"
+#include "testing/captured_stream.h"
 #include "testing/scratch_directory.h"
 
 namespace {
-
-// What a stream written by the front end holds.
-std::string StreamText(std::FILE* stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
-        text.append(buffer, got);
-    return text;
-}
 
 // A pseudo-terminal whose input side the front end reads, with its screen in files.
 class TerminalFrontEndTest : public ::testing::Test {
@@ -37,8 +27,6 @@ protected:
     ~TerminalFrontEndTest() override {
         if (input_ != nullptr) std::fclose(input_);
         if (typing_ >= 0) close(typing_);
-        std::fclose(output_);
-        std::fclose(progress_);
     }
     void Type(const std::string& text) {
         ASSERT_EQ(write(typing_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -47,16 +35,16 @@ protected:
     int typing_ = -1;
     int reading_ = -1;
     std::FILE* input_ = nullptr;
-    std::FILE* output_ = std::tmpfile();
-    std::FILE* progress_ = std::tmpfile();
+    testing_support::CapturedStream output_;
+    testing_support::CapturedStream progress_;
 };
 
 TEST_F(TerminalFrontEndTest, MessageBoxesShowTheTitleWithTheIconWord) {
-    TerminalFrontEnd frontEnd(input_, output_, progress_);
+    TerminalFrontEnd frontEnd(input_, output_.Get(), progress_.Get());
     frontEnd.ShowMessage("Done.", MessageIcon::None);
     frontEnd.ShowMessage("Some sites failed.", MessageIcon::Warning);
     frontEnd.ShowMessage("Error: no folder", MessageIcon::Error);
-    EXPECT_EQ(StreamText(output_),
+    EXPECT_EQ(output_.Text(),
               "[Norlund Corvane Ferrio Tool]\nDone.\n"
               "[Norlund Corvane Ferrio Tool] Warning\nSome sites failed.\n"
               "[Norlund Corvane Ferrio Tool] Error\nError: no folder\n");
@@ -83,8 +71,8 @@ TEST_F(TerminalFrontEndTest, FolderPromptTakesAnExistingFolderAndCancelsOnNothin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::FILE* output = std::tmpfile();
-        TerminalFrontEnd frontEnd(input_, output, progress_);
+        testing_support::CapturedStream output;
+        TerminalFrontEnd frontEnd(input_, output.Get(), progress_.Get());
         Type(c.typed);
         const std::string prompt = "Choose a folder.\nFolder (an empty answer cancels): ";
         if (c.answer) {
@@ -95,8 +83,7 @@ TEST_F(TerminalFrontEndTest, FolderPromptTakesAnExistingFolderAndCancelsOnNothin
         }
         std::string expected = prompt;
         if (!c.shown.empty()) expected += c.shown + prompt;
-        EXPECT_EQ(StreamText(output), expected);
-        std::fclose(output);
+        EXPECT_EQ(output.Text(), expected);
     }
 }
 
@@ -105,15 +92,15 @@ TEST_F(TerminalFrontEndTest, FolderPromptWithoutATerminalIsACancel) {
     ASSERT_EQ(pipe(pipeEnds), 0);
     ASSERT_EQ(write(pipeEnds[1], "/tmp\n", 5), 5);
     std::FILE* piped = fdopen(pipeEnds[0], "r");
-    TerminalFrontEnd frontEnd(piped, output_, progress_);
+    TerminalFrontEnd frontEnd(piped, output_.Get(), progress_.Get());
     EXPECT_THROW(static_cast<void>(frontEnd.BrowseForFolder("Choose a folder.")), UserCancelled);
-    EXPECT_EQ(StreamText(output_), "");
+    EXPECT_EQ(output_.Text(), "");
     std::fclose(piped);
     close(pipeEnds[1]);
 }
 
 TEST_F(TerminalFrontEndTest, ProgressRunsTheOperationAndPassesOnItsEnd) {
-    TerminalFrontEnd frontEnd(input_, output_, progress_);
+    TerminalFrontEnd frontEnd(input_, output_.Get(), progress_.Get());
     bool ran = false;
     frontEnd.RunWithProgress("Working...", ProgressKind::Fraction,
                              [&ran](ProgressReceiver& progress, Interruptor& interruptor) {
@@ -122,7 +109,7 @@ TEST_F(TerminalFrontEndTest, ProgressRunsTheOperationAndPassesOnItsEnd) {
                                  ran = true;
                              });
     EXPECT_TRUE(ran);
-    const std::string shown = StreamText(progress_);
+    const std::string shown = progress_.Text();
     EXPECT_NE(shown.find("Norlund Corvane Ferrio Tool\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("100% Working..."), std::string::npos) << shown;
 
@@ -138,7 +125,7 @@ TEST_F(TerminalFrontEndTest, ProgressRunsTheOperationAndPassesOnItsEnd) {
 }
 
 TEST_F(TerminalFrontEndTest, CtrlCStopsTheOperationAtItsNextCheck) {
-    TerminalFrontEnd frontEnd(input_, output_, progress_);
+    TerminalFrontEnd frontEnd(input_, output_.Get(), progress_.Get());
     int checks = 0;
     EXPECT_THROW(
         frontEnd.RunWithProgress("Waiting for Cancel...", ProgressKind::Marquee,
