@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "serverdb/errors/odbc_diagnostics.h"
+
 namespace {
 
 // Connections with an open outermost transaction, and whether an inner scope of it
@@ -85,9 +87,13 @@ void ODBCTransaction::Commit() {
         throw ODBCNestedTransactionFailure();
     }
     active_ = false;
-    (void)SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT);
+    // A server that refuses the commit (a deferred constraint, a lost session) has rolled
+    // the work back; that must reach the caller as a failure, not pass as queued work.
+    const SQLRETURN code = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT);
+    if (!SQL_SUCCEEDED(code)) (void)SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
     SetAutocommit(connection_, SQL_AUTOCOMMIT_ON);
     RestoreIsolation();
+    CheckODBCReturn(code, connection_, SQL_HANDLE_DBC);
 }
 
 void ODBCTransaction::Rollback() {

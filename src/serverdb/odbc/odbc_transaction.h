@@ -4,7 +4,8 @@
 // ends it, and an inner scope that ends uncommitted marks the whole transaction, so
 // that the outermost Commit rolls back and throws ODBCNestedTransactionFailure. A scope
 // ending uncommitted rolls back. An isolation level (an SQL_ATTR_TXN_ISOLATION value,
-// 0 to keep the current one) is set for the scope and restored at its end. Scopes of
+// 0 to keep the current one) is set for the scope and restored at its end. A commit the
+// server refuses throws the classified ODBC error, the work rolled back. Scopes of
 // one connection belong to one thread; the registry of open transactions is shared.
 
 #include <sql.h>

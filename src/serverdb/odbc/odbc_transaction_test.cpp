@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "serverdb/errors/odbc_exceptions.h"
 #include "serverdb/odbc/odbc_handles.h"
 #include "serverdb/odbc/odbc_statement.h"
 #include "testing/odbc_environment.h"
@@ -118,6 +119,26 @@ TEST_F(ServerTransactionTest, IsolationLevelHoldsForTheScopeOnly) {
         }
         EXPECT_EQ(isolation(), before);
     }
+}
+
+TEST_F(ServerTransactionTest, ACommitTheServerRefusesThrowsAndKeepsNothing) {
+    // The deferred key is checked only at commit, after every statement succeeded.
+    Sql("DROP TABLE IF EXISTS DEFERRED_KEYS;"
+        "CREATE TABLE DEFERRED_KEYS (ID integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+    const auto database = Open();
+    const SQLHDBC connection = database->GetConnectionHandle();
+    {
+        ODBCTransaction transaction(connection);
+        ODBCStatement statement(connection);
+        statement.ExecuteDirect("INSERT INTO DEFERRED_KEYS VALUES (1), (1)");
+        EXPECT_THROW(transaction.Commit(), ODBCException);
+    }
+    EXPECT_EQ(Sql("SELECT count(*) FROM DEFERRED_KEYS"), "0\n");
+    // The connection is usable again and back in autocommit.
+    ODBCStatement statement(connection);
+    statement.ExecuteDirect("INSERT INTO DEFERRED_KEYS VALUES (2)");
+    EXPECT_EQ(Sql("SELECT count(*) FROM DEFERRED_KEYS"), "1\n");
+    Sql("DROP TABLE DEFERRED_KEYS");
 }
 
 }  // namespace
