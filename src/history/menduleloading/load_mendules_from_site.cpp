@@ -1,7 +1,9 @@
 #include "history/menduleloading/load_mendules_from_site.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/log/log_line.h"
 #include "history/menduleloading/site_load_reports.h"
