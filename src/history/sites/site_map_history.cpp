@@ -222,6 +222,7 @@ void FRSiteMapHolder::ResetHistory() {
     urls_.DeleteAll(connection_);
     transaction.Commit();
     sites_.clear();
+    SetFilter(nullptr);
     highestSiteId_ = 0;
     AddSupportSite();
 }

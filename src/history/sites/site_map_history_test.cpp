@@ -366,6 +366,9 @@ TEST_F(SiteMapHistoryTest, ResetHistoryEmptiesTheTablesAndKeepsOnlyTheSupportSit
                           NullOr<TimeInterval>(), DownloadState::NotDownloaded));
     holder->SaveToDB(HistorySave::WithContents, Verbosity::Quiet);
     ASSERT_EQ(Query("select count(*) from URLS"), std::vector<std::string>{"1"});
+    MenduleFilter filter;
+    filter.SetIncludeCorrupt();
+    holder->SetFilter(&filter);
 
     holder->ResetHistory();
     for (const char* table : {"SITES", "MENDULES", "MENDULEURLS", "URLS"}) {
@@ -376,6 +379,7 @@ TEST_F(SiteMapHistoryTest, ResetHistoryEmptiesTheTablesAndKeepsOnlyTheSupportSit
     ASSERT_EQ(holder->GetSites().size(), 1u);
     EXPECT_EQ(holder->GetSites().at(kSupportURL).siteId, 1u);
     EXPECT_EQ(holder->GetHighestSiteId(), 1u);
+    EXPECT_FALSE(holder->Filter().IsActive());
 }
 
 TEST_F(SiteMapHistoryTest, IsModifiedSeesEveryChangeTheNextSaveWrites) {
