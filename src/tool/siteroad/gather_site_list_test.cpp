@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "testing/content_site_fixture.h"
 #include "testing/file_bytes.h"
 #include "testing/scoped_environment.h"
@@ -82,6 +83,8 @@ protected:
     // output was kept in output_.
     std::string Gather(FRSiteMapHolder& holder, EmptySiteList emptyList,
                        StopAfterProgress& control) {
+        // A progress line an earlier test left pending ends outside the capture.
+        PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
             GatherSiteList(holder, count_, FileLocation(siteRoot_.string()),
