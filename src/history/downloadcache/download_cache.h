@@ -1,0 +1,78 @@
+#pragma once
+// DownloadCache: the index of the cache folder (the files directly in it, by path and by
+// digest) and its copy in the FILES table of the cache database. Construction opens or
+// creates the database (a table of any other schema is deleted and re-created, with
+// critical log lines) and loads the index; its SQLite::Error or a malformed row's
+// exception propagates. Destruction writes the whole index back in one transaction and
+// only logs a failure. Index operations may come from any thread (one mutex guards the
+// maps, held only for map work); Rescan, IndexFile and AddFile touch files outside it.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "crypto/digests/file_hash_pair.h"
+#include "data/directories/file_item.h"
+#include "foundation/threads/manual_reset_event.h"
+#include "history/downloadcache/cache_entry.h"
+
+class DownloadCache {
+public:
+    DownloadCache(const FileLocation& cacheFolder, const FileLocation& databaseFile);
+    ~DownloadCache();
+    DownloadCache(const DownloadCache&) = delete;
+    DownloadCache& operator=(const DownloadCache&) = delete;
+
+    const FileLocation& GetCacheFolder() const { return cacheFolder_; }
+
+    // Opens the database, checks the FILES table (re-creating the file on a schema
+    // mismatch) and closes it again.
+    void InitializeDatabase();
+    // Adds an entry for every row of FILES; looks at no file. InvalidHexDigit for a
+    // digest column that is not hexadecimal.
+    void Load();
+    // Replaces every row of FILES by the index, in path order; on failure the table
+    // keeps its earlier rows and SQLite::Error propagates.
+    void Save();
+
+    // Stores the entry under its path, replacing (and unlinking the digests of) any
+    // entry held there.
+    void AddEntry(const CacheEntry& entry);
+    // Drops the entry held under the entry's path, if any.
+    void RemoveEntry(const CacheEntry& entry);
+    [[nodiscard]] std::optional<std::int64_t> GetLastIndexed(const FileLocation& path) const;
+    // A copy of the paths indexed with the digest; empty when none.
+    [[nodiscard]] CachePathSet PathsWithDigest(const OpenSSLHashValue& digest) const;
+    // A copy of every entry, in path order.
+    [[nodiscard]] std::vector<CacheEntry> AllEntries() const;
+    // Whether one of the digest's paths exists on disk now; the index is not changed.
+    [[nodiscard]] bool HasFileWithDigest(const OpenSSLHashValue& digest) const;
+
+    // Digests the file in one read and indexes it with the found size and last-write
+    // time. A set stop event abandons it silently, any other failure with a debug line;
+    // nothing reaches the caller.
+    void IndexFile(const FileItem& file, const ManualResetEvent& stopEvent);
+    // Moves a finished download into the cache folder under the lower-case hexadecimal
+    // name of its SHA-256 digest when the algorithm is "sha256" (any case), else of its
+    // SHA-1 digest, replacing a file of that name, then indexes it there. File errors
+    // propagate; a failed move leaves the index as it was.
+    void AddFile(const FileLocation& finished, const FileHashPair& digests,
+                 std::string_view algorithm);
+    // Indexes the folder's files that are new or whose last-write time changed, and drops
+    // the entries of files that are gone. Sub-folders are left alone. A set stop event
+    // ends the scan at once, removing nothing.
+    void Rescan(const ManualResetEvent& stopEvent);
+
+private:
+    // Unlinks the entry's digests from its path; the caller holds the lock.
+    void UnlinkDigests(const CacheEntry& entry);
+
+    const FileLocation cacheFolder_;
+    const FileLocation databaseFile_;
+    mutable std::mutex lock_;
+    std::map<FileLocation, CacheEntry, CachePathLess> entries_;
+    std::map<OpenSSLHashValue, CachePathSet, HashValueLess> pathsByDigest_;
+};

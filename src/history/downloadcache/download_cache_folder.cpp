@@ -1,0 +1,71 @@
+#include <openssl/obj_mac.h>
+
+#include <exception>
+
+#include "crypto/digests/hash_set.h"
+#include "crypto/streaming/file_streaming.h"
+#include "data/directories/file_loop.h"
+#include "data/directories/file_operations.h"
+#include "data/files/file_attributes.h"
+#include "foundation/log/log_line.h"
+#include "foundation/progress/interruptor.h"
+#include "foundation/text/ascii_case.h"
+#include "history/downloadcache/download_cache.h"
+
+namespace {
+
+CacheEntry FoundEntry(const FileItem& file, const OpenSSLHashValue& sha1,
+                      const OpenSSLHashValue& sha256) {
+    return CacheEntry{file.GetLocation(),
+                      sha1,
+                      sha256,
+                      static_cast<std::int64_t>(file.GetSize()),
+                      file.GetModificationTime(),
+                      GetCurrentSystemTime()};
+}
+
+}  // namespace
+
+void DownloadCache::IndexFile(const FileItem& file, const ManualResetEvent& stopEvent) {
+    try {
+        HashSet hashes;
+        hashes.SetAlgorithms({NID_sha1, NID_sha256});
+        EventInterruptor interruptor(&stopEvent);
+        InterruptibleReceiver receiver(&hashes, &interruptor);
+        static_cast<void>(SendFileToReceiver(file.GetLocation(), receiver));
+        AddEntry(FoundEntry(file, hashes.FindReceiver(NID_sha1)->GetHashValue(),
+                            hashes.FindReceiver(NID_sha256)->GetHashValue()));
+    } catch (const StopRequest&) {
+    } catch (const std::exception& error) {
+        if (IsLogChannelEnabled("debug")) {
+            LogLine("debug") << "DownloadCache: Failed to index file "
+                             << file.GetLocation().GetText() << ": " << error.what();
+        }
+    }
+}
+
+void DownloadCache::AddFile(const FileLocation& finished, const FileHashPair& digests,
+                            std::string_view algorithm) {
+    const OpenSSLHashValue sha1 = digests.GetSHA1();
+    const OpenSSLHashValue sha256 = digests.GetSHA256();
+    const OpenSSLHashValue& naming = EqualIgnoringCase(algorithm, "sha256") ? sha256 : sha1;
+    const FileLocation target(cacheFolder_, naming.ToHexString());
+    MoveFileReplacing(finished, target);
+    // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
+    AddEntry(FoundEntry(FileItem(target), sha1, sha256));
+}
+
+void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {
+    CachePathSet seen;
+    for (FileLoop loop(cacheFolder_); loop.More(); loop.Next()) {
+        if (stopEvent.Wait(0)) return;
+        const FileItem& item = loop.GetItem();
+        if ((item.GetAttributes() & kFileAttributeDirectory) != 0) continue;
+        if (GetLastIndexed(item.GetLocation()) != item.GetModificationTime())
+            IndexFile(item, stopEvent);
+        seen.insert(item.GetLocation());
+    }
+    for (const CacheEntry& entry : AllEntries()) {
+        if (!seen.contains(entry.path)) RemoveEntry(entry);
+    }
+}

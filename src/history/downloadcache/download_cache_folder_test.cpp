@@ -1,0 +1,199 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crypto/digests/file_hash_pair.h"
+#include "crypto/startup/crypto_startup.h"
+#include "data/directories/file_item.h"
+#include "foundation/files/file_io_error.h"
+#include "history/downloadcache/download_cache.h"
+#include "testing/child_process.h"
+#include "testing/file_bytes.h"
+#include "testing/log_capture.h"
+#include "testing/scratch_directory.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// The digest as the coreutils tool prints it, independently of the code under test.
+std::string Sum(const char* tool, const std::string& path) {
+    return testing_support::RunProgramChecked({tool, path}).substr(0, tool[3] == '1' ? 40 : 64);
+}
+
+// A cache folder "cache" with the database beside it, outside the folder.
+class DownloadCacheFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
+
+    DownloadCacheFolderTest() { std::filesystem::create_directory(folder_); }
+
+    std::unique_ptr<DownloadCache> Open() {
+        return std::make_unique<DownloadCache>(FileLocation(folder_),
+                                               FileLocation(scratch_.Join("FerrioCache.db")));
+    }
+    std::string Path(std::string_view name) const { return folder_ + "/" + std::string(name); }
+    std::string Write(std::string_view name, const std::string& bytes) {
+        testing_support::WriteBytes(Path(name), bytes);
+        return Path(name);
+    }
+    // Same bytes length, other content, and the last-write time it had before.
+    void RewriteKeepingTime(std::string_view name, const std::string& bytes) {
+        FileItem before{FileLocation(Path(name))};
+        Write(name, bytes);
+        FileItem(FileLocation(Path(name))).SetModificationTime(before.GetModificationTime());
+    }
+    std::vector<std::string> IndexedPaths(const DownloadCache& cache) {
+        std::vector<std::string> paths;
+        for (const CacheEntry& entry : cache.AllEntries()) paths.push_back(entry.path.GetText());
+        return paths;
+    }
+    CacheEntry EntryOf(const DownloadCache& cache, std::string_view name) {
+        for (const CacheEntry& entry : cache.AllEntries())
+            if (entry.path.GetText() == Path(name)) return entry;
+        ADD_FAILURE() << "no entry for " << name;
+        return {};
+    }
+
+    testing_support::ScratchDirectory scratch_;
+    const std::string folder_ = scratch_.Join("cache");
+    ManualResetEvent stop_;
+    testing_support::LogCapture capture_{"debug", "critical"};
+};
+
+TEST_F(DownloadCacheFolderTest, RescanIndexesTheFilesButNotASubFolder) {
+    Write("one", "first file");
+    Write("two", std::string(5 << 20, 'q'));
+    Write("three", "");
+    std::filesystem::create_directory(Path("7"));
+    testing_support::WriteBytes(Path("7") + "/0", "job file");
+    {
+        auto cache = Open();
+        cache->Rescan(stop_);
+        EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path("one"), Path("three"), Path("two")));
+        for (const char* name : {"one", "two", "three"}) {
+            SCOPED_TRACE(name);
+            const CacheEntry entry = EntryOf(*cache, name);
+            EXPECT_EQ(entry.sha1.ToHexString(), Sum("sha1sum", Path(name)));
+            EXPECT_EQ(entry.sha256.ToHexString(), Sum("sha256sum", Path(name)));
+            EXPECT_EQ(entry.size,
+                      static_cast<std::int64_t>(std::filesystem::file_size(Path(name))));
+            EXPECT_EQ(entry.lastIndexed, FileItem(FileLocation(Path(name))).GetModificationTime());
+        }
+    }
+    EXPECT_EQ(testing_support::RunProgramChecked(
+                  {"sqlite3", scratch_.Join("FerrioCache.db"), "select count(*) from FILES"}),
+              "3\n");
+}
+
+TEST_F(DownloadCacheFolderTest, RescanRehashesOnlyFilesWhoseTimeChangedAndDropsDeletedOnes) {
+    Write("kept", "kept one");
+    Write("touched", "touched one");
+    Write("deleted", "deleted one");
+    {
+        auto cache = Open();
+        cache->Rescan(stop_);
+    }
+    const std::string keptSha1 = Sum("sha1sum", Path("kept"));
+    // New bytes under an unchanged time: a rescan that read the file would see them.
+    RewriteKeepingTime("kept", "KEPT ONE");
+    Write("touched", "touched two");
+    FileItem(FileLocation(Path("touched"))).SetModificationTime(1'600'000'000'000'000);
+    std::filesystem::remove(Path("deleted"));
+
+    auto cache = Open();
+    const OpenSSLHashValue deletedDigest = EntryOf(*cache, "deleted").sha256;
+    EXPECT_FALSE(cache->HasFileWithDigest(deletedDigest));
+    cache->Rescan(stop_);
+    EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path("kept"), Path("touched")));
+    EXPECT_EQ(EntryOf(*cache, "kept").sha1.ToHexString(), keptSha1);
+    EXPECT_EQ(EntryOf(*cache, "touched").sha1.ToHexString(), Sum("sha1sum", Path("touched")));
+    EXPECT_EQ(EntryOf(*cache, "touched").lastIndexed, 1'600'000'000'000'000);
+    EXPECT_THAT(cache->PathsWithDigest(deletedDigest), IsEmpty());
+}
+
+TEST_F(DownloadCacheFolderTest, StoppedRescanAddsAndRemovesNothing) {
+    Write("old", "old one");
+    auto cache = Open();
+    cache->Rescan(stop_);
+    std::filesystem::remove(Path("old"));
+    Write("new", "new one");
+
+    stop_.Set();
+    cache->Rescan(stop_);
+    EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path("old")));
+
+    // A stop inside IndexFile abandons the file silently.
+    cache->IndexFile(FileItem(FileLocation(Path("new"))), stop_);
+    EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path("old")));
+    EXPECT_THAT(capture_.Lines(), Not(Contains(StartsWith("debug: DownloadCache: Failed"))));
+}
+
+TEST_F(DownloadCacheFolderTest, FileThatCannotBeReadIsSkippedWithADebugLine) {
+    Write("vanishing", "soon gone");
+    const FileItem found{FileLocation(Path("vanishing"))};
+    std::filesystem::remove(Path("vanishing"));
+    auto cache = Open();
+    cache->IndexFile(found, stop_);
+    EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
+    EXPECT_THAT(capture_.Lines(),
+                Contains(StartsWith("debug: DownloadCache: Failed to index file " +
+                                    Path("vanishing") + ": ")));
+}
+
+TEST_F(DownloadCacheFolderTest, AddFileNamesTheFileByTheAlgorithmsDigest) {
+    struct Case {
+        const char* algorithm;
+        const char* tool;
+    };
+    const Case cases[] = {
+        {"sha256", "sha256sum"}, {"SHA256", "sha256sum"}, {"sha1", "sha1sum"}, {"", "sha1sum"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.algorithm);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+        std::filesystem::remove(scratch_.Join("FerrioCache.db"));
+        const std::string download = scratch_.Join("download");
+        testing_support::WriteBytes(download, std::string("payload for ") + c.algorithm);
+        const std::string name = Sum(c.tool, download);
+        // A stale file of that name is replaced.
+        Write(name, "stale");
+
+        auto cache = Open();
+        cache->AddFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
+                       c.algorithm);
+        EXPECT_FALSE(std::filesystem::exists(download));
+        EXPECT_EQ(testing_support::ReadBytes(Path(name)),
+                  std::string("payload for ") + c.algorithm);
+        const CacheEntry entry = EntryOf(*cache, name);
+        EXPECT_EQ(entry.sha256.ToHexString(), Sum("sha256sum", Path(name)));
+        EXPECT_EQ(entry.lastIndexed, FileItem(FileLocation(Path(name))).GetModificationTime());
+        EXPECT_TRUE(cache->HasFileWithDigest(entry.sha1));
+        EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path(name)));
+    }
+}
+
+TEST_F(DownloadCacheFolderTest, FailedAddFileLeavesTheIndexAsItWas) {
+    const std::string download = scratch_.Join("download");
+    testing_support::WriteBytes(download, "payload");
+    const FileHashPair digests(FileLocation(download), nullptr);
+    const std::string name = digests.GetSHA256().ToHexString();
+    // A folder under the digest name cannot be replaced by a file.
+    std::filesystem::create_directory(Path(name));
+
+    auto cache = Open();
+    EXPECT_THROW(cache->AddFile(FileLocation(download), digests, "sha256"), DirectoryFoundError);
+    EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
+    EXPECT_FALSE(cache->HasFileWithDigest(digests.GetSHA256()));
+    EXPECT_TRUE(std::filesystem::exists(download));
+}
+
+}  // namespace
