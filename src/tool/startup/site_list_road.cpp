@@ -12,6 +12,7 @@
 #include "history/sites/fr_site_map_holder.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/siteroad/gather_site_list.h"
+#include "tool/siteroad/parse_gathered_sites.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/road_dispatch.h"
 #include "tool/startup/start_folder_path.h"
@@ -56,6 +57,12 @@ std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
         IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
         debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor, network.proxy,
         network.https);
+    if (count > 0) {
+        ParseGatheredSites(
+            holder, FRUrlMapManager::Instance(), siteFolderRoot, progress, interruptor,
+            options.Has(OptionFlag::ReplaceUrl) ? UrlReplacement::Replace : UrlReplacement::Keep,
+            AsVerbosity(IsVerbose()), AsVerbosity(debug));
+    }
     return count;
 }
 
