@@ -80,6 +80,10 @@ bool FRSiteMapHolder::HasOnlySupportSite() const {
            (sites_.size() == 1 && URLsEqual(sites_.begin()->first, supportSiteURL_));
 }
 
+void FRSiteMapHolder::SetFilter(const MenduleFilter* filter) {
+    filter_ = filter != nullptr ? *filter : MenduleFilter();
+}
+
 std::string FRSiteMapHolder::GetWebUICommonSiteURL() const {
     return ResolveURLReference(kWebUICommonSitePath, supportSiteURL_);
 }

@@ -14,6 +14,7 @@
 
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/time/date_time.h"
+#include "history/filters/mendule_filter.h"
 #include "history/sites/site_record.h"
 #include "history/sqlite/sqlite_connection.h"
 #include "history/urls/fr_url_map_manager.h"
@@ -105,6 +106,11 @@ public:
     // A source added or removed sites; cleared by the next save.
     void MarkModified() { modified_ = true; }
 
+    // Keeps a copy of the download filter in place of the one held before; null drops it.
+    void SetFilter(const MenduleFilter* filter);
+    // The filter held, or an inactive one when none is.
+    const MenduleFilter& Filter() const { return filter_; }
+
 private:
     void LoadSites();
     void LoadContents(LoadAnnouncement announce, Verbosity verbosity, ContentSites sites);
@@ -116,6 +122,7 @@ private:
     SQLiteConnection connection_;
     bool modified_ = false;
     SiteMap sites_;
+    MenduleFilter filter_;
     std::string supportSiteURL_;
     FRUrlMapManager& urls_;
 };

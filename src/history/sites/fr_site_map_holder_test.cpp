@@ -131,3 +131,29 @@ TEST(FRSiteMapHolderTest, ProcessWideHolderTakesTheConfiguredSupportSiteOnce) {
     EXPECT_EQ(holder.GetSites().begin()->second.siteName, "CVN Support");
     EXPECT_THROW(FRSiteMapHolder::ConfigureSupportSite("https://late.test/"), std::logic_error);
 }
+
+TEST(FRSiteMapHolderTest, FilterIsTheHoldersOwnCopyUntilReplacedOrDropped) {
+    FRSiteMapHolder holder(kSupportURL);
+    EXPECT_FALSE(holder.Filter().IsActive());
+
+    {
+        MenduleFilter first;
+        first.SetSeverities("Critical, Important");
+        first.SetDays(3);
+        holder.SetFilter(&first);
+        first.SetSeverities("Low");
+    }
+    EXPECT_EQ(holder.Filter().Severities(), (std::vector<std::string>{"Critical", "Important"}));
+    EXPECT_TRUE(holder.Filter().ModifiedSince().has_value());
+
+    MenduleFilter second;
+    second.SetIncludeCorrupt();
+    holder.SetFilter(&second);
+    EXPECT_TRUE(holder.Filter().IncludeCorrupt());
+    EXPECT_TRUE(holder.Filter().Severities().empty());
+    EXPECT_FALSE(holder.Filter().ModifiedSince().has_value());
+
+    holder.SetFilter(nullptr);
+    EXPECT_FALSE(holder.Filter().IsActive());
+    EXPECT_FALSE(holder.Filter().IncludeCorrupt());
+}

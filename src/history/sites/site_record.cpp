@@ -1,6 +1,7 @@
 #include "history/sites/site_record.h"
 
 #include "foundation/log/log_line.h"
+#include "history/menduleloading/load_mendules_from_site.h"
 #include "history/urls/mark_used_urls.h"
 
 SiteRecord::SiteRecord(std::string_view name, std::int32_t siteVersion,
@@ -24,4 +25,17 @@ std::int32_t SiteRecord::CountUsedUrls(FRUrlMapManager& urls) const {
     for (const MenduleRecord& mendule : mendules) count += MarkUsedUrls(mendule, urls);
     if (IsLogChannelEnabled("debug")) LogLine("debug") << "Mendule count = " << mendules.size();
     return count;
+}
+
+void SiteRecord::ReloadMendules(const FileLocation& folder, UrlReplacement replacement,
+                                Verbosity verbosity, FRUrlMapManager& urls, ToolLogger& log,
+                                bool& hasManualFiles) {
+    mendules.clear();
+    contentsChanged = true;
+    ClearValueLists();
+    LoadMendulesFromSite(folder, siteName, replacement, verbosity, mendules, filterValues,
+                         hasManualFiles, urls, log);
+    if (verbosity == Verbosity::Verbose && IsLogChannelEnabled("debug")) {
+        LogLine("debug") << "mendule count = " << mendules.size();
+    }
 }

@@ -11,12 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/files/file_location.h"
 #include "foundation/time/date_time.h"
 #include "history/filtervalues/mendule_field_values.h"
 #include "history/requestsites/request_site_versions.h"
+#include "history/urlextraction/url_replacement.h"
+#include "history/urls/verbosity.h"
 #include "model/records/mendule_record.h"
 
 class FRUrlMapManager;
+class ToolLogger;
 
 struct SiteRecord {
     static constexpr std::string_view kInvalidName = "***INVALID**";
@@ -34,6 +38,12 @@ struct SiteRecord {
     // Marks the URL records its Mendules use and answers how many uses it marked.
     [[nodiscard]] std::int32_t CountUsedUrls(FRUrlMapManager& urls) const;
     void ClearValueLists() { filterValues = MenduleFieldValues(); }
+    // Replaces the Mendules and their values with those read from the gathered site in
+    // the folder (LoadMendulesFromSite) and marks the contents changed; hasManualFiles is
+    // set when a Mendule has a manual file. The loader's exceptions pass through, leaving
+    // the Mendules read so far.
+    void ReloadMendules(const FileLocation& folder, UrlReplacement replacement, Verbosity verbosity,
+                        FRUrlMapManager& urls, ToolLogger& log, bool& hasManualFiles);
 
     std::vector<MenduleRecord> mendules;
     MenduleFieldValues filterValues;

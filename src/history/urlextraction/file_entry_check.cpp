@@ -1,0 +1,32 @@
+#include "history/urlextraction/file_entry_check.h"
+
+#include "foundation/text/ascii_case.h"
+#include "net/downloads/download_arguments.h"
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+bool IsHexDigestText(std::string_view text) {
+    if (text.size() % 2 != 0) return false;
+    for (char c : text) {
+        if (!IsHexDigit(c)) return false;
+    }
+    return true;
+}
+
+bool IsUsableFileDigest(std::string_view algorithm, std::string_view hash) {
+    return IsHashOfAlgorithm(LowerCaseCopy(algorithm), LowerCaseCopy(hash));
+}
+
+FileEntryProblem CheckFileEntry(std::string_view url, std::string_view size,
+                                std::string_view algorithm, std::string_view hash) {
+    if (url.empty()) return FileEntryProblem::NoUrl;
+    if (size.empty() || hash.empty()) return FileEntryProblem::NoSizeOrHash;
+    if (!IsUsableFileDigest(algorithm, hash)) return FileEntryProblem::BadHash;
+    return FileEntryProblem::None;
+}
