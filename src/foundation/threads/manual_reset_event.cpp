@@ -23,6 +23,9 @@ template <typename Predicate>
 bool WaitUntil(std::int64_t limitMicroseconds, Predicate signalled) {
     std::uint32_t milliseconds = WaitMillisecondsFor(limitMicroseconds);
     std::unique_lock<std::mutex> lock(EventMutex());
+    // A poll answers at once: a timed wait on the condition enters the kernel and gives
+    // up the processor even when its time is already over.
+    if (milliseconds == 0) return signalled();
     if (milliseconds == kInfiniteMilliseconds) {
         EventCondition().wait(lock, signalled);
         return true;

@@ -20,9 +20,10 @@ void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, std::uint32_t ti
                    const ProxyInfo& proxy, const HTTPSConfig& https,
                    const FileLocation* siteFolderRoot,
                    const std::optional<FileLocation>& temporaryRoot,
-                   const FileLocation& archiveFolder) {
+                   const FileLocation& archiveFolder, const SiteGatherCheck& check) {
     LogGatherDebug("Gathering site: ", site.name);
     PrintAndLog(FormatText(LiteralFormatText("Gathering site [{site}]").Append(site.name)).view());
+    if (check) check(site);
     const std::uint32_t storedVersion = site.version;
     const std::uint32_t startVersion = site.IsForced() ? 0 : storedVersion;
     std::uint32_t gatheredVersion = startVersion;
@@ -53,13 +54,13 @@ void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& f
                  ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
                  const HTTPSConfig& https, const FileLocation* siteFolderRoot,
                  const std::optional<FileLocation>& temporaryRoot,
-                 const FileLocation& archiveFolder) {
+                 const FileLocation& archiveFolder, const SiteGatherCheck& check) {
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.HasGatherFlag()) {
             try {
                 GatherOneSite(site, count, timeoutSeconds, verbose, debug, interruptor, proxy,
-                              https, siteFolderRoot, temporaryRoot, archiveFolder);
+                              https, siteFolderRoot, temporaryRoot, archiveFolder, check);
             } catch (...) {
                 const std::string description = DescribeCurrentException();
                 failures.push_back(MakeGatherFailureText(site.url, description));

@@ -7,6 +7,7 @@
 // recorded as failed). Main thread; messages through the tool log.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "foundation/files/file_location.h"
@@ -18,12 +19,16 @@
 #include "tool/exchange/gather_site_map.h"
 #include "tool/gather/make_mirror_archive.h"
 
+// Throws, after the site's "Gathering site [{site}]" line, to refuse a site that cannot
+// be gathered as configured; its exception becomes the site's failure.
+using SiteGatherCheck = std::function<void(const GatherSiteRecord&)>;
+
 // count: increased by one per site that gave a new version. siteFolderRoot: null to
 // let each site work in the gatherer's temporary folder. archiveFolder receives the
-// "archive_{crc}" files.
+// "archive_{crc}" files. check: none lets every flagged site be gathered.
 void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& failures,
                  std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
                  ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
                  const HTTPSConfig& https, const FileLocation* siteFolderRoot,
                  const std::optional<FileLocation>& temporaryRoot,
-                 const FileLocation& archiveFolder);
+                 const FileLocation& archiveFolder, const SiteGatherCheck& check = {});

@@ -1,7 +1,7 @@
 #pragma once
 // What the command line asked for, as ParseCommandLine records it: the mode and
 // modifier flags, the HTTPS choice, the texts (UTF-8), the optional CA file and
-// temporary folder, the numbers with their defaults and the Mendule filter's values.
+// temporary folder, the numbers with their defaults and the Mendule filter.
 // A value owned by the main function for the whole run.
 
 #include <bitset>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/files/file_location.h"
+#include "history/filters/mendule_filter.h"
 
 enum class OptionFlag {
     Run,
@@ -46,20 +47,6 @@ enum class OptionFlag {
 // The mode of the HTTPS settings, by the numbers the network layer expects.
 enum class HTTPSChoice : std::int32_t { DoNotUse = 0, Use = 1, NotGiven = 2 };
 
-// The filter options as typed; splitting lists at commas is the filter's business.
-struct FilterOptions {
-    std::string sources;
-    std::string sourceIds;
-    std::string categories;
-    std::string cves;
-    std::string severities;
-    std::string products;
-    std::optional<std::int32_t> days;
-    bool includeCorrupt = false;
-    bool includeSuperseded = false;
-    bool active = false;
-};
-
 struct CommandLineOptions {
     bool Has(OptionFlag flag) const { return flags.test(static_cast<std::size_t>(flag)); }
     void Set(OptionFlag flag) { flags.set(static_cast<std::size_t>(flag)); }
@@ -87,7 +74,8 @@ struct CommandLineOptions {
     bool skipCacheCheck = false;
     bool debug = false;
 
-    FilterOptions filter;
+    // Filled once per filter option, in order; inactive when none was given.
+    MenduleFilter filter;
     // False once parsing stopped at an error.
     bool ok = true;
 };

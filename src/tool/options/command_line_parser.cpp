@@ -86,11 +86,12 @@ private:
         options_.Set(flag);
         return TakeValue(target, missing);
     }
-    bool FilterValue(std::string& target, std::string_view missing) {
-        if (!TakeValue(target, missing)) return false;
-        options_.Set(OptionFlag::FilterGiven);
-        options_.filter.active = true;
-        return true;
+    // Each occurrence adds its values: an option given twice selects by both.
+    bool FilterValue(void (MenduleFilter::*add)(std::string_view), std::string_view missing) {
+        std::string value;
+        if (!TakeValue(value, missing)) return false;
+        (options_.filter.*add)(value);
+        return Flag(OptionFlag::FilterGiven);
     }
     bool HTTPS(HTTPSChoice choice) {
         if (options_.httpsChoice != HTTPSChoice::NotGiven && options_.httpsChoice != choice) {
@@ -169,37 +170,35 @@ private:
         return true;
     }
     bool FSource() {
-        return FilterValue(options_.filter.sources,
+        return FilterValue(&MenduleFilter::SetSources,
                            "-fsource must be used with source value or source values.");
     }
     bool FSourceId() {
-        return FilterValue(options_.filter.sourceIds,
+        return FilterValue(&MenduleFilter::SetSourceIds,
                            "-fsourceid must be used with sourceid value or sourceid values.");
     }
     bool FCategory() {
-        return FilterValue(options_.filter.categories,
+        return FilterValue(&MenduleFilter::SetCategories,
                            "-fcategory must be used with category value or category values.");
     }
     bool FCve() {
-        return FilterValue(options_.filter.cves,
+        return FilterValue(&MenduleFilter::SetCveIds,
                            "-fcve must be used with CVE value or CVE values.");
     }
     bool FSeverity() {
-        return FilterValue(options_.filter.severities,
+        return FilterValue(&MenduleFilter::SetSeverities,
                            "-fseverity must be used with Severity value or Seveirty values.");
     }
     bool FProduct() {
-        return FilterValue(options_.filter.products,
+        return FilterValue(&MenduleFilter::SetProducts,
                            "-fproduct must be used with Product value or Product values.");
     }
     bool IncludeCorrupt() {
-        options_.filter.includeCorrupt = true;
-        options_.filter.active = true;
+        options_.filter.SetIncludeCorrupt();
         return Flag(OptionFlag::FilterGiven);
     }
     bool IncludeSuperseded() {
-        options_.filter.includeSuperseded = true;
-        options_.filter.active = true;
+        options_.filter.SetIncludeSuperseded();
         return Flag(OptionFlag::FilterGiven);
     }
     bool FDays();
@@ -388,8 +387,7 @@ bool Parser::FDays() {
     const std::optional<std::int32_t> days = ReadNumber(text);
     if (!days)
         return Error(LiteralFormatText("Number of days {days} is not a number.").Append(text));
-    options_.filter.days = *days;
-    options_.filter.active = true;
+    options_.filter.SetDays(*days);
     return true;
 }
 

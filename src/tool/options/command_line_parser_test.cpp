@@ -59,6 +59,37 @@ TEST_F(CommandLineParserTest, ParsingStopsAtTheFirstErrorKeepingWhatCameBefore) 
     EXPECT_FALSE(options.Has(OptionFlag::Run));
 }
 
+TEST_F(CommandLineParserTest, FilterOptionsFillTheFilterOncePerOccurrence) {
+    using Values = std::vector<std::string>;
+    const struct {
+        std::vector<std::string> arguments;
+        Values severities, cves;
+        bool includeCorrupt, active;
+    } cases[] = {
+        {{"-fseverity", "Critical, Important", "-FSEVERITY", "Low"},
+         {"Critical", "Important", "Low"},
+         {},
+         false,
+         true},
+        {{"-fcve", "CVE-1", "-fcve", "CVE-1"}, {}, {"CVE-1", "CVE-1"}, false, true},
+        {{"-fsource", ","}, {}, {}, false, true},
+        {{"-includecorrupt"}, {}, {}, true, true},
+        {{"-site", "s.txt"}, {}, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const CommandLineOptions options = Parse(c.arguments);
+        ASSERT_TRUE(options.ok);
+        EXPECT_EQ(options.filter.Severities(), c.severities);
+        EXPECT_EQ(options.filter.CveIds(), c.cves);
+        EXPECT_EQ(options.filter.IncludeCorrupt(), c.includeCorrupt);
+        EXPECT_EQ(options.filter.IsActive(), c.active);
+        EXPECT_EQ(options.Has(OptionFlag::FilterGiven), c.active);
+    }
+    const CommandLineOptions days = Parse({"-fdays", "0"});
+    EXPECT_TRUE(days.filter.ModifiedSince().has_value());
+}
+
 TEST_F(CommandLineParserTest, OptionsRecordTheirFlagsAndTexts) {
     const CommandLineOptions options =
         Parse({"-SITE", "s.txt", "-createfilelist", "a", "-File", "b", "-fsource", "Corvane",
@@ -67,7 +98,7 @@ TEST_F(CommandLineParserTest, OptionsRecordTheirFlagsAndTexts) {
     EXPECT_TRUE(options.Has(OptionFlag::Site));
     EXPECT_EQ(options.siteListFile, "s.txt");
     EXPECT_EQ(options.fileList, "b") << "the later of -createfilelist and -file is kept";
-    EXPECT_EQ(options.filter.sources, "Corvane");
+    EXPECT_EQ(options.filter.Sources(), std::vector<std::string>{"Corvane"});
     EXPECT_TRUE(options.Has(OptionFlag::FilterGiven));
     EXPECT_FALSE(options.Has(OptionFlag::TransportGiven)) << "parsing stopped before -proxy";
 

@@ -1,7 +1,5 @@
 #include "tool/startup/road_dispatch.h"
 
-#include <filesystem>
-
 #include "data/directories/directory_operations.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
@@ -14,6 +12,8 @@
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/site_list_creation.h"
+#include "tool/startup/site_list_road.h"
+#include "tool/startup/start_folder_path.h"
 
 namespace {
 
@@ -32,15 +32,10 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
     return 0;
 }
 
-// A relative path is taken from where the user started the tool.
-FileLocation FromStartFolder(const std::string& path) {
-    return FileLocation(std::filesystem::absolute(path).lexically_normal().string());
-}
-
-int SiteListRoad(const ToolRun& run) {
+int SiteListRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
     const FileLocation siteList = FromStartFolder(run.options.siteListFile);
     if (!FileExists(siteList)) return CreateSiteList(run, siteList);
-    throw OperationNotAvailable("gather sites from a site list");
+    return RunSiteListRoad(run, siteList, progress, interruptor);
 }
 
 int FileListDownloadRoad(const ToolRun& run) {
@@ -111,7 +106,7 @@ bool IsInteractiveRoad(const CommandLineOptions& options) {
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
-    if (options.Has(OptionFlag::Site)) return SiteListRoad(run);
+    if (options.Has(OptionFlag::Site)) return SiteListRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
     if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");

@@ -1,0 +1,29 @@
+#pragma once
+// The site map holder's sites gathered through the gathering roads' per-site loop: every
+// site takes part in map order (the flagged ones are gathered, "R" and "Q" forced), and
+// a site that gave a new version gets its version and gather date in the holder, its
+// gathered mark and the holder's modified mark, also when the loop leaves by an
+// exception (a cancel's StopRequest). While the "SupportSiteAddress" setting is unset,
+// the support site at its built-in address and the WebUI Common site on that server
+// fail with MissingVendorServerSetting instead of being fetched. Main thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "foundation/files/file_location.h"
+#include "foundation/progress/interruptor.h"
+#include "foundation/progress/progress_receiver.h"
+#include "foundation/system/proxy_info.h"
+#include "history/httpsettings/https_config.h"
+#include "history/sites/fr_site_map_holder.h"
+#include "tool/exchange/gather_failures.h"
+#include "tool/gather/make_mirror_archive.h"
+
+// count and failures as GatherSites keeps them; each site works in its own folder below
+// siteFolderRoot, and its "archive_{crc}" goes into archiveFolder.
+void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailureList& failures,
+                       std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
+                       ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
+                       const HTTPSConfig& https, const FileLocation& siteFolderRoot,
+                       const std::optional<FileLocation>& temporaryRoot,
+                       const FileLocation& archiveFolder);

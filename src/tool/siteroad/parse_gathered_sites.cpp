@@ -1,0 +1,37 @@
+#include "tool/siteroad/parse_gathered_sites.h"
+
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "history/toollog/tool_logger.h"
+#include "tool/gather/gather_names.h"
+
+void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
+                        const FileLocation& siteFolderRoot, ProgressReceiver& progress,
+                        Interruptor& interruptor, UrlReplacement replacement, Verbosity verbose,
+                        Verbosity debug) {
+    PrintAndLog("Parsing sites...");
+    SiteMap& sites = holder.GetSites();
+    std::size_t visited = 0;
+    for (auto& [url, site] : sites) {
+        if (site.gathered) {
+            if (verbose == Verbosity::Verbose) {
+                PrintAndLog(
+                    FormatText(LiteralFormatText("Parsing site [{site}]").Append(site.siteName))
+                        .view());
+            }
+            // The gather named the folder by the same rule.
+            const FileLocation folder = SiteFolderLocation(siteFolderRoot, site.siteName, url);
+            if (debug == Verbosity::Verbose && IsLogChannelEnabled("debug")) {
+                LogLine("debug") << "Site folder=" << folder.GetText();
+            }
+            // Which sites need files fetched by hand is the manual list's business.
+            bool hasManualFiles = false;
+            site.ReloadMendules(folder, replacement, debug, urls, ToolLogger::Instance(),
+                                hasManualFiles);
+        }
+        ++visited;
+        progress.ReportProgress(static_cast<double>(visited) / static_cast<double>(sites.size()));
+        interruptor.CheckInterrupt();
+    }
+    PrintAndLog("Sites Parse completed.");
+}

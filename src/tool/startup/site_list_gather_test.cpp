@@ -1,0 +1,339 @@
+// The built program on the site-list road with an existing list: the support site and
+// the "WebUI Common" site, both flagged "G" by the first list, are served by a loopback
+// content server with generated Mendule digests; the response, the history (read back
+// with the sqlite3 command and by a second run) and the filter-value list are checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testing/child_process.h"
+#include "testing/content_site_fixture.h"
+#include "testing/loopback_content_server.h"
+#include "testing/site_folder_generator.h"
+#include "tool/exchange/response_members_fixture.h"
+#include "tool/gather/gather_names.h"
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ContentSite;
+using testing_support::DigestMessage;
+using testing_support::GeneratedAction;
+using testing_support::MenduleMessage;
+using testing_support::RelatedMenduleMessage;
+using tool_test_support::ProgramResult;
+using tool_test_support::ReadWholeFile;
+using tool_test_support::ToolFolder;
+
+constexpr std::string_view kSupportPath = "/cgi-bin/cvgather/cvnsupport";
+constexpr std::string_view kCommonPath = "/cgi-bin/cvgather/webui-common";
+const std::string kShell = "application/x-Mendule-Windows-Shell";
+const testing_support::HeaderList kRelevant{{"X-Relevant-When", "true"}};
+
+std::string Hex(char digit, std::size_t length) { return std::string(length, digit); }
+
+GeneratedAction Action(std::string script) { return {kShell, {std::move(script)}, "Action1"}; }
+
+// A prefetch item that names both digests of its file: the kind of statement whose URL
+// -replaceurl lets a later gather replace.
+GeneratedAction PrefetchBoth(std::string_view url) {
+    return {kShell,
+            {"begin prefetch block",
+             "add prefetch item name=a.exe sha1=" + Hex('1', 40) +
+                 " size=5 url=" + std::string(url) + " sha256=" + Hex('a', 64),
+             "end prefetch block"},
+            "Action1"};
+}
+
+// The support site: a Mendule, a Task and a Baseline with actions, which are loaded (the
+// first names both digests of its file); an analysis with an action, a Mendule without
+// actions and one whose settings cannot be read, which are not; and a Mendule whose
+// script no parser accepts, which is loaded and reported.
+std::string SupportDigest(std::string_view fileURL) {
+    return DigestMessage(
+        kRelevant,
+        {RelatedMenduleMessage({"101",
+                                "Patch",
+                                {{"X-Mendule-Category", "Security Update"},
+                                 {"X-Mendule-Source", "Vendor"},
+                                 {"X-Mendule-Source-ID", "KB1"},
+                                 {"X-Mendule-Source-Severity", "Critical"},
+                                 {"X-Mendule-CVE", "CVE-2026-0001, CVE-2026-0002"},
+                                 {"X-Mendule-Product", "Office 2026"}}},
+                               {PrefetchBoth(fileURL)}),
+         RelatedMenduleMessage(
+             {"102",
+              "Task",
+              {{"X-Mendule-Type", "Task"},
+               {"X-Mendule-Category", "Security"},
+               {"X-Mendule-Source-Severity", "Important"}}},
+             {Action("prefetch b.exe sha1:" + Hex('2', 40) + " 6 http://files.test/b")}),
+         RelatedMenduleMessage(
+             {"103", "Baseline", {{"X-Mendule-Type", "Baseline"}}},
+             {Action("prefetch c.exe sha1:" + Hex('3', 40) + " 7 http://files.test/c")}),
+         RelatedMenduleMessage(
+             {"104",
+              "Analysis",
+              {{"X-Mendule-Type", "Analysis"}, {"X-Mendule-Category", "Inventory"}}},
+             {Action("prefetch d.exe sha1:" + Hex('4', 40) + " 8 http://files.test/d")}),
+         MenduleMessage({"105", "No actions", {{"X-Mendule-Category", "Silent"}}}),
+         RelatedMenduleMessage(
+             {"106", "Broken settings", {{"ActionSettings", "<ActionSettings><Settings>"}}},
+             {Action("prefetch e.exe sha1:" + Hex('5', 40) + " 9 http://files.test/e")}),
+         RelatedMenduleMessage({"107", "Bad script", {{"X-Mendule-Source", "vendor"}}},
+                               {Action("endif")})});
+}
+
+std::string CommonDigest() {
+    return DigestMessage(kRelevant,
+                         {RelatedMenduleMessage({"201", "Common", {}},
+                                                {Action("prefetch f.exe sha1:" + Hex('6', 40) +
+                                                        " 10 http://files.test/f")})});
+}
+
+// The filter-value list of both sites after they were gathered.
+const std::string kFilterValues =
+    "Site: CVN Support\r\n"
+    "Source-----------\r\n   Vendor\r\n   vendor\r\n"
+    "Category---------\r\n   Security\r\n   Update\r\n"
+    "Severity---------\r\n   Critical\r\n   Important\r\n"
+    "Product----------\r\n   Office 2026\r\n"
+    "SourceId---------\r\n   KB1\r\n"
+    "CVE--------------\r\n   CVE-2026-0001\r\n   CVE-2026-0002\r\n"
+    "\r\n"
+    "Site: WebUI Common\r\n"
+    "Source-----------\r\n   <<empty>>\r\n"
+    "Category---------\r\n   <<empty>>\r\n"
+    "Severity---------\r\n   <<empty>>\r\n"
+    "Product----------\r\n   <<empty>>\r\n"
+    "SourceId---------\r\n   <<empty>>\r\n"
+    "CVE--------------\r\n   <<empty>>\r\n"
+    "\r\n";
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SiteListGatherTest : public ::testing::Test {
+protected:
+    SiteListGatherTest() {
+        server_.ServeBytes("/download/webui/webui-urls.inf", "; WebUI sites\r\n");
+        fs::create_directory(folder_.Join("registry"));
+        std::ofstream(folder_.Join("registry/machine.reg"))
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+            << "\"SupportSiteAddress\"=\"" << server_.Url(kSupportPath) << "\"\n"
+            << "\"WebUISiteListServer\"=\"" << server_.Url("/") << "\"\n";
+        // The first run writes the list: both sites flagged "G".
+        const ProgramResult list = Run({});
+        EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+        EXPECT_TRUE(fs::exists(folder_.Join("list.txt")));
+    }
+
+    void Publish(std::uint32_t supportVersion, std::string supportDigest,
+                 std::uint32_t commonVersion = 0) {
+        content_.Publish(ContentSite{.path = std::string(kSupportPath),
+                                     .version = supportVersion,
+                                     .files = {{"site.mnd", std::move(supportDigest)}}});
+        if (commonVersion != 0) {
+            content_.Publish(ContentSite{.path = std::string(kCommonPath),
+                                         .version = commonVersion,
+                                         .files = {{"site.mnd", CommonDigest()}}});
+        }
+    }
+
+    ProgramResult Run(const std::vector<std::string>& extra) const {
+        std::vector<std::string> arguments = {"-site", "list.txt", "-no-usehttps"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return folder_.Run(arguments);
+    }
+
+    std::string Query(const std::string& sql) const {
+        return testing_support::RunProgramChecked(
+            {"sqlite3", folder_.Join("Ferrio.db").string(), sql});
+    }
+
+    // Gives every site of the list the flag.
+    void FlagAll(std::string_view flag) const {
+        std::string text = ReadWholeFile(folder_.Join("list.txt"));
+        for (std::size_t at = text.find("\nG::"); at != std::string::npos;
+             at = text.find("\nG::", at + 1)) {
+            text.replace(at + 1, 1, flag);
+        }
+        std::ofstream(folder_.Join("list.txt"), std::ios::binary) << text;
+    }
+
+    testing_support::LoopbackContentServer server_;
+    testing_support::ContentSiteFixture content_{server_};
+    ToolFolder folder_;
+};
+
+TEST_F(SiteListGatherTest, TwoFlaggedSitesAreGatheredPackedAndTheirMendulesSaved) {
+    Publish(3, SupportDigest("http://files.test/a"), 7);
+    const ProgramResult run = Run({"-createfilterlist", "values.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const std::string& line : std::vector<std::string>{
+             "Gathering sites...\n", "Gathering site [CVN Support]\n", " Version: 3.\n",
+             "Gathering site [WebUI Common]\n", " Version: 7.\n", "Gathered 2 sites.\n",
+             "Parsing sites...\n", "Sites Parse completed.\n",
+             "List of filter values is written to " + folder_.Join("values.txt").string() + ".\n",
+             "Saving history. Do not terminate until save completes.\nSaved.\n",
+             "Operation successfully completed.\n"}) {
+        EXPECT_TRUE(Contains(run.out, line)) << line << " in\n" << run.out;
+    }
+    EXPECT_TRUE(Contains(run.err,
+                         "ERROR: One or more Mendules in Site CVN Support contains "
+                         "Action Script with syntax error.\n"))
+        << run.err;
+    const std::string problem =
+        "   Mendule ID: 107 Action: Action1 : Endif encountered without If. (at line 1)\n";
+    EXPECT_TRUE(Contains(run.out, problem)) << run.out;
+    EXPECT_EQ(run.out.find(problem), run.out.rfind(problem)) << "one entry for the two parses";
+    EXPECT_TRUE(Contains(run.err,
+                         "ERROR: Mendule 106 (Broken settings) of Site CVN Support could "
+                         "not be read and is skipped. Reason: "))
+        << run.err;
+
+    std::vector<std::string> members = exchange_test_support::MemberNames(
+        exchange_test_support::ReadResponseMembers(folder_.Join("FerrioResponse")));
+    std::sort(members.begin(), members.end());
+    std::vector<std::string> archives = {MirrorArchiveName(server_.Url(kSupportPath)),
+                                         MirrorArchiveName(server_.Url(kCommonPath))};
+    std::sort(archives.begin(), archives.end());
+    EXPECT_EQ(members, archives);
+
+    EXPECT_EQ(Query("select SiteName, Version from SITES where Version > 0 order by SiteName"),
+              "CVN Support|3\nWebUI Common|7\n");
+    EXPECT_EQ(Query("select s.SiteName, m.MenduleId, m.Title from MENDULES m join SITES s on "
+                    "s.SITEID = m.SiteId order by m.MenduleId"),
+              "CVN Support|101|Patch\nCVN Support|102|Task\nCVN Support|103|Baseline\n"
+              "CVN Support|107|Bad script\nWebUI Common|201|Common\n");
+    EXPECT_EQ(Query("select URL, HashAlg, Hash from URLS where URL = 'http://files.test/a'"),
+              "http://files.test/a|sha256|" + Hex('a', 64) + "\n");
+    EXPECT_EQ(ReadWholeFile(folder_.Join("values.txt")), kFilterValues);
+
+    // A second process reads the same records back from the history: nothing new to
+    // gather, the same filter values, and the history as it was.
+    const std::string dump = Query(".dump");
+    const ProgramResult again = Run({"-createfilterlist", "again.txt"});
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_TRUE(Contains(again.out, " No updates since version 3.\n")) << again.out;
+    EXPECT_TRUE(Contains(again.out, "No sites gathered.\n")) << again.out;
+    EXPECT_FALSE(Contains(again.out, "Parsing sites...")) << again.out;
+    EXPECT_EQ(ReadWholeFile(folder_.Join("again.txt")), kFilterValues);
+    EXPECT_EQ(Query(".dump"), dump);
+}
+
+TEST_F(SiteListGatherTest, AListWithoutSitesToGatherGathersOnlyWhenEmptyListsAreAllowed) {
+    Publish(3, SupportDigest("http://files.test/a"), 7);
+    FlagAll("N");
+    const struct {
+        const char* option;
+        std::string output;
+    } cases[] = {
+        {nullptr, "No sites to gather.\nOperation successfully completed.\n"},
+        {"-allowemptysite",
+         "No sites to gather.\nGathering sites...\nNo sites gathered.\nOperation successfully "
+         "completed.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "no option");
+        const ProgramResult run =
+            Run(c.option ? std::vector<std::string>{c.option} : std::vector<std::string>{});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.output)) << run.out;
+        EXPECT_FALSE(fs::exists(folder_.Join("FerrioResponse")));
+    }
+    for (const auto& request : server_.Requests()) {
+        EXPECT_FALSE(request.target.starts_with("/cgi-bin")) << request.target;
+    }
+}
+
+TEST_F(SiteListGatherTest, DebugKeepsTheGatheredSiteFoldersOfThisRunOnly) {
+    Publish(3, SupportDigest("http://files.test/a"), 7);
+    const fs::path sites = folder_.Join("debugDownload/sites");
+    fs::create_directories(sites / "Earlier Site");
+    const ProgramResult run = Run({"-debug"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(sites / "CVN Support" / "site.mnd"));
+    EXPECT_TRUE(fs::exists(sites / "WebUI Common" / "site.mnd"));
+    EXPECT_FALSE(fs::exists(sites / "Earlier Site")) << "the folder is made anew";
+    EXPECT_EQ(Query("select count(*) from MENDULES"), "5\n");
+}
+
+TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
+    Publish(3, SupportDigest("http://files.test/a"), 7);
+    ASSERT_EQ(Run({}).exitCode, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string url;
+    } cases[] = {
+        {"kept without the option", {}, "http://files.test/a"},
+        {"replaced with it", {"-replaceurl"}, "http://mirror.test/a"},
+    };
+    std::uint32_t version = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Publish(++version, SupportDigest("http://mirror.test/a"));
+        const ProgramResult run = Run(c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, " Update found, new version: " + std::to_string(version)))
+            << run.out;
+        EXPECT_EQ(Query("select URL from URLS where Hash = '" + Hex('a', 64) + "'"), c.url + "\n");
+    }
+}
+
+TEST_F(SiteListGatherTest, OperationsOfTheDownloadsComeAfterTheStepsBeforeThem) {
+    Publish(3, SupportDigest("http://files.test/a"), 7);
+    const struct {
+        std::vector<std::string> options;
+        const char* operation;
+        bool gathers;
+        std::size_t mendules;  // rows saved when the run ends
+    } cases[] = {
+        {{"-checkmendule"}, "-checkmendule", false, 0},
+        {{"-createmanuallist", "manual.txt"}, "-createmanuallist", true, 0},
+        {{"-download"}, "-download", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        fs::remove(folder_.Join("Ferrio.db"));
+        const ProgramResult list = folder_.Run({"-site", "fresh.txt", "-no-usehttps"});
+        ASSERT_EQ(list.exitCode, 0) << list.err;
+        fs::rename(folder_.Join("fresh.txt"), folder_.Join("list.txt"));
+        const ProgramResult run = Run(c.options);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, "Operation not available: " + std::string(c.operation) + "."))
+            << run.err;
+        EXPECT_EQ(Contains(run.out, "Gathered 2 sites.\n"), c.gathers) << run.out;
+        EXPECT_EQ(Query("select count(*) from MENDULES"), std::to_string(c.mendules) + "\n");
+        if (c.mendules != 0) {
+            EXPECT_TRUE(Contains(run.out,
+                                 "Saving history before starting download. Do not "
+                                 "terminate until save completes.\nSave Completed.\n"))
+                << run.out;
+        }
+    }
+}
+
+TEST_F(SiteListGatherTest, AFailedSiteEndsTheRunAfterTheResponseIsWritten) {
+    // Only the support site is published: the other one is not found.
+    Publish(3, SupportDigest("http://files.test/a"));
+    const ProgramResult run = Run({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "ERROR: Execution Terminated.\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, server_.Url(kCommonPath) + " - Reason: ")) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Gathered 1 site.\n")) << run.out;
+    EXPECT_EQ(exchange_test_support::MemberNames(
+                  exchange_test_support::ReadResponseMembers(folder_.Join("FerrioResponse"))),
+              std::vector<std::string>{MirrorArchiveName(server_.Url(kSupportPath))});
+    EXPECT_FALSE(Contains(run.out, "Parsing sites...")) << run.out;
+}
+
+}  // namespace

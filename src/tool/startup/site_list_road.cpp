@@ -1,0 +1,120 @@
+#include "tool/startup/site_list_road.h"
+
+#include <optional>
+
+#include "data/directories/directory_operations.h"
+#include "data/directories/temporary_directory_location.h"
+#include "data/directories/temporary_names.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "history/reports/filter_value_report.h"
+#include "history/sitelist/site_list_file.h"
+#include "history/sites/fr_site_map_holder.h"
+#include "tool/options/verbose_switch.h"
+#include "tool/siteroad/gather_site_list.h"
+#include "tool/siteroad/parse_gathered_sites.h"
+#include "tool/startup/network_settings.h"
+#include "tool/startup/road_dispatch.h"
+#include "tool/startup/start_folder_path.h"
+
+namespace {
+
+// The gathered sites stay here for inspection after a -debug run.
+constexpr std::string_view kDebugFolderName = "debugDownload";
+constexpr std::string_view kDebugSitesFolderName = "sites";
+
+Verbosity AsVerbosity(bool flag) { return flag ? Verbosity::Verbose : Verbosity::Quiet; }
+
+std::string Formatted(std::string_view messageTemplate, std::string_view value) {
+    return std::string(FormatText(LiteralFormatText(messageTemplate).Append(value)).view());
+}
+
+FileLocation MakeDebugSiteFolderRoot(const FileLocation& toolFolder) {
+    const FileLocation root(FileLocation(toolFolder, kDebugFolderName), kDebugSitesFolderName);
+    DeleteTreeIfExists(root);
+    CreateDirectoryTree(root);
+    return root;
+}
+
+// Gathers the flagged sites and parses the ones that gave a new version; answers their
+// count.
+std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
+                            const NetworkSettings& network, ProgressReceiver& progress,
+                            Interruptor& interruptor) {
+    const CommandLineOptions& options = run.options;
+    const bool debug = options.debug;
+    std::optional<TemporaryDirectoryLocation> temporary;
+    if (!debug) {
+        temporary.emplace(options.temporaryFolder ? *options.temporaryFolder : GetTempDirectory());
+    }
+    const FileLocation siteFolderRoot =
+        debug ? MakeDebugSiteFolderRoot(run.toolFolder) : temporary->GetLocation();
+    std::int32_t count = 0;
+    GatherSiteList(
+        holder, count, siteFolderRoot, options.temporaryFolder, run.responseFile,
+        static_cast<std::uint32_t>(options.timeoutSeconds),
+        options.Has(OptionFlag::AllowEmptySite) ? EmptySiteList::Gather : EmptySiteList::Stop,
+        IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
+        debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor, network.proxy,
+        network.https);
+    if (count > 0) {
+        ParseGatheredSites(
+            holder, FRUrlMapManager::Instance(), siteFolderRoot, progress, interruptor,
+            options.Has(OptionFlag::ReplaceUrl) ? UrlReplacement::Replace : UrlReplacement::Keep,
+            AsVerbosity(IsVerbose()), AsVerbosity(debug));
+    }
+    return count;
+}
+
+void WriteFilterValueList(const ToolRun& run, const FRSiteMapHolder& holder) {
+    if (run.options.debug && IsLogChannelEnabled("debug")) {
+        LogLine("debug") << "Creating list of filter values...";
+    }
+    const FileLocation file = FromStartFolder(run.options.filterListFile);
+    PrintFilterValues(holder, file);
+    run.log->PrintAndLog(
+        Formatted("List of filter values is written to {filename}.", file.GetText()));
+}
+
+void SaveBeforeDownload(const ToolRun& run, FRSiteMapHolder& holder) {
+    run.log->PrintAndLog(
+        "Saving history before starting download. Do not terminate until save completes.");
+    holder.SaveToDB(HistorySave::WithContents, AsVerbosity(run.options.debug));
+    run.log->PrintAndLog("Save Completed.");
+}
+
+}  // namespace
+
+int RunSiteListRoad(const ToolRun& run, const FileLocation& siteList, ProgressReceiver& progress,
+                    Interruptor& interruptor) {
+    const CommandLineOptions& options = run.options;
+    FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
+    holder.SetFilter(&options.filter);
+    ReadSiteList(holder, siteList);
+    if (IsVerbose()) {
+        run.log->PrintAndLog(Formatted("Site list loaded from {filename}.", siteList.GetText()));
+    }
+    holder.LoadFromDB(HistoryLoad::Contents,
+                      IsVerbose() ? LoadAnnouncement::On : LoadAnnouncement::Off,
+                      AsVerbosity(options.debug), ContentSites::All);
+    if (options.Has(OptionFlag::CheckMendule)) throw OperationNotAvailable("-checkmendule");
+    if (options.Has(OptionFlag::CheckManual)) throw OperationNotAvailable("-checkmanual");
+
+    const NetworkSettings network = MakeNetworkSettings(options, run.toolFolder, *run.log);
+    std::int32_t count = 0;
+    if (options.Has(OptionFlag::NoGather)) {
+        run.log->PrintAndLog("Gathering skipped per -nogather option.");
+    } else {
+        count = GatherAndParse(run, holder, network, progress, interruptor);
+    }
+    if (options.Has(OptionFlag::CreateManualList)) {
+        throw OperationNotAvailable("-createmanuallist");
+    }
+    if (options.Has(OptionFlag::CreateFilterList)) WriteFilterValueList(run, holder);
+    if (options.Has(OptionFlag::CreateFileList)) throw OperationNotAvailable("-createfilelist");
+    if (options.Has(OptionFlag::Download)) {
+        if (count > 0) SaveBeforeDownload(run, holder);
+        throw OperationNotAvailable("-download");
+    }
+    return 0;
+}
