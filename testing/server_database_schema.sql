@@ -113,9 +113,52 @@ CREATE TABLE REPLICATION_SERVERS (
     IsDeleted smallint DEFAULT 0);
 
 CREATE TABLE PENDING_PROPAGATIONS (ID serial, SiteID integer, Contents text);
-CREATE TABLE USERINFO (ID integer, Name varchar(256), IsDeleted smallint DEFAULT 0);
-CREATE TABLE CUSTOM_SITE_WRITERS (SiteID integer, UserID integer, IsDeleted smallint DEFAULT 0);
-CREATE TABLE CERTIFICATES (ID integer, Certificate text, IsDeleted smallint DEFAULT 0);
+
+-- Users, custom-site writers and certificates: the console's users and the writers of
+-- custom sites, each row with the signed record of its protected values, and the
+-- certificates of the deployment by subject name (DER).
+CREATE TABLE USERINFO (
+    UserID integer,
+    MastheadUsername varchar(32),
+    Username varchar(255),
+    IsMaster smallint DEFAULT 0,
+    CustomContent smallint DEFAULT 0,
+    UserCreationTime timestamp,
+    LastLoginTime timestamp,
+    ShowOtherUsersActions smallint DEFAULT 0,
+    StopOtherUsersActions smallint DEFAULT 0,
+    UnmanagedAssetPrivilege integer DEFAULT 0,
+    ApproverRoleID integer,
+    LdapID integer,
+    LdapDN varchar(512),
+    GUID varchar(36),
+    CanCreateActions smallint DEFAULT 0,
+    PostActionBehavior integer DEFAULT 0,
+    ActionScriptCommands integer DEFAULT 0,
+    CanLock smallint DEFAULT 0,
+    CanSendMultipleRefresh smallint DEFAULT 0,
+    CanSubmitQueries smallint DEFAULT 0,
+    ConsoleLogin smallint DEFAULT 0,
+    APILogin smallint DEFAULT 0,
+    WebUILogin smallint DEFAULT 0,
+    IsDeleted smallint DEFAULT 0,
+    LoginPermission smallint DEFAULT 2,
+    SignedData text);
+CREATE TABLE CUSTOM_SITE_WRITERS (
+    Sitename varchar(128),
+    UserID integer,
+    IsOwner smallint DEFAULT 0,
+    AuthorizingMasterOperatorID integer,
+    AuthorizingOwnerID integer,
+    ServerID smallint DEFAULT 0,
+    Certificate text,
+    SupportingCerts text,
+    SignedData text,
+    IsDeleted smallint DEFAULT 0);
+CREATE TABLE CERTIFICATES (
+    Subject varchar(2048),
+    Certificate bytea,
+    IsDeleted smallint DEFAULT 0);
 
 -- The rows that fetch_sites answers, in the server's column order; Ord orders them,
 -- and a row with a ForFlag is answered only to a call with that flag.

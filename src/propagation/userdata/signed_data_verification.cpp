@@ -1,0 +1,44 @@
+#include "propagation/userdata/signed_data_verification.h"
+
+#include "crypto/signatures/signature_checker.h"
+#include "crypto/signatures/signed_message_maker.h"
+#include "data/mime/line_maker.h"
+#include "data/mime/message_maker.h"
+#include "propagation/userdata/secure_data_authorization_policy.h"
+#include "propagation/userdata/signed_record_entity.h"
+
+namespace {
+
+void FeedSignedMessage(std::string_view signedData, SignatureChecker& checker,
+                       SignedRecordEntity& entity) {
+    MessageMaker content(entity);
+    SignedMessageMaker signedMessage;
+    signedMessage.Initialize(content, checker);
+    MessageMaker messages(signedMessage);
+    LineMaker lines(messages);
+    lines.Start();
+    lines.Receive(signedData);
+    lines.Finish();
+}
+
+}  // namespace
+
+SignedAttributes VerifySignedData(const SecureDataContext& context, std::string_view signedData) {
+    SignatureChecker checker;
+    AutoX509Stack offered(context.SupportingCertificates());
+    if (context.SigningCertificate()) offered.Push(context.SigningCertificate());
+    checker.AddCertificates(offered.get());
+
+    SignedRecordEntity entity;
+    FeedSignedMessage(signedData, checker, entity);
+
+    SecureDataAuthorizationPolicy policy;
+    policy.IgnoreValidityPeriod();
+    const STACK_OF(X509)* trusted = context.TrustedCertificates();
+    for (int i = 0; i < sk_X509_num(trusted); ++i) {
+        policy.AddTrustedCertificate(sk_X509_value(trusted, i));
+    }
+    checker.Authorize(policy);
+    checker.RequireAuthorizedSignature();
+    return ParseSignedAttributeRecord(entity.Record());
+}
