@@ -27,6 +27,9 @@ struct SigningCertificates {
     TestCertificate stray1;
     TestCertificate stray2;
     TestCertificate builtInSigner;
+    // An authority a built-in registrar issued, and a signer under it.
+    TestCertificate registeredAuthority;
+    TestCertificate registeredSigner;
 };
 
 inline const SigningCertificates& Certificates() {
@@ -55,6 +58,14 @@ inline const SigningCertificates& Certificates() {
         c.builtInSigner = IssuePKICertificate(
             testing_support::SharedContentAuthority().registrar1,
             {.subject = {{"CN", "Registered Server Signing"}}, .serialNumber = 0x307});
+        c.registeredAuthority =
+            IssuePKICertificate(testing_support::SharedContentAuthority().registrar1,
+                                {.subject = {{"CN", "Registered Authority"}},
+                                 .serialNumber = 0x308,
+                                 .role = CertificateRole::Authority});
+        c.registeredSigner =
+            IssuePKICertificate(c.registeredAuthority,
+                                {.subject = {{"CN", "Registered Signer"}}, .serialNumber = 0x309});
         return c;
     }();
     return made;
