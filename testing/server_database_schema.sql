@@ -112,7 +112,14 @@ CREATE TABLE REPLICATION_SERVERS (
     IntervalSeconds bigint,
     IsDeleted smallint DEFAULT 0);
 
-CREATE TABLE PENDING_PROPAGATIONS (ID serial, SiteID integer, Contents text);
+-- Propagation runs: the sites queued for the server's propagation. ID keeps the order
+-- in which the rows were written and TransactionID the top-level transaction that
+-- wrote each (both the fixture's own).
+CREATE TABLE PENDING_PROPAGATIONS (
+    ID serial,
+    SiteType smallint NOT NULL,
+    Name varchar(128) NOT NULL,
+    TransactionID bigint DEFAULT txid_current());
 
 -- Users, custom-site writers and certificates: the console's users and the writers of
 -- custom sites, each row with the signed record of its protected values, and the

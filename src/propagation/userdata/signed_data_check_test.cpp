@@ -42,7 +42,8 @@ Expectation Expect(std::uint32_t attribute, T value) {
 }
 
 std::vector<Encoding> Encodings() {
-    const std::string nameBytes = "h\xC3\xA9llo";
+    // Kept for the life of the process: the expectation holds a view of it.
+    static const std::string nameBytes = "h\xC3\xA9llo";
     return {
         {"flag true", Expect(0, true), EncodeFlag(true), Expect(0, false)},
         {"flag false", Expect(1, false), EncodeFlag(false), Expect(1, true)},

@@ -32,12 +32,8 @@ SignedAttributes VerifySignedData(const SecureDataContext& context, std::string_
     SignedRecordEntity entity;
     FeedSignedMessage(signedData, checker, entity);
 
-    SecureDataAuthorizationPolicy policy;
+    SecureDataAuthorizationPolicy policy(context.TrustedCertificates());
     policy.IgnoreValidityPeriod();
-    const STACK_OF(X509)* trusted = context.TrustedCertificates();
-    for (int i = 0; i < sk_X509_num(trusted); ++i) {
-        policy.AddTrustedCertificate(sk_X509_value(trusted, i));
-    }
     checker.Authorize(policy);
     checker.RequireAuthorizedSignature();
     return ParseSignedAttributeRecord(entity.Record());

@@ -45,6 +45,10 @@ TEST_F(SignedDataVerificationTest, AcceptsSignersTheMastheadVouchesForAtTheirDep
     const TestCertificate stranger = testing_support::IssuePKICertificate(
         testing_support::SharedTestPKI().registrar,
         {.subject = {{"CN", "ServerSigningCertificate"}}, .serialNumber = 0x71});
+    const auto& authority = testing_support::SharedContentAuthority();
+    // A publisher of another site, whose registrar the content root also issued.
+    const TestCertificate publisher = testing_support::IssuePKICertificate(
+        authority.registrar1, {.subject = {{"CN", "Publisher"}}, .serialNumber = 0x72});
     AutoX509Stack intermediate;
     intermediate.Push(d.intermediate.certificate.get());
 
@@ -83,6 +87,11 @@ TEST_F(SignedDataVerificationTest, AcceptsSignersTheMastheadVouchesForAtTheirDep
          nullptr,
          "SecurityDataSignatureHasUnexpectedChainDepth"},
         {"outside the deployment", stranger, {}, nullptr, "X509Verify"},
+        {"under another registrar of the same root",
+         publisher,
+         {authority.registrar1.certificate.get()},
+         nullptr,
+         "SecurityDataSignatureIsOutsideTrustedChain"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
