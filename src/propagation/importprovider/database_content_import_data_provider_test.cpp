@@ -45,9 +45,7 @@ std::set<std::int32_t> IDsOf(const RetrievedPropertyMap& properties) {
 
 class DatabaseContentImportDataProviderTest : public testing_support::ActionSiteTest {
 protected:
-    DatabaseContentImportDataProviderTest() {
-        InitializeCrypto(CryptoMode::Normal);
-    }
+    DatabaseContentImportDataProviderTest() { InitializeCrypto(CryptoMode::Normal); }
 
     // How many statements so far began with the text.
     std::size_t Sent(std::string_view start) {
