@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/xml/validating_xml_parser.h"
 #include "model/conversion/build_content_object.h"
 #include "propagation/actionsitequeries/action_site_filters.h"
 #include "propagation/actionsitequeries/action_site_object_queries.h"
@@ -70,6 +71,8 @@ const AdminFieldMap& DatabaseContentImportDataProvider::GetPrefixedAdminFields()
 
 const ParsedMenduleMap& DatabaseContentImportDataProvider::GetComputerGroups() {
     return Cached(computerGroups_, [&](ParsedMenduleMap& groups) {
+        // Converting a group may parse XML.
+        const XMLPlatformSession xml;
         ActionSiteObjectMap objects;
         ActionSiteComputerGroupsFilter filter(objects);
         ReadAllActionSiteObjects(database_, filter, {});

@@ -1,11 +1,9 @@
 #pragma once
-// The content import provider over the server database. Each kind of data is
-// read on its first request and kept until the provider ends (the property
-// table once per distinct name set); a result is kept only when it was read
-// completely, so a failed read leaves nothing behind and the next request reads
-// again. Single objects are read on every request. The database and the context
-// must outlive the provider; building computer groups parses XML, so the caller
-// holds an XMLPlatformSession. One thread.
+// The content import provider over the server database. Each kind of data is read on
+// its first request and kept until the provider ends (the property table once per
+// distinct name set); a result is kept only when it was read completely, so a failed
+// read leaves nothing behind and the next request reads again. Single objects are read
+// on every request. The database and the context must outlive the provider. One thread.
 
 #include <memory>
 

@@ -12,7 +12,6 @@
 #include "crypto/masthead/masthead.h"
 #include "crypto/signatures/signature_errors.h"
 #include "crypto/startup/crypto_startup.h"
-#include "data/xml/validating_xml_parser.h"
 #include "model/targeting/targeting_fields.h"
 #include "propagation/actionsitequeries/action_site_rows_test_support.h"
 #include "serverdb/errors/odbc_exceptions.h"
@@ -56,7 +55,6 @@ protected:
             }));
     }
 
-    XMLPlatformSession xml_;
     testing_support::LogCapture log_{{"database"}};
     std::unique_ptr<ServerDatabase> database_ = OpenDXQ();
     SecureDataContext context_{nullptr, nullptr, Masthead()};
