@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "propagation/propagationrun/propagation_run_test_support.h"
 #include "serverdb/errors/odbc_exceptions.h"
+#include "testing/log_capture.h"
 
 namespace {
 
@@ -42,7 +43,13 @@ TEST_F(PendingPropagationsTest, QueuesEverySiteOnceInSiteOrderInOneTransaction) 
     sites_.AddSite(PropagationSite::ForOperator("op"));
     sites_.AddSite(PropagationSite());
     sites_.AddSite(PropagationSite::ForOperator("op"));
+    testing_support::LogCapture log({"database"});
     Queue();
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "database: insert into PENDING_PROPAGATIONS ( SiteType, Name ) values ( "
+                        "?, ? )"),
+              lines.end());
     EXPECT_EQ(QueuedRows(), "0|\n1|op\n2|Lab Machines\n");
     EXPECT_EQ(Sql("SELECT count(DISTINCT TransactionID) FROM PENDING_PROPAGATIONS"), "1\n");
 }

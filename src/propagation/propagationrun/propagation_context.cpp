@@ -8,7 +8,6 @@
 PropagationContext::PropagationContext(ServerDatabase& database, PropagationSet& sites,
                                        const FileLocation& keyFile, AdminFieldStates states)
     : issueTime_(DateTime::CurrentUTC()), sites_(sites), database_(database) {
-    status_.Reset();
     if (states == AdminFieldStates::Any) {
         LoadMastheadFromAdminFieldsAnyState(masthead_, database);
     } else {

@@ -11,6 +11,7 @@
 #include "foundation/registry/data_protection.h"
 #include "propagation/serversigning/server_signing_key.h"
 #include "propagation/serversigning/server_signing_test_support.h"
+#include "propagation/userdata/signed_data_test_support.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 
