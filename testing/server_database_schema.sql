@@ -286,3 +286,26 @@ LANGUAGE sql AS $$
       AND (date_trunc('second', ModificationTime) = p_modified OR p_modified = p_zero)
     RETURNING 1
 $$;
+
+-- Action-site content: LOCAL_OBJECT_DEFS holds every version of the action site's
+-- objects with the change sequence that wrote it, VERSIONS one row per object with its
+-- first and latest version, and get_LastUsedSequence answers the highest sequence.
+ALTER TABLE LOCAL_OBJECT_DEFS
+    ADD COLUMN IsMendule smallint,
+    ADD COLUMN Version bytea,
+    ADD COLUMN Sequence bigint,
+    ADD COLUMN ParentID integer,
+    ADD COLUMN Username varchar(32),
+    ADD COLUMN ContentType integer,
+    ADD COLUMN Fields bytea;
+ALTER TABLE VERSIONS
+    DROP CONSTRAINT versions_pkey,
+    ADD COLUMN ID integer,
+    ADD COLUMN IsMendule smallint,
+    ADD COLUMN FirstVersion bytea,
+    ADD COLUMN LatestVersion bytea;
+
+CREATE FUNCTION get_LastUsedSequence(OUT p_sequence bigint)
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(MAX(Sequence), 0) FROM LOCAL_OBJECT_DEFS
+$$;
