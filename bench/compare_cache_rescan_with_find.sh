@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times the download cache's rescan of a folder of unchanged files (the index loaded from
+# FerrioCache.db, every last-write time equal to the indexed one) against
+# `find -maxdepth 1 -printf '%T@'` listing the same files with their times, and checks
+# that the rescan read no file bytes. Prints the ratio (goal <= 3) and, apart, the index
+# load and save around the rescan.
+# Usage: bench/compare_cache_rescan_with_find.sh [FILES [BYTES]]  (defaults 10000 and 16384)
+# Builds the tool in the release tree build/bench first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=${1:-10000}
+bytes=${2:-16384}
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j3 --target cache_rescan_tool >/dev/null
+tool=$PWD/build/bench/bench/cache_rescan_tool
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/cache"
+
+"$tool" fill "$work/cache" "$files" "$bytes"
+# The first run indexes every file; the runs after it find nothing changed.
+read -r _ _ _ first _ _ _ indexed _ _ < <("$tool" rescan "$work/cache" "$work/FerrioCache.db")
+
+# Best of five: the rescan's own seconds, the load and save around it, the bytes read.
+best_rescan="" best_load="" best_save="" read_bytes=0
+for _ in 1 2 3 4 5; do
+    read -r _ load _ rescan _ save _ entries _ got < <("$tool" rescan "$work/cache" "$work/FerrioCache.db")
+    [ "$entries" -eq "$files" ] || { echo "the index holds $entries entries, not $files" >&2; exit 1; }
+    best_rescan=$(echo "$rescan $best_rescan" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
+    best_load=$(echo "$load $best_load" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
+    best_save=$(echo "$save $best_save" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
+    read_bytes=$((got > read_bytes ? got : read_bytes))
+done
+
+best_find=""
+for _ in 1 2 3 4 5; do
+    start=$(date +%s.%N)
+    find "$work/cache" -maxdepth 1 -type f -printf '%T@ %p\n' >"$work/find.out"
+    end=$(date +%s.%N)
+    best_find=$(echo "$start $end $best_find" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
+done
+
+echo "## cache rescan of ${files} unchanged files of ${bytes} bytes, best of five runs"
+echo "first indexing (every file hashed): ${first}s for ${indexed} files"
+echo "rescan ${best_rescan}s; find -printf '%T@' ${best_find}s;" \
+     "ratio $(echo "$best_rescan $best_find" | awk '{printf "%.2f", $1 / $2}') (goal <= 3);" \
+     "bytes read during the rescan: ${read_bytes} (goal 0)"
+echo "around it: index load ${best_load}s, index save ${best_save}s"
