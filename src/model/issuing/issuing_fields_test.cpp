@@ -27,13 +27,15 @@ DatabaseObject MakeObject(std::int32_t contentType, const Fields& fields) {
 
 std::string Text(const DateTime& value) { return std::string(FormatDateTime(value).view()); }
 
-// The site's type and its name: the operator's, the custom site's, or none.
+// The site's type and its name: the operator's, the custom site's, the mailbox ID, or none.
 std::pair<PropagationSiteType, std::string> Describe(const PropagationSite& site) {
     switch (site.GetSiteType()) {
         case PropagationSiteType::Operator:
             return {site.GetSiteType(), site.GetOperatorName()};
         case PropagationSiteType::Custom:
             return {site.GetSiteType(), site.GetCustomSiteName().GetNormalizedName()};
+        case PropagationSiteType::Mailbox:
+            return {site.GetSiteType(), std::to_string(site.GetMailboxID())};
         case PropagationSiteType::MasterActionSite:
             break;
     }

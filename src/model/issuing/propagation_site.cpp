@@ -12,6 +12,13 @@ PropagationSite PropagationSite::ForOperator(std::string_view operatorName) {
     return site;
 }
 
+PropagationSite PropagationSite::ForMailbox(std::uint32_t mailboxID) {
+    PropagationSite site;
+    site.siteType_ = PropagationSiteType::Mailbox;
+    site.mailboxID_ = mailboxID;
+    return site;
+}
+
 const std::string& PropagationSite::GetOperatorName() const {
     if (siteType_ != PropagationSiteType::Operator) {
         FailRequirement(__FILE__, __LINE__, "m_siteType == Operator");
@@ -24,4 +31,11 @@ const CustomSiteName& PropagationSite::GetCustomSiteName() const {
         FailRequirement(__FILE__, __LINE__, "m_siteType == Custom");
     }
     return customSite_;
+}
+
+std::uint32_t PropagationSite::GetMailboxID() const {
+    if (siteType_ != PropagationSiteType::Mailbox) {
+        FailRequirement(__FILE__, __LINE__, "m_siteType == Mailbox");
+    }
+    return mailboxID_;
 }

@@ -22,6 +22,8 @@ std::string QueuedName(const PropagationSite& site) {
             return site.GetOperatorName();
         case PropagationSiteType::Custom:
             return site.GetCustomSiteName().GetName();
+        case PropagationSiteType::Mailbox:
+            return std::to_string(site.GetMailboxID());
     }
     FailRequirement(__FILE__, __LINE__, "site.IsMasterActionSite()");
 }

@@ -39,6 +39,7 @@ protected:
 };
 
 TEST_F(PendingPropagationsTest, QueuesEverySiteOnceInSiteOrderInOneTransaction) {
+    sites_.AddSite(PropagationSite::ForMailbox(1200));
     sites_.AddSite(PropagationSite(CustomSiteName("Lab Machines")));
     sites_.AddSite(PropagationSite::ForOperator("op"));
     sites_.AddSite(PropagationSite());
@@ -50,7 +51,7 @@ TEST_F(PendingPropagationsTest, QueuesEverySiteOnceInSiteOrderInOneTransaction) 
                         "database: insert into PENDING_PROPAGATIONS ( SiteType, Name ) values ( "
                         "?, ? )"),
               lines.end());
-    EXPECT_EQ(QueuedRows(), "0|\n1|op\n2|Lab Machines\n");
+    EXPECT_EQ(QueuedRows(), "0|\n1|op\n2|Lab Machines\n3|1200\n");
     EXPECT_EQ(Sql("SELECT count(DISTINCT TransactionID) FROM PENDING_PROPAGATIONS"), "1\n");
 }
 

@@ -11,6 +11,8 @@ bool operator<(const PropagationSite& a, const PropagationSite& b) {
             return a.GetOperatorName() < b.GetOperatorName();
         case PropagationSiteType::Custom:
             return a.GetCustomSiteName().GetName() < b.GetCustomSiteName().GetName();
+        case PropagationSiteType::Mailbox:
+            return a.GetMailboxID() < b.GetMailboxID();
     }
     FailRequirement(__FILE__, __LINE__, "false");
 }

@@ -26,6 +26,7 @@ TEST(SiteNameOnClients, NamesEachKindOfSite) {
         {"operator name in another case", PropagationSite::ForOperator("BOB"), "opsite12"},
         {"operator not in the list", PropagationSite::ForOperator("carol"), "opsite0"},
         {"custom site", PropagationSite(CustomSiteName("Lab Machines")), "CustomSite_Lab_Machines"},
+        {"mailbox site", PropagationSite::ForMailbox(1200), "mailboxsite1200"},
     };
     const MastheadOperatorList operators = TwoOperators();
     for (const auto& row : cases) {

@@ -22,6 +22,7 @@ bool IssuedInSameSite(const IssuingFields& issuing, const PropagationSite& site)
             return issuing.IsOperatorSite &&
                    EqualIgnoringCase(issuing.Issuer, site.GetOperatorName());
         case PropagationSiteType::MasterActionSite:
+        case PropagationSiteType::Mailbox:
             return false;
     }
     return false;
