@@ -9,12 +9,26 @@ LogManager::LogManager() { stopEvent_.Set(); }
 LogManager::~LogManager() {
     // Without a stop the thread would never end, and joining it would hang the exit.
     try {
-        if (thread_) StopWriterThread();
+        std::lock_guard scopes(scopesMutex_);
+        if (thread_) EndThread();
     } catch (...) {
     }
 }
 
 void LogManager::StartWriterThread() {
+    std::lock_guard scopes(scopesMutex_);
+    // A second thread would replace the handle of the first, which would then run on
+    // unjoined past the manager's end.
+    if (writerScopes_++ > 0) return;
+    try {
+        BeginThreadOnce();
+    } catch (...) {
+        writerScopes_ = 0;
+        throw;
+    }
+}
+
+void LogManager::BeginThreadOnce() {
     stopEvent_.Reset();
     stopped_ = false;
     ThreadHandle thread;
@@ -30,6 +44,13 @@ void LogManager::StartWriterThread() {
 }
 
 void LogManager::StopWriterThread() {
+    std::lock_guard scopes(scopesMutex_);
+    if (writerScopes_ == 0 || --writerScopes_ > 0) return;
+    EndThread();
+}
+
+void LogManager::EndThread() {
+    writerScopes_ = 0;
     stopped_ = true;
     stopEvent_.Set();
     ThreadHandle thread;

@@ -28,9 +28,11 @@ public:
     LogManager(const LogManager&) = delete;
     LogManager& operator=(const LogManager&) = delete;
 
-    // Starts the writer thread; call it once, then StopWriterThread.
+    // Starts the writer thread, or joins the scope of the one running: scopes nest, and
+    // the thread runs until the last of them ends with StopWriterThread.
     void StartWriterThread();
-    // Signals the thread, which writes every queued line once more and ends; waits for it.
+    // Ends one scope; the last signals the thread, which writes every queued line once
+    // more and ends, and waits for it. Without an open scope it does nothing.
     void StopWriterThread();
 
     void AddWriter(LogWriter* writer);
@@ -56,6 +58,8 @@ public:
     void Invoke() override;
 
 private:
+    void BeginThreadOnce();
+    void EndThread();
     using Routes = std::map<std::string, std::vector<LogWriter*>, std::less<>>;
 
     void RebuildRoutesLocked();
@@ -70,6 +74,9 @@ private:
     std::map<LogWriter*, std::vector<std::string>> pending_;
     std::set<std::string, std::less<>> knownChannels_;
     ThreadHandle thread_;
+    // Guards the count of open writer-thread scopes and the thread's start and end.
+    std::mutex scopesMutex_;
+    int writerScopes_ = 0;
     // Serialises the writing of batches, so that one writer's batches reach it one after
     // another and in queue order. Taken before mutex_ when both are needed.
     std::mutex flushMutex_;

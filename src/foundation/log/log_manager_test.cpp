@@ -58,6 +58,29 @@ TEST(LogManagerStateTest, ChannelsAreDisabledWhileTheWriterThreadIsNotRunning) {
     manager.RemoveWriter(&writer);
 }
 
+TEST(LogManagerStateTest, WriterThreadScopesNestAndTheLastOneEndsTheThread) {
+    auto manager = std::make_unique<LogManager>();
+    MemoryLogWriter writer{"critical"};
+    manager->AddWriter(&writer);
+    manager->StartWriterThread();
+    manager->StartWriterThread();
+    manager->StopWriterThread();
+    // The outer scope still has its thread and its channels.
+    EXPECT_TRUE(manager->IsChannelEnabled("critical"));
+    manager->WriteLine("critical", "after the inner scope");
+    manager->StopWriterThread();
+    EXPECT_FALSE(manager->IsChannelEnabled("critical"));
+    EXPECT_EQ(writer.Lines(), Lines{"critical: after the inner scope"});
+    // A stop without a scope changes nothing, and a new scope starts a thread again.
+    manager->StopWriterThread();
+    manager->StartWriterThread();
+    EXPECT_TRUE(manager->IsChannelEnabled("critical"));
+    manager->StopWriterThread();
+    manager->RemoveWriter(&writer);
+    // No thread of the nested start outlives the manager (the sanitizers see it if one does).
+    manager.reset();
+}
+
 TEST(LogManagerStateTest, DestroyingAManagerWithARunningThreadEndsTheThread) {
     auto manager = std::make_unique<LogManager>();
     manager->StartWriterThread();
