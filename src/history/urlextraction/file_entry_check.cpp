@@ -1,20 +1,14 @@
 #include "history/urlextraction/file_entry_check.h"
 
+#include "foundation/base/character_class.h"
 #include "foundation/text/ascii_case.h"
 #include "net/downloads/download_arguments.h"
 
-namespace {
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-}  // namespace
-
 bool IsHexDigestText(std::string_view text) {
     if (text.size() % 2 != 0) return false;
+    const CharacterClass& hex = GetAsciiHexDigitSet();
     for (char c : text) {
-        if (!IsHexDigit(c)) return false;
+        if (!hex.Contains(c)) return false;
     }
     return true;
 }
