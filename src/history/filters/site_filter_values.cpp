@@ -21,9 +21,8 @@ void WriteReportValueList(const std::vector<std::string>& values, DataWriter& wr
     }
     // std::string orders its bytes as unsigned values, a prefix before its extensions.
     std::vector<std::string_view> sorted(values.begin(), values.end());
-    std::ranges::sort(sorted);
-    const auto [duplicates, end] = std::ranges::unique(sorted);
-    sorted.erase(duplicates, end);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (std::string_view value : sorted) {
         writer.Write(kIndent);
         WriteLine(writer, value);
