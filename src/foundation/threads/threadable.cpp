@@ -25,6 +25,7 @@ void Threadable::StartThread() {
     } catch (...) {
         finished_ = true;
         failed_ = true;
+        if (finishSignal_ != nullptr) finishSignal_->Notify();
         delete holder;
     }
 }
@@ -36,7 +37,9 @@ void Threadable::ThreadMain(void* argument) {
     } catch (...) {
         holder->Get()->failed_ = true;
     }
-    holder->Get()->finished_ = true;
+    Threadable* threadable = holder->Get();
+    threadable->finished_ = true;
+    if (threadable->finishSignal_ != nullptr) threadable->finishSignal_->Notify();
     delete holder;
     try {
         RunThreadExitCallbacks();

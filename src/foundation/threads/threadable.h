@@ -4,11 +4,14 @@
 // its owners have let go; the last ThreadableHolder to release it deletes it. An
 // exception escaping Run, or a thread that could not start, only sets the failed flag
 // (callers that need the exception use the Callable thread start). Owners poll
-// IsFinished; the worker runs the thread-exit work at its end.
+// IsFinished, or wait on a FinishSignal that the worker notifies right after it set the
+// finished flag; the worker runs the thread-exit work at its end.
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+
+#include "foundation/threads/finish_signal.h"
 
 class Threadable {
 public:
@@ -22,6 +25,8 @@ public:
     // Leaves a count of 0 as it is.
     std::int32_t ReleaseReference();
 
+    // Set before StartThread; the signal must outlive the worker.
+    void SetFinishSignal(FinishSignal* signal) { finishSignal_ = signal; }
     // Starts the worker once; a later call does nothing. Call while holding a reference.
     void StartThread();
     bool IsFinished() const { return finished_.load(); }
@@ -36,6 +41,7 @@ private:
     std::mutex referenceLock_;
     std::int32_t references_ = 0;
     bool started_ = false;
+    FinishSignal* finishSignal_ = nullptr;
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};
 };

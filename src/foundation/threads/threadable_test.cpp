@@ -136,4 +136,32 @@ TEST(ThreadableTest, ThreadErrorCarriesTheErrorNumber) {
     EXPECT_STREQ(error.what(), "class WindowsPlatform::ThreadError");
 }
 
+// The owner wakes on the signal and must then find the job finished: the flag is set
+// before the signal is notified, for a job that returns and for one that throws.
+TEST(ThreadableTest, FinishSignalWakesTheOwnerAfterTheFinishedFlag) {
+    for (bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throwing job" : "returning job");
+        FinishSignal signal;
+        ManualResetEvent destroyed;
+        ThreadableHolder job(new SampleJob(destroyed, throws));
+        job->SetFinishSignal(&signal);
+        const std::uint64_t seen = signal.GetCount();
+        job->StartThread();
+
+        static_cast<SampleJob*>(job.Get())->cancel.Set();
+        ASSERT_TRUE(signal.WaitForChange(seen, std::chrono::seconds(10)));
+        EXPECT_TRUE(job.IsFinished());
+        EXPECT_EQ(job->HasFailed(), throws);
+    }
+}
+
+TEST(ThreadableTest, FinishSignalWaitEndsAtItsLimitWithoutANotification) {
+    FinishSignal signal;
+    signal.Notify();
+    EXPECT_TRUE(signal.WaitForChange(0, std::chrono::milliseconds(0)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(signal.WaitForChange(signal.GetCount(), std::chrono::milliseconds(50)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
 }  // namespace
