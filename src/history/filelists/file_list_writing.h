@@ -5,6 +5,7 @@
 // hashAlgorithm=.." lines), lines ended by CR LF, texts as UTF-8 bytes. The new content
 // goes to a temporary file beside the target that replaces it only when complete; file
 // failures are the file layer's exceptions. Changes neither map; main thread only.
+// Format: docs/file_lists.md.
 
 #include "foundation/files/file_location.h"
 #include "history/sites/fr_site_map_holder.h"
