@@ -77,9 +77,11 @@ FRDownloadManager& FRDownloadManager::Instance() {
 
 void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
     (void)StopAndJoinJobs(kExitWait);
-    for (std::uint64_t id = 0; (DownloadManager::TakeFinishedJob(id), id != 0);) {
+    std::uint64_t id = 0;
+    do {
+        DownloadManager::TakeFinishedJob(id);
         jobs_.erase(id);
-    }
+    } while (id != 0);
     SetRoot(root);
     SetMaxJobs(maxJobs);
     if (!IsStopped()) DeleteFerrioJobFolders();
