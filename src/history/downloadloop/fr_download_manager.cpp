@@ -117,8 +117,7 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     }
     auto outcome = std::make_shared<FileJobOutcome>();
     auto* job = new FRJobThread(jobId, items, folder, settings, outcome);
-    FileJob& entry = jobs_[jobId];
-    entry = FileJob{ThreadableHolder(job), job, std::move(outcome)};
+    jobs_.insert_or_assign(jobId, FileJob{ThreadableHolder(job), job, std::move(outcome)});
     job->SetFinishSignal(finishSignal_.get());
     job->StartThread();
     AddRunningJob(job);
