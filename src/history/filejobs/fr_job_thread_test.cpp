@@ -166,7 +166,7 @@ TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
     job.RequestStop();
     ASSERT_TRUE(WaitForJob(std::chrono::seconds(1)));
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
-    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
 }
 
@@ -190,7 +190,7 @@ TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
         FileSizeCap cap(64 * 1024);
         RunJob(std::move(items));
     }
-    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
     EXPECT_TRUE(outcome_->bodies.empty());
 }
