@@ -10,6 +10,8 @@
 #include "history/filejobs/file_job_test_support.h"
 #include "history/jobthreads/job_trace_test_support.h"
 #include "testing/generated_bytes.h"
+#include "testing/log_capture.h"
+#include "testing/loopback_forward_proxy.h"
 
 namespace {
 
@@ -152,6 +154,30 @@ TEST_F(FRJobThreadTest, EveryAttemptWithoutCAFileAndEveryFailureIsTraced) {
     EXPECT_EQ(trace.Texts(),
               (std::vector<std::string>{"SSL VerifyPeer turned off",
                                         "Failure (action 7): HTTP: 404 Not Found "}));
+}
+
+TEST_F(FRJobThreadTest, ThroughAProxyTheCredentialsReachItButNoLogOrTrace) {
+    const std::string password = "S3cretWord";
+    testing_support::LoopbackForwardProxy proxy("agent", password);
+    ServerProxyInfo proxyInfo;
+    ParseProxyOption(proxyInfo, "agent:" + password + "@127.0.0.1:" + std::to_string(proxy.Port()));
+    SetDownloadSettings(proxyInfo, HTTPSConfig{}, 60);
+    TraceFileOverride trace;
+    testing_support::LogCapture log({"debug"});
+    server_.ServeBytes("/f", "through the proxy");
+    DownloadItemList items;
+    AddItem(items, server_.Url("/f"));
+    RunJob(std::move(items));
+
+    EXPECT_EQ(ReadBytes(InJob(kDownloadName)), "through the proxy");
+    EXPECT_EQ(ReadBytes(InJob("0")), "A");
+    bool sawCredentials = false;
+    for (const auto& seen : proxy.SeenCredentials())
+        sawCredentials |= seen.user == "agent" && seen.password == password;
+    EXPECT_TRUE(sawCredentials);
+    EXPECT_FALSE(log.Lines().empty());
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(password), std::string::npos);
+    EXPECT_EQ(ReadBytes(trace.Path()).find(password), std::string::npos);
 }
 
 TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
