@@ -49,9 +49,10 @@ protected:
                                              DownloadSourceConfiguration(), outcome_));
     }
     [[nodiscard]] bool WaitForJob(std::chrono::milliseconds limit) { return runner_.Wait(limit); }
-    void RunJob(DownloadItemList items) {
-        StartJob(std::move(items));
-        ASSERT_TRUE(WaitForJob(std::chrono::seconds(30)));
+    FRJobThread& RunJob(DownloadItemList items) {
+        FRJobThread& job = StartJob(std::move(items));
+        EXPECT_TRUE(WaitForJob(std::chrono::seconds(30)));
+        return job;
     }
 
     testing_support::ScratchDirectory scratch_;

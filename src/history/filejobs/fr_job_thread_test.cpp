@@ -65,8 +65,9 @@ TEST_F(FRJobThreadTest, ABodyLandsUnderItsDownloadNameWithItsDigestsAndTheSucces
         server_.ServeGenerated("/f", size);
         DownloadItemList items;
         AddItem(items, server_.Url("/f"));
-        RunJob(std::move(items));
+        const FRJobThread& job = RunJob(std::move(items));
 
+        EXPECT_TRUE(job.HasSucceeded());
         EXPECT_EQ(ReadBytes(InJob("0")), "A");
         EXPECT_FALSE(InJobExists("failed"));
         ASSERT_EQ(std::filesystem::file_size(InJob(kDownloadName)), size);
@@ -83,8 +84,9 @@ TEST_F(FRJobThreadTest, ANotFoundAnswerIsRecordedAsTheFailureText) {
     server_.ServeBytes("/missing", "gone", {.status = 404});
     DownloadItemList items;
     AddItem(items, server_.Url("/missing"));
-    RunJob(std::move(items));
+    const FRJobThread& job = RunJob(std::move(items));
 
+    EXPECT_FALSE(job.HasSucceeded());
     EXPECT_EQ(ReadBytes(InJob("failed")), "HTTP: 404 Not Found ");
     EXPECT_FALSE(InJobExists("0"));
     EXPECT_FALSE(InJobExists(kDownloadName));

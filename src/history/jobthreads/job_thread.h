@@ -66,7 +66,6 @@ protected:
     std::string GetJobName() const { return jobFolder_.GetNameText(); }
     // Throws StopRequest once RequestStop was called.
     Interruptor& GetInterruptor() { return interruptor_; }
-    bool IsStopRequested() const { return stopping_.load(); }
     // Traces "Failure (action {job}): {text}" and appends the text to "failed".
     void RecordFailure(std::string_view text);
     // Writes "0" holding "A" and sets Succeeded; "Unable to write success file." to
