@@ -10,6 +10,7 @@
 #include "tool/options/verbose_switch.h"
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
+#include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/site_list_creation.h"
 #include "tool/startup/site_list_road.h"
@@ -103,6 +104,14 @@ bool IsInteractiveRoad(const CommandLineOptions& options) {
     return true;
 }
 
+bool IsStatusRoad(const CommandLineOptions& options) {
+    for (const OptionFlag road : {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download,
+                                  OptionFlag::RemoteDir, OptionFlag::Resync}) {
+        if (options.Has(road)) return false;
+    }
+    return options.Has(OptionFlag::Status);
+}
+
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
@@ -110,7 +119,7 @@ int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterrupt
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
     if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
-    if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
+    if (options.Has(OptionFlag::Status)) return StatusRoad(run);
     if (IsInteractiveRoad(options)) return InteractiveRoad(run);
     return ExchangeRoad(run, progress, interruptor);
 }

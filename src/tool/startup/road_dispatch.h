@@ -21,6 +21,10 @@ public:
 // code as it stands: it reports its own outcome.
 [[nodiscard]] bool IsInteractiveRoad(const CommandLineOptions& options);
 
+// Whether the options lead to the status road, which only reads the history: the run
+// then never saves it.
+[[nodiscard]] bool IsStatusRoad(const CommandLineOptions& options);
+
 // Answers 0, or 2 when the road found its input missing; the interactive mode answers
 // its own result.
 [[nodiscard]] int DispatchRoad(const ToolRun& run, ProgressReceiver& progress,

@@ -10,6 +10,7 @@
 #include "history/reports/filter_value_report.h"
 #include "history/sitelist/site_list_file.h"
 #include "history/sites/fr_site_map_holder.h"
+#include "tool/downloadops/check_operations.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/siteroad/gather_site_list.h"
 #include "tool/siteroad/parse_gathered_sites.h"
@@ -97,8 +98,16 @@ int RunSiteListRoad(const ToolRun& run, const FileLocation& siteList, ProgressRe
     holder.LoadFromDB(HistoryLoad::Contents,
                       IsVerbose() ? LoadAnnouncement::On : LoadAnnouncement::Off,
                       AsVerbosity(options.debug), ContentSites::All);
-    if (options.Has(OptionFlag::CheckMendule)) throw OperationNotAvailable("-checkmendule");
-    if (options.Has(OptionFlag::CheckManual)) throw OperationNotAvailable("-checkmanual");
+    if (options.Has(OptionFlag::CheckMendule)) {
+        RunCheckMendule(run.toolFolder, options.cacheFolder, holder, FRUrlMapManager::Instance(),
+                        *run.log);
+        return 0;
+    }
+    if (options.Has(OptionFlag::CheckManual)) {
+        RunCheckManual(run.toolFolder, options.cacheFolder, holder, FRUrlMapManager::Instance(),
+                       *run.log);
+        return 0;
+    }
 
     const NetworkSettings network = MakeNetworkSettings(options, run.toolFolder, *run.log);
     std::int32_t count = 0;

@@ -152,7 +152,9 @@ int RunRoads(ToolRun& run) {
         const int result = DispatchRoad(run, progress, interruptor);
         if (IsInteractiveRoad(options)) return result;
         // A road that found its input missing still saves what changed.
-        if (historyOpened && holder.IsModified()) SaveRunHistory(run, holder);
+        if (historyOpened && !IsStatusRoad(options) && holder.IsModified()) {
+            SaveRunHistory(run, holder);
+        }
         if (result == 0) {
             log.PrintAndLog("Operation successfully completed.");
             return 0;

@@ -1,0 +1,18 @@
+#pragma once
+// -checkmendule and -checkmanual: the existing cache folder of -cache re-indexed, then per
+// content site the files of the filtered Mendules still to download, or to fetch by hand,
+// reported through the log. The cache index is saved when the operation ends. Main
+// thread; CacheNotFound for a missing folder, the name errors for a -cache value no
+// folder may have, and the cache database's and the reports' failures as they are.
+
+#include <string_view>
+
+#include "foundation/files/file_location.h"
+#include "history/sites/fr_site_map_holder.h"
+#include "history/toollog/tool_logger.h"
+#include "history/urls/fr_url_map_manager.h"
+
+void RunCheckMendule(const FileLocation& toolFolder, std::string_view cacheValue,
+                     const FRSiteMapHolder& holder, FRUrlMapManager& urls, ToolLogger& log);
+void RunCheckManual(const FileLocation& toolFolder, std::string_view cacheValue,
+                    const FRSiteMapHolder& holder, FRUrlMapManager& urls, ToolLogger& log);
