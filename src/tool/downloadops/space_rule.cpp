@@ -32,7 +32,7 @@ std::uint64_t RequiredSpace(const DownloadTotals& totals) {
 std::uint64_t WholeMegabytes(std::uint64_t bytes) { return bytes >> 20; }
 
 void CheckSpaceForDownload(const DownloadTotals& totals, std::uint64_t availableBytes,
-                           std::int32_t files, ToolLogger& log) {
+                           std::uint64_t files, ToolLogger& log) {
     if (IsLogChannelEnabled("debug")) {
         LogLine("debug") << "Required Space=" << totals.bytes
                          << " Available Space=" << availableBytes << " Files=" << files

@@ -33,4 +33,4 @@ inline constexpr std::uint64_t kSpaceAllowancePerFile = 300;
 // ("critical"), reports the error and throws NotEnoughSpace. Free space equal to the
 // required space is enough.
 void CheckSpaceForDownload(const DownloadTotals& totals, std::uint64_t availableBytes,
-                           std::int32_t files, ToolLogger& log);
+                           std::uint64_t files, ToolLogger& log);

@@ -39,12 +39,6 @@ int SiteListRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
     return RunSiteListRoad(run, siteList, progress, interruptor);
 }
 
-int FileListDownloadRoad(const ToolRun& run) {
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    throw OperationNotAvailable("download files from a file list");
-}
-
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const std::string& value = run.options.remoteFolder;
@@ -90,11 +84,6 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
 
 }  // namespace
 
-OperationNotAvailable::OperationNotAvailable(std::string_view operation)
-    : ExceptionPL(UTF8Message{
-          FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
-              .view()}) {}
-
 bool IsInteractiveRoad(const CommandLineOptions& options) {
     for (const OptionFlag road :
          {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download, OptionFlag::RemoteDir,
@@ -118,7 +107,7 @@ int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterrupt
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
     if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
-    if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
+    if (options.Has(OptionFlag::Resync)) return ResyncRoad(run);
     if (options.Has(OptionFlag::Status)) return StatusRoad(run);
     if (IsInteractiveRoad(options)) return InteractiveRoad(run);
     return ExchangeRoad(run, progress, interruptor);

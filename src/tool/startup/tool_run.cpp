@@ -95,8 +95,6 @@ bool UsesHistory(const CommandLineOptions& options) {
 void ReportFailure(ToolLogger& log) {
     try {
         throw;
-    } catch (const OperationNotAvailable& unavailable) {
-        log.LogError(unavailable.GetMessageText());
     } catch (const FileIOError& error) {
         log.LogError(FormatText(LiteralFormatText("File I/O error occured: {code} {msg}")
                                     .Append(std::to_string(error.GetErrorCode()))
