@@ -213,4 +213,127 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
               files.front().url + "|1\n" + missing.url + "|0\n" + changed.url + "|0\n");
 }
 
+TEST_F(DownloadRoadTest, AFileListDownloadsTheFilesLeftSelected) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    const ProgramResult write = Run({"-createfilelist", "files.txt"});
+    ASSERT_EQ(write.exitCode, 0) << write.out << write.err;
+    EXPECT_TRUE(
+        Contains(write.out, "File list written to " + folder_.Join("files.txt").string() + ".\n"))
+        << write.out;
+    EXPECT_FALSE(fs::exists(Cache())) << "writing the list downloads nothing";
+
+    // The user leaves the second file out.
+    std::string list = ReadWholeFile(folder_.Join("files.txt"));
+    const std::size_t line = list.rfind("Y::", list.find(files[1].url));
+    ASSERT_NE(line, std::string::npos) << list;
+    list[line] = 'N';
+    std::ofstream(folder_.Join("files.txt"), std::ios::binary) << list;
+
+    const ProgramResult run = folder_.Run({"-download", "-file", "files.txt", "-no-usehttps"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out,
+                         "Number of files selected = 2, files to download = 2 (2 unique), Max "
+                         "download jobs = 2.\nDisk Space Required=0MB\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(Cache() / files[0].sha256));
+    EXPECT_FALSE(fs::exists(Cache() / files[1].sha256));
+    EXPECT_TRUE(fs::exists(Cache() / files[2].sha256));
+}
+
+TEST_F(DownloadRoadTest, ReportsAndResyncFollowTheCache) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    ASSERT_EQ(Run({}).exitCode, 0);
+    // One file reaches the cache by hand, under a name of the user's.
+    fs::create_directory(Cache());
+    std::ofstream(Cache() / "copied.bin", std::ios::binary) << files[1].body;
+
+    const ProgramResult resync = folder_.Run({"-resync"});
+    ASSERT_EQ(resync.exitCode, 0) << resync.out << resync.err;
+    EXPECT_TRUE(Contains(resync.out, "1 files found in cache folder and marked cached.\n"))
+        << resync.out;
+    EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS order by URL"),
+              files[0].url + "|0\n" + files[1].url + "|1\n" + files[2].url + "|0\n");
+
+    const std::string history = Query("Ferrio.db", ".dump");
+    const ProgramResult status = folder_.Run({"-status"});
+    ASSERT_EQ(status.exitCode, 0) << status.out << status.err;
+    EXPECT_TRUE(Contains(status.out, "Site [CVN Support]\n  Version: 3, Last Gathered: "))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out,
+                         "  1 mendules, 3 files (3 unique, 1 cached), 0 files to download "
+                         "manually.\n"))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out, "TOTAL: 1 sites 3 unique files.\n")) << status.out;
+    EXPECT_TRUE(status.out.ends_with("Operation successfully completed.\n")) << status.out;
+    EXPECT_EQ(Query("Ferrio.db", ".dump"), history) << "a status run saves nothing";
+
+    const struct {
+        const char* option;
+        std::string report;
+    } checks[] = {
+        {"-checkmendule", "Checking files to download...\n\nSite [CVN Support]\n"},
+        {"-checkmendule",
+         "Total number of files to download = 3 (3 unique), 2 files not in cache folder.\n"
+         "Checking completed.\n"},
+        {"-checkmanual",
+         "Checking files to manually download...\n\nSite [CVN Support]\n"
+         "No files needs to be downloaded manually.\n"},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.option);
+        const ProgramResult run = Run({check.option});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(
+            Contains(run.out, "Cache Folder: " + Cache().string() +
+                                  ".\nChecking cache folder... This could take long time when "
+                                  "you have large number of files.\nCache check completed.\n"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, check.report)) << run.out;
+    }
+}
+
+TEST_F(DownloadRoadTest, ResyncWithoutAutomaticFilesIsRefused) {
+    Payload manual{server_.Url("/files/MANUAL_CVN_CACHING_REQUIRED/a"), "by hand", ""};
+    manual.sha256 = testing_support::Sha256Hex(manual.body);
+    Publish(3, {manual});
+    ASSERT_EQ(Run({}).exitCode, 0);
+    fs::create_directory(Cache());
+    const ProgramResult run = folder_.Run({"-resync"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err,
+                         "No File information in database. You need to gather sites before "
+                         "performing -resync.\n"))
+        << run.err;
+}
+
+TEST_F(DownloadRoadTest, AProxyPasswordReachesTheProxyAndNoLog) {
+    const std::vector<Payload> files = ServedFiles("f", 2, 1000);
+    Publish(3, files);
+    testing_support::LoopbackForwardProxy proxy("user", "secret");
+    const ProgramResult run = Run(
+        {"-download", "-debug", "-proxy", "user:secret@127.0.0.1:" + std::to_string(proxy.Port())});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    const std::vector<testing_support::ProxyCredentials> seen = proxy.SeenCredentials();
+    EXPECT_FALSE(seen.empty());
+    for (const auto& credentials : seen) {
+        EXPECT_EQ(credentials, (testing_support::ProxyCredentials{"user", "secret"}));
+    }
+    bool filesProxied = false;
+    for (const auto& request : proxy.Requests()) {
+        filesProxied = filesProxied || Contains(request.request.target, "/files/f");
+    }
+    EXPECT_TRUE(filesProxied);
+    EXPECT_FALSE(Contains(run.out + run.err, "secret"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+        if (!entry.is_regular_file() || entry.path() == folder_.Program()) continue;
+        EXPECT_FALSE(Contains(ReadWholeFile(entry.path()), "secret")) << entry.path();
+    }
+}
+
 }  // namespace
