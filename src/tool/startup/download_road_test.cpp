@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -333,6 +334,56 @@ TEST_F(DownloadRoadTest, AProxyPasswordReachesTheProxyAndNoLog) {
     for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
         if (!entry.is_regular_file() || entry.path() == folder_.Program()) continue;
         EXPECT_FALSE(Contains(ReadWholeFile(entry.path()), "secret")) << entry.path();
+    }
+}
+
+TEST_F(DownloadRoadTest, AKilledDownloadLeavesNoPartialFileAndTheNextRunFinishes) {
+    std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    // The fourth file stalls after its first bytes until the server ends.
+    Payload stalled{server_.Url("/files/stalled"), testing_support::GeneratedBytes(0, kMiB), ""};
+    stalled.sha256 = testing_support::Sha256Hex(stalled.body);
+    server_.ServeStall("/files/stalled", kMiB, 65'536);
+    files.push_back(stalled);
+    Publish(3, files);
+
+    const ProgramResult killed = folder_.RunKilledWhen(
+        {"-site", "list.txt", "-no-usehttps", "-download", "4"}, [](const ProgramResult& sofar) {
+            std::size_t successes = 0;
+            for (std::size_t at = sofar.out.find("SUCCESS "); at != std::string::npos;
+                 at = sofar.out.find("SUCCESS ", at + 1)) {
+                ++successes;
+            }
+            return successes == 3;
+        });
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.out << killed.err;
+    // Top-level files are only what the cache took whole: the transfer in progress lies in
+    // its job folder.
+    std::vector<std::string> whole;
+    bool jobFolderLeft = false;
+    for (const auto& entry : fs::directory_iterator(Cache())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() == 64) whole.push_back(name);
+        jobFolderLeft =
+            jobFolderLeft ||
+            (entry.is_directory() && name.find_first_not_of("0123456789") == std::string::npos);
+    }
+    EXPECT_TRUE(jobFolderLeft);
+    std::sort(whole.begin(), whole.end());
+    std::vector<std::string> completed = {files[0].sha256, files[1].sha256, files[2].sha256};
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(whole, completed);
+
+    server_.ServeBytes("/files/stalled", stalled.body);
+    const ProgramResult next = Run({"-download", "4"});
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_TRUE(Contains(next.out, "Download operation completed. 1 success, 0 failed.\n"))
+        << next.out;
+    completed.push_back(stalled.sha256);
+    completed.push_back("FerrioCache.db");
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(CacheEntryNames(), completed) << "the leftover job folder is gone";
+    for (const Payload& file : files) {
+        EXPECT_EQ(ReadWholeFile(Cache() / file.sha256), file.body);
     }
 }
 
