@@ -1,5 +1,7 @@
 #include "history/downloadloop/fr_download_manager.h"
 
+#include <utility>
+
 #include "crypto/digests/file_hash_pair.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
@@ -11,13 +13,12 @@
 #include "foundation/text/numerals.h"
 #include "history/downloadloop/file_verification.h"
 #include "history/downloadloop/job_folder_ownership.h"
+#include "net/downloads/download_item.h"
 
 namespace {
 
 // Long enough for a job to notice its stop request and leave its transfer.
 constexpr std::chrono::seconds kExitWait{30};
-
-constexpr std::string_view kDownloadPrefix = "__d";
 
 FileLocation FailedFilePath(const FileLocation& folder) {
     return FileLocation(folder, FileName("failed"));
@@ -51,11 +52,16 @@ bool IsJobFolderName(const std::string& name) {
     return ScanDecimalUInt64(name, id) == NumeralStatus::Ok;
 }
 
-// The digests the job computed while the body streamed, else those of one read of the
-// file.
-FileHashPair DigestsOf(const FileLocation& file, const FileJobOutcome* outcome) {
-    (void)outcome;
-    return FileHashPair(file, nullptr);
+// What the job measured while the body streamed, else one read of the file.
+std::pair<std::uint64_t, FileHashPair> MeasureDownload(const FileItem& file,
+                                                       const FileJobOutcome* outcome) {
+    if (outcome) {
+        const auto body = outcome->bodies.find(file.GetLocation().GetNameText());
+        if (body != outcome->bodies.end()) {
+            return {body->second.size, FileHashPair(body->second.sha256, body->second.sha1)};
+        }
+    }
+    return {file.GetSize(), FileHashPair(file.GetLocation(), nullptr)};
 }
 
 }  // namespace
@@ -71,9 +77,11 @@ FRDownloadManager& FRDownloadManager::Instance() {
 
 void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
     (void)StopAndJoinJobs(kExitWait);
-    for (std::uint64_t id = 0; (DownloadManager::TakeFinishedJob(id), id != 0);) {
+    std::uint64_t id = 0;
+    do {
+        DownloadManager::TakeFinishedJob(id);
         jobs_.erase(id);
-    }
+    } while (id != 0);
     SetRoot(root);
     SetMaxJobs(maxJobs);
     if (!IsStopped()) DeleteFerrioJobFolders();
@@ -109,8 +117,7 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     }
     auto outcome = std::make_shared<FileJobOutcome>();
     auto* job = new FRJobThread(jobId, items, folder, settings, outcome);
-    FileJob& entry = jobs_[jobId];
-    entry = FileJob{ThreadableHolder(job), job, std::move(outcome)};
+    jobs_.insert_or_assign(jobId, FileJob{ThreadableHolder(job), job, std::move(outcome)});
     job->SetFinishSignal(finishSignal_.get());
     job->StartThread();
     AddRunningJob(job);
@@ -158,15 +165,15 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
                                                            DownloadCache& cache) {
     const FileLocation folder = GetJobFolder(jobId, "");
     const FileLocation file(
-        folder, FileName(std::string(kDownloadPrefix) + entry.algorithm + "_" + entry.hash));
+        folder, MakeHashDownloadName(ItemIdentity::ByHash, 0, entry.algorithm, entry.hash));
     FileItem found;
     if (!found.Find(file)) {
         DeleteTree(folder);
         return "Downloaded file is missing.";
     }
-    const FileHashPair digests = DigestsOf(file, outcome);
+    const auto [size, digests] = MeasureDownload(found, outcome);
     const DownloadedFileFacts facts{
-        .size = found.GetSize(), .sha1 = digests.GetSHA1(), .sha256 = digests.GetSHA256()};
+        .size = size, .sha1 = digests.GetSHA1(), .sha256 = digests.GetSHA256()};
     if (std::optional<std::string> mismatch =
             FindDownloadMismatch(facts, entry.size, entry.algorithm, entry.hash)) {
         DeleteTree(folder);

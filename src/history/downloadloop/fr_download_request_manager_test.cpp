@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,29 @@ TEST_F(DownloadLoopTest, OnlyFlaggedFilesNotYetDownloadedAreFetched) {
     EXPECT_EQ(CacheNames(), std::set<std::string>{Sha256Hex(wanted)});
     EXPECT_TRUE(HasLine("SUCCESS 1 : " + Sha256Hex(wanted))) << console_.Text();
     EXPECT_TRUE(HasLine("Download operation completed. 1 success, 0 failed.")) << console_.Text();
+}
+
+TEST_F(DownloadLoopTest, TheWaitingLineComesWhenTheCountDropsAndTheWaitEndsWithEachJob) {
+    // Three jobs that end some way apart: each collection wakes the loop and prints the
+    // smaller count once; a loop that did not sleep would repeat a line every few rounds.
+    for (int i = 0; i < 3; ++i) {
+        const std::string body = Body(100, static_cast<std::size_t>(i));
+        const std::string path = "/f" + std::to_string(i);
+        server_.ServeBytes(path, body, {.delay = std::chrono::milliseconds(400 * (i + 1))});
+        AddRecord(path, body);
+    }
+    Download({.simultaneous = 3});
+    std::vector<std::string> waitingLines;
+    std::istringstream lines(console_.Text());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Waiting")) waitingLines.push_back(line);
+    }
+    EXPECT_EQ(waitingLines,
+              (std::vector<std::string>{"Waiting download to complete. 3 downloads remaining.",
+                                        "Waiting download to complete. 2 downloads remaining.",
+                                        "Waiting download to complete. 1 downloads remaining."}))
+        << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 3 success, 0 failed.")) << console_.Text();
 }
 
 TEST_F(DownloadLoopTest, NothingFlaggedGivesAnEmptySummary) {
