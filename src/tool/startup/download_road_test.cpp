@@ -199,7 +199,11 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
                                       " : Error detected during download. Error=HTTP: 404 "
                                       "Not Found \n"))
         << run.err;
-    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) + " : ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) +
+                                      " : Downloaded file does not match: sha256 " +
+                                      testing_support::Sha256Hex(other.front().body) +
+                                      " instead of " + changed.sha256 + "\n"))
+        << run.err;
     // Only the verified file entered the cache; a failed job's folder may stay for its
     // outcome files.
     std::vector<std::string> names = CacheEntryNames();
