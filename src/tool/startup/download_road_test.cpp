@@ -1,0 +1,394 @@
+// The built program's downloads, lists, resync and reports against a loopback content
+// server: the support site, flagged "A", publishes one Mendule whose action prefetches
+// the test's payload files from the same server; the cache folder, its index and the
+// history are read back with the file system and the sqlite3 command.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/child_process.h"
+#include "testing/content_site_fixture.h"
+#include "testing/generated_bytes.h"
+#include "testing/loopback_content_server.h"
+#include "testing/loopback_forward_proxy.h"
+#include "testing/signed_user_data_fixture.h"
+#include "testing/site_folder_generator.h"
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tool_test_support::ProgramResult;
+using tool_test_support::ReadWholeFile;
+using tool_test_support::ToolFolder;
+
+constexpr std::string_view kSupportPath = "/cgi-bin/cvgather/cvnsupport";
+constexpr std::uint64_t kMiB = 1'048'576;
+
+std::string Sha1Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A file the Mendule names: what the record says, and the route that serves it.
+struct Payload {
+    std::string url;
+    std::string body;  // the bytes the record names
+    std::string sha256;
+};
+
+class DownloadRoadTest : public ::testing::Test {
+protected:
+    DownloadRoadTest() {
+        server_.ServeBytes("/download/webui/webui-urls.inf", "; WebUI sites\r\n");
+        fs::create_directory(folder_.Join("registry"));
+        std::ofstream(folder_.Join("registry/machine.reg"))
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+            << "\"SupportSiteAddress\"=\"" << server_.Url(kSupportPath) << "\"\n"
+            << "\"WebUISiteListServer\"=\"" << server_.Url("/") << "\"\n";
+        const ProgramResult list = folder_.Run({"-site", "list.txt", "-no-usehttps"});
+        EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+        // Only the support site is gathered, and its files downloaded.
+        std::string text = ReadWholeFile(folder_.Join("list.txt"));
+        text = std::regex_replace(text, std::regex("\nG::CVN Support"), "\nA::CVN Support");
+        text = std::regex_replace(text, std::regex("\nG::WebUI Common"), "\nN::WebUI Common");
+        std::ofstream(folder_.Join("list.txt"), std::ios::binary) << text;
+    }
+
+    // count files of size bytes at "/files/{prefix}{n}", each of its own bytes, served.
+    std::vector<Payload> ServedFiles(std::string_view prefix, int count, std::uint64_t size) {
+        std::vector<Payload> files;
+        for (int n = 0; n < count; ++n) {
+            const std::string path = "/files/" + std::string(prefix) + std::to_string(n);
+            Payload file{server_.Url(path), testing_support::GeneratedBytes(n * 7919u, size), ""};
+            file.sha256 = testing_support::Sha256Hex(file.body);
+            server_.ServeBytes(path, file.body);
+            files.push_back(std::move(file));
+        }
+        return files;
+    }
+
+    // The support site at the version: one Mendule prefetching the files.
+    void Publish(std::uint32_t version, const std::vector<Payload>& files) {
+        std::vector<std::string> script = {"begin prefetch block"};
+        int n = 0;
+        for (const Payload& file : files) {
+            script.push_back("add prefetch item name=f" + std::to_string(n++) + ".bin sha1=" +
+                             Sha1Hex(file.body) + " size=" + std::to_string(file.body.size()) +
+                             " url=" + file.url + " sha256=" + file.sha256);
+        }
+        script.push_back("end prefetch block");
+        const std::string digest = testing_support::DigestMessage(
+            {{"X-Relevant-When", "true"}},
+            {testing_support::RelatedMenduleMessage(
+                {"101", "Payloads", {}},
+                {{"application/x-Mendule-Windows-Shell", script, "Action1"}})});
+        content_.Publish(testing_support::ContentSite{.path = std::string(kSupportPath),
+                                                      .version = version,
+                                                      .files = {{"site.mnd", digest}}});
+    }
+
+    ProgramResult Run(const std::vector<std::string>& extra) const {
+        std::vector<std::string> arguments = {"-site", "list.txt", "-no-usehttps"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return folder_.Run(arguments);
+    }
+
+    std::string Query(const std::string& database, const std::string& sql) const {
+        return testing_support::RunProgramChecked(
+            {"sqlite3", folder_.Join(database).string(), sql});
+    }
+
+    fs::path Cache() const { return folder_.Join("cache"); }
+
+    std::vector<std::string> CacheEntryNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Cache())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The id under which the run announced the download of the URL.
+    static std::string JobIdOf(const std::string& out, const std::string& url) {
+        std::smatch match;
+        const std::regex announced(
+            "Download ([0-9]+) URL: " + std::regex_replace(url, std::regex("[.]"), "\\.") + " ");
+        return std::regex_search(out, match, announced) ? match[1].str() : "?";
+    }
+
+    testing_support::LoopbackContentServer server_;
+    testing_support::ContentSiteFixture content_{server_};
+    ToolFolder folder_;
+};
+
+TEST_F(DownloadRoadTest, TwentyFilesDownloadFourAtATimeIntoTheCacheUnderTheirDigests) {
+    const std::vector<Payload> files = ServedFiles("f", 20, kMiB);
+    Publish(3, files);
+    const ProgramResult run = Run({"-download", "4"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const std::string line :
+         {"Number of files to download = 20 (20 unique), Max download jobs = 4.\nDisk Space "
+          "Required=20MB\n",
+          "Download operation completed. 20 success, 0 failed.\n",
+          "Operation successfully completed.\n"}) {
+        EXPECT_TRUE(Contains(run.out, line)) << line << " in\n" << run.out;
+    }
+    EXPECT_LE(server_.PeakResponsesInFlight(), 4u);
+
+    std::vector<std::string> expected = {"FerrioCache.db"};
+    for (const Payload& file : files) {
+        const std::string sum =
+            testing_support::RunProgramChecked({"sha256sum", (Cache() / file.sha256).string()});
+        EXPECT_EQ(sum.substr(0, 64), file.sha256);
+        expected.push_back(file.sha256);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(CacheEntryNames(), expected) << "no job folder or partial file is left";
+    // The index holds every file of the folder: the payloads and its own database.
+    std::string indexed;
+    for (const std::string& name : expected) indexed += (Cache() / name).string() + "\n";
+    EXPECT_EQ(Query("cache/FerrioCache.db", "select Path from FILES order by Path"), indexed);
+    EXPECT_EQ(
+        Query("Ferrio.db", "select count(*) from URLS where downloaded = 1 and downloadTime > 0"),
+        "20\n");
+}
+
+TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
+    std::vector<Payload> files = ServedFiles("good", 1, 1000);
+    const std::vector<Payload> other = ServedFiles("other", 1, 2000);
+    Payload missing{server_.Url("/files/missing"), "never served", ""};
+    missing.sha256 = testing_support::Sha256Hex(missing.body);
+    // The record names other bytes than the route serves.
+    Payload changed{other.front().url, std::string(2000, 'x'), ""};
+    changed.sha256 = testing_support::Sha256Hex(changed.body);
+    files.push_back(missing);
+    files.push_back(changed);
+    Publish(3, files);
+    // What a user keeps in the cache folder, among it a folder named like a job.
+    fs::create_directories(Cache() / "1");
+    std::ofstream(Cache() / "1" / "notes.txt") << "mine";
+    std::ofstream(Cache() / "readme.txt") << "mine too";
+
+    const ProgramResult run = Run({"-download", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 1 success, 2 failed.\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, missing.url) +
+                                      " : Error detected during download. Error=HTTP: 404 "
+                                      "Not Found \n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) +
+                                      " : Downloaded file does not match: sha256 " +
+                                      testing_support::Sha256Hex(other.front().body) +
+                                      " instead of " + changed.sha256 + "\n"))
+        << run.err;
+    // Only the verified file entered the cache; a failed job's folder may stay for its
+    // outcome files.
+    std::vector<std::string> names = CacheEntryNames();
+    std::erase_if(names, [](const std::string& name) {
+        return name != "1" && name.find_first_not_of("0123456789") == std::string::npos;
+    });
+    std::vector<std::string> expected = {"1", "FerrioCache.db", files.front().sha256, "readme.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadWholeFile(Cache() / "1" / "notes.txt"), "mine");
+    EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS order by URL"),
+              files.front().url + "|1\n" + missing.url + "|0\n" + changed.url + "|0\n");
+}
+
+TEST_F(DownloadRoadTest, AFileListDownloadsTheFilesLeftSelected) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    const ProgramResult write = Run({"-createfilelist", "files.txt"});
+    ASSERT_EQ(write.exitCode, 0) << write.out << write.err;
+    EXPECT_TRUE(
+        Contains(write.out, "File list written to " + folder_.Join("files.txt").string() + ".\n"))
+        << write.out;
+    EXPECT_FALSE(fs::exists(Cache())) << "writing the list downloads nothing";
+
+    // The user leaves the second file out.
+    std::string list = ReadWholeFile(folder_.Join("files.txt"));
+    const std::size_t line = list.rfind("Y::", list.find(files[1].url));
+    ASSERT_NE(line, std::string::npos) << list;
+    list[line] = 'N';
+    std::ofstream(folder_.Join("files.txt"), std::ios::binary) << list;
+
+    const ProgramResult run = folder_.Run({"-download", "-file", "files.txt", "-no-usehttps"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out,
+                         "Number of files selected = 2, files to download = 2 (2 unique), Max "
+                         "download jobs = 2.\nDisk Space Required=0MB\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(Cache() / files[0].sha256));
+    EXPECT_FALSE(fs::exists(Cache() / files[1].sha256));
+    EXPECT_TRUE(fs::exists(Cache() / files[2].sha256));
+}
+
+TEST_F(DownloadRoadTest, ReportsAndResyncFollowTheCache) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    ASSERT_EQ(Run({}).exitCode, 0);
+    // One file reaches the cache by hand, under a name of the user's.
+    fs::create_directory(Cache());
+    std::ofstream(Cache() / "copied.bin", std::ios::binary) << files[1].body;
+
+    const ProgramResult resync = folder_.Run({"-resync"});
+    ASSERT_EQ(resync.exitCode, 0) << resync.out << resync.err;
+    EXPECT_TRUE(Contains(resync.out, "1 files found in cache folder and marked cached.\n"))
+        << resync.out;
+    EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS order by URL"),
+              files[0].url + "|0\n" + files[1].url + "|1\n" + files[2].url + "|0\n");
+
+    const std::string history = Query("Ferrio.db", ".dump");
+    const ProgramResult status = folder_.Run({"-status"});
+    ASSERT_EQ(status.exitCode, 0) << status.out << status.err;
+    EXPECT_TRUE(Contains(status.out, "Site [CVN Support]\n  Version: 3, Last Gathered: "))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out,
+                         "  1 mendules, 3 files (3 unique, 1 cached), 0 files to download "
+                         "manually.\n"))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out, "TOTAL: 1 sites 3 unique files.\n")) << status.out;
+    EXPECT_TRUE(status.out.ends_with("Operation successfully completed.\n")) << status.out;
+    EXPECT_EQ(Query("Ferrio.db", ".dump"), history) << "a status run saves nothing";
+
+    const struct {
+        const char* option;
+        std::string report;
+    } checks[] = {
+        {"-checkmendule", "Checking files to download...\n\nSite [CVN Support]\n"},
+        {"-checkmendule",
+         "Total number of files to download = 3 (3 unique), 2 files not in cache folder.\n"
+         "Checking completed.\n"},
+        {"-checkmanual",
+         "Checking files to manually download...\n\nSite [CVN Support]\n"
+         "No files needs to be downloaded manually.\n"},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.option);
+        const ProgramResult run = Run({check.option});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(
+            Contains(run.out, "Cache Folder: " + Cache().string() +
+                                  ".\nChecking cache folder... This could take long time when "
+                                  "you have large number of files.\nCache check completed.\n"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, check.report)) << run.out;
+    }
+}
+
+TEST_F(DownloadRoadTest, ResyncWithoutAutomaticFilesIsRefused) {
+    Payload manual{server_.Url("/files/MANUAL_CVN_CACHING_REQUIRED/a"), "by hand", ""};
+    manual.sha256 = testing_support::Sha256Hex(manual.body);
+    Publish(3, {manual});
+    ASSERT_EQ(Run({}).exitCode, 0);
+    fs::create_directory(Cache());
+    const ProgramResult run = folder_.Run({"-resync"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err,
+                         "No File information in database. You need to gather sites before "
+                         "performing -resync.\n"))
+        << run.err;
+}
+
+TEST_F(DownloadRoadTest, AProxyPasswordReachesTheProxyAndNoLog) {
+    const std::vector<Payload> files = ServedFiles("f", 2, 1000);
+    Publish(3, files);
+    testing_support::LoopbackForwardProxy proxy("user", "secret");
+    const ProgramResult run = Run(
+        {"-download", "-debug", "-proxy", "user:secret@127.0.0.1:" + std::to_string(proxy.Port())});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    const std::vector<testing_support::ProxyCredentials> seen = proxy.SeenCredentials();
+    EXPECT_FALSE(seen.empty());
+    for (const auto& credentials : seen) {
+        EXPECT_EQ(credentials, (testing_support::ProxyCredentials{"user", "secret"}));
+    }
+    bool filesProxied = false;
+    for (const auto& request : proxy.Requests()) {
+        filesProxied = filesProxied || Contains(request.request.target, "/files/f");
+    }
+    EXPECT_TRUE(filesProxied);
+    EXPECT_FALSE(Contains(run.out + run.err, "secret"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+        if (!entry.is_regular_file() || entry.path() == folder_.Program()) continue;
+        EXPECT_FALSE(Contains(ReadWholeFile(entry.path()), "secret")) << entry.path();
+    }
+}
+
+TEST_F(DownloadRoadTest, AKilledDownloadLeavesNoPartialFileAndTheNextRunFinishes) {
+    std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    // The fourth file stalls after its first bytes until the server ends.
+    Payload stalled{server_.Url("/files/stalled"), testing_support::GeneratedBytes(0, kMiB), ""};
+    stalled.sha256 = testing_support::Sha256Hex(stalled.body);
+    server_.ServeStall("/files/stalled", kMiB, 65'536);
+    files.push_back(stalled);
+    Publish(3, files);
+
+    const ProgramResult killed = folder_.RunKilledWhen(
+        {"-site", "list.txt", "-no-usehttps", "-download", "4"}, [](const ProgramResult& sofar) {
+            std::size_t successes = 0;
+            for (std::size_t at = sofar.out.find("SUCCESS "); at != std::string::npos;
+                 at = sofar.out.find("SUCCESS ", at + 1)) {
+                ++successes;
+            }
+            return successes == 3;
+        });
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.out << killed.err;
+    // Top-level files are only what the cache took whole: the transfer in progress lies in
+    // its job folder.
+    std::vector<std::string> whole;
+    bool jobFolderLeft = false;
+    for (const auto& entry : fs::directory_iterator(Cache())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() == 64) whole.push_back(name);
+        jobFolderLeft =
+            jobFolderLeft ||
+            (entry.is_directory() && name.find_first_not_of("0123456789") == std::string::npos);
+    }
+    EXPECT_TRUE(jobFolderLeft);
+    std::sort(whole.begin(), whole.end());
+    std::vector<std::string> completed = {files[0].sha256, files[1].sha256, files[2].sha256};
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(whole, completed);
+
+    server_.ServeBytes("/files/stalled", stalled.body);
+    const ProgramResult next = Run({"-download", "4"});
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_TRUE(Contains(next.out, "Download operation completed. 1 success, 0 failed.\n"))
+        << next.out;
+    completed.push_back(stalled.sha256);
+    completed.push_back("FerrioCache.db");
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(CacheEntryNames(), completed) << "the leftover job folder is gone";
+    for (const Payload& file : files) {
+        EXPECT_EQ(ReadWholeFile(Cache() / file.sha256), file.body);
+    }
+}
+
+}  // namespace
