@@ -46,6 +46,7 @@ PlannedResponse Plan(const ResponseOptions& options, BodyPlan plan, ConnectionEn
     PlannedResponse response;
     response.end = EndOf(plan.routeEnd, options.afterHead, requested);
     response.afterHead = options.afterHead;
+    response.delay = options.delay;
     response.head = StatusLine(options.status);
     if (!options.contentType.empty()) {
         response.head += "Content-Type: " + options.contentType + "\r\n";

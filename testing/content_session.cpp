@@ -2,6 +2,7 @@
 
 #include <array>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/stream_traits.hpp>
@@ -26,13 +27,28 @@ namespace {
 constexpr std::size_t kGeneratedChunk = std::size_t{1} << 20;
 constexpr std::size_t kAfterHeadChunk = 64 * 1024;
 
+// Counts one response in flight on the server state for as long as it lives.
+class ResponseInFlight {
+public:
+    explicit ResponseInFlight(ContentServerState& state) : state_(state) {
+        state_.ResponseStarted();
+    }
+    ~ResponseInFlight() { state_.ResponseEnded(); }
+    ResponseInFlight(const ResponseInFlight&) = delete;
+    ResponseInFlight& operator=(const ResponseInFlight&) = delete;
+
+private:
+    ContentServerState& state_;
+};
+
 template <typename Stream>
 class ContentSession : public std::enable_shared_from_this<ContentSession<Stream>> {
 public:
     ContentSession(Stream stream, std::shared_ptr<ContentServerState> state)
         : stream_(std::move(stream)),
           state_(std::move(state)),
-          connection_(state_->NextConnection()) {}
+          connection_(state_->NextConnection()),
+          delayTimer_(stream_.get_executor()) {}
 
     void Start() {
         if constexpr (std::is_same_v<Stream, tcp::socket>) {
@@ -55,6 +71,7 @@ private:
     }
 
     void Answer() {
+        inFlight_.emplace(*state_);
         const ConnectionEnd requested =
             parser_->keep_alive() ? ConnectionEnd::NextRequest : ConnectionEnd::Close;
         RecordedRequest record = std::move(parser_->Request());
@@ -62,7 +79,17 @@ private:
         response_ = route ? (*route)(record, requested) : NotFoundResponse(requested);
         recordIndex_ = state_->Journal().Add(std::move(record));
         generatedSent_ = 0;
+        if (response_.delay.count() == 0) {
+            WriteHead();
+            return;
+        }
+        delayTimer_.expires_after(response_.delay);
+        delayTimer_.async_wait([self = this->shared_from_this()](error_code error) {
+            if (!error) self->WriteHead();
+        });
+    }
 
+    void WriteHead() {
         std::array<asio::const_buffer, 3> first{asio::buffer(response_.head), asio::const_buffer(),
                                                 asio::const_buffer()};
         if (response_.body) first[1] = asio::buffer(*response_.body);
@@ -99,6 +126,7 @@ private:
     }
 
     void Finish() {
+        inFlight_.reset();
         switch (response_.end) {
             case ConnectionEnd::NextRequest:
                 ReadRequest();
@@ -153,6 +181,8 @@ private:
     std::uint64_t generatedSent_ = 0;
     std::size_t recordIndex_ = 0;
     std::vector<char> afterHeadBuffer_;
+    asio::steady_timer delayTimer_;
+    std::optional<ResponseInFlight> inFlight_;
 };
 
 }  // namespace

@@ -99,6 +99,10 @@ void LoopbackContentServer::ServeEcho(std::string path) {
     state_->SetRoute(std::move(path), testing_internal::EchoRoute());
 }
 
+std::size_t LoopbackContentServer::PeakResponsesInFlight() const {
+    return state_->PeakResponsesInFlight();
+}
+
 std::vector<RecordedRequest> LoopbackContentServer::Requests() const {
     return state_->Journal().Snapshot();
 }

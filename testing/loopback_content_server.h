@@ -9,6 +9,7 @@
 // for HTTPS when the certificate or key is not accepted.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,10 @@ public:
     // Behind Digest authentication (digest_auth_route.h): 401 with the challenge until a
     // request answers it, then 200 with the body.
     void ServeDigestProtected(std::string path, DigestProtection protection, std::string body);
+
+    // The most responses that were in flight at once so far, each counted from its
+    // request read to its last byte written (or its connection's end).
+    [[nodiscard]] std::size_t PeakResponsesInFlight() const;
 
     // A copy of every request recorded so far, in the order they were read.
     std::vector<RecordedRequest> Requests() const;

@@ -186,6 +186,39 @@ TEST(LoopbackContentServerStopTest, StoppingTheServerEndsAStalledConnection) {
     EXPECT_EQ(client.ReadUntilClose(), "");
 }
 
+TEST(LoopbackContentServerPeakTest, PeakInFlightCountsOnlyOverlappingResponses) {
+    struct Case {
+        const char* name;
+        std::size_t clients;
+        bool sendAllFirst;  // every client's request is out before any response is read
+        std::size_t expectedPeak;
+    };
+    const Case cases[] = {
+        {"one after another", 3, false, 1},
+        {"three at once", 3, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackContentServer server;
+        EXPECT_EQ(server.PeakResponsesInFlight(), 0u);
+        server.ServeGenerated("/slow", 1000, {.delay = 300ms});
+        std::vector<std::unique_ptr<LoopbackTestClient>> clients;
+        for (std::size_t i = 0; i < c.clients; ++i) {
+            clients.push_back(std::make_unique<LoopbackTestClient>(server.Port()));
+            clients.back()->Send(Get("/slow"));
+            if (!c.sendAllFirst) {
+                EXPECT_EQ(clients.back()->ReadResponse().body, GeneratedBytes(0, 1000));
+            }
+        }
+        if (c.sendAllFirst) {
+            for (auto& client : clients) {
+                EXPECT_EQ(client->ReadResponse().body, GeneratedBytes(0, 1000));
+            }
+        }
+        EXPECT_EQ(server.PeakResponsesInFlight(), c.expectedPeak);
+    }
+}
+
 TEST_F(LoopbackContentServerTest, CloseEarlySendsFewerBytesThanDeclared) {
     server_.ServeCloseEarly("/short", 5000, 1234);
     LoopbackTestClient client(server_.Port());

@@ -6,6 +6,7 @@
 // throws NoSuchMappedHash. Errors of reading the file propagate from the constructor.
 
 #include <optional>
+#include <utility>
 
 #include "crypto/digests/hash_value.h"
 #include "foundation/base/debuggable_exception.h"
@@ -17,6 +18,9 @@ class FileHashPair {
 public:
     // The known value may be null.
     FileHashPair(const FileLocation& file, const OpenSSLHashValue* known);
+    // Both digests already known (computed while the file was written); reads nothing.
+    FileHashPair(OpenSSLHashValue sha256, OpenSSLHashValue sha1)
+        : sha256_(std::move(sha256)), sha1_(std::move(sha1)) {}
 
     [[nodiscard]] OpenSSLHashValue GetSHA256() const;
     [[nodiscard]] OpenSSLHashValue GetSHA1() const;

@@ -2,7 +2,9 @@
 
 #include "data/directories/file_operations.h"
 #include "data/directories/file_replacing_data_sink.h"
+#include "data/pipeline/data_tee.h"
 #include "data/readers/data_readers.h"
+#include "foundation/pipeline/pipeline_operations.h"
 #include "net/requester/block_coalescing_receiver.h"
 #include "net/requester/https_fallback.h"
 
@@ -13,12 +15,14 @@ constexpr std::size_t kFileBlockSize = 256 * 1024;
 }  // namespace
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options) {
+                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options,
+                    DataReceiver& observer) {
     FileReplacingDataSink sink;
     sink.SetTarget(file, file);
     // Large writes: the response arrives in blocks of a few kilobytes.
     BlockCoalescingReceiver blocks(sink, kFileBlockSize);
-    HTTP200ResponseReceiver response(blocks);
+    DataTee<2> observed(observer, blocks);
+    HTTP200ResponseReceiver response(observed);
     HTTPExchange exchange{.method = "GET",
                           .url = std::string(url),
                           .response = &response,
@@ -33,6 +37,12 @@ void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLo
         if (!sink.GetTemporaryLocation().IsEmpty()) DeleteQuietly(sink.GetTemporaryLocation());
         throw;
     }
+}
+
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options) {
+    IgnoreDataReceiver nothing;
+    DownloadToFile(requester, url, file, headers, options, nothing);
 }
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,

@@ -3,7 +3,9 @@
 // The body streams into a temporary file beside the target, which replaces the target
 // only at the end of a complete 200 answer. Any failure (UnexpectedHTTPResponse, the curl
 // family, StopRequest, file errors) leaves the target untouched, deletes the temporary
-// file and propagates. Runs on the caller's thread.
+// file and propagates. The observer overload shows the observer each body operation
+// (Start, every block, Finish) before the file gets it; its exceptions fail the download
+// as the file's do. Runs on the caller's thread.
 
 #include <string_view>
 
@@ -16,3 +18,6 @@ void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLo
                     const HTTPHeaderMap& headers, const HTTPRequestOptions& options);
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
                     const HTTPRequestOptions& options);
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options,
+                    DataReceiver& observer);

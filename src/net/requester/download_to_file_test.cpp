@@ -13,6 +13,7 @@
 #include "testing/generated_bytes.h"
 #include "testing/log_capture.h"
 #include "testing/loopback_content_server.h"
+#include "testing/pipeline_doubles.h"
 #include "testing/scratch_directory.h"
 #include "testing/test_certificates.h"
 
@@ -136,6 +137,56 @@ TEST_F(DownloadToFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
         EXPECT_TRUE(message.starts_with(c.message)) << message;
         EXPECT_EQ(ReadWholeFile(target), "old contents");
         EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"kept.txt"});
+    }
+}
+
+// Records the body like RecordingReceiver and fails once it has seen a given count.
+class FailingObserver : public testing_support::RecordingReceiver {
+public:
+    explicit FailingObserver(std::size_t failAfter) : failAfter_(failAfter) {}
+    void Receive(const char* begin, const char* end) override {
+        RecordingReceiver::Receive(begin, end);
+        if (bytes.size() >= failAfter_) throw DataOverflow();
+    }
+
+private:
+    std::size_t failAfter_;
+};
+
+TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarget) {
+    const std::string body = testing_support::GeneratedBytes(0, 3'000'000);
+    LoopbackContentServer server;
+    server.ServeBytes("/body", body);
+    server.ServeBytes("/missing", "not this", {.status = 404});
+    const std::string target = downloads_.Join("target.bin");
+    {
+        SCOPED_TRACE("complete body");
+        testing_support::RecordingReceiver observer;
+        DownloadToFile(requester_, server.Url("/body"), FileLocation(target), HTTPHeaderMap(),
+                       options_, observer);
+        EXPECT_TRUE(observer.events.starts_with("S R"));
+        EXPECT_TRUE(observer.events.ends_with(" F"));
+        EXPECT_TRUE(observer.bytes == body);
+        EXPECT_TRUE(ReadWholeFile(target) == body);
+    }
+    {
+        SCOPED_TRACE("observer fails part-way");
+        FailingObserver observer(1'000'000);
+        std::ofstream(target, std::ios::trunc) << "old contents";
+        EXPECT_THROW(DownloadToFile(requester_, server.Url("/body"), FileLocation(target),
+                                    HTTPHeaderMap(), options_, observer),
+                     DataOverflow);
+        EXPECT_EQ(ReadWholeFile(target), "old contents");
+        EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"target.bin"});
+    }
+    {
+        SCOPED_TRACE("error status");
+        testing_support::RecordingReceiver observer;
+        EXPECT_THROW(DownloadToFile(requester_, server.Url("/missing"), FileLocation(target),
+                                    HTTPHeaderMap(), options_, observer),
+                     UnexpectedHTTPResponse);
+        EXPECT_EQ(observer.bytes, "");
+        EXPECT_EQ(ReadWholeFile(target), "old contents");
     }
 }
 

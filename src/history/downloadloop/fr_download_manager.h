@@ -1,0 +1,97 @@
+#pragma once
+// FRDownloadManager: the process's download manager. Runs one FRJobThread per payload
+// file on a thread of its own, never more at once than its maximum; hands finished jobs
+// back one at a time, putting a successful download into the download cache only when
+// its size and digest are those of its URL record; and stops and joins its jobs on
+// Reset and at process exit. Used from one thread (the download loop's); the jobs
+// report only through their finished flags, the finish signal and their job folders.
+// File errors of the cache move propagate from TakeFinishedJob.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/threads/finish_signal.h"
+#include "history/downloadcache/download_cache.h"
+#include "history/downloadloop/download_status.h"
+#include "history/downloadloop/in_progress_entry.h"
+#include "history/filejobs/file_job_outcome.h"
+#include "history/filejobs/fr_job_thread.h"
+#include "net/downloads/download_item_list.h"
+#include "net/downloads/download_source_configuration.h"
+#include "net/jobs/download_manager.h"
+
+// A finished job as TakeFinishedJob hands it back. A download that is not the file its
+// record names has the status Failed and the reason in mismatch.
+struct CollectedJob {
+    std::uint64_t id = 0;
+    DownloadStatus status = DownloadStatus::None;
+    std::optional<std::string> mismatch{};
+};
+
+class FRDownloadManager : public DownloadManager {
+public:
+    FRDownloadManager() = default;
+    // Stops the running jobs and waits a bounded time for them (see StopAndJoinJobs).
+    ~FRDownloadManager() override;
+
+    // The process's manager, made on first use, destroyed at process exit.
+    static FRDownloadManager& Instance();
+
+    // Stops, joins and forgets every job, makes root the base folder (status Stopped for
+    // every job when it cannot be made), deletes the job folders Ferrio left in it and
+    // sets the maximum of running jobs.
+    void Reset(const FileLocation& root, std::int32_t maxJobs);
+
+    // None when the maximum of jobs runs, Stopped when the job folder cannot be made,
+    // else Running: the job was started in root / [name /] id.
+    [[nodiscard]] DownloadStatus SubmitJob(std::uint64_t jobId, std::string_view name,
+                                           const DownloadItemList& items,
+                                           const DownloadSourceConfiguration& settings);
+
+    using DownloadManager::TakeFinishedJob;
+    // One finished job, or id 0. A success listed in inProgress is verified; a verified
+    // file moves into the cache, a mismatching one is deleted, and either way its job
+    // folder goes. Log lines go to the "debug" and "critical" channels.
+    [[nodiscard]] CollectedJob TakeFinishedJob(const InProgressMap& inProgress,
+                                               DownloadCache& cache);
+
+    // Whether the status is a failure, and then its reason (from the job folder's
+    // "failed" or "lastFailure" for Failed and Startable).
+    [[nodiscard]] std::optional<std::string> CheckErrors(std::uint64_t jobId,
+                                                         DownloadStatus status) const;
+
+    // Returns as soon as a job has finished and is not yet taken, or when limit passes.
+    void WaitForFinishedJob(std::chrono::milliseconds limit) const;
+
+    // Asks every job to stop (its transfer is interrupted) and waits up to limit for
+    // all of them to finish. True when none is still running.
+    bool StopAndJoinJobs(std::chrono::milliseconds limit);
+    // The jobs whose thread has not finished yet.
+    [[nodiscard]] std::size_t CountUnfinishedJobs() const;
+
+private:
+    struct FileJob {
+        ThreadableHolder holder;
+        FRJobThread* job;
+        std::shared_ptr<FileJobOutcome> outcome;
+    };
+
+    [[nodiscard]] bool AnyJobFinished() const;
+    // Verifies the finished download of the entry and moves it into the cache; the
+    // reason when it is not the expected file.
+    [[nodiscard]] std::optional<std::string> FileDownload(std::uint64_t jobId,
+                                                          const InProgressEntry& entry,
+                                                          const FileJobOutcome* outcome,
+                                                          DownloadCache& cache);
+    void DeleteFerrioJobFolders();
+
+    std::map<std::uint64_t, FileJob> jobs_;
+    // Heap-held so that a job that outlives the bounded wait at exit never notifies a
+    // destroyed signal: the destructor then leaves the signal behind.
+    std::unique_ptr<FinishSignal> finishSignal_ = std::make_unique<FinishSignal>();
+};

@@ -1,0 +1,281 @@
+#include "history/downloadloop/fr_download_request_manager.h"
+
+#include <chrono>
+#include <limits>
+
+#include "data/directories/directory_operations.h"
+#include "foundation/log/log_line.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/text/numerals.h"
+#include "foundation/url/url_info.h"
+#include "history/downloadloop/job_folder_ownership.h"
+#include "history/filejobs/download_settings.h"
+#include "history/jobthreads/job_thread.h"
+#include "net/downloads/download_item_list.h"
+#include "net/sockets/socket_system.h"
+
+namespace {
+
+// The loop's pauses; each ends early when a job finishes.
+constexpr std::chrono::milliseconds kSubmitPause{1000};
+constexpr std::chrono::milliseconds kWaitPause{5000};
+// More jobs in progress than this make the loop pause before the next submission.
+constexpr std::size_t kBusyJobs = 2;
+// Without progress, the waiting line comes again after this many silent rounds.
+constexpr int kSilentRounds = 6;
+// Leaves time for the jobs to notice the stop request and end their transfers.
+constexpr std::chrono::seconds kJoinWait{30};
+
+constexpr std::uint32_t kRetryLimit = 1;
+constexpr std::uint32_t kFirstRetryWaitMinutes = 0;
+constexpr std::uint32_t kSocketTimeoutSeconds = 30000;
+
+bool DebugEnabled() { return IsLogChannelEnabled("debug"); }
+
+void Critical(auto&&... pieces) {
+    if (!IsLogChannelEnabled("critical")) return;
+    LogLine line("critical");
+    (line << ... << pieces);
+}
+
+void Debug(auto&&... pieces) {
+    if (!DebugEnabled()) return;
+    LogLine line("debug");
+    (line << ... << pieces);
+}
+
+std::string WithHttpsScheme(const std::string& url) {
+    const URLInfo info(url);
+    if (!info.HasScheme()) return "https://" + url;
+    return "https:" + std::string(info.GetSchemeSpecificPart());
+}
+
+}  // namespace
+
+FRDownloadRequestManager::FRDownloadRequestManager(
+    const FileLocation& cacheFolder, const FileLocation& cacheDatabase,
+    const ServerProxyInfo& proxy, const HTTPSConfig& https, std::int32_t simultaneousDownloads,
+    std::uint32_t timeoutSeconds, FRUrlMapManager& urls, ToolLogger& log)
+    : cache_(cacheFolder, cacheDatabase), httpsMode_(https.mode), urls_(urls), log_(log) {
+    SetDownloadSettings(proxy, https, timeoutSeconds);
+    settings_.SetAddressMode(AddressMode::Single);
+    settings_.SetHashAddresses(HashAddresses::Allowed);
+    settings_.SetItemURLFallback(ItemURLFallback::On);
+    if (!proxy.GetProxyHost().empty()) {
+        settings_.Proxy() = DownloadProxySettings{
+            .host = proxy.GetProxyHost(),
+            .user = proxy.GetProxyUser(),
+            .password = proxy.GetProxyPassword(),
+            .port = static_cast<std::int32_t>(proxy.GetProxyPort()),
+        };
+    }
+    StartSockets();
+    FRDownloadManager::Instance().Reset(cacheFolder, simultaneousDownloads);
+    JobThread::SetRetryLimit(kRetryLimit);
+    JobThread::SetFirstRetryWaitMinutes(kFirstRetryWaitMinutes);
+    JobThread::SetSocketTimeoutSeconds(kSocketTimeoutSeconds);
+}
+
+FRDownloadRequestManager::~FRDownloadRequestManager() {
+    // The jobs write into the cache folder: they end before the cache saves its index.
+    (void)FRDownloadManager::Instance().StopAndJoinJobs(kJoinWait);
+}
+
+void FRDownloadRequestManager::DoDownload() {
+    Debug(">>>DoDownload");
+    for (const auto& [key, record] : urls_.Automatic()) {
+        if (record.DownloadFlag != "Y" || record.Downloaded) continue;
+        DownloadRecord(key, record);
+    }
+    (void)CollectFinishedJob();
+    WaitForRunningJobs();
+    log_.PrintAndLog(
+        FormatText(LiteralFormatText("Download operation completed. {cnt1} success, {cnt2} failed.")
+                       .Append(std::to_string(successes_))
+                       .Append(std::to_string(failures_)))
+            .view());
+}
+
+void FRDownloadRequestManager::DownloadRecord(const std::string& key, const UrlRecord& record) {
+    const std::uint64_t jobId = TakeJobId();
+    const DownloadStatus status = CheckStatus(jobId);
+    if (status == DownloadStatus::Succeeded) Debug("  JobReady");
+    if (status != DownloadStatus::Startable && status != DownloadStatus::Succeeded) {
+        Critical(" ??? unexpected status before submitting job ??? ", StatusCode(status));
+        // A failure here would be reported again by the submission: the file ends here.
+        if (const auto reason = FRDownloadManager::Instance().CheckErrors(jobId, status)) {
+            ReportFailure("Download ", jobId, *reason);
+            return;
+        }
+    }
+    std::uint64_t size = 0;
+    if (ScanDecimalUInt64(record.Size, size) != NumeralStatus::Ok) {
+        ReportFailure("Download ", jobId,
+                      FormatText(LiteralFormatText("The file size {size} is not a decimal number "
+                                                   "below 2^64.")
+                                     .Append(record.Size))
+                          .view());
+        return;
+    }
+    Announce(jobId, record, size);
+    SubmitUntilAccepted(jobId, key, record, size);
+}
+
+std::uint64_t FRDownloadRequestManager::TakeJobId() {
+    FRDownloadManager& manager = FRDownloadManager::Instance();
+    while (true) {
+        const std::uint64_t jobId = nextId_++;
+        const FileLocation folder = manager.GetJobFolder(jobId, "");
+        switch (FindJobFolderOwner(folder)) {
+            case JobFolderOwner::Nothing:
+                return jobId;
+            case JobFolderOwner::Ferrio:
+                DeleteTree(folder);
+                return jobId;
+            case JobFolderOwner::User:
+                Critical("Job id ", jobId, " skipped: ", folder.ToLongPathForm(),
+                         " is not a job folder.");
+                break;
+        }
+    }
+}
+
+void FRDownloadRequestManager::Announce(std::uint64_t jobId, const UrlRecord& record,
+                                        std::uint64_t size) const {
+    std::string_view suffix;
+    std::string_view debugSuffix = ")";
+    std::string url = record.Url;
+    if (httpsMode_ == HTTPSMode::Always) {
+        suffix = " - use HTTPS";
+        debugSuffix = ") - Use HTTPS";
+        url = WithHttpsScheme(record.Url);
+    } else if (httpsMode_ == HTTPSMode::Preferred) {
+        suffix = " - use HTTPS by default";
+        debugSuffix = ") - Use HTTPS by default";
+        url = WithHttpsScheme(record.Url);
+    }
+    const std::string line(FormatText(LiteralFormatText("Download {id} URL: {url} (size: {size}MB)")
+                                          .Append(std::to_string(jobId))
+                                          .Append(url)
+                                          .Append(std::to_string(size >> 20)))
+                               .view());
+    log_.PrintAndLog(line + std::string(suffix));
+    Debug("Download ", jobId, " URL: ", url, " (expected size: ", record.Size, debugSuffix);
+}
+
+void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const std::string& key,
+                                                   const UrlRecord& record, std::uint64_t size) {
+    FRDownloadManager& manager = FRDownloadManager::Instance();
+    DownloadItemList items;
+    items.AddNameless(record.Url, record.Size, record.HashAlgorithm + ":" + record.Hash);
+    DownloadStatus status = DownloadStatus::None;
+    while (true) {
+        if (inProgress_.size() > kBusyJobs) manager.WaitForFinishedJob(kSubmitPause);
+        status = manager.SubmitJob(jobId, "", items, settings_);
+        Debug("Job requested, status =  ", StatusCode(status));
+        if (status == DownloadStatus::Running) {
+            Start(jobId, key, record, size);
+            return;
+        }
+        if (status != DownloadStatus::Startable && status != DownloadStatus::None) break;
+        manager.WaitForFinishedJob(kSubmitPause);
+        (void)CollectFinishedJob();
+    }
+    if (const auto reason = manager.CheckErrors(jobId, status)) {
+        ReportFailure("-Download ", jobId, *reason);
+    } else {
+        Critical(" ??? not in progress ??? ", StatusCode(status));
+    }
+}
+
+void FRDownloadRequestManager::WaitForRunningJobs() {
+    std::size_t lastPrinted = std::numeric_limits<std::size_t>::max();
+    int silentRounds = 0;
+    while (!inProgress_.empty()) {
+        const std::size_t remaining = inProgress_.size();
+        if (remaining < lastPrinted || silentRounds >= kSilentRounds) {
+            log_.PrintAndLog(FormatText(LiteralFormatText("Waiting download to complete. {cnt} "
+                                                          "downloads remaining.")
+                                            .Append(std::to_string(remaining)))
+                                 .view());
+            lastPrinted = remaining;
+            silentRounds = 0;
+        } else {
+            ++silentRounds;
+        }
+        FRDownloadManager::Instance().WaitForFinishedJob(kWaitPause);
+        (void)CollectFinishedJob();
+    }
+}
+
+DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
+    const CollectedJob collected = CollectFinishedJob();
+    if (collected.id == jobId) return collected.status;
+    std::uint32_t waitMinutes = 0;
+    const DownloadStatus status = ToDownloadStatus(
+        FRDownloadManager::Instance().GetJobStatus(jobId, "", waitMinutes, BackOff::Honour));
+    Debug("CheckStatus, status for ", jobId, " = ", StatusCode(status));
+    return status;
+}
+
+CollectedJob FRDownloadRequestManager::CollectFinishedJob() {
+    FRDownloadManager& manager = FRDownloadManager::Instance();
+    CollectedJob collected = manager.TakeFinishedJob(inProgress_, cache_);
+    if (collected.id == 0) return collected;
+    const std::string id = std::to_string(collected.id);
+    if (collected.status == DownloadStatus::Succeeded) {
+        const auto entry = inProgress_.find(collected.id);
+        if (entry == inProgress_.end()) {
+            Critical("+Download ", id, " completed, but not in inProgress list.");
+            log_.PrintAndLog(FormatText(LiteralFormatText("SUCCESS {id}").Append(id)).view());
+        } else {
+            Debug("+Download ", id, " completed. Hash=", entry->second.hash);
+            log_.PrintAndLog(FormatText(LiteralFormatText("SUCCESS {id} : {hash}")
+                                            .Append(id)
+                                            .Append(entry->second.hash))
+                                 .view());
+        }
+        ++successes_;
+    } else if (collected.mismatch) {
+        ReportFailure("-Download ", collected.id, *collected.mismatch);
+    } else if (const auto reason = manager.CheckErrors(collected.id, collected.status)) {
+        ReportFailure("-Download ", collected.id, *reason);
+    }
+    FinishJob(collected.id, collected.status);
+    return collected;
+}
+
+void FRDownloadRequestManager::Start(std::uint64_t jobId, const std::string& key,
+                                     const UrlRecord& record, std::uint64_t size) {
+    Debug("FRDownloadRequestManager::Start ", jobId, " ", key, " hash ", record.HashAlgorithm, ":",
+          record.Hash);
+    inProgress_.insert_or_assign(jobId,
+                                 InProgressEntry{key, record.HashAlgorithm, record.Hash, size});
+}
+
+void FRDownloadRequestManager::FinishJob(std::uint64_t jobId, DownloadStatus status) {
+    Debug("Done ", jobId);
+    const auto entry = inProgress_.find(jobId);
+    if (entry == inProgress_.end()) return;
+    if (status == DownloadStatus::Succeeded) {
+        if (const auto found = urls_.Automatic().find(entry->second.key);
+            found != urls_.Automatic().end()) {
+            UrlRecord& record = found->second;
+            record.Downloaded = true;
+            record.DownloadTime = GetCurrentSystemTime();
+            record.Dirty = true;
+            urls_.SetModified();
+        }
+    }
+    inProgress_.erase(entry);
+}
+
+void FRDownloadRequestManager::ReportFailure(std::string_view label, std::uint64_t jobId,
+                                             std::string_view reason) {
+    Debug(label, jobId, " failed. ", reason);
+    log_.LogError(FormatText(LiteralFormatText("*FAILED {id} : {reason}")
+                                 .Append(std::to_string(jobId))
+                                 .Append(reason))
+                      .view());
+    ++failures_;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// FRDownloadRequestManager: one download operation. Its construction opens the download
+// cache of the cache folder and prepares the process's download manager and job
+// settings; DoDownload then fetches every automatic file of the URL map flagged "Y" and
+// not yet downloaded, with the manager's jobs, into the cache, marks each verified file
+// downloaded, prints a line per file and the summary on the tool log. Main thread only;
+// errors are exceptions. The destructor stops and joins the running jobs (bounded wait)
+// before the cache writes its index, also when DoDownload ended by an exception. The URL
+// map and the logger must outlive the object.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "history/downloadcache/download_cache.h"
+#include "history/downloadloop/download_status.h"
+#include "history/downloadloop/fr_download_manager.h"
+#include "history/downloadloop/in_progress_entry.h"
+#include "history/httpsettings/https_config.h"
+#include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
+#include "history/urls/fr_url_map_manager.h"
+#include "net/downloads/download_source_configuration.h"
+
+class FRDownloadRequestManager {
+public:
+    // Loads or creates the cache database (its errors propagate).
+    FRDownloadRequestManager(const FileLocation& cacheFolder, const FileLocation& cacheDatabase,
+                             const ServerProxyInfo& proxy, const HTTPSConfig& https,
+                             std::int32_t simultaneousDownloads, std::uint32_t timeoutSeconds,
+                             FRUrlMapManager& urls, ToolLogger& log);
+    ~FRDownloadRequestManager();
+    FRDownloadRequestManager(const FRDownloadRequestManager&) = delete;
+    FRDownloadRequestManager& operator=(const FRDownloadRequestManager&) = delete;
+
+    DownloadCache& GetCache() { return cache_; }
+
+    // Returns when every submitted job has been collected.
+    void DoDownload();
+
+    std::uint32_t GetSuccessCount() const { return successes_; }
+    std::uint32_t GetFailureCount() const { return failures_; }
+
+private:
+    void DownloadRecord(const std::string& key, const UrlRecord& record);
+    // The next id whose job folder is free: a job folder Ferrio left there is deleted,
+    // an id whose path holds something of the user's is passed over.
+    [[nodiscard]] std::uint64_t TakeJobId();
+    void Announce(std::uint64_t jobId, const UrlRecord& record, std::uint64_t size) const;
+    void SubmitUntilAccepted(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
+                             std::uint64_t size);
+    void WaitForRunningJobs();
+
+    [[nodiscard]] DownloadStatus CheckStatus(std::uint64_t jobId);
+    CollectedJob CollectFinishedJob();
+    void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
+               std::uint64_t size);
+    void FinishJob(std::uint64_t jobId, DownloadStatus status);
+    // "*FAILED {id} : {reason}" as an error, counted; the debug line starts with label.
+    void ReportFailure(std::string_view label, std::uint64_t jobId, std::string_view reason);
+
+    DownloadCache cache_;
+    DownloadSourceConfiguration settings_;
+    HTTPSMode httpsMode_;
+    InProgressMap inProgress_;
+    std::uint64_t nextId_ = 1;
+    std::uint32_t successes_ = 0;
+    std::uint32_t failures_ = 0;
+    FRUrlMapManager& urls_;
+    ToolLogger& log_;
+};

@@ -1,0 +1,408 @@
+#include "history/downloadloop/fr_download_request_manager.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crypto/digests/hash_receiver.h"
+#include "crypto/startup/crypto_startup.h"
+#include "foundation/files/file_io_error.h"
+#include "testing/captured_stream.h"
+#include "testing/file_bytes.h"
+#include "testing/loopback_content_server.h"
+#include "testing/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Sha256Hex(const std::string& bytes) {
+    return HashBytes(bytes.data(), bytes.data() + bytes.size(), EVP_sha256()).ToHexString();
+}
+
+// A body of size bytes that differs for every seed.
+std::string Body(std::size_t size, std::size_t seed) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 31 + seed * 7) % 251);
+    return body;
+}
+
+struct LoopSetup {
+    std::int32_t simultaneous = 2;
+    HTTPSMode https = HTTPSMode::Never;
+    std::uint32_t timeoutSeconds = 30;
+};
+
+class DownloadLoopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
+
+    // A record flagged for download whose URL is the path on the server; the hash names
+    // the body unless given.
+    UrlRecord& AddRecord(std::string_view path, const std::string& body, std::string size = {},
+                         std::string hash = {}) {
+        if (size.empty()) size = std::to_string(body.size());
+        if (hash.empty()) hash = Sha256Hex(body);
+        UrlRecord& record =
+            urls_.Store(DownloadKind::Automatic,
+                        UrlRecord(server_.Url(path), size, "sha256", hash, RecordChange::Clean,
+                                  std::nullopt, DownloadState::NotDownloaded));
+        record.DownloadFlag = "Y";
+        return record;
+    }
+
+    std::unique_ptr<FRDownloadRequestManager> MakeLoop(LoopSetup setup = {}) {
+        HTTPSConfig https;
+        https.mode = setup.https;
+        return std::make_unique<FRDownloadRequestManager>(
+            FileLocation(cacheFolder_.Path().string()),
+            FileLocation(databaseFolder_.Join("FerrioCache.db")), ServerProxyInfo(), https,
+            setup.simultaneous, setup.timeoutSeconds, urls_, log_);
+    }
+
+    void Download(LoopSetup setup = {}) { MakeLoop(setup)->DoDownload(); }
+
+    std::set<std::string> CacheNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(cacheFolder_.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    bool HasLine(const std::string& line) const {
+        return ("\n" + console_.Text()).find("\n" + line + "\n") != std::string::npos;
+    }
+
+    testing_support::LoopbackContentServer server_;
+    testing_support::ScratchDirectory cacheFolder_;
+    testing_support::ScratchDirectory databaseFolder_;
+    FRUrlMapManager urls_;
+    testing_support::CapturedStream console_;
+    ToolLogger log_{console_.Get(), console_.Get()};
+};
+
+TEST_F(DownloadLoopTest, TheSimultaneousCountBoundsTheTransfersAndEveryFileLandsUnderItsDigest) {
+    struct Case {
+        const char* name;
+        std::int32_t simultaneous;
+        std::size_t files;
+        std::size_t fileSize;
+        std::size_t lowestPeak;
+    };
+    const Case cases[] = {
+        {"four at once", 4, 20, std::size_t{1} << 20, 2},
+        {"one after the other", 1, 3, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LoopbackContentServer server;
+        testing_support::ScratchDirectory cache;
+        FRUrlMapManager urls;
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        std::set<std::string> expectedNames;
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string body = Body(c.fileSize, i);
+            const std::string path = "/f" + std::to_string(i);
+            // Held a little, so that jobs that may overlap do.
+            server.ServeBytes(path, body, {.delay = 100ms});
+            expectedNames.insert(Sha256Hex(body));
+            UrlRecord& record = urls.Store(
+                DownloadKind::Automatic,
+                UrlRecord(server.Url(path), std::to_string(body.size()), "sha256", Sha256Hex(body),
+                          RecordChange::Clean, std::nullopt, DownloadState::NotDownloaded));
+            record.DownloadFlag = "Y";
+        }
+        {
+            FRDownloadRequestManager loop(
+                FileLocation(cache.Path().string()),
+                FileLocation(databaseFolder_.Join(std::string(c.name) + ".db")), ServerProxyInfo(),
+                HTTPSConfig{HTTPSMode::Never, {}}, c.simultaneous, 30, urls, log);
+            loop.DoDownload();
+            EXPECT_EQ(loop.GetSuccessCount(), c.files);
+        }
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(cache.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, expectedNames) << "no job folder may be left";
+        EXPECT_NE(console.Text().find("Download operation completed. " + std::to_string(c.files) +
+                                      " success, 0 failed.\n"),
+                  std::string::npos)
+            << console.Text();
+        for (const auto& [key, record] : urls.Automatic()) {
+            EXPECT_TRUE(record.Downloaded) << key;
+            EXPECT_TRUE(record.DownloadTime.has_value()) << key;
+            EXPECT_TRUE(record.Dirty) << key;
+        }
+        EXPECT_TRUE(urls.IsModified());
+        EXPECT_LE(server.PeakResponsesInFlight(), static_cast<std::size_t>(c.simultaneous));
+        EXPECT_GE(server.PeakResponsesInFlight(), c.lowestPeak);
+    }
+}
+
+TEST_F(DownloadLoopTest, AFailedFileIsNamedCountedAndLeftOutOfTheCache) {
+    const std::string body = Body(5000, 1);
+    const std::string other = Body(5000, 2);
+    struct Case {
+        const char* name;
+        std::function<void(testing_support::LoopbackContentServer&)> serve;
+        std::string size;  // empty: the body's size
+        std::uint32_t timeoutSeconds;
+        std::string expectedLine;
+    };
+    const Case cases[] = {
+        {"not found", [](auto&) {}, "", 30,
+         "ERROR: *FAILED 1 : Error detected during download. Error=HTTP: 404 Not Found "},
+        {"other bytes than the record names",
+         [&](auto& server) { server.ServeBytes("/file", other); }, "", 30,
+         "ERROR: *FAILED 1 : Downloaded file does not match: sha256 " + Sha256Hex(other) +
+             " instead of " + Sha256Hex(body)},
+        {"fewer bytes than the record names",
+         [&](auto& server) { server.ServeBytes("/file", body.substr(1)); }, "", 30,
+         "ERROR: *FAILED 1 : Downloaded file does not match: size 4999 instead of 5000"},
+        {"a size beyond 32 bits", [&](auto& server) { server.ServeBytes("/file", body); },
+         "4294967296", 30,
+         "ERROR: *FAILED 1 : Downloaded file does not match: size 5000 instead of 4294967296"},
+        {"a size that is no number", [&](auto& server) { server.ServeBytes("/file", body); }, "5k",
+         30, "ERROR: *FAILED 1 : The file size 5k is not a decimal number below 2^64."},
+        {"a size beyond 64 bits", [&](auto& server) { server.ServeBytes("/file", body); },
+         "18446744073709551616", 30,
+         "ERROR: *FAILED 1 : The file size 18446744073709551616 is not a decimal number below "
+         "2^64."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LoopbackContentServer server;
+        testing_support::ScratchDirectory cache;
+        FRUrlMapManager urls;
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        c.serve(server);
+        UrlRecord& record =
+            urls.Store(DownloadKind::Automatic,
+                       UrlRecord(server.Url("/file"), c.size.empty() ? "5000" : c.size, "sha256",
+                                 Sha256Hex(body), RecordChange::Clean, std::nullopt,
+                                 DownloadState::NotDownloaded));
+        record.DownloadFlag = "Y";
+        {
+            FRDownloadRequestManager loop(
+                FileLocation(cache.Path().string()),
+                FileLocation(databaseFolder_.Join(std::string(c.name) + ".db")), ServerProxyInfo(),
+                HTTPSConfig{HTTPSMode::Never, {}}, 2, c.timeoutSeconds, urls, log);
+            loop.DoDownload();
+            EXPECT_EQ(loop.GetFailureCount(), 1u);
+        }
+        const std::string text = "\n" + console.Text();
+        EXPECT_NE(text.find("\n" + c.expectedLine + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nDownload operation completed. 0 success, 1 failed.\n"),
+                  std::string::npos)
+            << text;
+        for (const auto& entry : fs::directory_iterator(cache.Path())) {
+            EXPECT_TRUE(entry.is_directory()) << "a file in the cache: " << entry.path();
+        }
+        const UrlRecord& after = urls.Automatic().begin()->second;
+        EXPECT_FALSE(after.Downloaded);
+        EXPECT_FALSE(after.DownloadTime.has_value());
+    }
+}
+
+TEST_F(DownloadLoopTest, AStalledTransferFailsByItsTimeOut) {
+    server_.ServeStall("/file", 5000, 100);
+    AddRecord("/file", Body(5000, 1));
+    const auto start = std::chrono::steady_clock::now();
+    Download({.timeoutSeconds = 2});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(HasLine("Waiting download to complete. 1 downloads remaining.")) << console_.Text();
+    EXPECT_NE(console_.Text().find("ERROR: *FAILED 1 : Error detected during download."),
+              std::string::npos)
+        << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 0 success, 1 failed.")) << console_.Text();
+}
+
+TEST_F(DownloadLoopTest, OnlyFlaggedFilesNotYetDownloadedAreFetched) {
+    const std::string wanted = Body(100, 1);
+    server_.ServeBytes("/wanted", wanted);
+    server_.ServeBytes("/done", Body(100, 2));
+    server_.ServeBytes("/unflagged", Body(100, 3));
+    AddRecord("/wanted", wanted);
+    AddRecord("/done", Body(100, 2)).Downloaded = true;
+    AddRecord("/unflagged", Body(100, 3)).DownloadFlag = "N";
+    Download();
+    EXPECT_EQ(server_.Requests().size(), 1u);
+    EXPECT_EQ(CacheNames(), std::set<std::string>{Sha256Hex(wanted)});
+    EXPECT_TRUE(HasLine("SUCCESS 1 : " + Sha256Hex(wanted))) << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 1 success, 0 failed.")) << console_.Text();
+}
+
+TEST_F(DownloadLoopTest, TheWaitingLineComesWhenTheCountDropsAndTheWaitEndsWithEachJob) {
+    // Three jobs that end some way apart: each collection wakes the loop and prints the
+    // smaller count once; a loop that did not sleep would repeat a line every few rounds.
+    for (int i = 0; i < 3; ++i) {
+        const std::string body = Body(100, static_cast<std::size_t>(i));
+        const std::string path = "/f" + std::to_string(i);
+        server_.ServeBytes(path, body, {.delay = std::chrono::milliseconds(400 * (i + 1))});
+        AddRecord(path, body);
+    }
+    Download({.simultaneous = 3});
+    std::vector<std::string> waitingLines;
+    std::istringstream lines(console_.Text());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Waiting")) waitingLines.push_back(line);
+    }
+    EXPECT_EQ(waitingLines,
+              (std::vector<std::string>{"Waiting download to complete. 3 downloads remaining.",
+                                        "Waiting download to complete. 2 downloads remaining.",
+                                        "Waiting download to complete. 1 downloads remaining."}))
+        << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 3 success, 0 failed.")) << console_.Text();
+}
+
+TEST_F(DownloadLoopTest, NothingFlaggedGivesAnEmptySummary) {
+    AddRecord("/file", "x").DownloadFlag = "N";
+    Download();
+    EXPECT_EQ(console_.Text(), "Download operation completed. 0 success, 0 failed.\n");
+}
+
+TEST_F(DownloadLoopTest, AFolderNamedLikeAJobIdIsDeletedOnlyWhenFerrioMadeIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool survives;
+        std::string expectedSuccess;
+    };
+    const Case cases[] = {
+        {"a job folder left by an earlier run", {"failed", "__dsha256_00"}, false, "SUCCESS 1"},
+        {"a user's folder", {"notes.txt"}, true, "SUCCESS 2"},
+    };
+    const std::string body = Body(300, 1);
+    server_.ServeBytes("/file", body);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDirectory cache;
+        FRUrlMapManager urls;
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        UrlRecord& record =
+            urls.Store(DownloadKind::Automatic,
+                       UrlRecord(server_.Url("/file"), "300", "sha256", Sha256Hex(body),
+                                 RecordChange::Clean, std::nullopt, DownloadState::NotDownloaded));
+        record.DownloadFlag = "Y";
+        {
+            FRDownloadRequestManager loop(
+                FileLocation(cache.Path().string()),
+                FileLocation(databaseFolder_.Join(std::string(c.name) + ".db")), ServerProxyInfo(),
+                HTTPSConfig{HTTPSMode::Never, {}}, 2, 30, urls, log);
+            // Made after the constructor, which clears Ferrio's leftovers itself.
+            fs::create_directory(cache.Path() / "1");
+            for (const std::string& name : c.files) {
+                testing_support::WriteBytes((cache.Path() / "1" / name).string(), "x");
+            }
+            loop.DoDownload();
+        }
+        EXPECT_EQ(fs::exists(cache.Path() / "1" / c.files.front()), c.survives);
+        EXPECT_TRUE(fs::exists(cache.Path() / Sha256Hex(body)));
+        EXPECT_NE(console.Text().find(c.expectedSuccess + " : "), std::string::npos)
+            << console.Text();
+        EXPECT_NE(console.Text().find("Download operation completed. 1 success, 0 failed."),
+                  std::string::npos)
+            << console.Text();
+    }
+}
+
+TEST_F(DownloadLoopTest, ConstructionClearsOnlyFerriosLeftoverJobFolders) {
+    fs::create_directory(cacheFolder_.Path() / "3");
+    testing_support::WriteBytes((cacheFolder_.Path() / "3" / "cor1A.TMP").string(), "part");
+    fs::create_directory(cacheFolder_.Path() / "4");
+    testing_support::WriteBytes((cacheFolder_.Path() / "4" / "mine").string(), "x");
+    fs::create_directory(cacheFolder_.Path() / "album");
+    testing_support::WriteBytes((cacheFolder_.Path() / "5").string(), "a user's file");
+    (void)MakeLoop();
+    EXPECT_EQ(CacheNames(), (std::set<std::string>{"4", "5", "album"}));
+}
+
+TEST_F(DownloadLoopTest, TheAnnouncementFollowsTheHttpsModeAndGivesWholeMebibytes) {
+    struct Case {
+        const char* name;
+        HTTPSMode mode;
+        std::string size;
+        std::string expectedTail;
+    };
+    const Case cases[] = {
+        {"mode 0, just under a mebibyte", HTTPSMode::Never, "1048575", " (size: 0MB)"},
+        {"mode 1", HTTPSMode::Always, "1048576", " (size: 1MB) - use HTTPS"},
+        {"mode 2, beyond 32 bits", HTTPSMode::Preferred, "4294967296",
+         " (size: 4096MB) - use HTTPS by default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRUrlMapManager urls;
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        const std::string url = server_.Url("/absent");
+        UrlRecord& record =
+            urls.Store(DownloadKind::Automatic,
+                       UrlRecord(url, c.size, "sha256", Sha256Hex("x"), RecordChange::Clean,
+                                 std::nullopt, DownloadState::NotDownloaded));
+        record.DownloadFlag = "Y";
+        {
+            FRDownloadRequestManager loop(
+                FileLocation(cacheFolder_.Path().string()),
+                FileLocation(databaseFolder_.Join(std::string(c.name) + ".db")), ServerProxyInfo(),
+                HTTPSConfig{c.mode, {}}, 2, 5, urls, log);
+            loop.DoDownload();
+        }
+        const std::string announced =
+            c.mode == HTTPSMode::Never ? url : "https" + url.substr(url.find(':'));
+        EXPECT_NE(console.Text().find("Download 1 URL: " + announced + c.expectedTail + "\n"),
+                  std::string::npos)
+            << console.Text();
+    }
+}
+
+TEST_F(DownloadLoopTest, AnUnusableCacheFolderFailsEveryFileOnceAsAConfigurationError) {
+    AddRecord("/a", "a");
+    AddRecord("/b", "bb");
+    HTTPSConfig https{HTTPSMode::Never, {}};
+    {
+        FRDownloadRequestManager loop(
+            FileLocation((cacheFolder_.Path() / "missing" / "cache").string()),
+            FileLocation(databaseFolder_.Join("FerrioCache.db")), ServerProxyInfo(), https, 2, 30,
+            urls_, log_);
+        loop.DoDownload();
+    }
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 1 : Configuration Error.")) << console_.Text();
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 2 : Configuration Error.")) << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 0 success, 2 failed.")) << console_.Text();
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(DownloadLoopTest, AnExceptionOutOfTheLoopStopsAndJoinsTheRunningJobs) {
+    // The stalled file sorts first ("1000:" before "5:"), so its job runs while the small
+    // file's move into the cache fails on a folder standing under its digest's name.
+    server_.ServeStall("/stalled", 1000, 10);
+    AddRecord("/stalled", Body(1000, 1));
+    const std::string small = "small";
+    server_.ServeBytes("/small", small);
+    AddRecord("/small", small);
+    fs::create_directory(cacheFolder_.Path() / Sha256Hex(small));
+    testing_support::WriteBytes((cacheFolder_.Path() / Sha256Hex(small) / "keep").string(), "x");
+    {
+        // A time-out far beyond the join wait: only the stop request ends the transfer.
+        auto loop = MakeLoop({.timeoutSeconds = 600});
+        EXPECT_THROW(loop->DoDownload(), FileIOError);
+    }
+    EXPECT_EQ(FRDownloadManager::Instance().CountUnfinishedJobs(), 0u);
+    EXPECT_TRUE(fs::exists(cacheFolder_.Path() / Sha256Hex(small) / "keep"));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "history/filejobs/fr_job_thread.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <thread>
+
+#include "crypto/digests/file_hash_pair.h"
+#include "history/filejobs/file_job_test_support.h"
+#include "history/jobthreads/job_trace_test_support.h"
+#include "testing/generated_bytes.h"
+
+namespace {
+
+using file_job_test::FileJobTest;
+using file_job_test::kDownloadName;
+using job_trace_test::TraceFileOverride;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Caps the size of any file this process writes, so that a write past it fails as a
+// full disk would; SIGXFSZ is ignored meanwhile so the write reports the error instead.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = previous_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
+
+using FRJobThreadTest = FileJobTest;
+
+TEST_F(FRJobThreadTest, ABodyLandsUnderItsDownloadNameWithItsDigestsAndTheSuccessFile) {
+    // Sizes below and above the point where the digests move to a second core.
+    for (std::uint64_t size : {std::uint64_t(0), std::uint64_t(70000), std::uint64_t(6) << 20}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove_all(JobPath());
+        std::filesystem::create_directories(JobPath());
+        outcome_->bodies.clear();
+        server_.ServeGenerated("/f", size);
+        DownloadItemList items;
+        AddItem(items, server_.Url("/f"));
+        RunJob(std::move(items));
+
+        EXPECT_EQ(ReadBytes(InJob("0")), "A");
+        EXPECT_FALSE(InJobExists("failed"));
+        ASSERT_EQ(std::filesystem::file_size(InJob(kDownloadName)), size);
+        ASSERT_EQ(outcome_->bodies.count(kDownloadName), 1u);
+        const DownloadedBody& body = outcome_->bodies.at(kDownloadName);
+        const FileHashPair file(FileLocation(InJob(kDownloadName)), nullptr);
+        EXPECT_EQ(body.size, size);
+        EXPECT_EQ(body.sha1, file.GetSHA1());
+        EXPECT_EQ(body.sha256, file.GetSHA256());
+    }
+}
+
+TEST_F(FRJobThreadTest, ANotFoundAnswerIsRecordedAsTheFailureText) {
+    server_.ServeBytes("/missing", "gone", {.status = 404});
+    DownloadItemList items;
+    AddItem(items, server_.Url("/missing"));
+    RunJob(std::move(items));
+
+    EXPECT_EQ(ReadBytes(InJob("failed")), "HTTP: 404 Not Found ");
+    EXPECT_FALSE(InJobExists("0"));
+    EXPECT_FALSE(InJobExists(kDownloadName));
+    EXPECT_TRUE(outcome_->bodies.empty());
+}
+
+TEST_F(FRJobThreadTest, EachItemIsAttemptedAndTheSuccessFileFollowsTheLastWantedOne) {
+    server_.ServeBytes("/missing", "", {.status = 404});
+    server_.ServeBytes("/f", "payload");
+    DownloadItemList items;
+    AddItem(items, server_.Url("/missing"), 'b');
+    AddItem(items, server_.Url("/f"));
+    items.AddUnnumbered(server_.Url("/never"), "", "sha256:" + std::string(64, 'c'), "",
+                        ItemWanted::No, ItemSkipping::No);
+    RunJob(std::move(items));
+
+    EXPECT_EQ(ReadBytes(InJob("failed")), "HTTP: 404 Not Found ");
+    EXPECT_EQ(ReadBytes(InJob("0")), "A");
+    EXPECT_EQ(ReadBytes(InJob(kDownloadName)), "payload");
+    EXPECT_EQ(server_.Requests().size(), 2u);
+}
+
+TEST_F(FRJobThreadTest, AJobWithoutWantedItemsWritesNothing) {
+    DownloadItemList items;
+    items.AddUnnumbered(server_.Url("/f"), "", "sha256:" + file_job_test::kHash, "", ItemWanted::No,
+                        ItemSkipping::No);
+    RunJob(std::move(items));
+    EXPECT_TRUE(std::filesystem::is_empty(JobPath()));
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+struct EarlierFilesCase {
+    const char* name;
+    unsigned status;
+    std::string earlierFailed;
+    std::string earlierSuccess;
+    std::string failed;   // empty: no file
+    std::string success;  // empty: no file
+};
+
+TEST_F(FRJobThreadTest, TheFailureFileIsAppendedToAndTheSuccessFileRewritten) {
+    const EarlierFilesCase cases[] = {
+        {"failure after failure", 404, "earlier", "", "earlierHTTP: 404 Not Found ", ""},
+        {"success over a longer one", 200, "", "XYZW", "", "A"},
+    };
+    for (const EarlierFilesCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(JobPath());
+        std::filesystem::create_directories(JobPath());
+        if (!row.earlierFailed.empty()) WriteBytes(InJob("failed"), row.earlierFailed);
+        if (!row.earlierSuccess.empty()) WriteBytes(InJob("0"), row.earlierSuccess);
+        server_.ServeBytes("/f", "body", {.status = row.status});
+        DownloadItemList items;
+        AddItem(items, server_.Url("/f"));
+        RunJob(std::move(items));
+        EXPECT_EQ(InJobExists("failed") ? ReadBytes(InJob("failed")) : "", row.failed);
+        EXPECT_EQ(InJobExists("0") ? ReadBytes(InJob("0")) : "", row.success);
+    }
+}
+
+TEST_F(FRJobThreadTest, EveryAttemptWithoutCAFileAndEveryFailureIsTraced) {
+    TraceFileOverride trace;
+    server_.ServeBytes("/missing", "", {.status = 404});
+    DownloadItemList items;
+    AddItem(items, server_.Url("/missing"));
+    RunJob(std::move(items));
+    EXPECT_EQ(trace.Texts(),
+              (std::vector<std::string>{"SSL VerifyPeer turned off",
+                                        "Failure (action 7): HTTP: 404 Not Found "}));
+}
+
+TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
+    server_.ServeStall("/stall", 1 << 20, 1000);
+    DownloadItemList items;
+    AddItem(items, server_.Url("/stall"));
+    FRJobThread& job = StartJob(std::move(items));
+    ASSERT_TRUE(server_.WaitForRequests([](const auto& seen) { return !seen.empty(); },
+                                        std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto asked = Clock::now();
+    job.RequestStop();
+    ASSERT_TRUE(WaitForJob(std::chrono::seconds(1)));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
+}
+
+TEST_F(FRJobThreadTest, AStalledTransferFailsAfterTheTimeoutOption) {
+    SetDownloadSettings(ServerProxyInfo(), HTTPSConfig{}, 2);
+    server_.ServeStall("/stall", 1 << 20, 1000);
+    DownloadItemList items;
+    AddItem(items, server_.Url("/stall"));
+    const auto started = Clock::now();
+    RunJob(std::move(items));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(ReadBytes(InJob("failed")).rfind("Exception: ", 0), 0u);
+    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{"failed"});
+}
+
+TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
+    server_.ServeGenerated("/f", 1 << 20);
+    DownloadItemList items;
+    AddItem(items, server_.Url("/f"));
+    {
+        FileSizeCap cap(64 * 1024);
+        RunJob(std::move(items));
+    }
+    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
+    EXPECT_TRUE(outcome_->bodies.empty());
+}
+
+}  // namespace
