@@ -77,9 +77,11 @@ FRDownloadManager& FRDownloadManager::Instance() {
 
 void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
     (void)StopAndJoinJobs(kExitWait);
-    for (std::uint64_t id = 0; (DownloadManager::TakeFinishedJob(id), id != 0);) {
+    std::uint64_t id = 0;
+    do {
+        DownloadManager::TakeFinishedJob(id);
         jobs_.erase(id);
-    }
+    } while (id != 0);
     SetRoot(root);
     SetMaxJobs(maxJobs);
     if (!IsStopped()) DeleteFerrioJobFolders();
@@ -115,8 +117,7 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     }
     auto outcome = std::make_shared<FileJobOutcome>();
     auto* job = new FRJobThread(jobId, items, folder, settings, outcome);
-    FileJob& entry = jobs_[jobId];
-    entry = FileJob{ThreadableHolder(job), job, std::move(outcome)};
+    jobs_.insert_or_assign(jobId, FileJob{ThreadableHolder(job), job, std::move(outcome)});
     job->SetFinishSignal(finishSignal_.get());
     job->StartThread();
     AddRunningJob(job);

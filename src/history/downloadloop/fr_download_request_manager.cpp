@@ -27,10 +27,8 @@ constexpr int kSilentRounds = 6;
 constexpr std::chrono::seconds kJoinWait{30};
 
 constexpr std::uint32_t kRetryLimit = 1;
-constexpr std::uint32_t kFirstRetryWaitMinutes = 0;
-constexpr std::uint32_t kSocketTimeoutSeconds = 30000;
-
-bool DebugEnabled() { return IsLogChannelEnabled("debug"); }
+constexpr std::int32_t kFirstRetryWaitMinutes = 0;
+constexpr std::int64_t kSocketTimeoutSeconds = 30000;
 
 void Critical(auto&&... pieces) {
     if (!IsLogChannelEnabled("critical")) return;
@@ -39,7 +37,7 @@ void Critical(auto&&... pieces) {
 }
 
 void Debug(auto&&... pieces) {
-    if (!DebugEnabled()) return;
+    if (!IsLogChannelEnabled("debug")) return;
     LogLine line("debug");
     (line << ... << pieces);
 }
@@ -57,6 +55,9 @@ FRDownloadRequestManager::FRDownloadRequestManager(
     const ServerProxyInfo& proxy, const HTTPSConfig& https, std::int32_t simultaneousDownloads,
     std::uint32_t timeoutSeconds, FRUrlMapManager& urls, ToolLogger& log)
     : cache_(cacheFolder, cacheDatabase), httpsMode_(https.mode), urls_(urls), log_(log) {
+    // Jobs read the process-wide settings without a lock: those of an earlier operation
+    // are stopped and joined before the settings change.
+    FRDownloadManager::Instance().Reset(cacheFolder, simultaneousDownloads);
     SetDownloadSettings(proxy, https, timeoutSeconds);
     settings_.SetAddressMode(AddressMode::Single);
     settings_.SetHashAddresses(HashAddresses::Allowed);
@@ -70,7 +71,6 @@ FRDownloadRequestManager::FRDownloadRequestManager(
         };
     }
     StartSockets();
-    FRDownloadManager::Instance().Reset(cacheFolder, simultaneousDownloads);
     JobThread::SetRetryLimit(kRetryLimit);
     JobThread::SetFirstRetryWaitMinutes(kFirstRetryWaitMinutes);
     JobThread::SetSocketTimeoutSeconds(kSocketTimeoutSeconds);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "crypto/startup/crypto_startup.h"
-#include "foundation/threads/finish_signal.h"
 #include "history/filejobs/download_settings.h"
 #include "history/filejobs/fr_job_thread.h"
+#include "history/jobthreads/job_run_test_support.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_content_server.h"
 #include "testing/scratch_directory.h"
@@ -43,38 +43,22 @@ protected:
         items.AddNameless(url, "", "sha256:" + hash);
     }
 
-    // Starts the job on its own thread; the holder keeps it.
+    // Starts the job on its own thread; the runner keeps it.
     FRJobThread& StartJob(DownloadItemList items) {
-        auto* job = new FRJobThread(7, std::move(items), JobFolder(), DownloadSourceConfiguration(),
-                                    outcome_);
-        holder_ = ThreadableHolder(job);
-        job->SetFinishSignal(&finished_);
-        job->StartThread();
-        return *job;
+        return runner_.Start(new FRJobThread(7, std::move(items), JobFolder(),
+                                             DownloadSourceConfiguration(), outcome_));
     }
-    // False when the job did not finish within the limit.
-    bool WaitForJob(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!holder_.IsFinished()) {
-            const std::uint64_t seen = finished_.GetCount();
-            if (holder_.IsFinished()) break;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            (void)finished_.WaitForChange(seen, left);
-        }
-        return true;
-    }
-    void RunJob(DownloadItemList items) {
-        StartJob(std::move(items));
-        ASSERT_TRUE(WaitForJob(std::chrono::seconds(30)));
+    [[nodiscard]] bool WaitForJob(std::chrono::milliseconds limit) { return runner_.Wait(limit); }
+    FRJobThread& RunJob(DownloadItemList items) {
+        FRJobThread& job = StartJob(std::move(items));
+        EXPECT_TRUE(WaitForJob(std::chrono::seconds(30)));
+        return job;
     }
 
     testing_support::ScratchDirectory scratch_;
     testing_support::LoopbackContentServer server_;
     std::shared_ptr<FileJobOutcome> outcome_ = std::make_shared<FileJobOutcome>();
-    FinishSignal finished_;
-    ThreadableHolder holder_;
+    job_run_test::JobRunner runner_;
 };
 
 }  // namespace file_job_test

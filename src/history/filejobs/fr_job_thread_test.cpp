@@ -10,6 +10,8 @@
 #include "history/filejobs/file_job_test_support.h"
 #include "history/jobthreads/job_trace_test_support.h"
 #include "testing/generated_bytes.h"
+#include "testing/log_capture.h"
+#include "testing/loopback_forward_proxy.h"
 
 namespace {
 
@@ -63,8 +65,9 @@ TEST_F(FRJobThreadTest, ABodyLandsUnderItsDownloadNameWithItsDigestsAndTheSucces
         server_.ServeGenerated("/f", size);
         DownloadItemList items;
         AddItem(items, server_.Url("/f"));
-        RunJob(std::move(items));
+        const FRJobThread& job = RunJob(std::move(items));
 
+        EXPECT_TRUE(job.HasSucceeded());
         EXPECT_EQ(ReadBytes(InJob("0")), "A");
         EXPECT_FALSE(InJobExists("failed"));
         ASSERT_EQ(std::filesystem::file_size(InJob(kDownloadName)), size);
@@ -81,8 +84,9 @@ TEST_F(FRJobThreadTest, ANotFoundAnswerIsRecordedAsTheFailureText) {
     server_.ServeBytes("/missing", "gone", {.status = 404});
     DownloadItemList items;
     AddItem(items, server_.Url("/missing"));
-    RunJob(std::move(items));
+    const FRJobThread& job = RunJob(std::move(items));
 
+    EXPECT_FALSE(job.HasSucceeded());
     EXPECT_EQ(ReadBytes(InJob("failed")), "HTTP: 404 Not Found ");
     EXPECT_FALSE(InJobExists("0"));
     EXPECT_FALSE(InJobExists(kDownloadName));
@@ -154,6 +158,30 @@ TEST_F(FRJobThreadTest, EveryAttemptWithoutCAFileAndEveryFailureIsTraced) {
                                         "Failure (action 7): HTTP: 404 Not Found "}));
 }
 
+TEST_F(FRJobThreadTest, ThroughAProxyTheCredentialsReachItButNoLogOrTrace) {
+    const std::string password = "S3cretWord";
+    testing_support::LoopbackForwardProxy proxy("agent", password);
+    ServerProxyInfo proxyInfo;
+    ParseProxyOption(proxyInfo, "agent:" + password + "@127.0.0.1:" + std::to_string(proxy.Port()));
+    SetDownloadSettings(proxyInfo, HTTPSConfig{}, 60);
+    TraceFileOverride trace;
+    testing_support::LogCapture log({"debug"});
+    server_.ServeBytes("/f", "through the proxy");
+    DownloadItemList items;
+    AddItem(items, server_.Url("/f"));
+    RunJob(std::move(items));
+
+    EXPECT_EQ(ReadBytes(InJob(kDownloadName)), "through the proxy");
+    EXPECT_EQ(ReadBytes(InJob("0")), "A");
+    bool sawCredentials = false;
+    for (const auto& seen : proxy.SeenCredentials())
+        sawCredentials |= seen.user == "agent" && seen.password == password;
+    EXPECT_TRUE(sawCredentials);
+    EXPECT_FALSE(log.Lines().empty());
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(password), std::string::npos);
+    EXPECT_EQ(ReadBytes(trace.Path()).find(password), std::string::npos);
+}
+
 TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
     server_.ServeStall("/stall", 1 << 20, 1000);
     DownloadItemList items;
@@ -166,7 +194,7 @@ TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
     job.RequestStop();
     ASSERT_TRUE(WaitForJob(std::chrono::seconds(1)));
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
-    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
 }
 
@@ -190,7 +218,7 @@ TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
         FileSizeCap cap(64 * 1024);
         RunJob(std::move(items));
     }
-    EXPECT_TRUE(holder_->HasFailed());
+    EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
     EXPECT_TRUE(outcome_->bodies.empty());
 }

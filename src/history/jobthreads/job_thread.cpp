@@ -93,7 +93,7 @@ void JobThread::FetchItem(const DownloadItem& item, std::string& failure, std::s
                           ServerBusy& busy) {
     const FileName name = item.GetDownloadFileName();
     const FileLocation file(jobFolder_, name);
-    if (IsFile(file)) {
+    if (GetFileAttributesOf(file) != kInvalidFileAttributes) {
         failure.clear();
         return;
     }

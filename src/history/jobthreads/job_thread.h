@@ -3,7 +3,9 @@
 // once on its own thread (Run) and reports only through files in its job folder.
 // RequestStop may come from any thread: it sets the stop event behind the job's
 // Interruptor (handed to every exchange of the job) and cancels the restartable
-// transfer. The process-wide settings and the debug trace each take their own lock.
+// transfer. The base body records every failure in the folder and lets nothing escape.
+// The plugin is not owned and must outlive the job. The process-wide settings and the
+// debug trace each take their own lock.
 
 #include <atomic>
 #include <cstdint>
@@ -66,7 +68,6 @@ protected:
     std::string GetJobName() const { return jobFolder_.GetNameText(); }
     // Throws StopRequest once RequestStop was called.
     Interruptor& GetInterruptor() { return interruptor_; }
-    bool IsStopRequested() const { return stopping_.load(); }
     // Traces "Failure (action {job}): {text}" and appends the text to "failed".
     void RecordFailure(std::string_view text);
     // Writes "0" holding "A" and sets Succeeded; "Unable to write success file." to

@@ -16,17 +16,12 @@ namespace job_trace_test {
 
 class TraceFileOverride {
 public:
-    // An empty name leaves the setting unset.
-    explicit TraceFileOverride(const std::string& fileName = "trace.txt") {
-        if (!fileName.empty()) {
-            path_ = scratch_.Join(fileName);
-            GetClientSubsectionSettings().SetText("_CVNClient_JobThread_DebugOutPath", path_);
-        }
+    TraceFileOverride() : path_(scratch_.Join("trace.txt")) {
+        GetClientSubsectionSettings().SetText("_CVNClient_JobThread_DebugOutPath", path_);
     }
 
     const std::string& Path() const { return path_; }
-    bool Exists() const { return !path_.empty() && std::filesystem::exists(path_); }
-    bool ScratchIsEmpty() const { return std::filesystem::is_empty(scratch_.Join("")); }
+    bool Exists() const { return std::filesystem::exists(path_); }
     // The traced lines without their "At hh:mm:ss +hhmm " prefix.
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;

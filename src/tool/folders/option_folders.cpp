@@ -2,6 +2,18 @@
 
 #include "foundation/templates/message_template.h"
 
+namespace {
+
+// A name too long for a path component gives the empty name, which would make the tool
+// folder itself the cache: such a name is refused like any other that no folder may have.
+FileName CacheFolderName(std::string_view text) {
+    FileName name(text);
+    if (name.IsEmpty()) throw IllegalFileName();
+    return name;
+}
+
+}  // namespace
+
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log) {
     std::string_view name = value;
@@ -13,7 +25,7 @@ FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view
                 .view());
     }
     const FileLocation folder =
-        IsAbsolutePath(name) ? FileLocation(name) : FileLocation(toolFolder, FileName(name));
+        IsAbsolutePath(name) ? FileLocation(name) : FileLocation(toolFolder, CacheFolderName(name));
     log.PrintAndLog(
         FormatText(LiteralFormatText("Cache Folder: {folder}.").Append(folder.GetText())).view());
     return folder;

@@ -9,7 +9,8 @@
 #include "history/toollog/tool_logger.h"
 
 // An empty value means "cache" (with its "assumed" notice). A relative value that is not
-// a single valid folder name throws IllegalFileName or IllegalFileNameReserved.
+// a single valid folder name (too long, "..", holding a separator) throws IllegalFileName
+// or IllegalFileNameReserved; it never resolves to the tool folder itself.
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log);
 

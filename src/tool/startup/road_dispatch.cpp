@@ -10,6 +10,7 @@
 #include "tool/options/verbose_switch.h"
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
+#include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/site_list_creation.h"
 #include "tool/startup/site_list_road.h"
@@ -36,12 +37,6 @@ int SiteListRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
     const FileLocation siteList = FromStartFolder(run.options.siteListFile);
     if (!FileExists(siteList)) return CreateSiteList(run, siteList);
     return RunSiteListRoad(run, siteList, progress, interruptor);
-}
-
-int FileListDownloadRoad(const ToolRun& run) {
-    [[maybe_unused]] const NetworkSettings network =
-        MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    throw OperationNotAvailable("download files from a file list");
 }
 
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
@@ -89,11 +84,6 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
 
 }  // namespace
 
-OperationNotAvailable::OperationNotAvailable(std::string_view operation)
-    : ExceptionPL(UTF8Message{
-          FormatText(LiteralFormatText("Operation not available: {operation}.").Append(operation))
-              .view()}) {}
-
 bool IsInteractiveRoad(const CommandLineOptions& options) {
     for (const OptionFlag road :
          {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download, OptionFlag::RemoteDir,
@@ -103,14 +93,22 @@ bool IsInteractiveRoad(const CommandLineOptions& options) {
     return true;
 }
 
+bool IsStatusRoad(const CommandLineOptions& options) {
+    for (const OptionFlag road : {OptionFlag::Run, OptionFlag::Site, OptionFlag::Download,
+                                  OptionFlag::RemoteDir, OptionFlag::Resync}) {
+        if (options.Has(road)) return false;
+    }
+    return options.Has(OptionFlag::Status);
+}
+
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);
     if (options.Has(OptionFlag::RemoteDir)) return CreateRequestRoad(run, progress, interruptor);
-    if (options.Has(OptionFlag::Resync)) throw OperationNotAvailable("re-check the cache");
-    if (options.Has(OptionFlag::Status)) throw OperationNotAvailable("status");
+    if (options.Has(OptionFlag::Resync)) return ResyncRoad(run);
+    if (options.Has(OptionFlag::Status)) return StatusRoad(run);
     if (IsInteractiveRoad(options)) return InteractiveRoad(run);
     return ExchangeRoad(run, progress, interruptor);
 }

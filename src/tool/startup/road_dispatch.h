@@ -2,24 +2,20 @@
 // The dispatch to exactly one road, the first whose condition holds: import (-run),
 // site list (-site), download from a file list (-download), create request
 // (-remotedir), re-check the cache (-resync), status (-status), the interactive mode
-// (no -cligather), exchange (-cligather). A road whose operation this build does not
-// have yet throws OperationNotAvailable, naming it. Main thread; every other failure of
-// a road leaves as its own exception.
+// (no -cligather), exchange (-cligather). Main thread; a road's failures leave as its own
+// exceptions.
 
-#include "foundation/base/debuggable_exception.h"
 #include "foundation/progress/progress_receiver.h"
 #include "tool/progress/thread_interruptor.h"
 #include "tool/startup/tool_run.h"
 
-// "Operation not available: {operation}."
-class OperationNotAvailable : public ExceptionPL {
-public:
-    explicit OperationNotAvailable(std::string_view operation);
-};
-
 // Whether the options leave the run to the interactive mode, whose result is the exit
 // code as it stands: it reports its own outcome.
 [[nodiscard]] bool IsInteractiveRoad(const CommandLineOptions& options);
+
+// Whether the options lead to the status road, which only reads the history: the run
+// then never saves it.
+[[nodiscard]] bool IsStatusRoad(const CommandLineOptions& options);
 
 // Answers 0, or 2 when the road found its input missing; the interactive mode answers
 // its own result.

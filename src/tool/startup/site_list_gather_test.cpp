@@ -293,33 +293,41 @@ TEST_F(SiteListGatherTest, OperationsOfTheDownloadsComeAfterTheStepsBeforeThem) 
     Publish(3, SupportDigest("http://files.test/a"), 7);
     const struct {
         std::vector<std::string> options;
-        const char* operation;
+        int exitCode;
         bool gathers;
         std::size_t mendules;  // rows saved when the run ends
+        std::string output;    // on standard output, or on standard error for a failure
     } cases[] = {
-        {{"-checkmendule"}, "-checkmendule", false, 0},
-        {{"-createmanuallist", "manual.txt"}, "-createmanuallist", true, 0},
-        {{"-download"}, "-download", true, 5},
+        {{"-checkmendule"},
+         1,
+         false,
+         0,
+         "ERROR: Cache Folder " + folder_.Join("cache").string() + " does not exist.\n"},
+        {{"-createmanuallist", "manual.txt"},
+         0,
+         true,
+         5,
+         "No files manual download is required are found. No file list created.\n"},
+        {{"-download"},
+         0,
+         true,
+         5,
+         "Saving history before starting download. Do not terminate until save completes.\n"
+         "Save Completed.\n-cache not specified. \"-cache cache\" assumed.\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.operation);
+        SCOPED_TRACE(c.options.front());
         fs::remove(folder_.Join("Ferrio.db"));
         const ProgramResult list = folder_.Run({"-site", "fresh.txt", "-no-usehttps"});
         ASSERT_EQ(list.exitCode, 0) << list.err;
         fs::rename(folder_.Join("fresh.txt"), folder_.Join("list.txt"));
         const ProgramResult run = Run(c.options);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(Contains(run.err, "Operation not available: " + std::string(c.operation) + "."))
-            << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(Contains(c.exitCode == 0 ? run.out : run.err, c.output)) << run.out << run.err;
         EXPECT_EQ(Contains(run.out, "Gathered 2 sites.\n"), c.gathers) << run.out;
         EXPECT_EQ(Query("select count(*) from MENDULES"), std::to_string(c.mendules) + "\n");
-        if (c.mendules != 0) {
-            EXPECT_TRUE(Contains(run.out,
-                                 "Saving history before starting download. Do not "
-                                 "terminate until save completes.\nSave Completed.\n"))
-                << run.out;
-        }
     }
+    EXPECT_FALSE(fs::exists(folder_.Join("manual.txt")));
 }
 
 TEST_F(SiteListGatherTest, AFailedSiteEndsTheRunAfterTheResponseIsWritten) {

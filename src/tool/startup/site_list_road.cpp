@@ -7,14 +7,16 @@
 #include "data/directories/temporary_names.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
+#include "history/filelists/file_list_writing.h"
 #include "history/reports/filter_value_report.h"
 #include "history/sitelist/site_list_file.h"
 #include "history/sites/fr_site_map_holder.h"
+#include "tool/downloadops/check_operations.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/siteroad/gather_site_list.h"
 #include "tool/siteroad/parse_gathered_sites.h"
+#include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
-#include "tool/startup/road_dispatch.h"
 #include "tool/startup/start_folder_path.h"
 
 namespace {
@@ -76,6 +78,26 @@ void WriteFilterValueList(const ToolRun& run, const FRSiteMapHolder& holder) {
         Formatted("List of filter values is written to {filename}.", file.GetText()));
 }
 
+void WriteManualFileList(const ToolRun& run, const FRSiteMapHolder& holder) {
+    const FileLocation file = FromStartFolder(run.options.manualListFile);
+    if (!WriteManualList(holder, FRUrlMapManager::Instance(), file)) {
+        run.log->PrintAndLog(
+            "No files manual download is required are found. No file list created.");
+        return;
+    }
+    run.log->PrintAndLog(Formatted(
+        "List of files manual download is required is written to {filename}.", file.GetText()));
+}
+
+void WriteDownloadFileList(const ToolRun& run, const FRSiteMapHolder& holder) {
+    const FileLocation file = FromStartFolder(run.options.fileList);
+    if (!WriteFileList(holder, FRUrlMapManager::Instance(), file)) {
+        run.log->PrintAndLog("Nothing to write. No file list created.");
+        return;
+    }
+    run.log->PrintAndLog(Formatted("File list written to {filename}.", file.GetText()));
+}
+
 void SaveBeforeDownload(const ToolRun& run, FRSiteMapHolder& holder) {
     run.log->PrintAndLog(
         "Saving history before starting download. Do not terminate until save completes.");
@@ -97,8 +119,16 @@ int RunSiteListRoad(const ToolRun& run, const FileLocation& siteList, ProgressRe
     holder.LoadFromDB(HistoryLoad::Contents,
                       IsVerbose() ? LoadAnnouncement::On : LoadAnnouncement::Off,
                       AsVerbosity(options.debug), ContentSites::All);
-    if (options.Has(OptionFlag::CheckMendule)) throw OperationNotAvailable("-checkmendule");
-    if (options.Has(OptionFlag::CheckManual)) throw OperationNotAvailable("-checkmanual");
+    if (options.Has(OptionFlag::CheckMendule)) {
+        RunCheckMendule(run.toolFolder, options.cacheFolder, holder, FRUrlMapManager::Instance(),
+                        *run.log);
+        return 0;
+    }
+    if (options.Has(OptionFlag::CheckManual)) {
+        RunCheckManual(run.toolFolder, options.cacheFolder, holder, FRUrlMapManager::Instance(),
+                       *run.log);
+        return 0;
+    }
 
     const NetworkSettings network = MakeNetworkSettings(options, run.toolFolder, *run.log);
     std::int32_t count = 0;
@@ -107,14 +137,13 @@ int RunSiteListRoad(const ToolRun& run, const FileLocation& siteList, ProgressRe
     } else {
         count = GatherAndParse(run, holder, network, progress, interruptor);
     }
-    if (options.Has(OptionFlag::CreateManualList)) {
-        throw OperationNotAvailable("-createmanuallist");
-    }
+    if (options.Has(OptionFlag::CreateManualList)) WriteManualFileList(run, holder);
     if (options.Has(OptionFlag::CreateFilterList)) WriteFilterValueList(run, holder);
-    if (options.Has(OptionFlag::CreateFileList)) throw OperationNotAvailable("-createfilelist");
-    if (options.Has(OptionFlag::Download)) {
+    if (options.Has(OptionFlag::CreateFileList)) {
+        WriteDownloadFileList(run, holder);
+    } else if (options.Has(OptionFlag::Download)) {
         if (count > 0) SaveBeforeDownload(run, holder);
-        throw OperationNotAvailable("-download");
+        DownloadSiteListFiles(run, network);
     }
     return 0;
 }

@@ -103,6 +103,16 @@ const std::string kInteractiveWithoutServer =
 const std::string kInteractiveWithoutServerError =
     "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
 
+// A download from a file list that is missing: the cache is checked before the list is
+// read.
+const std::string kCacheChecked =
+    "-cache not specified. \"-cache cache\" assumed.\nCache Folder: {dir}/cache.\n"
+    "Checking cache folder... This could take long time when you have large number of "
+    "files.\nCache check completed.\n";
+const std::string kListMissing =
+    "ERROR: File I/O error occured: 2 File error \"class FileNotFoundError\" on "
+    "\"{dir}/list.txt\" : \"Windows Error 0x2: The system cannot find the file specified.\"\n";
+
 struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -187,18 +197,18 @@ TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
         {"download count too large",
          {"-download", "00012", "-file", "list.txt"},
          1,
-         "Simultaneous download count 12 is too large. 8 assumed.\n",
-         "ERROR: Operation not available: download files from a file list.\n"},
+         "Simultaneous download count 12 is too large. 8 assumed.\n" + kCacheChecked,
+         kListMissing},
         {"download count saturates",
          {"-download", "99999999999", "-file", "list.txt"},
          1,
-         "Simultaneous download count 2147483647 is too large. 8 assumed.\n",
-         "ERROR: Operation not available: download files from a file list.\n"},
+         "Simultaneous download count 2147483647 is too large. 8 assumed.\n" + kCacheChecked,
+         kListMissing},
         {"download count of an empty text",
          {"-download", "", "-file", "list.txt"},
          1,
-         "Simultaneous download count 0 is too small. 1 assumed.\n",
-         "ERROR: Operation not available: download files from a file list.\n"},
+         "Simultaneous download count 0 is too small. 1 assumed.\n" + kCacheChecked,
+         kListMissing},
         {"download count not a number",
          {"-download", "x"},
          2,

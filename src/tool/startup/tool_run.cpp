@@ -95,8 +95,6 @@ bool UsesHistory(const CommandLineOptions& options) {
 void ReportFailure(ToolLogger& log) {
     try {
         throw;
-    } catch (const OperationNotAvailable& unavailable) {
-        log.LogError(unavailable.GetMessageText());
     } catch (const FileIOError& error) {
         log.LogError(FormatText(LiteralFormatText("File I/O error occured: {code} {msg}")
                                     .Append(std::to_string(error.GetErrorCode()))
@@ -152,7 +150,9 @@ int RunRoads(ToolRun& run) {
         const int result = DispatchRoad(run, progress, interruptor);
         if (IsInteractiveRoad(options)) return result;
         // A road that found its input missing still saves what changed.
-        if (historyOpened && holder.IsModified()) SaveRunHistory(run, holder);
+        if (historyOpened && !IsStatusRoad(options) && holder.IsModified()) {
+            SaveRunHistory(run, holder);
+        }
         if (result == 0) {
             log.PrintAndLog("Operation successfully completed.");
             return 0;

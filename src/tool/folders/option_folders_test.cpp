@@ -1,0 +1,62 @@
+#include "tool/folders/option_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/captured_stream.h"
+#include "testing/expected_outcome.h"
+
+namespace {
+
+const FileLocation kToolFolder("/opt/ferrio");
+
+TEST(ResolveCacheFolderTest, NamesTheFolderAndSaysWhichItIs) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string folder;
+        std::string notices;
+    };
+    const std::vector<Case> cases = {
+        {"no value", "", "/opt/ferrio/cache",
+         "-cache not specified. \"-cache cache\" assumed.\nCache Folder: /opt/ferrio/cache.\n"},
+        {"one name", "store", "/opt/ferrio/store", "Cache Folder: /opt/ferrio/store.\n"},
+        {"an absolute path", "/srv/cache", "/srv/cache", "Cache Folder: /srv/cache.\n"},
+        {"a name of the longest length", std::string(256, 'n'),
+         "/opt/ferrio/" + std::string(256, 'n'),
+         "Cache Folder: /opt/ferrio/" + std::string(256, 'n') + ".\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        EXPECT_EQ(ResolveCacheFolder(kToolFolder, row.value, log).GetText(), row.folder);
+        EXPECT_EQ(console.Text(), row.notices);
+    }
+}
+
+TEST(ResolveCacheFolderTest, ARelativeValueThatIsNoSingleNameIsRefused) {
+    struct Case {
+        const char* name;
+        std::string value;
+        testing_support::ExpectedOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"a name too long for a component", std::string(257, 'n'),
+         testing_support::ExpectThrow<IllegalFileName>()},
+        {"the parent", "..", testing_support::ExpectThrow<IllegalFileNameReserved>()},
+        {"two components", "a/b", testing_support::ExpectThrow<IllegalFileName>()},
+        {"a backslash", "a\\b", testing_support::ExpectThrow<IllegalFileName>()},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        row.outcome([&] { (void)ResolveCacheFolder(kToolFolder, row.value, log); });
+        EXPECT_EQ(console.Text(), "") << "no folder is named";
+    }
+}
+
+}  // namespace
