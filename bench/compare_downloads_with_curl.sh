@@ -14,6 +14,7 @@
 # Builds the program and the server in the release tree build/bench first; needs about
 # 3 x LARGE_MB of /tmp.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 large_mb=${1:-1024}
 small_count=${2:-1000}
@@ -63,7 +64,7 @@ ferrio_run() {
     count=$(wc -l <"$work/$name.urls")
     rm -rf "$work/tool/cache"
     local seconds
-    seconds=$(timed run_ferrio -download "$2" -file "$work/$name.list" -cache cache)
+    seconds=$(timed run_ferrio -download "$2" -file "$work/$name.list" -cache cache -no-usehttps)
     grep -q "Download operation completed. ${count} success, 0 failed." "$work/run.out" ||
         fail "ferrio did not download every file of $name"
     (cd "$work/tool/cache" && find . -mindepth 1 -maxdepth 1 ! -name FerrioCache.db -printf '%f\n') |
@@ -92,16 +93,19 @@ awk -v folder="$work/curl" '{printf "url = \"%s\"\noutput = \"%s/%s\"\n", $2, fo
 large_url=$(cut -d' ' -f2 "$work/large.urls")
 large_digest=$(cut -d' ' -f1 "$work/large.urls")
 
+# Each run is its own step, so that a failed check ends the script.
 best_ferrio_large="" best_curl_large="" best_ferrio_small="" best_curl_small=""
 for _ in 1 2 3; do
-    best_ferrio_large=$(smaller "$(ferrio_run large 1)" "$best_ferrio_large")
-    best_curl_large=$(smaller "$(curl_run large curl -s -o "$work/curl/$large_digest" "$large_url")" \
-        "$best_curl_large")
+    seconds=$(ferrio_run large 1)
+    best_ferrio_large=$(smaller "$seconds" "$best_ferrio_large")
+    seconds=$(curl_run large curl -s -o "$work/curl/$large_digest" "$large_url")
+    best_curl_large=$(smaller "$seconds" "$best_curl_large")
 done
 for _ in 1 2 3; do
-    best_ferrio_small=$(smaller "$(ferrio_run small "$jobs")" "$best_ferrio_small")
-    best_curl_small=$(smaller "$(curl_run small curl -s -Z --parallel-max "$jobs" -K "$work/small.curl")" \
-        "$best_curl_small")
+    seconds=$(ferrio_run small "$jobs")
+    best_ferrio_small=$(smaller "$seconds" "$best_ferrio_small")
+    seconds=$(curl_run small curl -s -Z --parallel-max "$jobs" -K "$work/small.curl")
+    best_curl_small=$(smaller "$seconds" "$best_curl_small")
 done
 
 rate() { echo "$1 $2" | awk '{printf "%.1f", $1 / $2}'; }
