@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -18,10 +20,12 @@ TEST(JobFolderOwnershipTest, OnlyFoldersHoldingJobFilesAloneAreFerrios) {
         std::function<void(const fs::path& path, const fs::path& scratch)> make;
         JobFolderOwner expected;
     };
-    const auto files = [](std::initializer_list<const char*> names) {
-        return [names](const fs::path& path, const fs::path&) {
+    const auto files = [](std::vector<std::string> names) {
+        return [names = std::move(names)](const fs::path& path, const fs::path&) {
             fs::create_directory(path);
-            for (const char* name : names) testing_support::WriteBytes((path / name).string(), "x");
+            for (const std::string& name : names) {
+                testing_support::WriteBytes((path / name).string(), "x");
+            }
         };
     };
     const Case cases[] = {

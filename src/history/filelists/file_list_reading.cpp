@@ -1,6 +1,7 @@
 #include "history/filelists/file_list_reading.h"
 
 #include <optional>
+#include <utility>
 
 #include "data/textfiles/file_line_loop.h"
 #include "foundation/log/log_line.h"

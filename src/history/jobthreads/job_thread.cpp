@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/directories/directory_operations.h"
+#include "data/directories/file_loop.h"
 #include "data/files/file_attributes.h"
 #include "foundation/system/storage_locations.h"
 #include "foundation/templates/message_template.h"
@@ -93,7 +94,7 @@ void JobThread::FetchItem(const DownloadItem& item, std::string& failure, std::s
                           ServerBusy& busy) {
     const FileName name = item.GetDownloadFileName();
     const FileLocation file(jobFolder_, name);
-    if (GetFileAttributesOf(file) != kInvalidFileAttributes) {
+    if (IsAlreadyFetched(item, file)) {
         failure.clear();
         return;
     }
@@ -121,6 +122,11 @@ void JobThread::FetchItem(const DownloadItem& item, std::string& failure, std::s
             if (lookedUp && retry == "HttpRestartableServerBusy") busy = ServerBusy::Yes;
         }
     }
+}
+
+bool JobThread::IsAlreadyFetched(const DownloadItem& item, const FileLocation& file) const {
+    if (GetFileAttributesOf(file) != kInvalidFileAttributes) return true;
+    return item.IsIdentifiedByOrdinal() && FileLoop(jobFolder_, item.GetCacheFileName()).More();
 }
 
 void JobThread::Transfer(const DownloadItem& item, const FileName& name, const std::string& url,

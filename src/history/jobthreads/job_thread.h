@@ -82,6 +82,8 @@ private:
     // The restartable attempts of one item; the texts are its failure and retry texts.
     void FetchItem(const DownloadItem& item, std::string& failure, std::string& retry,
                    ServerBusy& busy);
+    // The file is in the folder, or, for a numbered item, a file under its cache name.
+    bool IsAlreadyFetched(const DownloadItem& item, const FileLocation& file) const;
     // One attempt over the connection; the file is complete when it returns.
     void Transfer(const DownloadItem& item, const FileName& name, const std::string& url,
                   HttpConnectionSettings& via);

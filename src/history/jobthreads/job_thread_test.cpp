@@ -105,6 +105,22 @@ TEST_F(JobThreadTest, ACompleteItemWritesTheSuccessFileAndDropsTheRetryFile) {
     EXPECT_TRUE(trace.Texts().empty());
 }
 
+TEST_F(JobThreadTest, AnItemAlreadyInTheFolderIsNotFetchedAgain) {
+    for (std::string present : {"1", "sha256_1_f"}) {
+        SCOPED_TRACE(present);
+        fs::remove_all(JobPath());
+        fs::create_directories(JobPath());
+        WriteBytes(InJob(present), "have");
+        DownloadItemList items;
+        items.Add(server_.Url("/f"), "4", "sha256:" + std::string(64, 'a'), "f", ItemWanted::Yes,
+                  ItemSkipping::No);
+        Run(std::move(items));
+        EXPECT_EQ(FileText("0"), "A");
+        EXPECT_EQ(FileText("failed"), "(none)");
+    }
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
 TEST_F(JobThreadTest, WithLimitOneTheFirstFailureIsARetryAndTheSecondFails) {
     TraceFileOverride trace;
     server_.ServeBytes("/busy", "", {.status = 503});

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/startup/crypto_startup.h"
@@ -34,6 +35,7 @@ protected:
             const std::string path = "/files/f" + std::to_string(index);
             server_.ServeBytes(path, body);
             digests_.push_back(testing_support::Sha256Hex(body));
+            records_.emplace_back(server_.Url(path), digests_.back());
             list << "Y::site=CVN Support::menduleid=101::url=" << server_.Url(path)
                  << "::size=" << kMiB << "::hash=" << digests_.back() << "::hashtype=sha256\r\n";
         }
@@ -45,14 +47,21 @@ protected:
         std::string err;
     };
 
-    Outcome Download(std::uint64_t freeBytes) {
+    Outcome Download(std::uint64_t freeBytes, CacheCheck check = CacheCheck::Run) {
         testing_support::CapturedStream out;
         testing_support::CapturedStream err;
         ToolLogger log(out.Get(), err.Get());
+        // The history's rows of the listed files, as a run loads them before the list.
         FRUrlMapManager urls;
+        for (const auto& [url, digest] : records_) {
+            urls.Store(DownloadKind::Automatic,
+                       UrlRecord(url, std::to_string(kMiB), "sha256", digest, RecordChange::Clean,
+                                 std::nullopt, DownloadState::NotDownloaded));
+        }
         DownloadOperationSettings settings;
         settings.toolFolder = FileLocation(tool_.Path().string());
         settings.simultaneousDownloads = 3;
+        settings.cacheCheck = check;
         settings.freeSpace = [&](const FileLocation& folder) {
             EXPECT_EQ(folder.GetText(), tool_.Join("cache"));
             return freeBytes;
@@ -80,6 +89,7 @@ protected:
     testing_support::LoopbackContentServer server_;
     testing_support::ScratchDirectory tool_;
     std::vector<std::string> digests_;
+    std::vector<std::pair<std::string, std::string>> records_;  // (URL, SHA-256)
 };
 
 TEST_F(DownloadFileListTest, TheFreeSpaceMustHoldTheFilesAndTheirAllowance) {
@@ -113,6 +123,38 @@ TEST_F(DownloadFileListTest, TheFreeSpaceMustHoldTheFilesAndTheirAllowance) {
                 << outcome.out;
             EXPECT_EQ(CachedDigests(), digests_);
         }
+    }
+}
+
+TEST_F(DownloadFileListTest, OnlyTheCacheCheckFindsFilesPutInTheCacheByHand) {
+    // A line a user damaged: reported, and the other lines go on.
+    std::ofstream(tool_.Join("files.txt"), std::ios::binary | std::ios::app)
+        << "Y::site=CVN Support::menduleid=101::url=" << server_.Url("/files/x")
+        << "::size=5::hash=../x::hashtype=sha256\r\n";
+    const struct {
+        const char* name;
+        CacheCheck check;
+        std::string notice;
+        std::string selection;
+    } cases[] = {
+        {"checked", CacheCheck::Run, "Cache check completed.\n",
+         "files to download = 2 (2 unique)"},
+        {"check skipped", CacheCheck::Skip, "Cache folder check skipped as specified.\n",
+         "files to download = 3 (3 unique)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(tool_.Join("cache"));
+        fs::create_directory(tool_.Join("cache"));
+        std::ofstream(fs::path(tool_.Join("cache")) / "copied.bin", std::ios::binary)
+            << testing_support::GeneratedBytes(4096, kMiB);
+        const Outcome outcome = Download(10 * kMiB, row.check);
+        EXPECT_NE(outcome.out.find(row.notice), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.out.find("Number of files selected = 4, " + row.selection),
+                  std::string::npos)
+            << outcome.out;
+        EXPECT_NE(outcome.err.find("ERROR: "), std::string::npos) << "the damaged line";
+        EXPECT_EQ(outcome.err.find("ERROR: *FAILED"), std::string::npos) << outcome.err;
     }
 }
 

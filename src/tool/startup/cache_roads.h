@@ -1,7 +1,8 @@
 #pragma once
-// The roads that work on the download cache without a site list: status, re-check of the
-// cache (-resync) and the download from a file list (-download -file). Each answers 0;
-// their failures leave as the operations' own exceptions. Main thread.
+// The roads over the download cache: status, re-check of the cache (-resync), the
+// download from a file list (-download -file), each answering 0, and the site-list road's
+// download. Their failures leave as the operations' own exceptions. Main thread; the
+// process-wide site map holder and URL map manager are the ones worked on.
 
 #include "tool/startup/network_settings.h"
 #include "tool/startup/tool_run.h"

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -198,7 +199,11 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
                                       " : Error detected during download. Error=HTTP: 404 "
                                       "Not Found \n"))
         << run.err;
-    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) + " : ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) +
+                                      " : Downloaded file does not match: sha256 " +
+                                      testing_support::Sha256Hex(other.front().body) +
+                                      " instead of " + changed.sha256 + "\n"))
+        << run.err;
     // Only the verified file entered the cache; a failed job's folder may stay for its
     // outcome files.
     std::vector<std::string> names = CacheEntryNames();
@@ -211,6 +216,179 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
     EXPECT_EQ(ReadWholeFile(Cache() / "1" / "notes.txt"), "mine");
     EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS order by URL"),
               files.front().url + "|1\n" + missing.url + "|0\n" + changed.url + "|0\n");
+}
+
+TEST_F(DownloadRoadTest, AFileListDownloadsTheFilesLeftSelected) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    const ProgramResult write = Run({"-createfilelist", "files.txt"});
+    ASSERT_EQ(write.exitCode, 0) << write.out << write.err;
+    EXPECT_TRUE(
+        Contains(write.out, "File list written to " + folder_.Join("files.txt").string() + ".\n"))
+        << write.out;
+    EXPECT_FALSE(fs::exists(Cache())) << "writing the list downloads nothing";
+
+    // The user leaves the second file out.
+    std::string list = ReadWholeFile(folder_.Join("files.txt"));
+    const std::size_t line = list.rfind("Y::", list.find(files[1].url));
+    ASSERT_NE(line, std::string::npos) << list;
+    list[line] = 'N';
+    std::ofstream(folder_.Join("files.txt"), std::ios::binary) << list;
+
+    const ProgramResult run = folder_.Run({"-download", "-file", "files.txt", "-no-usehttps"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out,
+                         "Number of files selected = 2, files to download = 2 (2 unique), Max "
+                         "download jobs = 2.\nDisk Space Required=0MB\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    EXPECT_TRUE(fs::exists(Cache() / files[0].sha256));
+    EXPECT_FALSE(fs::exists(Cache() / files[1].sha256));
+    EXPECT_TRUE(fs::exists(Cache() / files[2].sha256));
+}
+
+TEST_F(DownloadRoadTest, ReportsAndResyncFollowTheCache) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    ASSERT_EQ(Run({}).exitCode, 0);
+    // One file reaches the cache by hand, under a name of the user's.
+    fs::create_directory(Cache());
+    std::ofstream(Cache() / "copied.bin", std::ios::binary) << files[1].body;
+
+    const ProgramResult resync = folder_.Run({"-resync"});
+    ASSERT_EQ(resync.exitCode, 0) << resync.out << resync.err;
+    EXPECT_TRUE(Contains(resync.out, "1 files found in cache folder and marked cached.\n"))
+        << resync.out;
+    EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS order by URL"),
+              files[0].url + "|0\n" + files[1].url + "|1\n" + files[2].url + "|0\n");
+
+    const std::string history = Query("Ferrio.db", ".dump");
+    const ProgramResult status = folder_.Run({"-status"});
+    ASSERT_EQ(status.exitCode, 0) << status.out << status.err;
+    EXPECT_TRUE(Contains(status.out, "Site [CVN Support]\n  Version: 3, Last Gathered: "))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out,
+                         "  1 mendules, 3 files (3 unique, 1 cached), 0 files to download "
+                         "manually.\n"))
+        << status.out;
+    EXPECT_TRUE(Contains(status.out, "TOTAL: 1 sites 3 unique files.\n")) << status.out;
+    EXPECT_TRUE(status.out.ends_with("Operation successfully completed.\n")) << status.out;
+    EXPECT_EQ(Query("Ferrio.db", ".dump"), history) << "a status run saves nothing";
+
+    const struct {
+        const char* option;
+        std::string report;
+    } checks[] = {
+        {"-checkmendule", "Checking files to download...\n\nSite [CVN Support]\n"},
+        {"-checkmendule",
+         "Total number of files to download = 3 (3 unique), 2 files not in cache folder.\n"
+         "Checking completed.\n"},
+        {"-checkmanual",
+         "Checking files to manually download...\n\nSite [CVN Support]\n"
+         "No files needs to be downloaded manually.\n"},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.option);
+        const ProgramResult run = Run({check.option});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(
+            Contains(run.out, "Cache Folder: " + Cache().string() +
+                                  ".\nChecking cache folder... This could take long time when "
+                                  "you have large number of files.\nCache check completed.\n"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, check.report)) << run.out;
+    }
+}
+
+TEST_F(DownloadRoadTest, ResyncWithoutAutomaticFilesIsRefused) {
+    Payload manual{server_.Url("/files/MANUAL_CVN_CACHING_REQUIRED/a"), "by hand", ""};
+    manual.sha256 = testing_support::Sha256Hex(manual.body);
+    Publish(3, {manual});
+    ASSERT_EQ(Run({}).exitCode, 0);
+    fs::create_directory(Cache());
+    const ProgramResult run = folder_.Run({"-resync"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err,
+                         "No File information in database. You need to gather sites before "
+                         "performing -resync.\n"))
+        << run.err;
+}
+
+TEST_F(DownloadRoadTest, AProxyPasswordReachesTheProxyAndNoLog) {
+    const std::vector<Payload> files = ServedFiles("f", 2, 1000);
+    Publish(3, files);
+    testing_support::LoopbackForwardProxy proxy("user", "secret");
+    const ProgramResult run = Run(
+        {"-download", "-debug", "-proxy", "user:secret@127.0.0.1:" + std::to_string(proxy.Port())});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 2 success, 0 failed.\n"))
+        << run.out;
+    const std::vector<testing_support::ProxyCredentials> seen = proxy.SeenCredentials();
+    EXPECT_FALSE(seen.empty());
+    for (const auto& credentials : seen) {
+        EXPECT_EQ(credentials, (testing_support::ProxyCredentials{"user", "secret"}));
+    }
+    bool filesProxied = false;
+    for (const auto& request : proxy.Requests()) {
+        filesProxied = filesProxied || Contains(request.request.target, "/files/f");
+    }
+    EXPECT_TRUE(filesProxied);
+    EXPECT_FALSE(Contains(run.out + run.err, "secret"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+        if (!entry.is_regular_file() || entry.path() == folder_.Program()) continue;
+        EXPECT_FALSE(Contains(ReadWholeFile(entry.path()), "secret")) << entry.path();
+    }
+}
+
+TEST_F(DownloadRoadTest, AKilledDownloadLeavesNoPartialFileAndTheNextRunFinishes) {
+    std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    // The fourth file stalls after its first bytes until the server ends.
+    Payload stalled{server_.Url("/files/stalled"), testing_support::GeneratedBytes(0, kMiB), ""};
+    stalled.sha256 = testing_support::Sha256Hex(stalled.body);
+    server_.ServeStall("/files/stalled", kMiB, 65'536);
+    files.push_back(stalled);
+    Publish(3, files);
+
+    const ProgramResult killed = folder_.RunKilledWhen(
+        {"-site", "list.txt", "-no-usehttps", "-download", "4"}, [](const ProgramResult& sofar) {
+            std::size_t successes = 0;
+            for (std::size_t at = sofar.out.find("SUCCESS "); at != std::string::npos;
+                 at = sofar.out.find("SUCCESS ", at + 1)) {
+                ++successes;
+            }
+            return successes == 3;
+        });
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.out << killed.err;
+    // Top-level files are only what the cache took whole: the transfer in progress lies in
+    // its job folder.
+    std::vector<std::string> whole;
+    bool jobFolderLeft = false;
+    for (const auto& entry : fs::directory_iterator(Cache())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() == 64) whole.push_back(name);
+        jobFolderLeft =
+            jobFolderLeft ||
+            (entry.is_directory() && name.find_first_not_of("0123456789") == std::string::npos);
+    }
+    EXPECT_TRUE(jobFolderLeft);
+    std::sort(whole.begin(), whole.end());
+    std::vector<std::string> completed = {files[0].sha256, files[1].sha256, files[2].sha256};
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(whole, completed);
+
+    server_.ServeBytes("/files/stalled", stalled.body);
+    const ProgramResult next = Run({"-download", "4"});
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_TRUE(Contains(next.out, "Download operation completed. 1 success, 0 failed.\n"))
+        << next.out;
+    completed.push_back(stalled.sha256);
+    completed.push_back("FerrioCache.db");
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(CacheEntryNames(), completed) << "the leftover job folder is gone";
+    for (const Payload& file : files) {
+        EXPECT_EQ(ReadWholeFile(Cache() / file.sha256), file.body);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Test support: a scratch tool folder holding a copy of the built program, and runs of
 // that copy from outside as a user would start it ("./ferrio" in the folder), as root or
-// as the unprivileged user "nobody", with its own registry folder, TZ=UTC, any further
-// environment the test adds and no input (/dev/null). Standard output and standard
-// error come back apart, with the exit code. Tests only.
+// as the unprivileged user "nobody" (or killed part-way), with its own registry folder, TZ=UTC, any
+// further environment the test adds and no input (/dev/null). Standard output and standard error
+// come back apart, with the exit code. Tests only.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -61,6 +63,19 @@ public:
     void AddEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
 
     ProgramResult Run(const std::vector<std::string>& arguments, RunAs as = RunAs::Root) const {
+        return RunUntil(arguments, as, {});
+    }
+
+    // Kills the run with SIGKILL as soon as what it wrote so far satisfies killWhen; its
+    // exit code is then 128 + SIGKILL.
+    ProgramResult RunKilledWhen(const std::vector<std::string>& arguments,
+                                const std::function<bool(const ProgramResult&)>& killWhen) const {
+        return RunUntil(arguments, RunAs::Root, killWhen);
+    }
+
+private:
+    ProgramResult RunUntil(const std::vector<std::string>& arguments, RunAs as,
+                           const std::function<bool(const ProgramResult&)>& killWhen) const {
         std::vector<std::string> texts = {"./ferrio"};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -110,6 +125,7 @@ public:
                 const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
                 if (got > 0) {
                     targets[i]->append(buffer, static_cast<std::size_t>(got));
+                    if (killWhen && killWhen(result)) kill(child, SIGKILL);
                 } else {
                     close(streams[i].fd);
                     streams[i].fd = -1;
@@ -123,7 +139,6 @@ public:
         return result;
     }
 
-private:
     testing_support::ScratchDirectory folder_;
     std::vector<std::string> extraEnvironment_;
 };
