@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Times `ferrio -download -file` filling its download cache over loopback against curl
+# fetching the same URLs from the same server (download_compare_tool): one large file
+# with one job against `curl -s -o`, then many small files with JOBS jobs against
+# `curl -s -Z --parallel-max JOBS`. Ferrio's time is its whole run: start, cache check,
+# reading the file list, the downloads with their digest checks, the moves into the
+# cache and the saved cache index; curl's is its process writing the files. Prints each
+# tool's best time of three runs and the ratio of throughputs (ferrio / curl; goals
+# >= 0.9 for the large file, >= 0.5 for the small files). Before the figures count, every
+# run is checked: ferrio reports every file a success, its cache holds exactly the
+# files under their SHA-256 names and no job folder; curl's files have the digests.
+# Usage: bench/compare_downloads_with_curl.sh [LARGE_MB [SMALL_COUNT [SMALL_KB [JOBS]]]]
+#        (defaults 1024, 1000, 16 and 8)
+# Builds the program and the server in the release tree build/bench first; needs about
+# 3 x LARGE_MB of /tmp.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+large_mb=${1:-1024}
+small_count=${2:-1000}
+small_kb=${3:-16}
+jobs=${4:-8}
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j3 --target ferrio download_compare_tool >/dev/null
+ferrio=$PWD/build/bench/src/tool/ferrio
+server_tool=$PWD/build/bench/bench/download_compare_tool
+work=$(mktemp -d)
+server=""
+cleanup() {
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$server_tool" serve "$work" $((large_mb << 20)) "$small_count" $((small_kb << 10)) >"$work/address" &
+server=$!
+until [ "$(wc -l <"$work/address")" -ge 1 ]; do
+    kill -0 "$server" || { echo "server failed" >&2; exit 1; }
+    sleep 0.2
+done
+mkdir "$work/tool"
+cp "$ferrio" "$work/tool/ferrio"
+
+run_ferrio() {
+    (cd "$work/tool" && env -i TZ=UTC PATH=/usr/bin:/bin HOME="$work/tool" \
+        FERRIO_REGISTRY_DIR="$work/tool/registry" ./ferrio "$@")
+}
+# Prints the wall seconds of the command; its output goes to $work/run.out. Earlier
+# writes are flushed first, so that no run pays for the one before it.
+timed() {
+    sync
+    local start end
+    start=$(date +%s.%N)
+    "$@" >"$work/run.out" 2>&1 || { echo "failed: $*" >&2; cat "$work/run.out" >&2; exit 1; }
+    end=$(date +%s.%N)
+    echo "$start $end" | awk '{printf "%.3f", $2 - $1}'
+}
+smaller() { echo "$1 $2" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}'; }
+fail() { echo "$1" >&2; cat "$work/run.out" >&2; exit 1; }
+
+# Ferrio's run into a fresh cache folder, checked; prints its seconds.
+ferrio_run() {
+    local name=$1 count
+    count=$(wc -l <"$work/$name.urls")
+    rm -rf "$work/tool/cache"
+    local seconds
+    seconds=$(timed run_ferrio -download "$2" -file "$work/$name.list" -cache cache -no-usehttps)
+    grep -q "Download operation completed. ${count} success, 0 failed." "$work/run.out" ||
+        fail "ferrio did not download every file of $name"
+    (cd "$work/tool/cache" && find . -mindepth 1 -maxdepth 1 ! -name FerrioCache.db -printf '%f\n') |
+        sort >"$work/cached"
+    cut -d' ' -f1 "$work/$name.urls" | sort >"$work/expected"
+    cmp -s "$work/cached" "$work/expected" ||
+        fail "the cache does not hold exactly the files of $name under their digests"
+    echo "$seconds"
+}
+
+# curl's run into a fresh folder, checked; prints its seconds.
+curl_run() {
+    local name=$1
+    shift
+    rm -rf "$work/curl" && mkdir "$work/curl"
+    local seconds
+    seconds=$(timed "$@")
+    (cd "$work/curl" && awk '{print $1 "  " $1}' "$work/$name.urls" | sha256sum --quiet -c) ||
+        fail "curl's files of $name do not have their digests"
+    echo "$seconds"
+}
+
+# One curl configuration for the whole set: each URL with its file named by its digest.
+awk -v folder="$work/curl" '{printf "url = \"%s\"\noutput = \"%s/%s\"\n", $2, folder, $1}' \
+    "$work/small.urls" >"$work/small.curl"
+large_url=$(cut -d' ' -f2 "$work/large.urls")
+large_digest=$(cut -d' ' -f1 "$work/large.urls")
+
+# Each run is its own step, so that a failed check ends the script.
+best_ferrio_large="" best_curl_large="" best_ferrio_small="" best_curl_small=""
+for _ in 1 2 3; do
+    seconds=$(ferrio_run large 1)
+    best_ferrio_large=$(smaller "$seconds" "$best_ferrio_large")
+    seconds=$(curl_run large curl -s -o "$work/curl/$large_digest" "$large_url")
+    best_curl_large=$(smaller "$seconds" "$best_curl_large")
+done
+for _ in 1 2 3; do
+    seconds=$(ferrio_run small "$jobs")
+    best_ferrio_small=$(smaller "$seconds" "$best_ferrio_small")
+    seconds=$(curl_run small curl -s -Z --parallel-max "$jobs" -K "$work/small.curl")
+    best_curl_small=$(smaller "$seconds" "$best_curl_small")
+done
+
+rate() { echo "$1 $2" | awk '{printf "%.1f", $1 / $2}'; }
+ratio() { echo "$1 $2" | awk '{printf "%.2f", $2 / $1}'; }
+echo "## downloads over loopback into the cache, best of three runs"
+echo "one file of ${large_mb} MiB: ferrio -download 1 ${best_ferrio_large}s" \
+     "($(rate "$large_mb" "$best_ferrio_large") MiB/s); curl -s -o ${best_curl_large}s" \
+     "($(rate "$large_mb" "$best_curl_large") MiB/s); ratio $(ratio "$best_ferrio_large" "$best_curl_large")" \
+     "(throughput ferrio / curl, goal >= 0.9)"
+echo "${small_count} files of ${small_kb} KiB: ferrio -download ${jobs} ${best_ferrio_small}s" \
+     "($(rate "$small_count" "$best_ferrio_small") files/s); curl -s -Z --parallel-max ${jobs}" \
+     "${best_curl_small}s ($(rate "$small_count" "$best_curl_small") files/s);" \
+     "ratio $(ratio "$best_ferrio_small" "$best_curl_small") (throughput ferrio / curl, goal >= 0.5)"
