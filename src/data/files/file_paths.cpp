@@ -68,7 +68,10 @@ void FileReadingPath::Open(const FileLocation& location, FileAccess access,
                                       : file_errors::LastCode(FileOperation::Lock, {}));
         }
     }
-    if (disposition == FileDisposition::CreateAlways && calls.FTruncate(descriptor, 0) != 0) {
+    // An empty file is left as it is: ext4 flushes a file truncated to zero when it is
+    // closed, which would make every new file cost a write to disk.
+    if (disposition == FileDisposition::CreateAlways && status.st_size != 0 &&
+        calls.FTruncate(descriptor, 0) != 0) {
         fail(file_errors::LastCode(FileOperation::Write, {}));
     }
     descriptor_ = descriptor;

@@ -24,6 +24,15 @@ CacheEntry FoundEntry(const FileItem& file, const OpenSSLHashValue& sha1,
                       GetCurrentSystemTime()};
 }
 
+// The cache's own database and SQLite's files beside it ("-journal", "-wal", "-shm") are
+// not payloads, though the database usually lies in the cache folder.
+bool IsDatabaseFile(const FileItem& file, const FileLocation& databaseFile) {
+    const std::string& path = file.GetLocation().GetText();
+    const std::string& database = databaseFile.GetText();
+    return path.starts_with(database) &&
+           (path.size() == database.size() || path[database.size()] == '-');
+}
+
 }  // namespace
 
 void DownloadCache::IndexFile(const FileItem& file, const ManualResetEvent& stopEvent) {
@@ -61,6 +70,7 @@ void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {
         if (stopEvent.Wait(0)) return;
         const FileItem& item = loop.GetItem();
         if ((item.GetAttributes() & kFileAttributeDirectory) != 0) continue;
+        if (IsDatabaseFile(item, databaseFile_)) continue;
         if (GetLastIndexed(item.GetLocation()) != item.GetModificationTime())
             IndexFile(item, stopEvent);
         seen.insert(item.GetLocation());

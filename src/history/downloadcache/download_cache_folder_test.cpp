@@ -94,6 +94,22 @@ TEST_F(DownloadCacheFolderTest, RescanIndexesTheFilesButNotASubFolder) {
               "3\n");
 }
 
+// The tool keeps FerrioCache.db inside the cache folder: neither it nor SQLite's files
+// beside it are payloads, while a payload whose name merely starts alike is one.
+TEST_F(DownloadCacheFolderTest, RescanLeavesOutTheDatabaseInsideTheCacheFolder) {
+    Write("payload", "bytes");
+    Write("FerrioCache.db-journal", "journal");
+    Write("FerrioCache.dbx", "a payload after all");
+    {
+        DownloadCache cache{FileLocation(folder_), FileLocation(Path("FerrioCache.db"))};
+        cache.Rescan(stop_);
+        EXPECT_THAT(IndexedPaths(cache), ElementsAre(Path("FerrioCache.dbx"), Path("payload")));
+    }
+    EXPECT_EQ(testing_support::RunProgramChecked(
+                  {"sqlite3", Path("FerrioCache.db"), "select count(*) from FILES"}),
+              "2\n");
+}
+
 TEST_F(DownloadCacheFolderTest, RescanRehashesOnlyFilesWhoseTimeChangedAndDropsDeletedOnes) {
     Write("kept", "kept one");
     Write("touched", "touched one");

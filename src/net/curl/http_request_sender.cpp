@@ -27,6 +27,7 @@ constexpr std::uint32_t kDefaultPostBufferBytes = 0x100000;
 // The longest single wait, so that a cancel or a stall is noticed promptly.
 constexpr std::chrono::milliseconds kLongestWait(100);
 constexpr long kMaximumRedirects = 20;
+constexpr long kReceiveBufferBytes = 256 * 1024;
 constexpr std::string_view kBackChannelRequest = "x-cvn-sendbackchannel: 1";
 
 long ClampToLong32(std::int64_t value) {
@@ -56,6 +57,8 @@ void HTTPRequestSender::SetFixedOptions() {
     CURL* easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Large receive blocks: the default 16 KiB costs a poll and a recv per block.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadCallback);
     curl_easy_setopt(easy, CURLOPT_READDATA, this);
     curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &SeekCallback);

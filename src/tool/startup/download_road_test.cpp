@@ -166,9 +166,11 @@ TEST_F(DownloadRoadTest, TwentyFilesDownloadFourAtATimeIntoTheCacheUnderTheirDig
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(CacheEntryNames(), expected) << "no job folder or partial file is left";
-    // The index holds every file of the folder: the payloads and its own database.
+    // The index holds the twenty payloads, not its own database.
     std::string indexed;
-    for (const std::string& name : expected) indexed += (Cache() / name).string() + "\n";
+    for (const std::string& name : expected) {
+        if (name != "FerrioCache.db") indexed += (Cache() / name).string() + "\n";
+    }
     EXPECT_EQ(Query("cache/FerrioCache.db", "select Path from FILES order by Path"), indexed);
     EXPECT_EQ(
         Query("Ferrio.db", "select count(*) from URLS where downloaded = 1 and downloadTime > 0"),
