@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/files/file_attributes.h"
 #include "foundation/files/file_location.h"
 #include "foundation/files/file_name.h"
 #include "foundation/time/date_time.h"
@@ -36,6 +37,9 @@ public:
     const FindData& GetFindData() const { return data_; }
     std::uint32_t GetAttributes() const { return data_.attributes; }
     std::uint64_t GetSize() const { return data_.size; }
+    bool IsFolder() const { return (data_.attributes & kFileAttributeDirectory) != 0; }
+    // A symbolic link, which is never followed.
+    bool IsLink() const { return (data_.attributes & kFileAttributeReparsePoint) != 0; }
 
     TimeInterval GetModificationTime() const;
     // Sets the entry's last-write time, also of a read-only entry (which stays so);

@@ -10,7 +10,6 @@
 #include "foundation/log/log_line.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/text/ascii_case.h"
-#include "foundation/text/numerals.h"
 #include "history/downloadloop/file_verification.h"
 #include "history/downloadloop/job_folder_ownership.h"
 #include "net/downloads/download_item.h"
@@ -45,11 +44,6 @@ std::optional<std::string> ReasonFromFile(const FileLocation& file, std::string_
     if (!reason) return std::nullopt;
     if (IsLogChannelEnabled("debug")) LogLine("debug") << debugLabel << *reason;
     return "Error detected during download. Error=" + *reason;
-}
-
-bool IsJobFolderName(const std::string& name) {
-    std::uint64_t id = 0;
-    return ScanDecimalUInt64(name, id) == NumeralStatus::Ok;
 }
 
 // What the job measured while the body streamed, else one read of the file.

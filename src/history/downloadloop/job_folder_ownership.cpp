@@ -7,7 +7,6 @@
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/temporary_file.h"
-#include "data/files/file_attributes.h"
 
 namespace {
 
@@ -17,14 +16,6 @@ constexpr std::string_view kDownloadPrefix = "__d";
 // A transfer's temporary file: the first three letters of the prefix, hex digits, ".TMP".
 constexpr std::size_t kTemporaryStemLength = 3;
 constexpr std::string_view kTemporarySuffix = ".TMP";
-
-bool IsFolder(const FileItem& item) {
-    return (item.GetAttributes() & kFileAttributeDirectory) != 0;
-}
-
-bool IsLink(const FileItem& item) {
-    return (item.GetAttributes() & kFileAttributeReparsePoint) != 0;
-}
 
 bool IsTemporaryName(std::string_view name) {
     const std::string_view stem =
@@ -45,10 +36,11 @@ bool IsJobFileName(std::string_view name) {
 JobFolderOwner FindJobFolderOwner(const FileLocation& path) {
     FileItem item;
     if (!item.Find(path)) return JobFolderOwner::Nothing;
-    if (!IsFolder(item) || IsLink(item)) return JobFolderOwner::User;
+    if (!item.IsFolder() || item.IsLink()) return JobFolderOwner::User;
     for (FileLoop loop(path); loop.More(); loop.Next()) {
         const FileItem& child = loop.GetItem();
-        if (IsFolder(child) || IsLink(child) || !IsJobFileName(child.GetLocation().GetNameText())) {
+        if (child.IsFolder() || child.IsLink() ||
+            !IsJobFileName(child.GetLocation().GetNameText())) {
             return JobFolderOwner::User;
         }
     }

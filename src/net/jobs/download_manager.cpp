@@ -6,7 +6,6 @@
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
-#include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/text/numerals.h"
@@ -23,28 +22,15 @@ constexpr std::string_view kDiskFreeFailure = "HttpRestartableDiskFreeExceeded";
 // Longer than either failure name, so a longer file never compares equal.
 constexpr std::size_t kFailureReadLimit = 64;
 
-bool IsFolder(const FileItem& item) {
-    return (item.GetAttributes() & kFileAttributeDirectory) != 0;
-}
-// Links are never entered or deleted: what they point at is not the manager's.
-bool IsLink(const FileItem& item) {
-    return (item.GetAttributes() & kFileAttributeReparsePoint) != 0;
-}
-
-bool IsJobFolderName(const std::string& name) {
-    std::uint64_t id = 0;
-    return ScanDecimalUInt64(name, id) == NumeralStatus::Ok;
-}
-
 using NameSet = std::set<std::string>;
 
 // Deletes the stale job folders directly in folder; a folder that cannot be deleted
-// stays.
+// stays. Links are never entered or deleted: what they point at is not the manager's.
 void DeleteStaleJobFolders(const FileLocation& folder, const NameSet& running) {
     for (FileLoop loop(folder); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
         const std::string name = item.GetLocation().GetNameText();
-        if (!IsFolder(item) || IsLink(item) || !IsJobFolderName(name) || running.contains(name)) {
+        if (!item.IsFolder() || item.IsLink() || !IsJobFolderName(name) || running.contains(name)) {
             continue;
         }
         try {
@@ -58,6 +44,11 @@ void DeleteStaleJobFolders(const FileLocation& folder, const NameSet& running) {
 bool IsEmptyFolder(const FileLocation& folder) { return !FileLoop(folder).More(); }
 
 }  // namespace
+
+bool IsJobFolderName(std::string_view name) {
+    std::uint64_t id = 0;
+    return ScanDecimalUInt64(name, id) == NumeralStatus::Ok;
+}
 
 void DownloadManager::SetRoot(const FileLocation& root) {
     root_ = root;
@@ -113,7 +104,7 @@ JobStatus DownloadManager::GetJobStatus(std::uint64_t jobId, std::string_view gr
     FileItem success;
     FileItem failure;
     const bool succeeded = success.Find(FileLocation(folder, FileName(kSuccessFile))) &&
-                           !IsFolder(success) && success.GetSize() == kSuccessMarker.size();
+                           !success.IsFolder() && success.GetSize() == kSuccessMarker.size();
     const bool failed = failure.Find(FileLocation(folder, FileName(kFailureFile)));
     if (succeeded && (!failed || success.GetModificationTime() > failure.GetModificationTime())) {
         return JobStatus::Succeeded;
@@ -149,7 +140,8 @@ void DownloadManager::Cleanup() {
     DeleteStaleJobFolders(root_, running);
     for (FileLoop loop(root_); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
-        if (!IsFolder(item) || IsLink(item) || IsJobFolderName(item.GetLocation().GetNameText())) {
+        if (!item.IsFolder() || item.IsLink() ||
+            IsJobFolderName(item.GetLocation().GetNameText())) {
             continue;
         }
         DeleteStaleJobFolders(item.GetLocation(), running);

@@ -16,6 +16,9 @@
 #include "net/jobs/download_job.h"
 #include "net/jobs/job_status.h"
 
+// Whether a folder name is a job's: a decimal job id.
+[[nodiscard]] bool IsJobFolderName(std::string_view name);
+
 class DownloadManager {
 public:
     DownloadManager() = default;
