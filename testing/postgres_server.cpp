@@ -79,6 +79,10 @@ std::filesystem::path MakeServerFolder() {
     return buffer.data();
 }
 
+// Starts on a port taken by someone else in the meantime fail; a few fresh ports make
+// that race practically harmless.
+constexpr int kStartAttempts = 4;
+
 }  // namespace
 
 PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopbackPort()) {
@@ -113,12 +117,22 @@ PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopba
                "host all postgres 127.0.0.1/32 trust\n"
                "host all all 127.0.0.1/32 scram-sha-256\n";
     }
-    const std::string options = "-p " + std::to_string(port_) + " -k " + folder_.string() +
-                                " -c listen_addresses=127.0.0.1 -c fsync=off"
-                                " -c synchronous_commit=off -c full_page_writes=off";
-    RunProgramChecked(asServerUser({std::string(kBinaryFolder) + "pg_ctl", "-D",
-                                    dataFolder_.string(), "-l", (folder_ / "server.log").string(),
-                                    "-o", options, "-w", "-t", "60", "start"}));
+    // The port was free when it was chosen, but another test's connection may take it
+    // before the server binds it: a start that fails tries again on another port.
+    for (int attempt = 1;; ++attempt) {
+        const std::string options = "-p " + std::to_string(port_) + " -k " + folder_.string() +
+                                    " -c listen_addresses=127.0.0.1 -c fsync=off"
+                                    " -c synchronous_commit=off -c full_page_writes=off";
+        try {
+            RunProgramChecked(asServerUser(
+                {std::string(kBinaryFolder) + "pg_ctl", "-D", dataFolder_.string(), "-l",
+                 (folder_ / "server.log").string(), "-o", options, "-w", "-t", "60", "start"}));
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == kStartAttempts) throw;
+            port_ = FreeLoopbackPort();
+        }
+    }
 }
 
 PostgresServer::~PostgresServer() {
