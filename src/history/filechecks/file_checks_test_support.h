@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crypto/startup/crypto_startup.h"
 #include "history/downloadcache/download_cache.h"
 #include "history/filechecks/hash_value_making.h"
 #include "history/toollog/tool_logger.h"
 #include "history/urls/fr_url_map_manager.h"
+#include "model/records/mendule_record.h"
 #include "testing/captured_stream.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -27,6 +30,16 @@ inline const std::string kSha256A =
     "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 inline const std::string kSha256B =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+// A Mendule that references the files (hash, size) and the manual files.
+inline MenduleRecord Mendule(std::string_view title, std::vector<TextPair> files,
+                             std::vector<TextPair> manualFiles = {}) {
+    MenduleRecord mendule;
+    mendule.Title = title;
+    mendule.Files = std::move(files);
+    mendule.ManualFiles = std::move(manualFiles);
+    return mendule;
+}
 
 class FileChecksTest : public ::testing::Test {
 protected:

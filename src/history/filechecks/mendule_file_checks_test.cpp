@@ -12,15 +12,6 @@ namespace {
 
 using namespace filechecks_testing;
 
-MenduleRecord Mendule(std::string_view title, std::vector<TextPair> files,
-                      std::vector<TextPair> manualFiles = {}) {
-    MenduleRecord mendule;
-    mendule.Title = title;
-    mendule.Files = std::move(files);
-    mendule.ManualFiles = std::move(manualFiles);
-    return mendule;
-}
-
 class MenduleFileChecksTest : public FileChecksTest {
 protected:
     void SetUp() override {

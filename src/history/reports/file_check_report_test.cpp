@@ -14,15 +14,6 @@ using namespace filechecks_testing;
 
 constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
 
-MenduleRecord Mendule(std::string_view title, std::vector<TextPair> files,
-                      std::vector<TextPair> manualFiles = {}) {
-    MenduleRecord mendule;
-    mendule.Title = title;
-    mendule.Files = std::move(files);
-    mendule.ManualFiles = std::move(manualFiles);
-    return mendule;
-}
-
 // Sites in map order: a "A" with missing files, b "G" left out, c "R" all present, d "D"
 // without Mendules, then the support site ("A", no Mendules). A filter on the severity
 // drops a Mendule of site a.

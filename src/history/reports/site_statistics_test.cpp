@@ -11,14 +11,6 @@ namespace {
 
 using namespace filechecks_testing;
 
-MenduleRecord Mendule(std::vector<TextPair> files, std::vector<TextPair> manualFiles = {}) {
-    MenduleRecord mendule;
-    mendule.Title = "M";
-    mendule.Files = std::move(files);
-    mendule.ManualFiles = std::move(manualFiles);
-    return mendule;
-}
-
 class SiteStatisticsTest : public FileChecksTest {};
 
 TEST_F(SiteStatisticsTest, CountFilesOverMendulesAndDistinctKeysOnce) {
@@ -36,16 +28,17 @@ TEST_F(SiteStatisticsTest, CountFilesOverMendulesAndDistinctKeysOnce) {
     const std::vector<Case> cases = {
         {"no Mendules", {}, {0, 0, 0, 0, 0}},
         {"two Mendules naming the same file",
-         {Mendule({{kSha256B, "2"}}), Mendule({{kSha256B, "2"}})},
+         {Mendule("M", {{kSha256B, "2"}}), Mendule("M", {{kSha256B, "2"}})},
          {2, 2, 1, 0, 0}},
         {"a downloaded file named twice is cached once",
-         {Mendule({{kSha1B, "3"}, {kSha256B, "2"}}), Mendule({{kSha1B, "3"}})},
+         {Mendule("M", {{kSha1B, "3"}, {kSha256B, "2"}}), Mendule("M", {{kSha1B, "3"}})},
          {2, 3, 2, 0, 1}},
         {"a file without a URL record counts but is not cached",
-         {Mendule({{kSha1A, "9"}, {kSha1A, "9"}})},
+         {Mendule("M", {{kSha1A, "9"}, {kSha1A, "9"}})},
          {1, 2, 1, 0, 0}},
         {"manual files are summed whatever their keys",
-         {Mendule({}, {{kSha1A, "1"}, {kSha1A, "1"}}), Mendule({{kSha1B, "3"}}, {{kSha1B, "3"}})},
+         {Mendule("M", {}, {{kSha1A, "1"}, {kSha1A, "1"}}),
+          Mendule("M", {{kSha1B, "3"}}, {{kSha1B, "3"}})},
          {2, 1, 1, 3, 1}},
     };
     for (const Case& row : cases) {

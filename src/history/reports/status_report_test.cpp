@@ -15,14 +15,6 @@ constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsup
 // 2024-03-01 10:20:30 UTC.
 constexpr TimeInterval kGatherDate = 1'709'288'430'000'000;
 
-MenduleRecord Mendule(std::vector<TextPair> files, std::vector<TextPair> manualFiles = {}) {
-    MenduleRecord mendule;
-    mendule.Title = "M";
-    mendule.Files = std::move(files);
-    mendule.ManualFiles = std::move(manualFiles);
-    return mendule;
-}
-
 class StatusReportTest : public FileChecksTest {
 protected:
     // The holder is initialised the way a run finds it: its sites stored in the history.
@@ -55,12 +47,12 @@ TEST_F(StatusReportTest, PrintsEachGatheredSiteWithItsCountsThenTheTotals) {
 
     SiteRecord& patches = holder_.AddOrUpdateSite("https://a.test/patches", "Enterprise Patches",
                                                   "A", 12, kGatherDate, 2);
-    patches.mendules = {Mendule({{kSha256B, "2"}, {kSha1B, "3"}}, {{kSha256A, "5"}}),
-                        Mendule({{kSha256B, "2"}})};
+    patches.mendules = {Mendule("M", {{kSha256B, "2"}, {kSha1B, "3"}}, {{kSha256A, "5"}}),
+                        Mendule("M", {{kSha256B, "2"}})};
     // Gathered sites are reported whatever their flag.
     holder_.AddOrUpdateSite("https://b.test/tools", "Tools", "N", 1, 0, 3);
     holder_.AddOrUpdateSite("https://c.test/new", "New", "A", 0, std::nullopt, 4)
-        .mendules.push_back(Mendule({{kSha256B, "2"}}));
+        .mendules.push_back(Mendule("M", {{kSha256B, "2"}}));
     StoreSites();
 
     PrintStatus(holder_, urls_, log_);
