@@ -9,8 +9,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND FERRIO_WARNINGS -Wno-restrict)
 endif()
 
+# Test sources outnumber the libraries' and each includes these: parsing them once per
+# test binary saves a good part of a fresh build. Production sources get no precompiled
+# header, so the clang check (scripts/clang_syntax_check) still proves their includes.
+set(FERRIO_TEST_PRECOMPILED_HEADERS
+    <gtest/gtest.h> <algorithm> <chrono> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <string> <string_view> <thread> <vector>)
+
+function(ferrio_test_binary target)
+  target_compile_options(${target} PRIVATE ${FERRIO_WARNINGS})
+  target_precompile_headers(${target} PRIVATE ${FERRIO_TEST_PRECOMPILED_HEADERS})
+  # Without a timestamp inside, a precompiled header that ccache hands back stays valid.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
 function(ferrio_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBRARIES;TEST_LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_POSTGRES" "" "DEPENDS;LIBRARIES;TEST_LIBRARIES" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(sources ${all_sources})
@@ -32,10 +48,15 @@ function(ferrio_library name)
 
   if(tests)
     add_executable(${name}_tests ${tests})
-    target_compile_options(${name}_tests PRIVATE ${FERRIO_WARNINGS})
+    ferrio_test_binary(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LIBRARIES}
                           ferrio_testing GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "TZ=UTC")
+    set(test_properties ENVIRONMENT "TZ=UTC")
+    if(ARG_NEEDS_POSTGRES)
+      # The run's one PostgreSQL server (testing/CMakeLists.txt).
+      list(APPEND test_properties FIXTURES_REQUIRED postgres ENVIRONMENT_MODIFICATION
+           "FERRIO_TEST_POSTGRES=set:${FERRIO_TEST_POSTGRES_STATE}")
+    endif()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${test_properties})
   endif()
 endfunction()

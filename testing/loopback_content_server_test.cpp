@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <boost/system/system_error.hpp>
 #include <stdexcept>
 
 #include "testing/generated_bytes.h"

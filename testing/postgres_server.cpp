@@ -79,6 +79,21 @@ std::filesystem::path MakeServerFolder() {
     return buffer.data();
 }
 
+// The server refuses to run as root; the package's system user then owns its folders.
+bool RunsAsPostgresUser() { return geteuid() == 0; }
+
+std::vector<std::string> AsServerUser(std::vector<std::string> command) {
+    if (RunsAsPostgresUser()) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
+    return command;
+}
+
+void StopServerIn(const std::filesystem::path& folder) {
+    (void)RunProgram(AsServerUser({std::string(kBinaryFolder) + "pg_ctl", "-D",
+                                   (folder / "data").string(), "-m", "immediate", "-w", "stop"}));
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // Starts on a port taken by someone else in the meantime fail; a few fresh ports make
 // that race practically harmless.
 constexpr int kStartAttempts = 4;
@@ -86,14 +101,12 @@ constexpr int kStartAttempts = 4;
 }  // namespace
 
 PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopbackPort()) {
-    dataFolder_ = folder_ / "data";
+    const std::filesystem::path dataFolder = folder_ / "data";
     if (!std::filesystem::exists(std::string(kBinaryFolder) + "initdb")) {
         throw std::runtime_error(std::string("PostgreSQL 15 is not installed (no ") +
                                  kBinaryFolder + "initdb): run scripts/setup");
     }
-    // The server refuses to run as root; the package's system user owns the folder.
-    asPostgresUser_ = geteuid() == 0;
-    if (asPostgresUser_) {
+    if (RunsAsPostgresUser()) {
         const passwd* user = getpwnam("postgres");
         if (user == nullptr)
             throw std::runtime_error("no \"postgres\" system user: run scripts/setup");
@@ -101,18 +114,13 @@ PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopba
             throw std::system_error(errno, std::generic_category(), "chown " + folder_.string());
         }
     }
-    auto asServerUser = [this](std::vector<std::string> command) {
-        if (asPostgresUser_) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
-        return command;
-    };
-    // initdb takes seconds and every test process would run it (ctest runs each test
-    // case alone), so its result is kept once per user and copied.
-    const std::filesystem::path cluster = InitdbCache(asPostgresUser_);
-    RunProgramChecked(asServerUser({"cp", "-a", cluster.string(), dataFolder_.string()}));
+    // initdb takes seconds, so its result is kept once per user and copied.
+    const std::filesystem::path cluster = InitdbCache(RunsAsPostgresUser());
+    RunProgramChecked(AsServerUser({"cp", "-a", cluster.string(), dataFolder.string()}));
     {
         // Loopback only: the superuser is trusted, every other role logs in with its
         // password, so that tests of credentials see them checked.
-        std::ofstream hba(dataFolder_ / "pg_hba.conf");
+        std::ofstream hba(dataFolder / "pg_hba.conf");
         hba << "local all postgres trust\n"
                "host all postgres 127.0.0.1/32 trust\n"
                "host all all 127.0.0.1/32 scram-sha-256\n";
@@ -122,31 +130,65 @@ PostgresServer::PostgresServer() : folder_(MakeServerFolder()), port_(FreeLoopba
     for (int attempt = 1;; ++attempt) {
         const std::string options = "-p " + std::to_string(port_) + " -k " + folder_.string() +
                                     " -c listen_addresses=127.0.0.1 -c fsync=off"
-                                    " -c synchronous_commit=off -c full_page_writes=off";
+                                    " -c synchronous_commit=off -c full_page_writes=off"
+                                    " -c max_connections=300";
         try {
-            RunProgramChecked(asServerUser(
-                {std::string(kBinaryFolder) + "pg_ctl", "-D", dataFolder_.string(), "-l",
+            RunProgramChecked(AsServerUser(
+                {std::string(kBinaryFolder) + "pg_ctl", "-D", dataFolder.string(), "-l",
                  (folder_ / "server.log").string(), "-o", options, "-w", "-t", "60", "start"}));
             return;
         } catch (const std::runtime_error&) {
-            if (attempt == kStartAttempts) throw;
+            if (attempt == kStartAttempts) {
+                StopServerIn(folder_);
+                throw;
+            }
             port_ = FreeLoopbackPort();
         }
     }
 }
 
+PostgresServer::PostgresServer(std::filesystem::path folder, int port)
+    : folder_(std::move(folder)), port_(port), owned_(false) {}
+
+PostgresServer::PostgresServer(PostgresServer&& other) noexcept
+    : folder_(std::move(other.folder_)), port_(other.port_), owned_(other.owned_) {
+    other.owned_ = false;
+}
+
 PostgresServer::~PostgresServer() {
-    std::vector<std::string> command = {std::string(kBinaryFolder) + "pg_ctl",
-                                        "-D",
-                                        dataFolder_.string(),
-                                        "-m",
-                                        "immediate",
-                                        "-w",
-                                        "stop"};
-    if (asPostgresUser_) command.insert(command.begin(), {"runuser", "-u", "postgres", "--"});
-    (void)RunProgram(command);
+    if (owned_) StopServerIn(folder_);
+}
+
+PostgresServer PostgresServer::Attach(const std::filesystem::path& stateFile) {
+    std::ifstream state(stateFile);
+    int port = 0;
+    std::string folder;
+    if (!(state >> port) || !std::getline(state >> std::ws, folder)) {
+        throw std::runtime_error("no PostgreSQL server state in " + stateFile.string());
+    }
+    PostgresServer server(folder, port);
+    (void)server.RunSql("postgres", "SELECT 1");
+    return server;
+}
+
+void PostgresServer::WriteStateAndDetach(const std::filesystem::path& stateFile) {
+    std::filesystem::create_directories(stateFile.parent_path());
+    std::ofstream state(stateFile, std::ios::trunc);
+    state << port_ << '\n' << folder_.string() << '\n';
+    state.close();
+    if (!state) throw std::runtime_error("cannot write " + stateFile.string());
+    owned_ = false;
+}
+
+void PostgresServer::StopFromState(const std::filesystem::path& stateFile) {
+    std::ifstream state(stateFile);
+    int port = 0;
+    std::string folder;
+    if (state >> port && std::getline(state >> std::ws, folder) && !folder.empty()) {
+        StopServerIn(folder);
+    }
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove(stateFile, ignored);
 }
 
 std::vector<std::string> PostgresServer::PsqlCommand(std::string_view database) const {
@@ -182,6 +224,12 @@ void PostgresServer::CreateDatabase(std::string_view name) const {
     RunSql("postgres", "CREATE DATABASE \"" + std::string(name) + "\"");
 }
 
+void PostgresServer::CreateServerTemplate() const {
+    CreateDatabase(kServerTemplateDatabase);
+    RunSqlFile(kServerTemplateDatabase,
+               std::filesystem::path(__FILE__).parent_path() / "server_database_schema.sql");
+}
+
 int FreeLoopbackPort() {
     const int socketDescriptor = socket(AF_INET, SOCK_STREAM, 0);
     if (socketDescriptor < 0) throw std::system_error(errno, std::generic_category(), "socket");
@@ -198,7 +246,13 @@ int FreeLoopbackPort() {
 }
 
 PostgresServer& SharedPostgresServer() {
-    static PostgresServer server;
+    static PostgresServer server = [] {
+        const char* stateFile = std::getenv(kSharedServerVariable);
+        if (stateFile != nullptr && *stateFile != '\0') return PostgresServer::Attach(stateFile);
+        PostgresServer own;
+        own.CreateServerTemplate();
+        return own;
+    }();
     return server;
 }
 

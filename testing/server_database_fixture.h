@@ -1,14 +1,18 @@
 #pragma once
 // The server database of the tests: one PostgreSQL database with the fixture schema
-// (testing/server_database_schema.sql) per test binary, reached through the data source
+// (testing/server_database_schema.sql) per test process, copied from the template of the
+// run's shared server (testing/postgres_server.h) and reached through the data source
 // "FerrioServer" (and "FerrioDXQ"). Each test starts from empty tables, one DBINFO row of the
 // required version, the action site's row and a CP1 collation, and runs its own SQL as the
 // superuser through an ODBC connection of its own. Header-only: the serverdb test
 // binary compiles it with the serverdb library. One test thread.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <exception>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -19,15 +23,42 @@
 
 namespace testing_support {
 
-inline constexpr std::string_view kServerDatabase = "ferrio_server";
 inline constexpr std::string_view kServerDataSource = "FerrioServer";
 // The same database through a driver section whose name marks it as DXQ.
 inline constexpr std::string_view kDXQDataSource = "FerrioDXQ";
 // A port on which nothing listens.
 inline constexpr std::string_view kClosedPortDataSource = "FerrioClosed";
 
-inline std::filesystem::path ServerDatabaseSchemaFile() {
-    return std::filesystem::path(__FILE__).parent_path() / "server_database_schema.sql";
+// This process's own copy of the server template database on the run's shared server,
+// dropped at process exit (a test that changes the schema touches no other process).
+class ProcessServerDatabase {
+public:
+    ProcessServerDatabase()
+        : name_("ferrio_server_" + std::to_string(getpid()) + "_" +
+                std::to_string(std::random_device{}())) {
+        SharedPostgresServer().RunSql("postgres", "CREATE DATABASE \"" + name_ + "\" TEMPLATE \"" +
+                                                      std::string(kServerTemplateDatabase) + "\"");
+    }
+    ~ProcessServerDatabase() {
+        try {
+            SharedPostgresServer().RunSql("postgres",
+                                          "DROP DATABASE \"" + name_ + "\" WITH (FORCE)");
+        } catch (const std::exception&) {
+            // A server gone already took the database with it.
+        }
+    }
+    ProcessServerDatabase(const ProcessServerDatabase&) = delete;
+    ProcessServerDatabase& operator=(const ProcessServerDatabase&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+inline const std::string& ServerDatabaseName() {
+    static const ProcessServerDatabase database;
+    return database.Name();
 }
 
 // Makes the database and its data sources once per test binary, before the driver
@@ -35,13 +66,11 @@ inline std::filesystem::path ServerDatabaseSchemaFile() {
 inline void EnsureServerDatabase() {
     static const bool made = [] {
         const PostgresServer& server = SharedPostgresServer();
-        server.CreateDatabase(kServerDatabase);
-        server.RunSqlFile(kServerDatabase, ServerDatabaseSchemaFile());
         OdbcEnvironment& odbc = SharedOdbcEnvironment();
-        odbc.AddPostgresDataSource(kServerDataSource, server.Port(), kServerDatabase);
-        odbc.AddPostgresDataSource(kDXQDataSource, server.Port(), kServerDatabase,
+        odbc.AddPostgresDataSource(kServerDataSource, server.Port(), ServerDatabaseName());
+        odbc.AddPostgresDataSource(kDXQDataSource, server.Port(), ServerDatabaseName(),
                                    kDXQDriverSection);
-        odbc.AddPostgresDataSource(kClosedPortDataSource, FreeLoopbackPort(), kServerDatabase);
+        odbc.AddPostgresDataSource(kClosedPortDataSource, FreeLoopbackPort(), ServerDatabaseName());
         return true;
     }();
     (void)made;

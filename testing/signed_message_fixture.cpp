@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "testing/file_bytes.h"
 #include "testing/openssl_step.h"
 #include "testing/scratch_directory.h"
 #include "testing/test_pki.h"
@@ -14,11 +15,6 @@ namespace {
 void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TestKey GenerateECKey() {
@@ -82,7 +78,7 @@ std::string SignWithOpenSSLCommand(std::string_view content, const TestCertifica
         arguments.insert(arguments.end(), {"-certfile", scratch.Join("chain.pem")});
     }
     RunProgramChecked(arguments);
-    return ReadFile(message);
+    return testing_support::ReadBytes(message);
 }
 
 ProgramResult VerifyWithOpenSSLCommand(std::string_view message,

@@ -5,7 +5,10 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -113,11 +116,38 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
     if (!out.flush()) throw std::runtime_error("test certificates: cannot write " + path.string());
 }
 
+std::filesystem::path RSAKeyPoolFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("ferrio-test-rsa-keys-" + std::to_string(geteuid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TestKey ReadPrivateKey(const std::filesystem::path& file) {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) return nullptr;
+    return TestKey(PEM_read_PrivateKey(in.get(), nullptr, nullptr, nullptr));
+}
+
 }  // namespace
 
 TestKey GenerateRSAKey() {
+    static std::atomic<unsigned> nextKey{0};
+    static const std::filesystem::path pool = RSAKeyPoolFolder();
+    const std::filesystem::path file = pool / (std::to_string(nextKey++) + ".pem");
+    if (TestKey pooled = ReadPrivateKey(file)) return pooled;
     TestKey key(EVP_RSA_gen(2048));
     if (!key) Fail("EVP_RSA_gen");
+    // Written under a name of this process and renamed, so that a reader never sees half
+    // a key; two processes that make the same key number leave one of theirs.
+    const std::filesystem::path partial =
+        pool / (file.filename().string() + "." + std::to_string(getpid()) + ".tmp");
+    TestBIO out(BIO_new_file(partial.c_str(), "wb"));
+    if (!out) Fail("BIO_new_file");
+    Check(PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr),
+          "PEM_write_bio_PrivateKey");
+    out.reset();
+    std::filesystem::rename(partial, file);
     return key;
 }
 

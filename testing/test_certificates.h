@@ -48,6 +48,10 @@ struct TestCertificate {
     TestX509 certificate;
 };
 
+// A 2048-bit RSA key that no earlier call of this process returned. Generating one
+// takes about half a second, so keys come from a pool on disk that test processes share
+// and grow (the Nth call of every process returns the pool's Nth key); safe to call from
+// several threads.
 TestKey GenerateRSAKey();
 // A new reference on the same key, for certificates re-issued to one key.
 TestKey ShareKey(EVP_PKEY* key);

@@ -82,7 +82,10 @@ TEST_F(CustomObjectsTest, EachGetterGivesTheNIDOfItsIdentifier) {
 TEST_F(CustomObjectsTest, AnotherDefinitionOfARegisteredIdentifierGetsItsNID) {
     static constexpr CustomObjectDefinition kOtherNames{"site elsewhere", "Site Elsewhere",
                                                         "1.3.6.1.4.1.58463.9"};
-    EXPECT_EQ(RegisterCustomObject(kOtherNames), GetIntendedSiteNID());
+    // Registered first, in a statement of its own: the order in which a comparison's
+    // operands run is the compiler's choice.
+    const int registered = GetIntendedSiteNID();
+    EXPECT_EQ(RegisterCustomObject(kOtherNames), registered);
     EXPECT_EQ(OBJ_txt2nid("Site Elsewhere"), NID_undef);
 }
 

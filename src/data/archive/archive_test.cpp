@@ -20,6 +20,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/files/file_name.h"
 #include "foundation/platform/file_call_faults.h"
+#include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -31,11 +32,6 @@ namespace {
 // 2026-12-15 08:20:43.999999 UTC
 constexpr TimeInterval kTime = 1797322843LL * 1000000 + 999999;
 const std::string kTimeText = "Tue, 15 Dec 2026 08:20:43 +0000";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -54,7 +50,7 @@ std::string WriteArchive(const ScratchDirectory& scratch, ArchiveForm form, Fill
         fill(writer);
         writer.Finish();
     }
-    return ReadFile(location.GetText());
+    return testing_support::ReadBytes(location.GetText());
 }
 
 std::string Record(const std::string& name, const std::string& content, char mark = 0) {
@@ -98,7 +94,7 @@ std::string Compressed(const std::string& plain) {
         writer.AttachFile(file, 0);
         ReceiveAllData(writer, plain);
     }
-    return ReadFile(location.GetText());
+    return testing_support::ReadBytes(location.GetText());
 }
 
 }  // namespace
@@ -295,7 +291,7 @@ TEST(ArchiveExtractionTest, MembersStayInsideTheTarget) {
             target);
     EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"target/", "target/x.txt",
                                                                  "target/y.txt", "target/z.txt"}));
-    EXPECT_EQ(ReadFile(target / "x.txt"), "1");
+    EXPECT_EQ(testing_support::ReadBytes(target / "x.txt"), "1");
     EXPECT_THROW(Extract(Record("a/con:x", "") + kEnd, target), IllegalFileName);
 }
 
@@ -351,10 +347,10 @@ TEST(ArchiveExtractionTest, CutOrCorruptArchivesLeaveNoHalfWrittenMember) {
         for (const std::string& name : Listing(scratch.Path())) {
             SCOPED_TRACE(name);
             if (name == "first.txt") {
-                EXPECT_EQ(ReadFile(scratch.Path() / name), "done");
+                EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / name), "done");
             } else {
                 EXPECT_EQ(name, "second.txt");
-                EXPECT_TRUE(ReadFile(scratch.Path() / name) == content);
+                EXPECT_TRUE(testing_support::ReadBytes(scratch.Path() / name) == content);
             }
         }
     }
@@ -420,7 +416,7 @@ TEST(ArchiveExtractionTest, FileThatCannotBeOpenedAtItsLocationFailsBeforeItsCon
     fs::permissions(scratch.Path() / "r.txt", fs::perms::owner_read);
     EXPECT_THROW(Extract(Record("r.txt", "new") + kEnd, scratch.Path()), FilePermissionError);
     EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"r.txt"});
-    EXPECT_EQ(ReadFile(scratch.Path() / "r.txt"), "old");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "r.txt"), "old");
 }
 
 TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
@@ -471,7 +467,7 @@ TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
     WriteFile(scratch.Path() / "second.txt", "old");
     EXPECT_THROW(Extract(archive.substr(0, archive.size() - 100), scratch.Path()), NoMoreData);
     EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"first.txt", "second.txt"}));
-    EXPECT_EQ(ReadFile(scratch.Path() / "second.txt"), "old");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "second.txt"), "old");
 }
 
 TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {
@@ -488,8 +484,8 @@ TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
     std::string odd = Record("a.txt", "1");
     odd.replace(odd.find(kTimeText), kTimeText.size(), std::string(kTimeText.size(), 'x'));
     Extract(odd + Record("b.txt", "2") + kEnd, scratch.Path());
-    EXPECT_EQ(ReadFile(scratch.Path() / "a.txt"), "1");
-    EXPECT_EQ(ReadFile(scratch.Path() / "b.txt"), "2");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "a.txt"), "1");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "b.txt"), "2");
     struct stat info;
     ASSERT_EQ(stat((scratch.Path() / "a.txt").c_str(), &info), 0);
     EXPECT_GT(info.st_mtim.tv_sec, 1700000000);
@@ -504,5 +500,5 @@ TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
     fs::create_directories(scratch.Path() / "out");
     ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")),
                        0);
-    EXPECT_EQ(ReadFile(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
 }

@@ -67,7 +67,7 @@ std::string_view MultiCodeText(std::int32_t code) {
     }
 }
 
-Error::Error(CURLcode code, std::string_view extraText)
+Error::Error(std::int32_t code, std::string_view extraText)
     : ExceptionPL(UTF8Message{MakeMessage(code, EasyCodeText(code), extraText).view()}),
       easyCode_(code) {}
 

@@ -15,8 +15,10 @@ namespace curl {
 
 class Error : public ExceptionPL {
 public:
-    // The extra text is libcurl's error buffer, in the system code page.
-    Error(CURLcode code, std::string_view extraText);
+    // The extra text is libcurl's error buffer, in the system code page. The code is a
+    // plain number: codes outside libcurl's enumeration are reported too, and such a
+    // value may not be held in a CURLcode.
+    Error(std::int32_t code, std::string_view extraText);
     explicit Error(CURLMcode code);
 
     std::int32_t GetEasyCode() const { return easyCode_; }

@@ -36,7 +36,7 @@ TEST(CurlErrorTest, EasyCodeMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        curl::Error error(static_cast<CURLcode>(c.code), c.extra);
+        curl::Error error(c.code, c.extra);
         EXPECT_EQ(error.GetMessageText(), c.message);
         EXPECT_EQ(error.GetEasyCode(), c.code);
         EXPECT_EQ(error.GetMultiCode(), 0);

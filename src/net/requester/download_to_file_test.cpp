@@ -10,6 +10,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "net/curl/curl_error.h"
 #include "net/http/unexpected_http_response.h"
+#include "testing/file_bytes.h"
 #include "testing/generated_bytes.h"
 #include "testing/log_capture.h"
 #include "testing/loopback_content_server.h"
@@ -28,11 +29,6 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Compares a file with the generated pattern block by block.
@@ -135,7 +131,7 @@ TEST_F(DownloadToFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
             }
         });
         EXPECT_TRUE(message.starts_with(c.message)) << message;
-        EXPECT_EQ(ReadWholeFile(target), "old contents");
+        EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
         EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"kept.txt"});
     }
 }
@@ -167,7 +163,7 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
         EXPECT_TRUE(observer.events.starts_with("S R"));
         EXPECT_TRUE(observer.events.ends_with(" F"));
         EXPECT_TRUE(observer.bytes == body);
-        EXPECT_TRUE(ReadWholeFile(target) == body);
+        EXPECT_TRUE(testing_support::ReadBytes(target) == body);
     }
     {
         SCOPED_TRACE("observer fails part-way");
@@ -176,7 +172,7 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
         EXPECT_THROW(DownloadToFile(requester_, server.Url("/body"), FileLocation(target),
                                     HTTPHeaderMap(), options_, observer),
                      DataOverflow);
-        EXPECT_EQ(ReadWholeFile(target), "old contents");
+        EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
         EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"target.bin"});
     }
     {
@@ -186,7 +182,7 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
                                     HTTPHeaderMap(), options_, observer),
                      UnexpectedHTTPResponse);
         EXPECT_EQ(observer.bytes, "");
-        EXPECT_EQ(ReadWholeFile(target), "old contents");
+        EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
     }
 }
 
@@ -201,7 +197,7 @@ TEST_F(DownloadToFileTest, PreferredModeFallsBackFromAServerThatSpeaksNoTLS) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         DownloadToFile(requester_, url, FileLocation(target), options_);
-        EXPECT_EQ(ReadWholeFile(target), "site contents");
+        EXPECT_EQ(testing_support::ReadBytes(target), "site contents");
     }
     std::vector<std::string> lines = capture.Lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -257,7 +253,7 @@ TEST_F(DownloadToFileTest, NoCAFileTrustsNothing) {
     // The same server with its CA named is fine.
     options_.caFile = trust.CAFile();
     DownloadToFile(requester_, server.Url("/x"), FileLocation(downloads_.Join("x")), options_);
-    EXPECT_EQ(ReadWholeFile(downloads_.Join("x")), "x");
+    EXPECT_EQ(testing_support::ReadBytes(downloads_.Join("x")), "x");
 }
 
 TEST_F(DownloadToFileTest, BackChannelIsNeverWrittenIntoATLSStream) {

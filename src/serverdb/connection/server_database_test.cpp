@@ -26,13 +26,18 @@ class ServerDatabaseSettingsTest : public ServerDatabaseTest {
 protected:
     ServerDatabaseSettingsTest() {
         static const bool roleMade = [] {
-            // The driver keeps the braces of "UID={ferrio}" in the user name.
-            testing_support::SharedPostgresServer().RunSql(
-                testing_support::kServerDatabase,
-                "CREATE ROLE \"{ferrio}\" LOGIN PASSWORD '" + std::string(kAwkwardPassword) +
-                    "'; GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"{ferrio}\";"
-                    "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON "
-                    "TABLES TO \"{ferrio}\"");
+            // The driver keeps the braces of "UID={ferrio}" in the user name. Roles belong
+            // to the whole server, which other test processes share: the first one makes it.
+            const testing_support::PostgresServer& server = testing_support::SharedPostgresServer();
+            server.RunSql("postgres",
+                          "DO $$ BEGIN CREATE ROLE \"{ferrio}\" LOGIN PASSWORD '" +
+                              std::string(kAwkwardPassword) +
+                              "'; EXCEPTION WHEN duplicate_object OR unique_violation THEN "
+                              "NULL; END $$");
+            server.RunSql(testing_support::ServerDatabaseName(),
+                          "GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"{ferrio}\";"
+                          "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON "
+                          "TABLES TO \"{ferrio}\"");
             return true;
         }();
         (void)roleMade;
