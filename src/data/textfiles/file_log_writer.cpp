@@ -34,7 +34,7 @@ constexpr std::string_view kEventTypes[] = {"LOGIN", "CREATE", "DELETE", "UPDATE
 
 }  // namespace
 
-ConstData<31> FileLogWriter::TimeText() {
+DateTimeText FileLogWriter::TimeText() {
     const TimeInterval now = GetCurrentSystemTime();
     std::lock_guard lock(timeMutex_);
     if (now != timeSecond_) {
@@ -63,7 +63,7 @@ bool FileLogWriter::IsChannelEnabled(std::string_view channel) {
 }
 
 std::string FileLogWriter::FormatLine(std::string_view /*channel*/, std::string_view message) {
-    const ConstData<31> time = TimeText();
+    const DateTimeText time = TimeText();
     return std::string(FormatText(LiteralFormatText("{t} -- {m}{e}")
                                       .Append(time)
                                       .Append(message)
@@ -74,7 +74,7 @@ std::string FileLogWriter::FormatLine(std::string_view /*channel*/, std::string_
 std::string FileLogWriter::FormatCategorisedLine(std::string_view /*channel*/,
                                                  const CategorisedLineFields& fields,
                                                  std::string_view message) {
-    const ConstData<31> time = TimeText();
+    const DateTimeText time = TimeText();
     const std::string address = fields.address ? FormatClientAddressText(*fields.address) : "";
     return std::string(
         FormatText(LiteralFormatText(

@@ -35,7 +35,7 @@ public:
 private:
     // The time text of the current second, made once per second: asking the zone
     // offset reads the zone settings, which is slow next to the rest of a line.
-    ConstData<31> TimeText();
+    DateTimeText TimeText();
 
     FileLocation file_;
     // Read by the writer thread while the owner may still enable channels.
@@ -43,5 +43,5 @@ private:
     std::set<std::string, std::less<>> enabledChannels_;
     std::mutex timeMutex_;
     TimeInterval timeSecond_ = -1;
-    ConstData<31> timeText_;
+    DateTimeText timeText_;
 };

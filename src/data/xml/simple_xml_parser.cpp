@@ -1,19 +1,41 @@
 #include "data/xml/simple_xml_parser.h"
 
-#include "foundation/base/character_class.h"
+#include <cstdint>
+#include <optional>
+
+#include "foundation/base/utf_transcoding.h"
+#include "foundation/text/numerals.h"
+
+namespace {
+
+constexpr std::uint64_t kLastCodePoint = 0x10FFFF;
+
+// The number of "&#<decimal>;" or "&#x<hex>;", or nothing for any other entity. One too
+// large for 64 bits counts as the largest, past every code point, so none wraps round to
+// a character.
+std::optional<std::uint64_t> CharacterReferenceValue(std::string_view entity) {
+    if (entity.size() < 4 || entity.substr(0, 2) != "&#" || entity.back() != ';')
+        return std::nullopt;
+    const std::string_view digits = entity.substr(2, entity.size() - 3);
+    std::uint64_t value = 0;
+    const NumeralStatus status = digits.front() == 'x' ? ScanHexUInt64(digits.substr(1), value)
+                                                       : ScanDecimalUInt64(digits, value);
+    if (status == NumeralStatus::NotANumeral) return std::nullopt;
+    return status == NumeralStatus::TooLarge ? UINT64_MAX : value;
+}
+
+}  // namespace
 
 std::string ResolveXMLEntity(std::string_view entity) {
     if (entity == "&lt;") return "<";
     if (entity == "&gt;") return ">";
     if (entity == "&amp;") return "&";
     if (entity == "&quot;") return "\"";
-    if (entity.size() > 4 && entity.substr(0, 3) == "&#x" && entity.back() == ';') {
-        unsigned value = 0;
-        for (char c : entity.substr(3, entity.size() - 4)) {
-            if (!GetAsciiHexDigitSet().Contains(c) || value >= 256) return std::string(entity);
-            value = value * 16 + HexDigitValue(c);
-        }
-        if (value < 256) return std::string(1, static_cast<char>(value));
+    if (const std::optional<std::uint64_t> value = CharacterReferenceValue(entity)) {
+        // Zero, a surrogate or a number past U+10FFFF is no character to write.
+        if (*value == 0 || (*value >= 0xD800 && *value <= 0xDFFF) || *value > kLastCodePoint)
+            throw FormatError();
+        return UTF8FromScalarValue(static_cast<char32_t>(*value));
     }
     return std::string(entity);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A small character-driven parser for the subset of XML that XMLWriter writes: tags
-// with quoted attributes, the five common entities and "&#x..;" below 256, comments,
+// with quoted attributes, the five common entities and character references, comments,
 // CDATA sections, processing instructions (reported, not interpreted). It does not
-// understand empty-element tags or DOCTYPE and raises nothing: malformed text yields a
-// partial tree. ParseXMLTree throws FormatError only when no element was started.
+// understand empty-element tags or DOCTYPE: malformed text yields a partial tree. It
+// raises only FormatError, for a character reference to no character; ParseXMLTree
+// also when no element was started.
 
 #include <string>
 #include <string_view>
@@ -62,8 +63,10 @@ private:
     std::string cdataHeld_;  // CDATA bytes held back until they cannot start "]]>"
 };
 
-// Turns "&lt;", "&gt;", "&amp;", "&quot;" and "&#x<hex>;" below 256 into their byte;
-// anything else stays as written. The entity includes "&" and ";".
+// Turns "&lt;", "&gt;", "&amp;", "&quot;" into their byte and "&#<decimal>;" and
+// "&#x<hex>;" into the UTF-8 bytes of their code point; anything else stays as written.
+// Throws FormatError for a reference to 0, a surrogate or a number past U+10FFFF. The
+// entity includes "&" and ";".
 std::string ResolveXMLEntity(std::string_view entity);
 
 namespace SimpleXML {

@@ -25,7 +25,46 @@ std::string Parsed(std::string_view text) { return Describe(ParseXMLTree(text));
 TEST(SimpleXMLParserTest, EntitiesInText) {
     EXPECT_EQ(Parsed("<a>&lt;a&gt; &amp; &quot;</a>"), "a{}[<a> & \"]()");
     EXPECT_EQ(Parsed("<a>&#x41;&#x4a;&#65;&apos;&nbsp;&#x100;&#x;</a>"),
-              "a{}[AJ&#65;&apos;&nbsp;&#x100;&#x;]()");
+              "a{}[AJA&apos;&nbsp;\xC4\x80&#x;]()");
+}
+
+TEST(SimpleXMLParserTest, CharacterReferencesBecomeTheUTF8OfTheirCodePoint) {
+    const std::pair<const char*, const char*> good[] = {
+        {"&#xE9;", "\xC3\xA9"},
+        {"&#233;", "\xC3\xA9"},
+        {"&#x0000e9;", "\xC3\xA9"},
+        {"&#x7F;", "\x7F"},
+        {"&#x80;", "\xC2\x80"},
+        {"&#x7FF;", "\xDF\xBF"},
+        {"&#x800;", "\xE0\xA0\x80"},
+        {"&#xD7FF;", "\xED\x9F\xBF"},
+        {"&#xE000;", "\xEE\x80\x80"},
+        {"&#xFFFF;", "\xEF\xBF\xBF"},
+        {"&#x10000;", "\xF0\x90\x80\x80"},
+        {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#1114111;", "\xF4\x8F\xBF\xBF"},
+        // Not a character reference at all: kept as written.
+        {"&#;", "&#;"},
+        {"&#xG1;", "&#xG1;"},
+        {"&#1a;", "&#1a;"},
+    };
+    for (const auto& [reference, utf8] : good) {
+        SCOPED_TRACE(reference);
+        const std::string text = std::string(reference);
+        const std::string bytes = std::string(utf8);
+        EXPECT_EQ(Parsed("<a v='" + text + "'>" + text + "</a>"),
+                  "a{v=" + bytes + ",}[" + bytes + "]()");
+    }
+    // No character: zero, a surrogate, beyond U+10FFFF, and values that would wrap.
+    const char* const bad[] = {
+        "&#x0;",      "&#0;",       "&#xD800;",      "&#xDFFF;",      "&#55296;",
+        "&#x110000;", "&#1114112;", "&#x1000000E9;", "&#4294967529;", "&#99999999999999999999999;",
+    };
+    for (const char* reference : bad) {
+        SCOPED_TRACE(reference);
+        EXPECT_THROW(ParseXMLTree("<a>" + std::string(reference) + "</a>"), FormatError);
+        EXPECT_THROW(ParseXMLTree("<a v='" + std::string(reference) + "'></a>"), FormatError);
+    }
 }
 
 TEST(SimpleXMLParserTest, AttributesQuotedEitherWayWithEntities) {

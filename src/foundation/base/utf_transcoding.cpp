@@ -129,6 +129,11 @@ AutoUString<UTF16> TranscodeU8ToU16(std::string_view text, unsigned flags) {
         [](char32_t value) -> std::size_t { return value < 0x10000 ? 1 : 2; }, EncodeUTF16);
 }
 
+std::string UTF8FromScalarValue(char32_t value) {
+    char bytes[4];
+    return std::string(bytes, EncodeUTF8(value, bytes));
+}
+
 AutoUString<UTF8> UTF8FromUTF16(std::u16string_view text) {
     return TranscodeU16ToU8(text, WC_ERR_INVALID_CHARS);
 }

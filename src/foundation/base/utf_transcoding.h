@@ -20,6 +20,10 @@ constexpr unsigned MB_ERR_INVALID_CHARS = 0x08;
 AutoUString<UTF8> TranscodeU16ToU8(std::u16string_view text, unsigned flags);
 AutoUString<UTF16> TranscodeU8ToU16(std::string_view text, unsigned flags);
 
+// The UTF-8 bytes of one Unicode scalar value: at most U+10FFFF and not a surrogate,
+// which the caller checks.
+std::string UTF8FromScalarValue(char32_t value);
+
 // The strict forms: the conversions of every text buffer.
 AutoUString<UTF8> UTF8FromUTF16(std::u16string_view text);
 AutoUString<UTF16> UTF16FromUTF8(std::string_view text);

@@ -3,7 +3,8 @@
 // GMT"): a full date-time that must carry a zone, a date-time read in a given zone, a
 // date alone, and a time of day alone. Words match without regard to case; a two-digit
 // year is taken in the 1900s. Safe to call from several threads at once. Failures:
-// ParsingFailure for text outside the language, or one of the InvalidTime classes.
+// ParsingFailure for text outside the language (a zone "+hhmm" past 23 hours or 59
+// minutes included), or one of the InvalidTime classes.
 
 #include <string_view>
 

@@ -64,7 +64,6 @@ TEST(TimeLanguageTest, ReadsDateTimesWithZones) {
            {"\t06 Nov\r\n1994  08 : 49 : 37 EDT ", "1994-11-06 08:49:37 -14400"},
            {"06 Nov 05 08:49 PST", "1905-11-06 08:49:00 -28800"},
            {"06 Nov 994 08:49 PDT", "0994-11-06 08:49:00 -25200"},
-           {"06 Nov 1994 08:49 +9999", "1994-11-06 08:49:00 362340"},
            {"06 Nov 1994 08:49 -0530", "1994-11-06 08:49:00 -19800"},
            {"29 Feb 2000 10:00 GMT", "2000-02-29 10:00:00 0"}},
           Time);
@@ -92,6 +91,30 @@ TEST(TimeLanguageTest, EachFailureOfAFullDateTime) {
            {"06 Nov 1994 08.49 GMT", "class ParsingFailure"},
            {"", "class ParsingFailure"}},
           Time);
+}
+
+TEST(TimeLanguageTest, ZonesReachNoFurtherThanADay) {
+    const char* const accepted[] = {"+2359", "-2359", "+0059", "-0000", "+0000", "+1400"};
+    for (const char* zone : accepted) {
+        const std::string text = "Sat, 01 Jan 2000 00:00:00 " + std::string(zone);
+        SCOPED_TRACE(text);
+        const DateTime value = ParseTime(text);
+        const std::string written(FormatDateTime(value).view());
+        EXPECT_EQ(written,
+                  zone == std::string_view("-0000") ? "Sat, 01 Jan 2000 00:00:00 +0000" : text);
+        const DateTime back = ParseTime(written);
+        EXPECT_EQ(back.date, value.date);
+        EXPECT_EQ(back.time, value.time);
+        EXPECT_EQ(back.zone.seconds, value.zone.seconds);
+        EXPECT_EQ(back.ToMicrosecondsSinceEpoch(), value.ToMicrosecondsSinceEpoch());
+    }
+    const char* const refused[] = {"+2400", "+0060", "+9960", "-2400", "-0060", "+9999"};
+    for (const char* zone : refused) {
+        const std::string text = "1 Jan 2000 00:00 " + std::string(zone);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Time(text), "class ParsingFailure");
+        EXPECT_EQ(TimeInUTC(text), "class ParsingFailure");
+    }
 }
 
 TEST(TimeLanguageTest, ReadingInAZone) {

@@ -85,6 +85,13 @@ void SetZoneSeconds(GrammarSemantics& s) { Semantics(s).SetZoneSeconds(); }
 void SetZonePlus(GrammarSemantics& s) { Semantics(s).SetZonePlus(); }
 void SetZoneMinus(GrammarSemantics& s) { Semantics(s).SetZoneMinus(); }
 
+// The seconds of a zone "hhmm", which reaches no further than a day: a zone that could
+// not be written back in four digits is no zone.
+std::int32_t ZoneSeconds(std::int32_t hhmm) {
+    if (hhmm / 100 > 23 || hhmm % 100 > 59) throw ParsingFailure();
+    return hhmm / 100 * kHour + hhmm % 100 * 60;
+}
+
 // The day, month and year of both the date and the date-time grammar.
 void AddDateRules(GrammarTable& t) {
     t.AddRule({kMonth, kFourDigits}, kMonthYear);
@@ -172,15 +179,9 @@ void TimeAutomaton::SetZone(std::int32_t seconds) {
 
 void TimeAutomaton::SetZoneSeconds() { SetZone(Pop()); }
 
-void TimeAutomaton::SetZonePlus() {
-    std::int32_t value = Pop();
-    SetZone(value % 100 * 60 + value / 100 * 3600);
-}
+void TimeAutomaton::SetZonePlus() { SetZone(ZoneSeconds(Pop())); }
 
-void TimeAutomaton::SetZoneMinus() {
-    std::int32_t value = Pop();
-    SetZone(-(value % 100 * 60 + value / 100 * 3600));
-}
+void TimeAutomaton::SetZoneMinus() { SetZone(-ZoneSeconds(Pop())); }
 
 void TimeParser::ShiftWithValue(int symbol, std::int32_t value) {
     parser_.BeginShift(symbol);

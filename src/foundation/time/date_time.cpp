@@ -131,12 +131,12 @@ void WriteDateTimeText(ByteRange& output, const DateTime& value) {
     FormatZoneOffset(output, value.zone);
 }
 
-ConstData<31> FormatDateTime(const DateTime& value) {
-    return text_output::FormatFixed<31>(
+DateTimeText FormatDateTime(const DateTime& value) {
+    return text_output::FormatFixed<DateTimeText::kCapacity>(
         [&](ByteRange& output) { WriteDateTimeText(output, value); });
 }
 
-ConstData<31> FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
+DateTimeText FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset) {
     return FormatDateTime(DateTime(instant, offset));
 }
 

@@ -82,7 +82,12 @@ void FormatHoursMinutesSeconds(ByteRange& output, const TimeOfDay& time);
 ConstData<8> FormatTimeOfDay(const TimeOfDay& time);
 // "Wed, 02 Oct 2002 13:00:00 +0000".
 void WriteDateTimeText(ByteRange& output, const DateTime& value);
-ConstData<31> FormatDateTime(const DateTime& value);
-ConstData<31> FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset);
+// The longest text WriteDateTimeText writes: every field as wide as its type allows, so
+// that no value is ever cut.
+inline constexpr std::string_view kWidestDateTimeText =
+    "Mon, 255 Jan 4294967295 255:255:255 -59652314";
+using DateTimeText = ConstData<kWidestDateTimeText.size()>;
+DateTimeText FormatDateTime(const DateTime& value);
+DateTimeText FormatTimeIntervalAsDateTime(TimeInterval instant, ZoneOffset offset);
 // "2002-10-02 13:00:00", without the offset.
 ConstData<19> FormatDateAndTimeOfDay(const DateTime& value);

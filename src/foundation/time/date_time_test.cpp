@@ -130,6 +130,24 @@ TEST(DateTimeTest, ZoneOffsetTexts) {
     EXPECT_THROW(FormatZoneOffset(none, ZoneOffset{}), DataOverflow);
 }
 
+TEST(DateTimeTest, TextsAreNeverCut) {
+    struct Case {
+        DateTime value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {At(2000, 1, 1, 0, 0, 0, 360'000), "Sat, 01 Jan 2000 00:00:00 +10000"},
+        // Every field at the widest its type can hold.
+        {DateTime(Date{255, 1, UINT32_MAX}, TimeOfDay{255, 255, 255},
+                  ZoneOffset::FromSeconds(INT32_MIN)),
+         "Mon, 255 Jan 4294967295 255:255:255 -59652314"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatDateTime(c.value).view(), c.text);
+    }
+}
+
 TEST(DateTimeTest, DayOfWeekFromAbbreviationIsExact) {
     EXPECT_EQ(DayOfWeekFromAbbreviation("Sun"), 0);
     EXPECT_EQ(DayOfWeekFromAbbreviation("Sat"), 6);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/base/character_class.h"
 #include "foundation/text/numerals.h"
@@ -53,6 +54,8 @@ TimeInterval ZoneOffsetMicroseconds(std::string_view rest) {
 }
 
 const char kDurationError[] = "Could not convert XMLDuration to TimeInterval";
+const char kOverflowError[] =
+    "Could not convert XMLDuration to TimeInterval due to integer overflow.";
 
 [[noreturn]] void FailDuration(std::string_view message = kDurationError) {
     throw ExceptionPL(UTF8Message{message});
@@ -103,9 +106,7 @@ void XMLDurationParser::Receive(char c) {
     if (!Allowed(c) && !(digitsAllowed_ && digit)) FailDuration();
     if (digit) {
         std::uint64_t number = std::uint64_t{number_} * 10 + static_cast<std::uint64_t>(c - '0');
-        if (number > UINT32_MAX) {
-            FailDuration("Could not convert XMLDuration to TimeInterval due to integer overflow.");
-        }
+        if (number > UINT32_MAX) FailDuration(kOverflowError);
         number_ = static_cast<std::uint32_t>(number);
         scale_ = std::min<std::uint64_t>(scale_ * 10, 10'000'000);
         haveDigits_ = true;
@@ -174,12 +175,21 @@ void XMLDurationParser::Receive(char c) {
 
 TimeInterval XMLDurationParser::Finish() const {
     if (haveDigits_ || fractionBegun_ || !componentSeen_) FailDuration();
-    // Unsigned arithmetic: a total beyond the range wraps instead of overflowing.
-    std::uint64_t total = std::uint64_t{days_.value_or(0)} * 86'400'000'000 +
-                          std::uint64_t{hours_.value_or(0)} * 3'600'000'000 +
-                          std::uint64_t{minutes_.value_or(0)} * 60'000'000 +
-                          std::uint64_t{seconds_.value_or(0)} * 1'000'000 +
-                          microseconds_.value_or(0);
+    // Unsigned arithmetic, checked at every step; a negative duration reaches one
+    // microsecond further than a positive one.
+    const std::uint64_t limit =
+        std::uint64_t{INT64_MAX} + (negative_ ? std::uint64_t{1} : std::uint64_t{0});
+    const std::pair<std::uint32_t, std::uint64_t> parts[] = {
+        {days_.value_or(0), 86'400'000'000}, {hours_.value_or(0), 3'600'000'000},
+        {minutes_.value_or(0), 60'000'000},  {seconds_.value_or(0), 1'000'000},
+        {microseconds_.value_or(0), 1},
+    };
+    std::uint64_t total = 0;
+    for (const auto& [count, unit] : parts) {
+        if (!CanMultiplyUInt64(count, unit) || count * unit > limit - total)
+            FailDuration(kOverflowError);
+        total += count * unit;
+    }
     return static_cast<TimeInterval>(negative_ ? 0 - total : total);
 }
 

@@ -22,5 +22,6 @@ TimeInterval ParseXMLDateTime(std::string_view text);
 Date ParseXMLDate(std::string_view text);
 // ["-"] "P" [n "D"] ["T" [n "H"] [n "M"] [n ["." digits] "S"]], at least one component,
 // at most microsecond precision. Throws ExceptionPL "Could not convert XMLDuration to
-// TimeInterval" (with the cause for an overflow of 32 bits or a finer precision).
+// TimeInterval" (with the cause for a number past 32 bits, a total past the signed 64
+// bits of microseconds, or a finer precision).
 TimeInterval ParseXMLDuration(std::string_view text);

@@ -145,6 +145,33 @@ TEST(XMLDateTimeTest, ReadsDurations) {
     }
 }
 
+TEST(XMLDateTimeTest, DurationsBeyondSixtyFourBitsOverflow) {
+    const std::string overflow =
+        "Could not convert XMLDuration to TimeInterval due to integer overflow.";
+    // 106,751,991 days, 4 hours, 54.775807 seconds is the largest count of microseconds.
+    const std::pair<const char*, std::string> cases[] = {
+        {"P106751991D", "9223372022400000000"},
+        {"P106751992D", overflow},
+        {"P213503982D", overflow},
+        {"P4294967295D", overflow},
+        {"PT2562047788H", "9223372036800000000"},
+        {"PT2562047789H", overflow},
+        {"P106751991DT240M", "9223372036800000000"},
+        {"P106751991DT241M", overflow},
+        {"P106751991DT14454S", "9223372036854000000"},
+        {"P106751991DT14455S", overflow},
+        {"P106751991DT4H54.775807S", "9223372036854775807"},
+        {"P106751991DT4H54.775808S", overflow},
+        {"-P106751991DT4H54.775808S", "-9223372036854775808"},
+        {"-P106751991DT4H54.775809S", overflow},
+    };
+    for (const auto& [text, outcome] : cases) {
+        SCOPED_TRACE(text);
+        const char* const duration = text;
+        EXPECT_EQ(Outcome([&] { return ParseXMLDuration(duration); }), outcome);
+    }
+}
+
 TEST(XMLDateTimeTest, RefusesMalformedDurations) {
     const std::string form = "Could not convert XMLDuration to TimeInterval";
     const std::string precision =

@@ -1,11 +1,13 @@
 #include "history/filelists/file_list_reading.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "data/textfiles/file_line_loop.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
+#include "foundation/text/ascii_case.h"
 #include "foundation/text/numerals.h"
 #include "foundation/text/text_operations.h"
 #include "history/filechecks/file_in_cache.h"
@@ -15,11 +17,13 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 
+// The hash and its algorithm in lower case, as the action scripts give them: the job
+// names the file by its digest in lower case, and the URL map's keys hold it so.
 struct ListedFile {
     std::string_view url;
     std::string_view size;
-    std::string_view hash;
-    std::string_view hashAlgorithm;
+    std::string hash;
+    std::string hashAlgorithm;
 };
 
 bool VerboseDebug(Verbosity verbosity) {
@@ -41,15 +45,14 @@ std::string_view ValueAfter(std::string_view field, std::string_view key) {
 
 // The file a "Y" line names, when its fields make an entry that may enter the URL map.
 std::optional<ListedFile> UsableFile(const std::vector<std::string_view>& fields) {
-    const ListedFile file{ValueAfter(fields[3], "url="), ValueAfter(fields[4], "size="),
-                          ValueAfter(fields[5], "hash="), ValueAfter(fields[6], "hashtype=")};
-    if (CheckFileEntry(file.url, file.size, file.hashAlgorithm, file.hash) !=
-        FileEntryProblem::None) {
-        return std::nullopt;
-    }
+    const std::string_view url = ValueAfter(fields[3], "url=");
+    const std::string_view size = ValueAfter(fields[4], "size=");
+    const std::string_view hash = ValueAfter(fields[5], "hash=");
+    const std::string_view algorithm = ValueAfter(fields[6], "hashtype=");
+    if (CheckFileEntry(url, size, algorithm, hash) != FileEntryProblem::None) return std::nullopt;
     std::uint64_t bytes = 0;
-    if (ScanDecimalUInt64(file.size, bytes) != NumeralStatus::Ok) return std::nullopt;
-    return file;
+    if (ScanDecimalUInt64(size, bytes) != NumeralStatus::Ok) return std::nullopt;
+    return ListedFile{url, size, LowerCaseCopy(hash), LowerCaseCopy(algorithm)};
 }
 
 bool SelectListedFile(FRUrlMapManager& urls, const DownloadCache& cache, const ListedFile& file,

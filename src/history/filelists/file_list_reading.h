@@ -25,7 +25,8 @@
                                          std::vector<std::string>& messages, ToolLogger& log);
 
 // One line without its break: true when it newly selects a file for download. yesLine
-// tells whether its flag was "Y". A file of the automatic map that the cache holds is
+// tells whether its flag was "Y". Its hash and hash type are taken in lower case, as the
+// URL map and the cache hold them. A file of the automatic map that the cache holds is
 // marked downloaded (PrintAndLog on the logger); one not in the map is added as a record
 // from the file list, which the history save never writes.
 [[nodiscard]] bool ParseFileListLine(FRUrlMapManager& urls, const DownloadCache& cache,

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/files/file_io_error.h"
+#include "foundation/text/ascii_case.h"
 #include "history/filelists/file_list_writing.h"
 #include "history/filelists/file_lists_test_support.h"
 #include "history/sqlite/sqlite_columns.h"
@@ -183,6 +185,44 @@ TEST_F(FileListReadingTest, UnknownFileIsAddedForThisRunOnlyEvenOfFourGibibytes)
     SQLiteStatement count = PrepareSQLite(connection.Get(), "select count(*) from URLS");
     ASSERT_EQ(count.Step(), SQLiteStatement::Row);
     EXPECT_EQ(ColumnSQLiteInt64(count, 0), 0);
+}
+
+// The cache and the jobs name a file by its digest in lower case, and the history holds
+// the digests of action scripts so: a line is taken in lower case whatever case it gives.
+TEST_F(FileListReadingTest, HashAndHashTypeOfAnyCaseAreTakenInLowerCase) {
+    const auto mixed = [](const std::string& text) {
+        std::string result = text;
+        for (std::size_t i = 0; i < result.size(); i += 2) result[i] = AsciiToUpper(result[i]);
+        return result;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> hashCase;
+        std::string algorithm;
+    };
+    const Case cases[] = {
+        {"upper case", UpperCaseCopy, "SHA1"},
+        {"mixed case", mixed, "ShA1"},
+        {"lower case", LowerCaseCopy, "sha1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        urls_.Automatic().clear();
+        const UrlRecord& known =
+            AddUrl(DownloadKind::Automatic, "http://h/a", "10", "sha1", kSha1A);
+        bool yesLine = false;
+
+        EXPECT_TRUE(Parse(Line("Y", "http://h/a", "10", c.hashCase(kSha1A), c.algorithm), yesLine));
+        EXPECT_TRUE(Parse(Line("Y", "http://h/b", "20", c.hashCase(kSha1B), c.algorithm), yesLine));
+
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(known.DownloadFlag, "Y") << "the history's record of the file is selected";
+        ASSERT_EQ(urls_.Automatic().size(), 2u);
+        const auto added = urls_.Find("20", kSha1B);
+        ASSERT_NE(added, urls_.Automatic().end());
+        EXPECT_EQ(added->second.Hash, kSha1B);
+        EXPECT_EQ(added->second.HashAlgorithm, "sha1");
+    }
 }
 
 TEST_F(FileListReadingTest, BlanksAroundTheSeparatorsAreIgnored) {

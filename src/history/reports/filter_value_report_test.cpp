@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -90,6 +96,25 @@ TEST_F(FilterValueReportTest, ReplacesAnEarlierLongerList) {
     PrintFilterValues(holder_, FileLocation(path));
 
     EXPECT_EQ(testing_support::ReadBytes(path), "");
+}
+
+TEST_F(FilterValueReportTest, AWriteFailingPartWayLeavesTheEarlierListWhole) {
+    const std::string path = folder_.Join("filters.txt");
+    testing_support::WriteBytes(path, "Site: Earlier\r\n");
+    testing_support::FileCallFaults calls;
+    // The first writes of the new list succeed, then the disk is full.
+    calls.Fail("PWrite", {.error = ENOSPC, .times = -1, .pathPart = "", .after = 3});
+    {
+        const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+        EXPECT_THROW(PrintFilterValues(holder_, FileLocation(path)), DiskFullError);
+    }
+
+    EXPECT_EQ(testing_support::ReadBytes(path), "Site: Earlier\r\n");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"filters.txt"}) << "no temporary file is left";
 }
 
 TEST_F(FilterValueReportTest, MissingFolderIsTheFileLayersError) {

@@ -12,10 +12,22 @@ namespace {
 
 constexpr TimeInterval kMicrosecondsPerDay = 86'400'000'000;
 
+// The instant `days` days before now, held at the start of the calendar (0000-01-01
+// 00:00 UTC) when the retention reaches further back: the command line takes retentions
+// whose microseconds no 64-bit count holds.
+TimeInterval RetentionCutoff(TimeInterval now, std::int32_t days) {
+    const TimeInterval calendarStart =
+        DateTime(Date{1, 1, 0}, TimeOfDay{}, ZoneOffset{}).ToMicrosecondsSinceEpoch();
+    if (now <= calendarStart) return calendarStart;
+    const TimeInterval reachableDays = (now - calendarStart) / kMicrosecondsPerDay;
+    if (days > reachableDays) return calendarStart;
+    return now - days * kMicrosecondsPerDay;
+}
+
 void DeleteFilesOlderThan(const FileLocation& folder, std::string_view pattern, std::int32_t days,
                           TimeInterval now) {
     if (days <= 0) return;
-    const TimeInterval cutoff = now - days * kMicrosecondsPerDay;
+    const TimeInterval cutoff = RetentionCutoff(now, days);
     for (FileLoop loop(folder, pattern); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
         if ((item.GetAttributes() & kFileAttributeDirectory) != 0) continue;

@@ -2,8 +2,10 @@
 // Removal of old tool logs and debug logs from the tool folder by age. `now` is the
 // current UTC time in microseconds since 1970 (GetCurrentSystemTime), given by the
 // caller so that the age is measured against a clock it controls. A retention of 0
-// days (or less) keeps every file. Failures to delete or move a file leave as
-// FileIOError subclasses; files handled before the failure stay handled. Main thread.
+// days (or less) keeps every file; one reaching back past the start of the calendar
+// (0000-01-01), however many days it names, keeps every file written since. Failures to
+// delete or move a file leave as FileIOError subclasses; files handled before the failure
+// stay handled. Main thread.
 
 #include <cstdint>
 #include <string_view>

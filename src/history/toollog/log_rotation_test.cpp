@@ -17,6 +17,8 @@ constexpr TimeInterval kHour = 3'600'000'000;
 constexpr TimeInterval kDay = 24 * kHour;
 // 2024-03-05 12:00:00 UTC, the clock the rotations are given.
 constexpr TimeInterval kNow = 1'709'640'000'000'000;
+// 1990-01-01 12:00:00 UTC.
+constexpr TimeInterval kLongAgo = kNow - 12'482 * kDay;
 
 class LogRotationTest : public ::testing::Test {
 protected:
@@ -70,6 +72,36 @@ TEST_F(LogRotationTest, DebugLogOfTodayStays) {
     MakeFile("FerrioDebugOut.txt", kNow - 11 * kHour);
     RotateDebugLogs(Folder(), 10, kNow);
     EXPECT_EQ(Names(), (std::set<std::string>{"FerrioDebugOut.txt"}));
+}
+
+// However many days a retention names, the logs written since it began stay and the
+// older ones go; a retention reaching past the start of the calendar keeps every log.
+TEST_F(LogRotationTest, RetentionOfAnyLengthKeepsTheLogsWithinIt) {
+    const std::set<std::string> today = {"Tool_2024-03-05.log", "FerrioDebugOut.txt"};
+    const std::set<std::string> all = {"Tool_2024-03-05.log", "FerrioDebugOut.txt",
+                                       "Tool_1990-01-01.log", "FerrioDebugOut19900101.txt"};
+    const struct {
+        const char* name;
+        std::int32_t days;
+        std::set<std::string> kept;
+    } cases[] = {
+        {"one day", 1, today},
+        {"back to 1991", 12'000, today},
+        {"back to 1969", 20'000, all},
+        {"the fewest days whose microseconds pass 64 bits", 106'751'992, all},
+        {"the most days the command line takes", 2'147'483'647, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : all) {
+            MakeFile(name, today.contains(name) ? kNow - kHour : kLongAgo);
+        }
+
+        RotateToolLogs(Folder(), "/opt/tools/Tool.exe", c.days, kNow);
+        RotateDebugLogs(Folder(), c.days, kNow);
+
+        EXPECT_EQ(Names(), c.kept);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "language/downloads/mirror_download_action_parser.h"
 
 #include <exception>
+#include <optional>
 
 #include "data/codecs/hash_algorithm_names.h"
 #include "data/text/token_cursor.h"
@@ -54,6 +55,15 @@ bool NextPrefetchArgument(std::string_view& rest, PrefetchArgument& argument) {
 std::string_view TrimTrailingSpaces(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
+}
+
+// The next token, or nothing when the cursor cannot move: it stops on a backspace, which
+// ends a token without being white space, and would give the same empty token forever.
+std::optional<std::string_view> NextMovingToken(TokenCursor& cursor) {
+    const std::size_t left = cursor.Rest().size();
+    const std::string_view token = cursor.NextToken(TokenQuotes::Strip);
+    if (token.empty() && left != 0 && cursor.Rest().size() == left) return std::nullopt;
+    return token;
 }
 
 bool IsTolerated(std::string_view line, const std::optional<std::vector<std::string>>& prefixes) {
@@ -174,8 +184,10 @@ void MirrorDownloadActionParser::ReadContinueIf() {
     bool expectOperator = false;
     TokenCursor cursor(Argument());
     while (pending_.awaitingHash || pending_.awaitingSize) {
-        std::string_view token = cursor.NextToken(TokenQuotes::Strip);
-        if (token.empty() && cursor.Rest().empty()) return;
+        // The relevance is read only as far as the cursor goes, as if it ended there.
+        const std::optional<std::string_view> next = NextMovingToken(cursor);
+        if (!next || (next->empty() && cursor.Rest().empty())) return;
+        std::string_view token = *next;
         while (!token.empty() && (token.front() == '{' || token.front() == '('))
             token.remove_prefix(1);
         if (EqualIgnoringCase(token, "sha1")) {
@@ -221,9 +233,13 @@ void MirrorDownloadActionParser::ReadPrefetch() {
     }
     const std::string_view size = token;
     const std::string_view url = cursor.NextToken(TokenQuotes::Strip);
-    for (token = cursor.NextToken(TokenQuotes::Strip); !token.empty() || !cursor.Rest().empty();
-         token = cursor.NextToken(TokenQuotes::Strip))
-        ChooseHash(token, hash);
+    while (!cursor.Rest().empty()) {
+        // Only hash arguments follow the URL; a line the cursor cannot read to its end is
+        // no prefetch statement.
+        const std::optional<std::string_view> next = NextMovingToken(cursor);
+        if (!next) throw PrefetchCommandSyntaxError(LineNumber());
+        ChooseHash(*next, hash);
+    }
     if (name.empty() || hash.empty() || size.empty() || url.empty())
         throw PrefetchCommandSyntaxError(LineNumber());
     ValidateDownloadName(name, LineNumber());

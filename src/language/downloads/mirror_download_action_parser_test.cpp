@@ -1,6 +1,8 @@
 #include "language/downloads/mirror_download_action_parser.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -170,6 +172,67 @@ TEST_F(MirrorDownloadActionParserTest, Corpus) {
             }
             EXPECT_EQ(error.LineNumber(), row.errorLine);
             EXPECT_EQ(FormatVersion(version), "0.0.0.0");
+        }
+    }
+}
+
+// Parses in a child process that an alarm ends, so that a reader that never returns
+// fails its row at once instead of holding up the whole binary. True when the reader
+// returned, with items or with a script error.
+bool ParseReturnsInAChild(const std::string& script) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(5);
+        try {
+            MirrorDownloadActionParser parser;
+            DownloadItemList items;
+            VersionNumber version;
+            (void)parser.ParseActionScript(script, items, version, std::nullopt, kFirst);
+        } catch (const ActionSyntaxError&) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(MirrorDownloadActionParserTest, AControlByteWhereATokenMayBeginEndsTheReading) {
+    struct Row {
+        std::string script;
+        std::string items;
+        const std::type_info* error;
+    };
+    std::vector<Row> rows;
+    for (const char byte : {'\x01', '\x08', '\x0b', '\x1f', '\x7f'}) {
+        // Of these only a backspace ends a token, and without being white space: the
+        // cursor stops on it.
+        rows.push_back({"download http://h/a\ncontinue if {size " + std::string(1, byte),
+                        "http://h/a||sha1:||w|1", nullptr});
+        rows.push_back(
+            {"prefetch a 1 u " + std::string(1, byte), "", &typeid(PrefetchCommandSyntaxError)});
+    }
+    // After the URL only hash arguments may follow, so the prefetch line is refused even
+    // with a hash when the cursor cannot read it to its end.
+    rows.push_back(
+        {"prefetch a sha1:" + kSha1 + " 1 u \b", "", &typeid(PrefetchCommandSyntaxError)});
+    MirrorDownloadActionParser parser;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.script));
+        if (!ParseReturnsInAChild(row.script)) {
+            ADD_FAILURE() << "the reader did not return in time, or threw no script error";
+            continue;
+        }
+        DownloadItemList items;
+        VersionNumber version;
+        try {
+            (void)parser.ParseActionScript(row.script, items, version, std::nullopt, kFirst);
+            EXPECT_EQ(row.error, nullptr) << "no error raised";
+            EXPECT_EQ(Describe(items), row.items);
+        } catch (const ActionSyntaxError& error) {
+            ASSERT_NE(row.error, nullptr) << typeid(error).name();
+            EXPECT_EQ(typeid(error), *row.error) << typeid(error).name();
+            EXPECT_EQ(error.LineNumber(), 1u);
         }
     }
 }

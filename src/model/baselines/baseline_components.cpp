@@ -1,12 +1,11 @@
 #include "model/baselines/baseline_components.h"
 
-#include <boost/lexical_cast.hpp>
-
 #include "data/text/url_texts.h"
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/templates/format_override.h"
 #include "model/kinds/action_script_types.h"
 #include "model/kinds/required_attribute.h"
+#include "model/settings/xml_int32.h"
 #include "model/settingsxml/xml_child_readers.h"
 
 namespace {
@@ -19,7 +18,7 @@ SourceLinkError MakeSourceLinkError(std::string_view message) {
 
 // A complete decimal integer within 32 signed bits, an optional sign first.
 std::int32_t ReadSourceID(const XMLElement& element) {
-    return boost::lexical_cast<std::int32_t>(element.GetAttribute("SourceID"));
+    return ReadInt32Attribute<InvalidBaselineComponentCollectionXML>(element, "SourceID");
 }
 
 std::string ReadSourceSiteURL(const XMLElement& element) {

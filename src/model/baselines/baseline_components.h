@@ -2,11 +2,12 @@
 // The component collection of a baseline Mendule, read from its XML text. Values that
 // own and copy their members. Reading fills fresh values and hands them over only when
 // the whole text reads; every failure throws: the parser's errors,
-// InvalidBaselineComponentCollectionXML for another root, MissingRequiredAttribute for a
-// missing required attribute, BaselineComponent::CreationFromSourceLinkOnlyError for a bad
-// source link, boost::bad_lexical_cast for a bad "SourceID", the duration reader's
-// ExceptionPL for a bad "Delay", URLNonAscii for a non-ASCII "SourceSiteURL". Any thread
-// that holds an XMLPlatformSession.
+// InvalidBaselineComponentCollectionXML for another root and, naming the attribute and
+// its element, for a "SourceID" that is not a signed 32-bit decimal,
+// MissingRequiredAttribute for a missing required attribute,
+// BaselineComponent::CreationFromSourceLinkOnlyError for a bad source link, the duration
+// reader's ExceptionPL for a bad "Delay", URLNonAscii for a non-ASCII "SourceSiteURL".
+// Any thread that holds an XMLPlatformSession.
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,10 @@
 #include "model/records/null_or.h"
 #include "model/settings/success_criteria.h"
 
-class InvalidBaselineComponentCollectionXML : public DebuggableException {};
+class InvalidBaselineComponentCollectionXML : public ExceptionPL {
+public:
+    using ExceptionPL::ExceptionPL;
+};
 
 struct BaselineComponentAction {
     std::string Name;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/lexical_cast.hpp>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,8 @@ BaselineComponent ReadOne(const std::string& component) {
     return groups.at(0).Components.at(0);
 }
 
-// The type name and message of what reading throws, or "read".
+// The type name and message of what reading throws, or "read"; only the type name of an
+// exception that is not Ferrio's own.
 std::string Outcome(const std::string& text) {
     try {
         static_cast<void>(ParseBaselineComponentCollectionXML(text));
@@ -39,8 +39,8 @@ std::string Outcome(const std::string& text) {
         const std::string type = ExceptionTypeName(e);
         const std::string message(e.GetMessageText());
         return message == type ? type : type + ": " + message;
-    } catch (const boost::bad_lexical_cast&) {
-        return "bad_lexical_cast";
+    } catch (const std::exception& e) {
+        return ExceptionTypeName(e);
     }
 }
 
@@ -174,6 +174,10 @@ TEST_F(BaselineComponentsTest, RefusedCollectionsNameTheirFault) {
         "class BaselineComponent::CreationFromSourceLinkOnlyError: A baseline component cannot be "
         "filled in from source because the provided source link is invalid. (The gather URL of "
         "the site of the source, and/or the id of the source, are missing.";
+    const auto badSourceID = [](const std::string& value) {
+        return "class InvalidBaselineComponentCollectionXML: Invalid number \"" + value +
+               "\" in attribute \"SourceID\" of element \"BaselineComponent\"";
+    };
     const Case cases[] = {
         {"<BaselineComponentGroup/>", "class InvalidBaselineComponentCollectionXML"},
         {"<BaselineComponentCollection>",
@@ -194,12 +198,18 @@ TEST_F(BaselineComponentsTest, RefusedCollectionsNameTheirFault) {
         {Collection(Group("<BaselineComponent " + sourceLink + "/>")), linkMessage},
         {Collection(Group("<BaselineComponent IncludeInRelevance=\"true\" SourceID=\"1\"/>")),
          linkMessage},
+        {Collection(Group("<BaselineComponent " + sourceLink + " SourceID=\"x\"/>")),
+         badSourceID("x")},
         {Collection(Group("<BaselineComponent " + sourceLink + " SourceID=\" 1\"/>")),
-         "bad_lexical_cast"},
+         badSourceID(" 1")},
         {Collection(Group("<BaselineComponent " + sourceLink + " SourceID=\"2147483648\"/>")),
-         "bad_lexical_cast"},
+         badSourceID("2147483648")},
         {Collection(Group("<BaselineComponent " + sourceLink + " SourceID=\"1x\"/>")),
-         "bad_lexical_cast"},
+         badSourceID("1x")},
+        {Collection(Group("<BaselineComponent IncludeInRelevance=\"true\" Name=\"N\" "
+                          "SourceID=\"x\" SourceSiteURL=\"http://s/\"><Relevance/>"
+                          "</BaselineComponent>")),
+         badSourceID("x")},
         {Collection(Group("<BaselineComponent " + sourceLink + " SourceID=\"-2147483648\"/>")),
          "read"},
         {Collection(Group("<BaselineComponent IncludeInRelevance=\"true\" SourceID=\"1\" "

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <rapidxml/rapidxml.hpp>
 #include <string>
 #include <vector>
 
@@ -130,5 +129,5 @@ TEST(DatabaseObjectTest, ConstructorFillsVersionTablesAndReadsTheFields) {
     EXPECT_TRUE(bare.Fields.empty());
 
     EXPECT_THROW(DatabaseObject(4, "", 1, false, 0, "", 1, "", 0, {}, {}, "<Object>"),
-                 rapidxml::parse_error);
+                 InvalidFieldDefinitionXML);
 }

@@ -136,7 +136,7 @@ const Element* FirstElement(const Element& parent) { return SkipToElement(parent
 const Element* NextElement(const Element& element) { return SkipToElement(element.next_sibling()); }
 
 const Element& RequireChild(const Element* element) {
-    if (element == nullptr) throw rapidxml::parse_error("expected field element", nullptr);
+    if (element == nullptr) throw InvalidFieldDefinitionXML(UTF8Message{"expected field element"});
     return *element;
 }
 
@@ -153,7 +153,7 @@ std::vector<ObjectField> ParseFields(std::string_view original, char* terminated
     document->parse<kParseFlags>(terminatedCopy);
     const ElementText text(original, terminatedCopy);
     const Element* root = FirstElement(*document);
-    if (root == nullptr) throw rapidxml::parse_error("expected root element", nullptr);
+    if (root == nullptr) throw InvalidFieldDefinitionXML(UTF8Message{"expected root element"});
 
     std::size_t count = 0;
     for (const Element* field = FirstElement(*root); field; field = NextElement(*field)) {
@@ -189,13 +189,12 @@ std::string WriteFieldsXML(const std::vector<ObjectField>& fields) {
 
 std::vector<ObjectField> ReadFieldsXML(std::string_view text) {
     if (NestingScanner(text).NestsDeeperThan(kMaximumNesting))
-        throw rapidxml::parse_error("elements nested too deep", nullptr);
+        throw InvalidFieldDefinitionXML(UTF8Message{"elements nested too deep"});
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     try {
         return ParseFields(text, buffer.data());
     } catch (const rapidxml::parse_error& error) {
-        // where() points into the buffer, which is freed on the way out.
-        throw rapidxml::parse_error(error.what(), nullptr);
+        throw InvalidFieldDefinitionXML(UTF8Message{error.what()});
     }
 }

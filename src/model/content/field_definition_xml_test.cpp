@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <rapidxml/rapidxml.hpp>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -84,32 +83,35 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
     struct Row {
         std::string text;
         const std::type_info* error;
-        std::string message = {};  // of a parse error; empty: any
+        std::string message = {};  // empty for the numeral errors, which carry none
     };
     const std::string tooDeep = "elements nested too deep";
     const std::vector<Row> rows = {
-        {"", &typeid(rapidxml::parse_error), "expected root element"},
-        {"not xml", &typeid(rapidxml::parse_error)},
-        {"<Object><Fields><Name>A</Name><Number>1</Number>", &typeid(rapidxml::parse_error)},
+        {"", &typeid(InvalidFieldDefinitionXML), "expected root element"},
+        {"<", &typeid(InvalidFieldDefinitionXML), "expected element name"},
+        {"not xml", &typeid(InvalidFieldDefinitionXML), "expected <"},
+        {"<Object><Fields><Name>A</Name><Number>1</Number>", &typeid(InvalidFieldDefinitionXML),
+         "unexpected end of data"},
         {"<Object><Fields><Name>A</Name><Number>1</Number></Fields></Object>",
-         &typeid(rapidxml::parse_error), "expected field element"},
+         &typeid(InvalidFieldDefinitionXML), "expected field element"},
         {"<Object><Fields><N>A</N><N>1</N><C/></Fields><Fields/></Object>",
-         &typeid(rapidxml::parse_error)},
-        {"<Object><Fields><N>A</X><N>1</N><C/></Fields></Object>", &typeid(rapidxml::parse_error)},
+         &typeid(InvalidFieldDefinitionXML), "expected field element"},
+        {"<Object><Fields><N>A</X><N>1</N><C/></Fields></Object>",
+         &typeid(InvalidFieldDefinitionXML), "invalid closing tag name"},
         {"<Object><Fields><N>A</N><N>x1</N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N> </N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N></N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N>-1</N><C/></Fields></Object>", &typeid(NotANumeral)},
         {"<Object><Fields><N>A</N><N>4294967296</N><C/></Fields></Object>",
          &typeid(NumeralTooLarge)},
-        {Nested("<a>"), &typeid(rapidxml::parse_error), tooDeep},
+        {Nested("<a>"), &typeid(InvalidFieldDefinitionXML), tooDeep},
         // Closing markup hidden where the parser does not see tags must not hide the depth.
-        {Nested("<a x=\"/>\" y='</a>'>"), &typeid(rapidxml::parse_error), tooDeep},
-        {Nested("<a><!--</a>-->"), &typeid(rapidxml::parse_error), tooDeep},
-        {Nested("<a><!--> </a> -->"), &typeid(rapidxml::parse_error), tooDeep},
-        {Nested("<a><![CDATA[</a>]]>"), &typeid(rapidxml::parse_error), tooDeep},
-        {Nested("<a><?pi </a>?>"), &typeid(rapidxml::parse_error), tooDeep},
-        {Nested("<a><!DOCTYPE d [<!ELEMENT e ANY> </a>]>"), &typeid(rapidxml::parse_error),
+        {Nested("<a x=\"/>\" y='</a>'>"), &typeid(InvalidFieldDefinitionXML), tooDeep},
+        {Nested("<a><!--</a>-->"), &typeid(InvalidFieldDefinitionXML), tooDeep},
+        {Nested("<a><!--> </a> -->"), &typeid(InvalidFieldDefinitionXML), tooDeep},
+        {Nested("<a><![CDATA[</a>]]>"), &typeid(InvalidFieldDefinitionXML), tooDeep},
+        {Nested("<a><?pi </a>?>"), &typeid(InvalidFieldDefinitionXML), tooDeep},
+        {Nested("<a><!DOCTYPE d [<!ELEMENT e ANY> </a>]>"), &typeid(InvalidFieldDefinitionXML),
          tooDeep},
     };
     for (const Row& row : rows) {
@@ -117,14 +119,11 @@ TEST(FieldDefinitionXMLTest, RefusesTextsItCannotReadWhole) {
         try {
             (void)ReadFieldsXML(row.text);
             ADD_FAILURE() << "no exception";
-        } catch (const rapidxml::parse_error& error) {
-            EXPECT_EQ(typeid(error), *row.error);
-            EXPECT_EQ(error.where<char>(), nullptr);
+        } catch (const std::exception& error) {
+            EXPECT_EQ(typeid(error), *row.error) << ExceptionTypeName(error);
             if (!row.message.empty()) {
                 EXPECT_EQ(error.what(), row.message);
             }
-        } catch (const std::exception& error) {
-            EXPECT_EQ(typeid(error), *row.error);
         }
     }
 }

@@ -1,10 +1,11 @@
 #include "model/presets/action_preset_reader.h"
 
-#include <boost/lexical_cast.hpp>
 #include <cstdint>
 #include <string_view>
 
 #include "model/settings/action_message_time_interval.h"
+#include "model/settings/unparsable_action_settings.h"
+#include "model/settings/xml_int32.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using Apply = void (*)(ActionSettings&, const XMLElement&);
 bool Boolean(const XMLElement& element) { return element.GetText() == "1"; }
 
 std::int32_t Integer(const XMLElement& element) {
-    return boost::lexical_cast<std::int32_t>(element.GetText());
+    return ReadInt32Text<UnparsableActionSettings>(element);
 }
 
 TimeInterval Seconds(const XMLElement& element) {

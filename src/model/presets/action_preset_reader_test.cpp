@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/lexical_cast.hpp>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "data/xml/simple_xml_parser.h"
 #include "model/settings/action_settings_default_rows.h"
+#include "model/settings/unparsable_action_settings.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ std::string Changes(const std::string& children) {
         return DifferingFields(empty, settings);
     } catch (const DebuggableException& e) {
         return std::string(e.GetMessageText());
-    } catch (const boost::bad_lexical_cast&) {
-        return "bad_lexical_cast";
     }
 }
 
@@ -93,12 +92,43 @@ TEST(ActionPresetReaderTest, NumbersSecondsAndSecondsOfDay) {
         {"<whoseQuestionID>-7</whoseQuestionID>", "WhoseQuestionID=-7"},
         {"<reapplyLimit>10</reapplyLimit><retryCount>0</retryCount>",
          "ReapplyLimit=10; RetryCount=0"},
-        {"<retryCount></retryCount>", "bad_lexical_cast"},
-        {"<retryCount> 3</retryCount>", "bad_lexical_cast"},
-        {"<reapplyLimit>2147483648</reapplyLimit>", "bad_lexical_cast"},
-        {"<startTime>1.5</startTime>", "bad_lexical_cast"},
-        {"<beginTimeSecondOfDay>1e3</beginTimeSecondOfDay>", "bad_lexical_cast"},
+        {"<reapplyLimit>-2147483648</reapplyLimit>", "ReapplyLimit=-2147483648"},
     });
+}
+
+TEST(ActionPresetReaderTest, UnreadableNumbersAreMalformedSettingsNamingTheirElement) {
+    struct Row {
+        const char* children;
+        const std::type_info* error;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"<retryCount>x</retryCount>", &typeid(UnparsableActionSettings),
+         "Invalid number \"x\" in element \"retryCount\""},
+        {"<retryCount></retryCount>", &typeid(UnparsableActionSettings),
+         "Invalid number \"\" in element \"retryCount\""},
+        {"<retryCount> 3</retryCount>", &typeid(UnparsableActionSettings),
+         "Invalid number \" 3\" in element \"retryCount\""},
+        {"<reapplyLimit>2147483648</reapplyLimit>", &typeid(UnparsableActionSettings),
+         "Invalid number \"2147483648\" in element \"reapplyLimit\""},
+        {"<startTime>1.5</startTime>", &typeid(UnparsableActionSettings),
+         "Invalid number \"1.5\" in element \"startTime\""},
+        {"<beginTimeSecondOfDay>1e3</beginTimeSecondOfDay>", &typeid(UnparsableActionSettings),
+         "Invalid number \"1e3\" in element \"beginTimeSecondOfDay\""},
+        {"<whoseQuestionID>-</whoseQuestionID>", &typeid(UnparsableActionSettings),
+         "Invalid number \"-\" in element \"whoseQuestionID\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.children);
+        ActionSettings settings;
+        try {
+            ReadActionPreset(Preset(row.children), settings);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(typeid(error), *row.error) << ExceptionTypeName(error);
+            EXPECT_STREQ(error.what(), row.message);
+        }
+    }
 }
 
 TEST(ActionPresetReaderTest, TextsEnumerationsAndIntervalNames) {
@@ -148,7 +178,7 @@ TEST(ActionPresetReaderTest, FailedReadingLeavesTheSettingsAsTheyWere) {
     EXPECT_THROW(
         ReadActionPreset(Preset("<messageTitle>after</messageTitle><retryCount>x</retryCount>"),
                          settings),
-        boost::bad_lexical_cast);
+        UnparsableActionSettings);
     EXPECT_EQ(settings.Title, "before");
     EXPECT_EQ(settings.DeadlineInterval, 14);
 }

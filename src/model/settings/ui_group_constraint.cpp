@@ -3,13 +3,15 @@
 #include "data/codecs/url_codec.h"
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/log/requirement.h"
+#include "foundation/templates/message_template.h"
 #include "foundation/url/url_character_sets.h"
+#include "model/settings/unparsable_action_settings.h"
 
 namespace {
 
 constexpr const char* kSource = "Shared\\Store\\ActionPreset\\UIGroupConstraint";
 
-UIGroupConstraint ReadConstraint(const XMLElement& element) {
+UIGroupConstraint ReadConstraint(const XMLElement& container, const XMLElement& element) {
     const std::string& name = element.GetName();
     if (name == "Win9xGroup") return UIGroupConstraint::Win9xGroup();
     if (name == "WinNTGroup") return UIGroupConstraint::WinNTGroup();
@@ -18,7 +20,11 @@ UIGroupConstraint ReadConstraint(const XMLElement& element) {
         return UIGroupConstraint::DomainGroup(element.GetAttribute("Name"),
                                               element.GetAttribute("Sid"));
     }
-    FailRequirement(kSource, __LINE__, "false");
+    throw UnparsableActionSettings(UTF8Message{
+        FormatText(LiteralFormatText("Unknown element \"{element}\" in element \"{container}\"")
+                       .Append(name)
+                       .Append(container.GetName()))
+            .view()});
 }
 
 void AppendEncoded(std::string& output, std::string_view text) {
@@ -32,7 +38,7 @@ void ReadUIGroupConstraints(const XMLElement& element, std::string_view containe
     for (const XMLElement& container : element.GetChildren()) {
         if (container.GetName() != containerName) continue;
         for (const XMLElement& child : container.GetChildren())
-            list.push_back(ReadConstraint(child));
+            list.push_back(ReadConstraint(container, child));
     }
 }
 

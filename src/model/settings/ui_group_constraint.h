@@ -1,9 +1,10 @@
 #pragma once
 // The groups whose users may see an action's interface: the Win9x group (type 0), the
 // WinNT group (1), a local group by name (2) and a domain group by name and SID (3),
-// with their XML and text forms. A type outside 0 to 3 in the text form, and an
-// unknown element in a constraints container, are requirement failures
-// (RequirementFailure); a missing attribute raises NoSuchAttribute. Values; any thread.
+// with their XML and text forms. A type outside 0 to 3 in the text form is a requirement
+// failure (RequirementFailure); an unknown element in a constraints container raises
+// UnparsableActionSettings naming both elements, a missing attribute NoSuchAttribute.
+// Values; any thread.
 
 #include <cstdint>
 #include <string>

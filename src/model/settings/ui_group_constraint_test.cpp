@@ -7,6 +7,7 @@
 
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/base/debuggable_exception.h"
+#include "model/settings/unparsable_action_settings.h"
 
 namespace {
 
@@ -91,12 +92,17 @@ TEST(UIGroupConstraintTest, DocumentsReadEveryContainerUnderTheRootInOrder) {
     }
 }
 
-TEST(UIGroupConstraintTest, UnknownElementInAContainerIsARequirementFailure) {
+// Content, not an internal invariant: the settings it stands in cannot be read.
+TEST(UIGroupConstraintTest, UnknownElementInAContainerIsUnparsableSettings) {
     const XMLPlatformSession session;
-    const std::string outcome =
-        ParsedForm("<R><UIGroupConstraints><Win9xGroup/><UserGroup/></UIGroupConstraints></R>");
-    EXPECT_TRUE(outcome.starts_with("Requirement failure at UIGroupConstraint: ")) << outcome;
-    EXPECT_TRUE(outcome.ends_with("(false)")) << outcome;
+    try {
+        (void)ParseUIGroupConstraintsXML(
+            "<R><UIGroupConstraints><Win9xGroup/><UserGroup/></UIGroupConstraints></R>");
+        ADD_FAILURE() << "no exception";
+    } catch (const UnparsableActionSettings& error) {
+        EXPECT_EQ(error.GetMessageText(),
+                  "Unknown element \"UserGroup\" in element \"UIGroupConstraints\"");
+    }
 }
 
 TEST(UIGroupConstraintTest, ReadingAppendsToTheCallersList) {

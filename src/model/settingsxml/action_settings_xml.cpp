@@ -8,10 +8,6 @@
 #include "model/settingsxml/action_settings_element_reader.h"
 #include "model/settingsxml/well_formed_xml_tree.h"
 
-UnparsableActionSettings::UnparsableActionSettings()
-    : ExceptionPL(
-          UTF8Message{FormatText(LiteralFormatText("Failed to parse action settings.")).view()}) {}
-
 namespace {
 
 bool HasChild(const XMLElement& parent, std::string_view name) {
@@ -39,7 +35,13 @@ std::optional<ActionSettings> ReadOptionalActionSettings(const XMLElement& paren
 
 void ReadActionSettingsDocument(const XMLElement& root, ActionSettings& settings) {
     if (root.GetName() == "ActionPreset") {
-        ReadActionPreset(root.GetChildren().at(0), settings);
+        if (root.GetChildren().empty()) {
+            throw UnparsableActionSettings(UTF8Message{
+                FormatText(LiteralFormatText("Missing child element in element \"{element}\"")
+                               .Append(root.GetName()))
+                    .view()});
+        }
+        ReadActionPreset(root.GetChildren().front(), settings);
     } else if (root.GetName() == "ActionSettings") {
         settings = ReadSettingsChildren(root);
     } else {

@@ -3,23 +3,17 @@
 // document (root "ActionSettings", settings in "Settings", locks in "SettingsLocks"),
 // the older action-preset document (root "ActionPreset") and the content form that names
 // its content item. The parsers', converters' and enumerations' exceptions pass through;
-// a wrong shape raises UnparsableActionSettings; an empty "ActionPreset" root raises
-// std::out_of_range. Settings change only when the reading succeeds. Callers hold an
-// XMLPlatformSession; one reading per thread at a time.
+// a wrong shape, an "ActionPreset" root without a child among them, raises
+// UnparsableActionSettings. Settings change only when the reading succeeds. Callers hold
+// an XMLPlatformSession; one reading per thread at a time.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/xml/xml_element.h"
-#include "foundation/base/debuggable_exception.h"
 #include "model/settings/action_settings.h"
-
-// "Failed to parse action settings."
-class UnparsableActionSettings : public ExceptionPL {
-public:
-    UnparsableActionSettings();
-};
+#include "model/settings/unparsable_action_settings.h"
 
 struct ContentActionSettings {
     // The root's "ContentID" attribute; empty without one.

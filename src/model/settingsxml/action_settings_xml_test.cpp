@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/text/numerals.h"
@@ -23,8 +23,6 @@ std::string Outcome(const std::string& document) {
         return DifferingFields(empty, settings);
     } catch (const DebuggableException& e) {
         return std::string(e.GetMessageText());
-    } catch (const std::out_of_range&) {
-        return "out_of_range";
     }
 }
 
@@ -320,7 +318,6 @@ TEST_F(ActionSettingsXMLTest, DocumentShapes) {
          ""},
         {"<ActionSettings><Other/></ActionSettings>", "Failed to parse action settings."},
         {"<Settings><HasRetry>1</HasRetry></Settings>", "Failed to parse action settings."},
-        {"<ActionPreset/>", "out_of_range"},
         {"<ActionPreset><anyName><hasMessage>1</hasMessage></anyName><second><retry>1</retry>"
          "</second></ActionPreset>",
          "ShowUI=true; DeadlineBehavior=0; DeadlineInterval=0; "
@@ -338,7 +335,42 @@ TEST_F(ActionSettingsXMLTest, DocumentShapes) {
          "XML parsing error: comment or processing instruction expected Line 1, Character 45"},
         {"not XML", "XML parsing error: invalid document structure Line 1, Character 1"},
         {"", "XML parsing error: invalid document structure Line 1, Character 1"},
+        // Neither parser takes a reference to no character: the validating one's error.
+        {Settings("<ActionUITitle>&#x110000;</ActionUITitle>"),
+         "XML parsing error: invalid character reference Line 1, Character 50"},
     });
+}
+
+// The Mendule that carries such a document is reported and skipped like any other whose
+// content cannot be read, so nothing but the reader's own error may come out.
+TEST_F(ActionSettingsXMLTest, MalformedContentIsUnparsableNamingWhereItLies) {
+    struct Row {
+        std::string document;
+        const std::type_info* error;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"<ActionPreset/>", &typeid(UnparsableActionSettings),
+         "Missing child element in element \"ActionPreset\""},
+        {"<ActionPreset>text</ActionPreset>", &typeid(UnparsableActionSettings),
+         "Missing child element in element \"ActionPreset\""},
+        {"<ActionPreset><p><retryCount>x</retryCount></p></ActionPreset>",
+         &typeid(UnparsableActionSettings), "Invalid number \"x\" in element \"retryCount\""},
+        {Settings("<UIGroupConstraints><X/></UIGroupConstraints>"),
+         &typeid(UnparsableActionSettings),
+         "Unknown element \"X\" in element \"UIGroupConstraints\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.document);
+        ActionSettings settings;
+        try {
+            ReadActionSettingsXML(row.document, settings);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(typeid(error), *row.error) << ExceptionTypeName(error);
+            EXPECT_EQ(error.what(), row.message);
+        }
+    }
 }
 
 TEST_F(ActionSettingsXMLTest, DeeplyNestedDocumentsDoNotExhaustTheStack) {

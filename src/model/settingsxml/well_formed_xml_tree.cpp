@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/pipeline/format_error.h"
 #include "data/xml/simple_xml_parser.h"
 #include "data/xml/xml_tree_parser.h"
 
@@ -39,7 +40,12 @@ private:
 std::optional<XMLElement> ParseWellFormedXMLTree(std::string_view text) {
     XMLTreeParser tree;
     NestingCheckingParser parser(&tree);
-    parser.Parse(text);
+    try {
+        parser.Parse(text);
+    } catch (const FormatError&) {
+        // A character reference to no character.
+        return std::nullopt;
+    }
     std::unique_ptr<XMLElement> root = tree.TakeRoot();
     if (!parser.WellFormed() || !root) return std::nullopt;
     return std::move(*root);

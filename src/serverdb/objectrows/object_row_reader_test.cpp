@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <rapidxml/rapidxml.hpp>
 #include <string>
 #include <typeinfo>
 
@@ -116,7 +115,7 @@ TEST_F(ObjectRowReaderTest, RowCountsAndBadColumns) {
         {3, &typeid(ODBCException), ""},
         {4, &typeid(ODBCException), ""},
         {5, &typeid(ODBCException), ""},
-        {6, &typeid(rapidxml::parse_error), ""},
+        {6, &typeid(InvalidFieldDefinitionXML), "expected <"},
     };
     for (const auto& row : failures) {
         SCOPED_TRACE(row.id);

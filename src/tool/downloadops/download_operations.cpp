@@ -53,9 +53,10 @@ HTTPSConfig DownloadHTTPS(const DownloadOperationSettings& settings, ToolLogger&
     return https;
 }
 
-void RunDownload(const FileLocation& folder, const DownloadOperationSettings& settings,
-                 const ServerProxyInfo& proxy, FRUrlMapManager& urls, ToolLogger& log,
-                 const FileSelection& select, const DownloadAnnouncement& announce) {
+// Answers the number of files that failed.
+std::uint32_t RunDownload(const FileLocation& folder, const DownloadOperationSettings& settings,
+                          const ServerProxyInfo& proxy, FRUrlMapManager& urls, ToolLogger& log,
+                          const FileSelection& select, const DownloadAnnouncement& announce) {
     const HTTPSConfig https = DownloadHTTPS(settings, log);
     FRDownloadRequestManager manager(folder, CacheDatabaseFile(folder), proxy, https,
                                      settings.simultaneousDownloads, settings.timeoutSeconds, urls,
@@ -70,10 +71,16 @@ void RunDownload(const FileLocation& folder, const DownloadOperationSettings& se
     CheckSpaceForDownload(totals, settings.freeSpace(folder), files, log);
     if (files == 0) {
         log.PrintAndLog("No files to download.");
-        return;
+        return 0;
     }
     log.PrintAndLog(announce(files, totals));
     manager.DoDownload();
+    return manager.GetFailureCount();
+}
+
+// Raised once the loop has ended and the cache index is saved.
+void ReportDownloadFailures(std::uint32_t failures) {
+    if (failures > 0) throw DownloadCompletedWithFailures();
 }
 
 // "... files to download = {files} ({unique} unique), Max download jobs = {jobs}.{_crlf}Disk
@@ -90,6 +97,10 @@ std::string AnnounceDownload(const Opening& opening, std::uint64_t files,
 
 }  // namespace
 
+DownloadCompletedWithFailures::DownloadCompletedWithFailures()
+    : ExceptionPL(UTF8Message{"The download operation completed, but it was not possible to "
+                              "download one or more files."}) {}
+
 void DownloadSiteFiles(const DownloadOperationSettings& settings, const ServerProxyInfo& proxy,
                        FRSiteMapHolder& holder, FRUrlMapManager& urls, ToolLogger& log) {
     const FileLocation folder = MakeCacheFolder(settings, log);
@@ -97,7 +108,7 @@ void DownloadSiteFiles(const DownloadOperationSettings& settings, const ServerPr
         LogLine("debug") << "cacheDB=" << CacheDatabaseFile(folder).GetText();
     }
     WarnWithoutCAFile(settings.https, log);
-    RunDownload(
+    const std::uint32_t failures = RunDownload(
         folder, settings, proxy, urls, log,
         [&](const DownloadCache& cache) -> std::uint64_t {
             const std::int32_t files = MarkFilesFordownload(
@@ -112,13 +123,14 @@ void DownloadSiteFiles(const DownloadOperationSettings& settings, const ServerPr
                                   "Max download jobs = {jobs}.{_crlf}Disk Space Required={size}MB"),
                 files, totals, settings.simultaneousDownloads);
         });
+    ReportDownloadFailures(failures);
 }
 
 void DownloadFileList(const FileLocation& fileList, const DownloadOperationSettings& settings,
                       const ServerProxyInfo& proxy, FRUrlMapManager& urls, ToolLogger& log) {
     const FileLocation folder = MakeCacheFolder(settings, log);
     std::uint32_t yesLines = 0;
-    RunDownload(
+    const std::uint32_t failures = RunDownload(
         folder, settings, proxy, urls, log,
         [&](const DownloadCache& cache) -> std::uint64_t {
             if (settings.verbose == Verbosity::Verbose) {
@@ -140,4 +152,5 @@ void DownloadFileList(const FileLocation& fileList, const DownloadOperationSetti
                     .Append(std::to_string(yesLines)),
                 files, totals, settings.simultaneousDownloads);
         });
+    ReportDownloadFailures(failures);
 }

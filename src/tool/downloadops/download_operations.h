@@ -4,13 +4,16 @@
 // (DownloadSiteFiles), or the files a user selected in a file list (DownloadFileList).
 // Each re-indexes the cache unless told not to, refuses with NotEnoughSpace a download
 // the free space cannot hold, and runs the download loop; the cache index is saved when
-// it ends. Main thread; the name errors of -cache, the file list's, the cache database's
-// and the download loop's failures leave as they are.
+// it ends. When any file failed, DownloadCompletedWithFailures follows the loop's
+// summary; the URL map then holds the files that did download. Main thread; the name
+// errors of -cache, the file list's, the cache database's and the download loop's
+// failures leave as they are.
 
 #include <cstdint>
 #include <string>
 
 #include "data/files/file_attributes.h"
+#include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
 #include "history/httpsettings/https_config.h"
 #include "history/httpsettings/server_proxy_info.h"
@@ -19,6 +22,13 @@
 #include "history/urls/fr_url_map_manager.h"
 #include "history/urls/verbosity.h"
 #include "tool/downloadops/space_rule.h"
+
+// "The download operation completed, but it was not possible to download one or more
+// files.": the files that failed were reported one by one, then counted in the summary.
+class DownloadCompletedWithFailures : public ExceptionPL {
+public:
+    DownloadCompletedWithFailures();
+};
 
 // -noverify: the servers of https URLs are not verified.
 enum class ServerVerification { Verify, Skip };

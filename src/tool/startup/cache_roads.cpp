@@ -5,6 +5,7 @@
 #include "tool/downloadops/download_operations.h"
 #include "tool/downloadops/status_operation.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/startup/history_setup.h"
 #include "tool/startup/start_folder_path.h"
 
 namespace {
@@ -28,11 +29,26 @@ DownloadOperationSettings MakeDownloadSettings(const ToolRun& run, const Network
     return settings;
 }
 
+// A download that failed for some files ends the run as failed; the files that did
+// arrive are marked downloaded in the history first, as the end of a run saves them.
+template <typename Download>
+void DownloadSavingHistoryOnFailure(const ToolRun& run, const Download& download) {
+    try {
+        download();
+    } catch (const DownloadCompletedWithFailures&) {
+        FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
+        if (holder.IsModified()) SaveRunHistory(run, holder);
+        throw;
+    }
+}
+
 }  // namespace
 
 void DownloadSiteListFiles(const ToolRun& run, const NetworkSettings& network) {
-    DownloadSiteFiles(MakeDownloadSettings(run, network), network.proxy,
-                      FRSiteMapHolder::Instance(), FRUrlMapManager::Instance(), *run.log);
+    DownloadSavingHistoryOnFailure(run, [&] {
+        DownloadSiteFiles(MakeDownloadSettings(run, network), network.proxy,
+                          FRSiteMapHolder::Instance(), FRUrlMapManager::Instance(), *run.log);
+    });
 }
 
 int StatusRoad(const ToolRun& run) {
@@ -52,7 +68,9 @@ int FileListDownloadRoad(const ToolRun& run) {
         HistoryLoad::Contents, IsVerbose() ? LoadAnnouncement::On : LoadAnnouncement::Off,
         AsVerbosity(run.options.debug), ContentSites::All);
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    DownloadFileList(FromStartFolder(run.options.fileList), MakeDownloadSettings(run, network),
-                     network.proxy, FRUrlMapManager::Instance(), *run.log);
+    DownloadSavingHistoryOnFailure(run, [&] {
+        DownloadFileList(FromStartFolder(run.options.fileList), MakeDownloadSettings(run, network),
+                         network.proxy, FRUrlMapManager::Instance(), *run.log);
+    });
     return 0;
 }

@@ -9,10 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "foundation/text/ascii_case.h"
 #include "testing/child_process.h"
 #include "testing/content_site_fixture.h"
 #include "testing/generated_bytes.h"
@@ -48,6 +50,18 @@ std::string Sha1Hex(std::string_view bytes) {
 bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
+
+// A "Y" line of a file list, as a user hands it back.
+std::string ListLine(const std::string& url, std::size_t size, std::string_view hash,
+                     std::string_view hashType) {
+    return "Y::site=CVN Support::menduleid=101::url=" + url + "::size=" + std::to_string(size) +
+           "::hash=" + std::string(hash) + "::hashtype=" + std::string(hashType) + "\r\n";
+}
+
+// How a run ends that downloaded some files but not all of them.
+constexpr std::string_view kDownloadFailedEnd =
+    "ERROR: Execution Terminated.\nERROR: The download operation completed, but it was not "
+    "possible to download one or more files.\n";
 
 // A file the Mendule names: what the record says, and the route that serves it.
 struct Payload {
@@ -194,9 +208,11 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
     std::ofstream(Cache() / "readme.txt") << "mine too";
 
     const ProgramResult run = Run({"-download", "2"});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Download operation completed. 1 success, 2 failed.\n"))
         << run.out;
+    EXPECT_FALSE(Contains(run.out, "Operation successfully completed.")) << run.out;
+    EXPECT_TRUE(run.err.ends_with(kDownloadFailedEnd)) << run.err;
     EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, missing.url) +
                                       " : Error detected during download. Error=HTTP: 404 "
                                       "Not Found \n"))
@@ -248,6 +264,79 @@ TEST_F(DownloadRoadTest, AFileListDownloadsTheFilesLeftSelected) {
     EXPECT_TRUE(fs::exists(Cache() / files[0].sha256));
     EXPECT_FALSE(fs::exists(Cache() / files[1].sha256));
     EXPECT_TRUE(fs::exists(Cache() / files[2].sha256));
+}
+
+// The cache names a file by its digest in lower case, and the history holds digests so:
+// a line of the list finds the file it names whatever case its hash and hash type have.
+TEST_F(DownloadRoadTest, AFileListTakesHashesAndHashTypesOfAnyCase) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 5000);
+    Publish(3, {files[0]});
+    ASSERT_EQ(Run({}).exitCode, 0);
+    std::ofstream(folder_.Join("files.txt"), std::ios::binary)
+        << ListLine(files[0].url, 5000, UpperCaseCopy(files[0].sha256), "sha256")
+        << ListLine(files[1].url, 5000, UpperCaseCopy(Sha1Hex(files[1].body)), "sha1")
+        << ListLine(files[2].url, 5000, Sha1Hex(files[2].body), "SHA1");
+
+    const ProgramResult run = folder_.Run({"-download", "1", "-file", "files.txt", "-no-usehttps"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Download operation completed. 3 success, 0 failed.\n"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.err, "Downloaded file is missing.")) << run.err;
+    // Each is filed under its digest of the algorithm its line names.
+    for (const std::string& name :
+         {files[0].sha256, Sha1Hex(files[1].body), Sha1Hex(files[2].body)}) {
+        EXPECT_TRUE(fs::exists(Cache() / name)) << name;
+    }
+    EXPECT_EQ(Query("Ferrio.db", "select URL, downloaded from URLS"), files[0].url + "|1\n")
+        << "the line of the file the history knows marked its record";
+}
+
+// A file-list run whose download failed for any file ends as failed after its summary;
+// one that downloaded every file ends as done.
+TEST_F(DownloadRoadTest, AFileListRunEndsFailedWhenAnyFileFailed) {
+    struct Case {
+        const char* name;
+        std::string prefix;
+        std::function<std::string(const Payload& other)> failingLine;
+        std::string summary;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a file not found", "absent",
+         [&](const Payload&) {
+             return ListLine(server_.Url("/files/absent"), 100, Sha1Hex(std::string(100, 'a')),
+                             "sha1");
+         },
+         "Download operation completed. 1 success, 1 failed.\n", 1},
+        {"a file whose digest does not match", "changed",
+         [](const Payload& other) {
+             return ListLine(other.url, 100, Sha1Hex(std::string(100, 'c')), "sha1");
+         },
+         "Download operation completed. 1 success, 1 failed.\n", 1},
+        {"every file downloaded", "whole", nullptr,
+         "Download operation completed. 1 success, 0 failed.\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Payload> files = ServedFiles(c.prefix, 2, 100);
+        std::ofstream list(folder_.Join("files.txt"), std::ios::binary);
+        list << ListLine(files[0].url, 100, files[0].sha256, "sha256");
+        if (c.failingLine) list << c.failingLine(files[1]);
+        list.close();
+
+        const ProgramResult run = folder_.Run({"-download", "-file", "files.txt", "-no-usehttps"});
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.summary)) << run.out;
+        EXPECT_TRUE(fs::exists(Cache() / files[0].sha256));
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(run.out.ends_with("Operation successfully completed.\n")) << run.out;
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_FALSE(Contains(run.out, "Operation successfully completed.")) << run.out;
+            EXPECT_TRUE(run.err.ends_with(kDownloadFailedEnd)) << run.err;
+        }
+    }
 }
 
 TEST_F(DownloadRoadTest, ReportsAndResyncFollowTheCache) {

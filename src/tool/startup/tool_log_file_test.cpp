@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "testing/child_process.h"
 #include "tool/startup/tool_folder_fixture.h"
 
 namespace {
@@ -62,6 +65,27 @@ TEST(ToolLogFile, DebugEchoesMessagesIntoTheDebugLog) {
         EXPECT_NE(debugLog.find(" -- (debug log messages enabled)\r\n"), std::string::npos);
         EXPECT_NE(debugLog.find(" -- ERROR: Execution Terminated.\r\n"), std::string::npos);
         EXPECT_EQ(debugLog.find(echoed) != std::string::npos, c.echo) << debugLog;
+    }
+}
+
+// The longest retentions the command line takes reach past the start of the calendar:
+// they keep every log, today's as well as one of 1990.
+TEST(ToolLogFile, TheLongestRetentionsKeepEveryLog) {
+    ToolFolder folder;
+    const std::vector<std::string> oldLogs = {"ferrio_1990-01-01.log",
+                                              "FerrioDebugOut19900101.txt"};
+    for (const std::string& name : oldLogs) {
+        testing_support::RunProgramChecked(
+            {"touch", "-d", "1990-01-01 12:00 UTC", folder.Join(name).string()});
+    }
+
+    const tool_test_support::ProgramResult result =
+        folder.Run({"-logretention", "2147483647", "-dlr", "2147483647", "-status"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const std::string& name : {oldLogs[0], oldLogs[1], "ferrio_" + TodayUTC() + ".log",
+                                    std::string("FerrioDebugOut.txt")}) {
+        EXPECT_TRUE(std::filesystem::exists(folder.Join(name))) << name;
     }
 }
 
