@@ -1,9 +1,10 @@
 #pragma once
-// Reading and writing one registry hive in the text format that the Windows registry
-// editor exports ("Windows Registry Editor Version 5.00", "[ROOT\Key]" sections,
-// "Name"="text", dword:, hex:, hex(N):, "@" for the default value). The reader takes
-// UTF-8 (with or without a byte-order mark) or UTF-16LE with its mark, LF or CR LF;
-// the writer writes UTF-8 with LF. The format: docs/registry_file_format.md.
+// Reading one registry hive in the text format that the Windows registry editor exports
+// ("Windows Registry Editor Version 5.00", "[ROOT\Key]" sections, "Name"="text",
+// dword:, hex:, hex(N):, "@" for the default value). The reader takes UTF-8 (with or
+// without a byte-order mark) or UTF-16LE with its mark, LF or CR LF. Writing is
+// RewriteRegistryExport (registry_export_rewrite.h), which writes a new file in UTF-8
+// with LF. The format: docs/registry_file_format.md.
 
 #include <cstddef>
 #include <string>
@@ -22,9 +23,6 @@ public:
 // text must lie under that root. Throws RegistryFileMalformed.
 RegistryKeyNode ParseRegistryExport(std::string_view text, std::string_view fileName,
                                     std::string_view rootName);
-
-// The text of every key under the root, parents before children.
-std::string FormatRegistryExport(const RegistryKeyNode& root, std::string_view rootName);
 
 // Whether a key or value name can be written to and read back from the format.
 bool IsStorableRegistryName(std::string_view name);

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "foundation/registry/registry_export_rewrite.h"
+#include "testing/file_bytes.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -11,12 +14,7 @@ using namespace std::string_literals;
 constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
 
 std::string Utf16(std::string_view ascii) {
-    std::string bytes;
-    for (const char c : ascii) {
-        bytes.push_back(c);
-        bytes.push_back('\0');
-    }
-    return bytes;
+    return testing_support::LittleEndianUTF16(std::u16string(ascii.begin(), ascii.end()));
 }
 
 const RegistryValue& ValueAt(const RegistryKeyNode& root, std::string_view key,
@@ -91,7 +89,7 @@ TEST(RegistryExportFormat, WrittenTextReadsBackToTheSameKeys) {
     root.CreatePath("Software\\Corvane\\Empty");
     root.SetValue("root value", REG_DWORD, "\1\0\0\0"s);
 
-    const std::string text = FormatRegistryExport(root, kRoot);
+    const std::string text = RewriteRegistryExport("", root, "machine.reg", kRoot);
     EXPECT_EQ(ParseRegistryExport(text, "machine.reg", kRoot), root) << text;
     EXPECT_NE(text.find("\"number\"=dword:12345678\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"back\\\\slash \\\"name\\\"\"=\"C:\\\\x\\\\\"\n"), std::string::npos)
@@ -104,7 +102,8 @@ TEST(RegistryExportFormat, WrittenTextReadsBackToTheSameKeys) {
 
 TEST(RegistryExportFormat, HandWrittenFileSurvivesRewriting) {
     const RegistryKeyNode root = ParseRegistryExport(kHandWritten, "machine.reg", kRoot);
-    EXPECT_EQ(ParseRegistryExport(FormatRegistryExport(root, kRoot), "machine.reg", kRoot), root);
+    const std::string rewritten = RewriteRegistryExport("", root, "machine.reg", kRoot);
+    EXPECT_EQ(ParseRegistryExport(rewritten, "machine.reg", kRoot), root);
 }
 
 TEST(RegistryExportFormat, ReadsUtf16FilesAsTheEditorExportsThem) {

@@ -12,6 +12,7 @@
 #include "foundation/platform/whole_file.h"
 #include "foundation/platform/windows_error_codes.h"
 #include "foundation/registry/registry_export_format.h"
+#include "foundation/registry/registry_export_rewrite.h"
 
 MemoryRegistryHive::MemoryRegistryHive(std::string rootName) : root_(std::move(rootName)) {}
 
@@ -43,11 +44,12 @@ constexpr mode_t kNewFolderMode = 0700;
 FileRegistryHive::FileRegistryHive(std::string path, std::string rootName)
     : path_(std::move(path)), rootName_(std::move(rootName)) {}
 
-std::uint32_t FileRegistryHive::Load(RegistryKeyNode& root) {
+std::uint32_t FileRegistryHive::Load(RegistryKeyNode& root, std::string& text) {
     root = RegistryKeyNode(rootName_);
-    std::string text;
+    text.clear();
     const std::uint32_t code = WindowsPlatform::ReadWholeFile(path_, text);
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        text.clear();
         return ERROR_SUCCESS;
     }
     if (code != ERROR_SUCCESS) {
@@ -59,7 +61,8 @@ std::uint32_t FileRegistryHive::Load(RegistryKeyNode& root) {
 
 std::uint32_t FileRegistryHive::Read(const std::function<void(const RegistryKeyNode&)>& look) {
     RegistryKeyNode root;
-    if (const std::uint32_t code = Load(root)) {
+    std::string text;
+    if (const std::uint32_t code = Load(root, text)) {
         return code;
     }
     look(root);
@@ -83,12 +86,13 @@ std::uint32_t FileRegistryHive::Change(
         return WindowsErrorFromErrno(errno, FileOperation::Lock, lockPath);
     }
     RegistryKeyNode root;
-    if (const std::uint32_t code = Load(root)) {
+    std::string text;
+    if (const std::uint32_t code = Load(root, text)) {
         return code;
     }
     if (const std::uint32_t code = change(root)) {
         return code;
     }
-    return WindowsPlatform::ReplaceFileAtomically(path_, FormatRegistryExport(root, rootName_),
-                                                  kNewFileMode);
+    return WindowsPlatform::ReplaceFileAtomically(
+        path_, RewriteRegistryExport(text, root, path_, rootName_), kNewFileMode);
 }

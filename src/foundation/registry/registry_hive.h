@@ -36,9 +36,11 @@ private:
 
 // A registry file in the export format. A missing file reads as an empty hive; the
 // first change creates it with mode 0600 (and its missing folders with 0700). A change
-// locks "<path>.lock" with flock, reads the file again, and replaces it atomically
-// (WindowsPlatform::ReplaceFileAtomically), keeping the mode of the file it replaces; a
-// store that fails answers its Windows code and leaves the file as it was.
+// locks "<path>.lock" with flock, reads the file again, writes the change into the
+// file's own text (RewriteRegistryExport: the administrator's comments and line ends
+// stay), and replaces it atomically (WindowsPlatform::ReplaceFileAtomically), keeping
+// the mode of the file it replaces; a store that fails answers its Windows code and
+// leaves the file as it was.
 class FileRegistryHive : public RegistryHive {
 public:
     FileRegistryHive(std::string path, std::string rootName);
@@ -48,7 +50,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::uint32_t Load(RegistryKeyNode& root);
+    // The keys of the file and its text (empty when the file is missing).
+    std::uint32_t Load(RegistryKeyNode& root, std::string& text);
 
     std::string path_;
     std::string rootName_;

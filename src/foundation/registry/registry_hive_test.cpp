@@ -101,6 +101,69 @@ TEST(FileRegistryHive, ChangingOneValueKeepsEveryOtherLinesMeaning) {
     EXPECT_EQ(ModeOf(path), 0640u) << "a replaced file keeps the mode its administrator gave it";
 }
 
+// The text with its "\n" line ends made lineEnd.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out.append(lineEnd);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A machine.reg as its administrator keeps it; PASSWORD_LINE stands for the line of the
+// relay password, which the settings store writes back obscured on first use.
+constexpr std::string_view kAdministeredFile =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "; Ferrio on the relay host: settings kept by hand\n"
+    ";   ask the network team before changing the proxy\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane]\n"
+    "\"MaxDumpFiles\"=dword:3\n"
+    "\"Blob\"=hex:01,02,\\\n"
+    "  03\n"
+    "\n"
+    "; the relay's account\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\"
+    "_Ruzodazuri Rarede_ClientRegister_ProxyPass]\n"
+    "PASSWORD_LINE"
+    "\"effective date\"=\"2026-01-05\"\n"
+    "\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\"
+    "_Ruzodazuri Rarede_ClientRegister_ProxyUser]\n"
+    "  \"VALUE\" = \"alice\"\n"
+    "; end\n";
+
+TEST(FileRegistryHive, WritingThePasswordBackChangesOnlyItsLine) {
+    const std::string passwordKey =
+        "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\"
+        "_Ruzodazuri Rarede_ClientRegister_ProxyPass";
+    const auto fileWith = [](std::string_view passwordLine, std::string_view lineEnd) {
+        std::string text = WithLineEnds(kAdministeredFile, lineEnd);
+        return text.replace(text.find("PASSWORD_LINE"), 13, passwordLine);
+    };
+    for (const std::string_view lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR LF");
+        testing_support::ScratchDirectory scratch;
+        const std::string path = scratch.Join("machine.reg");
+        WriteFile(path, fileWith("\"value\"=\"secret\"" + std::string(lineEnd), lineEnd));
+        FileRegistryHive machine(path, "HKEY_LOCAL_MACHINE");
+        MemoryRegistryHive user("HKEY_CURRENT_USER");
+        const RegistryHivesOverride hives(machine, user);
+
+        ASSERT_TRUE(
+            WriteRegistryString(RegistryRoot::LocalMachine, passwordKey, "value", "{obf}c2VjcmV0"));
+
+        EXPECT_EQ(ReadFile(path),
+                  fileWith("\"value\"=\"{obf}c2VjcmV0\"" + std::string(lineEnd), lineEnd));
+    }
+}
+
 TEST(FileRegistryHive, ChangeThatFailsStoresNothing) {
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("machine.reg");

@@ -1,11 +1,12 @@
 #pragma once
 // DownloadCache: the index of the cache folder (the files directly in it, by path and by
 // digest) and its copy in the FILES table of the cache database. Construction opens or
-// creates the database (a table of any other schema is deleted and re-created, with
-// critical log lines) and loads the index; its SQLite::Error or a malformed row's
-// exception propagates. Destruction writes the whole index back in one transaction and
-// only logs a failure. Index operations may come from any thread (one mutex guards the
-// maps, held only for map work); Rescan, IndexFile and AddFile touch files outside it.
+// creates the database (a table of any other schema, or a row whose digest is not
+// hexadecimal, has the file deleted and re-created empty, with critical log lines) and
+// loads the index; its SQLite::Error propagates. Destruction writes the whole index back
+// in one transaction and only logs a failure. Index operations may come from any thread
+// (one mutex guards the maps, held only for map work); Rescan, IndexFile and AddFile
+// touch files outside it.
 
 #include <cstdint>
 #include <map>
@@ -31,8 +32,8 @@ public:
     // Opens the database, checks the FILES table (re-creating the file on a schema
     // mismatch) and closes it again.
     void InitializeDatabase();
-    // Adds an entry for every row of FILES; looks at no file. InvalidHexDigit for a
-    // digest column that is not hexadecimal.
+    // Adds an entry for every row of FILES; looks at no file. A digest column that is not
+    // hexadecimal adds none and re-creates the file empty, for the next rescan to fill.
     void Load();
     // Replaces every row of FILES by the index, in path order; on failure the table
     // keeps its earlier rows and SQLite::Error propagates.

@@ -1,7 +1,9 @@
 #include <openssl/obj_mac.h>
 
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/codecs/hex_codec.h"
 #include "data/directories/file_operations.h"
@@ -33,6 +35,33 @@ OpenSSLHashValue ReadDigestColumn(const SQLiteStatement& select, int column, int
     return OpenSSLHashValue(bytes.data(), bytes.data() + bytes.size(), algorithmNID);
 }
 
+FileLocation ReadCachePath(const SQLiteStatement& select) {
+    const char* path = ColumnSQLiteText(select, 0);
+    // Building the location drops one trailing separator.
+    return FileLocation(path != nullptr ? path : "");
+}
+
+// The row's entry; InvalidHexDigit for a digest column that is not hexadecimal.
+CacheEntry ReadCacheRow(const SQLiteStatement& select) {
+    CacheEntry entry;
+    entry.path = ReadCachePath(select);
+    entry.sha1 = ReadDigestColumn(select, 1, NID_sha1);
+    entry.sha256 = ReadDigestColumn(select, 2, NID_sha256);
+    entry.size = ColumnSQLiteInt64(select, 3);
+    entry.lastIndexed = ColumnSQLiteInt64(select, 4);
+    entry.lastAccessed = ColumnSQLiteInt64(select, 5);
+    return entry;
+}
+
+// Deletes the file and makes it anew, holding the empty FILES table.
+void RecreateCacheDatabase(const FileLocation& file) {
+    Log("critical", "DownloadCache: deleting and re-initializing database");
+    DeleteIfExists(file);
+    SQLiteConnection connection;
+    OpenCacheDatabase(connection, file);
+    ExecuteSQLite(connection.Get(), kCacheFilesTableSQL);
+}
+
 void BindDigest(SQLiteStatement& insert, int position, const OpenSSLHashValue& digest) {
     const std::string hex = digest.ToHexString();
     BindSQLiteBlob(insert, position, hex.data(), hex.data() + hex.size());
@@ -49,31 +78,37 @@ void DownloadCache::InitializeDatabase() {
         ExecuteSQLite(connection.Get(), kCacheFilesTableSQL);
     } else if (schema != kCacheFilesTableSQL) {
         Log("critical", "DownloadCache: bad database schema:" + schema);
-        Log("critical", "DownloadCache: deleting and re-initializing database");
         CloseSQLiteConnection(connection.Release());
-        DeleteIfExists(databaseFile_);
-        OpenCacheDatabase(connection, databaseFile_);
-        ExecuteSQLite(connection.Get(), kCacheFilesTableSQL);
+        RecreateCacheDatabase(databaseFile_);
     }
 }
 
 void DownloadCache::Load() {
-    SQLiteConnection connection;
-    OpenCacheDatabase(connection, databaseFile_);
-    SQLiteStatement select = PrepareSQLite(
-        connection.Get(), "select Path, SHA1, SHA256, Size, LastIndexed, LastAccessed from FILES");
-    while (select.Step() == SQLiteStatement::Row) {
-        const char* path = ColumnSQLiteText(select, 0);
-        CacheEntry entry;
-        // Building the location drops one trailing separator.
-        entry.path = FileLocation(path != nullptr ? path : "");
-        entry.sha1 = ReadDigestColumn(select, 1, NID_sha1);
-        entry.sha256 = ReadDigestColumn(select, 2, NID_sha256);
-        entry.size = ColumnSQLiteInt64(select, 3);
-        entry.lastIndexed = ColumnSQLiteInt64(select, 4);
-        entry.lastAccessed = ColumnSQLiteInt64(select, 5);
-        AddEntry(entry);
+    std::vector<CacheEntry> entries;
+    std::optional<std::string> damagedPath;
+    {
+        SQLiteConnection connection;
+        OpenCacheDatabase(connection, databaseFile_);
+        SQLiteStatement select =
+            PrepareSQLite(connection.Get(),
+                          "select Path, SHA1, SHA256, Size, LastIndexed, LastAccessed from FILES");
+        while (!damagedPath && select.Step() == SQLiteStatement::Row) {
+            try {
+                entries.push_back(ReadCacheRow(select));
+            } catch (const InvalidHexDigit&) {
+                damagedPath = ReadCachePath(select).GetText();
+            }
+        }
     }
+    if (damagedPath) {
+        // The index is only a copy of what the folder holds: rather than stop every
+        // download operation on it, it is dropped as a file of another schema is, and the
+        // next rescan indexes the folder again.
+        Log("critical", "DownloadCache: bad database row: " + *damagedPath);
+        RecreateCacheDatabase(databaseFile_);
+        return;
+    }
+    for (const CacheEntry& entry : entries) AddEntry(entry);
 }
 
 void DownloadCache::Save() {

@@ -10,6 +10,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/directories/file_item.h"
 #include "foundation/files/file_io_error.h"
+#include "history/downloadcache/cache_files_table.h"
 #include "history/downloadcache/download_cache.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
@@ -37,8 +38,10 @@ protected:
     DownloadCacheFolderTest() { std::filesystem::create_directory(folder_); }
 
     std::unique_ptr<DownloadCache> Open() {
-        return std::make_unique<DownloadCache>(FileLocation(folder_),
-                                               FileLocation(scratch_.Join("FerrioCache.db")));
+        return std::make_unique<DownloadCache>(FileLocation(folder_), FileLocation(database_));
+    }
+    std::string Sqlite3(const std::string& statements) {
+        return testing_support::RunProgramChecked({"sqlite3", database_, statements});
     }
     std::string Path(std::string_view name) const { return folder_ + "/" + std::string(name); }
     std::string Write(std::string_view name, const std::string& bytes) {
@@ -65,6 +68,7 @@ protected:
 
     testing_support::ScratchDirectory scratch_;
     const std::string folder_ = scratch_.Join("cache");
+    const std::string database_ = scratch_.Join("FerrioCache.db");
     ManualResetEvent stop_;
     testing_support::LogCapture capture_{"debug", "critical"};
 };
@@ -210,6 +214,46 @@ TEST_F(DownloadCacheFolderTest, FailedAddFileLeavesTheIndexAsItWas) {
     EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
     EXPECT_FALSE(cache->HasFileWithDigest(digests.GetSHA256()));
     EXPECT_TRUE(std::filesystem::exists(download));
+}
+
+// The index is only a copy of what the folder holds: a row damaged on disk costs one
+// rescan of the folder, not the operation.
+TEST_F(DownloadCacheFolderTest, ADamagedRowDropsTheIndexAndTheRescanFindsTheFilesAgain) {
+    const std::string one = Write("one", "first file");
+    const std::string two = Write("two", "second file");
+    Open()->Rescan(stop_);
+    struct Case {
+        const char* name;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"a SHA-1 of letters past f", "update FILES set SHA1 = 'zz' where Path like '%/two'"},
+        {"a SHA-256 of odd length",
+         "update FILES set SHA256 = substr(SHA256, 2) where Path like '%/two'"},
+        {"a SHA-256 with a blank",
+         "update FILES set SHA256 = ' ' || SHA256 where Path like '%/two'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sqlite3(c.damage);
+        const std::size_t before = capture_.Lines().size();
+
+        auto cache = Open();
+        EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
+        const std::vector<std::string> all = capture_.Lines();
+        EXPECT_THAT(std::vector<std::string>(all.begin() + before, all.end()),
+                    ElementsAre("critical: DownloadCache: bad database row: " + two,
+                                "critical: DownloadCache: deleting and re-initializing database"));
+        EXPECT_EQ(Sqlite3(".schema"), std::string(kCacheFilesTableSQL) + "\n");
+        EXPECT_EQ(Sqlite3("select count(*) from FILES"), "0\n");
+
+        cache->Rescan(stop_);
+        EXPECT_THAT(IndexedPaths(*cache), ElementsAre(one, two));
+        EXPECT_EQ(EntryOf(*cache, "two").sha1.ToHexString(), Sum("sha1sum", two));
+        EXPECT_EQ(EntryOf(*cache, "two").sha256.ToHexString(), Sum("sha256sum", two));
+        cache.reset();
+        EXPECT_EQ(Sqlite3("select count(*) from FILES where length(SHA256) = 64"), "2\n");
+    }
 }
 
 }  // namespace

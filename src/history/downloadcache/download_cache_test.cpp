@@ -137,13 +137,10 @@ TEST_F(DownloadCacheTest, IndexIsWrittenBackAndLoadedAgain) {
     EXPECT_THAT(Texts(cache->PathsWithDigest(Sha256('c'))), ElementsAre(Path("a")));
 }
 
-TEST_F(DownloadCacheTest, LoadedRowsLoseOneTrailingSeparatorAndBadHexRefusesTheCache) {
+TEST_F(DownloadCacheTest, LoadedRowsLoseOneTrailingSeparator) {
     Sqlite3(std::string(kCacheFilesTableSQL) + "insert into FILES values ('" + Path("x") + "/', '" +
             std::string(40, 'a') + "', '" + std::string(64, 'b') + "', 1, 2, 3);");
     EXPECT_THAT(Paths(Open()->AllEntries()), ElementsAre(Path("x")));
-
-    Sqlite3("update FILES set SHA256 = 'not hex'");
-    EXPECT_THROW(Open(), InvalidHexDigit);
 }
 
 TEST_F(DownloadCacheTest, FailedSaveKeepsTheEarlierRowsAndIsOnlyLogged) {

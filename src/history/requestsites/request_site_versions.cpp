@@ -1,11 +1,14 @@
 #include "history/requestsites/request_site_versions.h"
 
+#include <algorithm>
+
 #include "data/text/url_texts.h"
 #include "history/xmlchildren/xml_child_elements.h"
 
 namespace {
 
-// Marks an entry without a version while reading.
+// Marks an entry without a version while reading; peers read it so too, so it is never
+// written.
 constexpr std::uint32_t kNoVersion = 4294967295u;
 
 }  // namespace
@@ -16,6 +19,8 @@ bool URLOrder::operator()(const std::string& a, const std::string& b) const {
 
 void WriteSiteVersionElements(XMLWriter& writer, std::string_view containerName,
                               std::string_view entryName, const SiteVersionMap& map) {
+    if (std::ranges::any_of(map, [](const auto& entry) { return entry.second == kNoVersion; }))
+        throw SiteVersionNotWritable();
     writer.StartElement(containerName);
     for (const auto& [url, version] : map) {
         writer.StartElement(entryName);

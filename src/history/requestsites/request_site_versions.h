@@ -4,7 +4,8 @@
 // URLsEqual calls equal are one key. Their element form: a container element with one
 // entry element per site, each holding "URL" and "Version" children with character
 // data. Values; the functions keep no state. Reading throws BadFerrioRequestFile for an
-// entry without URL or version, and the numeral errors of "Version".
+// entry without URL or version, and the numeral errors of "Version"; writing throws
+// SiteVersionNotWritable for the version that reads as none (docs/request_document.md).
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,10 @@
 
 // The request document is not a request, or one of its entries lacks a URL or version.
 class BadFerrioRequestFile : public DebuggableException {};
+
+// A site's version is 4294967295, which a reader of the request takes for an entry
+// without a version, refusing the whole request.
+class SiteVersionNotWritable : public DebuggableException {};
 
 struct URLOrder {
     bool operator()(const std::string& a, const std::string& b) const;
@@ -31,7 +36,8 @@ struct RequestSiteVersions {
 };
 
 // The container, then per site in map order the entry with "URL" (escaped character
-// data) and "Version" (decimal), then the container's end.
+// data) and "Version" (decimal), then the container's end. A map holding 4294967295
+// throws SiteVersionNotWritable before anything is written.
 void WriteSiteVersionElements(XMLWriter& writer, std::string_view containerName,
                               std::string_view entryName, const SiteVersionMap& map);
 // One entry per child element of the container, whatever its name; a later entry with

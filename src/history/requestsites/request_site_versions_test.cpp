@@ -16,6 +16,17 @@ SiteVersionMap ReadSites(const std::string& containerXML) {
     return map;
 }
 
+// The container "Sites" of "Site" entries as a document of its own.
+std::string WriteSites(const SiteVersionMap& map) {
+    std::string text;
+    StringReceiver output(text);
+    XMLWriter writer(&output, 0);
+    writer.WriteDeclaration(DeclaredEncoding::UTF8);
+    WriteSiteVersionElements(writer, "Sites", "Site", map);
+    writer.Finish(FinalLineBreak::Omitted);
+    return text;
+}
+
 std::string Entry(const std::string& inner) { return "<Site>" + inner + "</Site>"; }
 
 TEST(RequestSiteVersionsTest, ReadsEntriesWhateverTheirName) {
@@ -82,13 +93,32 @@ TEST(RequestSiteVersionsTest, WrittenVersionsReadBackUnchanged) {
         written["http://content.example/site" + std::to_string(version)] = version;
     }
     written["http://content.example/?a=1&b=<2>"] = 3;
-    std::string text;
-    StringReceiver output(text);
-    XMLWriter writer(&output, 0);
-    writer.WriteDeclaration(DeclaredEncoding::UTF8);
-    WriteSiteVersionElements(writer, "Sites", "Site", written);
-    writer.Finish(FinalLineBreak::Omitted);
-    EXPECT_EQ(ReadSites(text), written);
+    EXPECT_EQ(ReadSites(WriteSites(written)), written);
+}
+
+// 4294967295 reads as an entry without a version, which refuses the whole request; it
+// is therefore never written.
+TEST(RequestSiteVersionsTest, VersionsAtTheEdgesReadBackOrAreNotWritten) {
+    struct Case {
+        std::uint32_t version;
+        bool writable;
+    };
+    const Case cases[] = {{0u, true}, {4294967294u, true}, {4294967295u, false}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.version);
+        const SiteVersionMap written = {{"http://content.example/a", 7},
+                                        {"http://content.example/b", row.version}};
+        if (row.writable) {
+            EXPECT_EQ(ReadSites(WriteSites(written)), written);
+        } else {
+            std::string text;
+            StringReceiver output(text);
+            XMLWriter writer(&output, 0);
+            EXPECT_THROW(WriteSiteVersionElements(writer, "Sites", "Site", written),
+                         SiteVersionNotWritable);
+            EXPECT_EQ(text, "") << "nothing of the container is written";
+        }
+    }
 }
 
 }  // namespace

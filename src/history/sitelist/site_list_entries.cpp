@@ -1,27 +1,26 @@
 #include "history/sitelist/site_list_entries.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
-#include "foundation/text/text_operations.h"
 #include "history/sitelist/site_list_errors.h"
+#include "history/sitelist/site_list_line.h"
 #include "history/toollog/tool_logger.h"
 
 void ParseSiteListLine(FRSiteMapHolder& holder, std::string_view line) {
     if (line.starts_with('#')) return;
-    const std::vector<std::string_view> pieces =
-        SplitText(line, "::", PieceTrimming::Whitespace, EmptyPieces::Keep);
-    if (pieces.size() != 3) {
+    const std::optional<SiteListLine> pieces = SplitSiteListLine(line);
+    if (!pieces) {
         LogError(FormatText(LiteralFormatText("Site List file contains line of invalid format: "
                                               "{line}.")
                                 .Append(line))
                      .view());
         return;
     }
-    ApplySiteListEntry(holder, pieces[2], pieces[1], pieces[0]);
+    ApplySiteListEntry(holder, pieces->url, pieces->name, pieces->flag);
 }
 
 void ApplySiteListEntry(FRSiteMapHolder& holder, std::string_view url, std::string_view name,

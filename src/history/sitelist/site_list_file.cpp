@@ -8,6 +8,7 @@
 #include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
 #include "history/sitelist/site_list_entries.h"
+#include "history/sitelist/site_list_line.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ void AppendSites(std::string& text, const NamedSites& sites, FlagChoice choice,
         const bool gathered =
             choice == FlagChoice::ByAddress &&
             (URLsEqual(url, holder.GetSupportSiteURL()) || URLsEqual(url, webUICommonURL));
-        text.append(gathered ? "G" : "N");
-        text.append("::");
-        text.append(name);
-        text.append("::");
-        AppendLine(text, url);
+        AppendLine(text, FormatSiteListLine(gathered ? "G" : "N", name, url));
     }
 }
 

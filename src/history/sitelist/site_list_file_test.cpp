@@ -98,6 +98,32 @@ TEST_F(SiteListFileTest, WrittenListReadsBackAsTheFlagsItShows) {
     }
 }
 
+// Names and addresses whose colons meet the list's "::" separators.
+TEST_F(SiteListFileTest, EverySiteWrittenReadsBackWhateverItsNameAndAddress) {
+    const struct {
+        const char* name;
+        const char* url;
+    } sites[] = {
+        {"Patch::Tools", "http://a.test/gather"},
+        {"Tools:", "http://b.test/gather"},
+        {"::", "http://c.test/gather"},
+        {"Loopback", "http://[::1]:52311/cgi-bin/gather/site"},
+        {"Linked", "http://[fe80::1%25eth0]:8080/gather"},
+        {"Path", "http://d.test/a::b"},
+    };
+    for (const auto& site : sites) {
+        holder_.AddOrUpdateSite(site.url, site.name, "A", 1, std::nullopt, 0);
+    }
+    WriteSiteList(holder_, ListFile());
+    ReadSiteList(holder_, ListFile());
+    for (const auto& site : sites) {
+        SCOPED_TRACE(site.name);
+        EXPECT_EQ(holder_.GetSites().at(site.url).flag, "N");
+        EXPECT_TRUE(holder_.GetSites().at(site.url).listed);
+    }
+    EXPECT_EQ(holder_.GetSites().at(kSupportURL).flag, "G");
+}
+
 TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {
     const std::string longName(9000, 'n');
     struct Case {

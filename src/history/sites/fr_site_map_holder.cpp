@@ -19,8 +19,8 @@ bool& InstanceBuilt() {
 
 }  // namespace
 
-FRSiteMapHolder::FRSiteMapHolder(std::string supportSiteURL, FRUrlMapManager& urls)
-    : supportSiteURL_(std::move(supportSiteURL)), urls_(urls) {
+FRSiteMapHolder::FRSiteMapHolder(std::string supportSiteURL, FRUrlMapManager& urls, ToolLogger& log)
+    : supportSiteURL_(std::move(supportSiteURL)), urls_(urls), log_(log) {
     AddSupportSite();
 }
 

@@ -5,7 +5,7 @@
 // URL tables. The process-wide holder (Instance) lives until the process ends; tests
 // build their own. Main thread only. Database failures raise SQLite::Error, a column
 // out of range std::out_of_range, a stored row that takes another site's number
-// SiteIdTaken.
+// SiteIdTaken. Notices go to the tool logger given, which must outlive the holder.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "history/filters/mendule_filter.h"
 #include "history/sites/site_record.h"
 #include "history/sqlite/sqlite_connection.h"
+#include "history/toollog/tool_logger.h"
 #include "history/urls/fr_url_map_manager.h"
 #include "history/urls/verbosity.h"
 
@@ -44,11 +45,14 @@ public:
     static constexpr std::string_view kDefaultSupportSiteURL =
         "https://content.cvn-vendor.example/cgi-bin/cvgather/cvnsupport";
     static constexpr std::string_view kWebUICommonSitePath = "/cgi-bin/cvgather/webui-common";
+    // The support site's number, whatever its address.
+    static constexpr std::uint32_t kSupportSiteId = 1;
 
     // Holds only the support site at supportSiteURL; loads and saves the URL rows through
     // urls, which must outlive the holder.
     explicit FRSiteMapHolder(std::string supportSiteURL = std::string(kDefaultSupportSiteURL),
-                             FRUrlMapManager& urls = FRUrlMapManager::Instance());
+                             FRUrlMapManager& urls = FRUrlMapManager::Instance(),
+                             ToolLogger& log = ToolLogger::Instance());
     FRSiteMapHolder(const FRSiteMapHolder&) = delete;
     FRSiteMapHolder& operator=(const FRSiteMapHolder&) = delete;
 
@@ -76,6 +80,9 @@ public:
     void CreateTables(std::string_view path, Verbosity verbosity);
     // SitesOnly: every SITES row becomes a site with flag "N" (the support site keeps its
     // number); throws SiteIdTaken for a row that takes the number of another known site.
+    // The row of the support site's number that names another address is the support
+    // site before its address changed: the row takes the new address in the file at once
+    // (replacing a row held there), keeping its Mendules, and the change is announced.
     // Contents: the Mendules of the gathered sites, then the URL rows.
     void LoadFromDB(HistoryLoad load, LoadAnnouncement announce, Verbosity verbosity,
                     ContentSites sites);
@@ -125,4 +132,5 @@ private:
     MenduleFilter filter_;
     std::string supportSiteURL_;
     FRUrlMapManager& urls_;
+    ToolLogger& log_;
 };

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/text/url_texts.h"
@@ -27,6 +29,7 @@ constexpr const char* kReplaceSite =
     "replace into SITES ( URL, SITEID, SiteName, Version, GatherDate, WebUISite, OtherSite ) "
     "values             ( ?, ?, ?, ?, ?, ?, ? ) ";
 constexpr const char* kDeleteSite = "delete from SITES where URL = ?";
+constexpr const char* kMoveSite = "update or replace SITES set URL = ? where SITEID = ?";
 // The longest busy wait the library takes, in milliseconds.
 constexpr std::int32_t kWaitForever = 2147483647;
 
@@ -59,6 +62,28 @@ StoredSite ReadSiteRow(const SQLiteStatement& statement) {
     row.webUISite = ColumnSQLiteBool(statement, 5);
     row.otherSite = ColumnSQLiteBool(statement, 6);
     return row;
+}
+
+// The support site is known by its number: its row under an address other than the
+// configured one is the same site before the address changed, so the row takes the
+// configured address in the file and among the rows read, and a row held at that address
+// gives way. Returns the address the row had when it moved.
+std::optional<std::string> MoveSupportSiteRow(sqlite3* connection, const std::string& supportURL,
+                                              std::vector<StoredSite>& rows) {
+    const auto held = std::ranges::find_if(rows, [&](const StoredSite& row) {
+        return row.siteId == FRSiteMapHolder::kSupportSiteId && !URLsEqual(row.url, supportURL);
+    });
+    if (held == rows.end()) return std::nullopt;
+    SQLiteStatement move = PrepareSQLite(connection, kMoveSite);
+    BindSQLiteText(move, 1, supportURL);
+    BindSQLiteInt64(move, 2, FRSiteMapHolder::kSupportSiteId);
+    (void)move.Step();
+    move.Reset();
+    std::string previous = std::exchange(held->url, supportURL);
+    std::erase_if(rows, [&](const StoredSite& row) {
+        return row.siteId != FRSiteMapHolder::kSupportSiteId && URLsEqual(row.url, supportURL);
+    });
+    return previous;
 }
 
 void BindSiteRow(SQLiteStatement& statement, const std::string& url, const SiteRecord& site) {
@@ -101,6 +126,14 @@ void FRSiteMapHolder::LoadSites() {
     select.Reset();
     // Every stored number is known before a row without one takes the next free number.
     for (const StoredSite& row : rows) highestSiteId_ = std::max(highestSiteId_, row.siteId);
+    if (const auto previous = MoveSupportSiteRow(connection_.Get(), supportSiteURL_, rows)) {
+        log_.PrintAndLog(FormatText(LiteralFormatText("Support site address changed from {old} "
+                                                      "to {new}; the history keeps the site "
+                                                      "under the new address.")
+                                        .Append(*previous)
+                                        .Append(supportSiteURL_))
+                             .view());
+    }
     for (const StoredSite& row : rows) {
         CheckSiteIdFree(row.url, row.siteId);
         SiteRecord& site =
@@ -130,7 +163,8 @@ void FRSiteMapHolder::CheckSiteIdFree(const std::string& url, std::uint32_t site
 void FRSiteMapHolder::LoadContents(LoadAnnouncement announce, Verbosity verbosity,
                                    ContentSites sites) {
     Debug("Loading Site Content information...");
-    if (announce == LoadAnnouncement::On) PrintAndLog("Loading mendule and file information...");
+    if (announce == LoadAnnouncement::On)
+        log_.PrintAndLog("Loading mendule and file information...");
     for (auto& [url, site] : sites_) {
         if (site.version <= 0) continue;
         if (!site.HasContentFlag() && sites != ContentSites::All) continue;
@@ -142,7 +176,7 @@ void FRSiteMapHolder::LoadContents(LoadAnnouncement announce, Verbosity verbosit
     Debug("Loading URL information...");
     urls_.LoadFromDB(connection_);
     Debug("Loaded.");
-    if (announce == LoadAnnouncement::On) PrintAndLog("Mendule and file information loaded.");
+    if (announce == LoadAnnouncement::On) log_.PrintAndLog("Mendule and file information loaded.");
 }
 
 void FRSiteMapHolder::SaveToDB(HistorySave save, Verbosity verbosity) {

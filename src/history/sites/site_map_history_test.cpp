@@ -12,6 +12,7 @@
 #include "history/sqlite/sqlite_columns.h"
 #include "history/sqlite/sqlite_error.h"
 #include "history/sqlite/sqlite_statement.h"
+#include "testing/captured_stream.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -39,8 +40,8 @@ void ExpectFailure(const std::function<void()>& action, const std::string& messa
 class SiteMapHistoryTest : public ::testing::Test {
 protected:
     // A new holder on the history, as the next run makes it: tables created, sites loaded.
-    std::unique_ptr<FRSiteMapHolder> Open() {
-        auto holder = std::make_unique<FRSiteMapHolder>(kSupportURL, urls_);
+    std::unique_ptr<FRSiteMapHolder> Open(const std::string& supportURL = kSupportURL) {
+        auto holder = std::make_unique<FRSiteMapHolder>(supportURL, urls_, log_);
         holder->CreateTables(path_, Verbosity::Quiet);
         holder->LoadFromDB(HistoryLoad::SitesOnly, LoadAnnouncement::Off, Verbosity::Quiet,
                            ContentSites::Flagged);
@@ -66,6 +67,8 @@ protected:
     testing_support::ScratchDirectory folder_;
     std::string path_ = folder_.Join("Ferrio.db");
     FRUrlMapManager urls_;
+    testing_support::CapturedStream console_;
+    ToolLogger log_{console_.Get(), console_.Get()};
 };
 
 }  // namespace
@@ -107,7 +110,7 @@ TEST_F(SiteMapHistoryTest, FirstSitesOfAFreshHistoryAreSaved) {
 }
 
 TEST_F(SiteMapHistoryTest, LoadTakesEveryRowWithFlagNAndChecksItsNumbers) {
-    enum class Failure { None, OutOfRange, SiteIdTaken };
+    enum class Failure { None, OutOfRange };
     struct Expected {
         std::string url;
         std::uint32_t siteId;
@@ -158,17 +161,25 @@ TEST_F(SiteMapHistoryTest, LoadTakesEveryRowWithFlagNAndChecksItsNumbers) {
          Failure::OutOfRange, "SQLite integer value out of range"},
         {"a mark above 31 bits", "('http://a.test/', 2, 'A', 1, NULL, 4294967296, 0)",
          Failure::OutOfRange, "SQLite integer value out of range"},
-        {"another site holding the support site's number",
-         "('http://x.test/', 1, 'X', 1, NULL, 0, 0)", Failure::SiteIdTaken,
-         "The history's site http://x.test/ holds SITEID 1, the number of the site " + support +
-             "."},
+        {"the support site's number under its former address",
+         "('http://x.test/', 1, 'X', 1, NULL, 0, 0)",
+         Failure::None,
+         "",
+         {{support, 1, "X", 1, std::nullopt, false, false}},
+         1},
+        {"the support site's number under its former address, and its new address in use",
+         "('http://x.test/', 1, 'X', 1, NULL, 0, 0), ('" + support + "', 7, 'Y', 2, NULL, 1, 1)",
+         Failure::None,
+         "",
+         {{support, 1, "X", 1, std::nullopt, false, false}},
+         7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path_);
         Open();
         Execute("insert into SITES values " + c.rows);
-        auto holder = std::make_unique<FRSiteMapHolder>(kSupportURL, urls_);
+        auto holder = std::make_unique<FRSiteMapHolder>(kSupportURL, urls_, log_);
         holder->CreateTables(path_, Verbosity::Quiet);
         const auto load = [&] {
             holder->LoadFromDB(HistoryLoad::SitesOnly, LoadAnnouncement::Off, Verbosity::Quiet,
@@ -176,10 +187,6 @@ TEST_F(SiteMapHistoryTest, LoadTakesEveryRowWithFlagNAndChecksItsNumbers) {
         };
         if (c.failure == Failure::OutOfRange) {
             ExpectFailure<std::out_of_range>(load, c.message);
-            continue;
-        }
-        if (c.failure == Failure::SiteIdTaken) {
-            ExpectFailure<SiteIdTaken>(load, c.message);
             continue;
         }
         load();
@@ -196,6 +203,41 @@ TEST_F(SiteMapHistoryTest, LoadTakesEveryRowWithFlagNAndChecksItsNumbers) {
             EXPECT_EQ(site.webUISite, e.webUISite);
             EXPECT_EQ(site.otherSite, e.otherSite);
         }
+    }
+}
+
+// Site 1 is the support site whatever its address: a history made under one address goes
+// on under the next, its row moved to the new address and the move announced once.
+TEST_F(SiteMapHistoryTest, AChangedSupportSiteAddressMovesSiteOneWithItsMendules) {
+    const std::string oldURL = "http://old-vendor.test/cgi-bin/cvgather/cvnsupport";
+    {
+        auto holder = Open(oldURL);
+        SiteRecord& support = holder->GetSites().at(oldURL);
+        support.version = 5;
+        support.mendules = {Mendule(101, "Kept")};
+        support.contentsChanged = true;
+        holder->SaveToDB(HistorySave::WithContents, Verbosity::Quiet);
+    }
+    const std::string notice = "Support site address changed from " + oldURL + " to " +
+                               kSupportURL +
+                               "; the history keeps the site under the new address.\n";
+    for (const std::string& expectedNotice : {notice, std::string()}) {
+        SCOPED_TRACE(expectedNotice.empty() ? "opened again" : "opened under the new address");
+        const std::size_t before = console_.Text().size();
+        auto holder = Open();
+        holder->LoadFromDB(HistoryLoad::Contents, LoadAnnouncement::Off, Verbosity::Quiet,
+                           ContentSites::All);
+        EXPECT_EQ(console_.Text().substr(before), expectedNotice);
+        ASSERT_EQ(holder->GetSites().size(), 1u);
+        const SiteRecord& support = holder->GetSites().at(kSupportURL);
+        EXPECT_EQ(support.siteId, 1u);
+        EXPECT_EQ(support.version, 5);
+        ASSERT_EQ(support.mendules.size(), 1u);
+        EXPECT_EQ(support.mendules.front().Title, "Kept");
+        EXPECT_EQ(Query("select URL || '|' || SITEID from SITES"),
+                  std::vector<std::string>{std::string(kSupportURL) + "|1"});
+        EXPECT_EQ(Query("select SiteId || '|' || Title from MENDULES"),
+                  std::vector<std::string>{"1|Kept"});
     }
 }
 

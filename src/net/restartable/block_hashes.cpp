@@ -28,14 +28,15 @@ std::uint64_t CountMatchingBlocks(FileReadingPath& hashes, FileReadingPath& temp
     }
 
     const std::uint64_t recorded = (hashFileSize - kHashFileHeaderSize) / kBlockDigestSize;
+    // Digests for blocks the temporary file never held were written for another file, so
+    // none of them vouches for a byte, not even those before a digest that differs.
+    if (recorded > temporary.GetSize() / kRestartBlockSize) return 0;
     FileReadState blockReader(temporary, 0);
     std::vector<char> block(kRestartBlockSize);
     std::array<char, kBlockDigestSize> digest{};
     const EVP_MD* sha256 = GetSHA256Digest();
     for (std::uint64_t n = 0; n < recorded; ++n) {
         hashReader.ReadExactly(digest.data(), digest.data() + digest.size());
-        // Fewer bytes than the digests claim: the recorded blocks cannot be trusted.
-        if (blockReader.GetSize() - blockReader.GetOffset() < kRestartBlockSize) return 0;
         blockReader.ReadExactly(block.data(), block.data() + block.size());
         const std::string actual =
             HashBytes(block.data(), block.data() + block.size(), sha256).ToHexString();

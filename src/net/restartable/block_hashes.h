@@ -24,6 +24,7 @@ inline constexpr std::string_view kHashFileMagic = "hash2.0";
 // to the first block that differs. Left behind by a failed run, either file may be
 // damaged: a missing file, a header without the magic, a digest cut short or more
 // digests than the temporary file has blocks answer 0 (start again from the first
-// byte). Never throws.
+// byte), even when an earlier digest differs: such digests were not written for this
+// temporary file, so none of them vouches for its bytes. Never throws.
 [[nodiscard]] std::uint64_t CountVerifiedBlocks(const FileLocation& hashFile,
                                                 const FileLocation& temporaryFile) noexcept;

@@ -93,6 +93,8 @@ TEST_F(CountVerifiedBlocksTest, DamagedLeftoversRestartFromTheFirstByte) {
     wrongMagic[3] = '3';
     std::string firstWrong = good;
     firstWrong[kHashFileHeaderSize] ^= 1;
+    std::string thirdWrong = good;
+    thirdWrong[kHashFileHeaderSize + 2 * kBlockDigestSize] ^= 1;
 
     struct Case {
         const char* name;
@@ -110,6 +112,7 @@ TEST_F(CountVerifiedBlocksTest, DamagedLeftoversRestartFromTheFirstByte) {
         {"long: more digests than the temporary file has blocks", good + good.substr(64, 128),
          body_},
         {"temporary file shorter than the recorded blocks", good, body_.substr(0, 39999)},
+        {"more digests than blocks, the third differing", thirdWrong, body_.substr(0, 39999)},
         {"empty temporary file", good, ""},
         {"first digest wrong", firstWrong, body_},
         {"garbage sizes: digests of a different body", HashFileFor(GeneratedBytes(7, 45000)),

@@ -12,6 +12,7 @@
 #include "data/pipeline/data_appenders.h"
 #include "net/handlers/http_handler_adapters.h"
 #include "net/http/http_pumps.h"
+#include "net/restartable/block_hashes.h"
 #include "net/restartable/restartable_errors.h"
 #include "testing/chunked_feed.h"
 #include "testing/file_bytes.h"
@@ -241,6 +242,51 @@ TEST_F(HttpRestartableHandlerTest, AWrongLaterDigestResumesAtItsBlock) {
     EXPECT_EQ(handler_.GetResumeOffset(), 20000u);
     Deliver(handler_, 206, RangeFields(20000, kSourceSize), source_.substr(20000), 999);
     EXPECT_EQ(ReadBytes(InJob("f.bin")), source_);
+}
+
+// Leftovers of a transfer cut at 45,000 bytes (four digests), then changed: a resume
+// keeps only blocks whose digests were written for the temporary file and still match.
+TEST_F(HttpRestartableHandlerTest, ResumesOnlyAfterBlocksItsDigestsVouchFor) {
+    const auto flipDigest = [](const std::string& h, std::uint64_t block) {
+        std::string bytes = ReadBytes(h);
+        bytes[kHashFileHeaderSize + block * kBlockDigestSize] ^= 1;
+        WriteBytes(h, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& hashFile, const std::string& temporaryFile)> change;
+        std::uint64_t resumeOffset;
+    };
+    const Case cases[] = {
+        {"fewer digests than blocks",
+         [](const std::string& h, const std::string&) {
+             fs::resize_file(h, kHashFileHeaderSize + 2 * kBlockDigestSize);
+         },
+         20000},
+        {"as many digests as blocks", [](const std::string&, const std::string&) {}, 40000},
+        {"the third digest differs",
+         [&](const std::string& h, const std::string&) { flipDigest(h, 2); }, 20000},
+        {"more digests than blocks",
+         [](const std::string&, const std::string& t) { fs::resize_file(t, 25000); }, 0},
+        {"more digests than blocks, the second differing",
+         [&](const std::string& h, const std::string& t) {
+             fs::resize_file(t, 25000);
+             flipDigest(h, 1);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(InJob("f.bin_hash"));
+        fs::remove(InJob("f.bin_tmp"));
+        CutFirstAttempt(45000);
+        c.change(InJob("f.bin_hash"), InJob("f.bin_tmp"));
+
+        SetUpItem(std::to_string(kSourceSize));
+        ASSERT_TRUE(handler_.PrepareResume());
+        EXPECT_EQ(handler_.GetResumeOffset(), c.resumeOffset);
+        EXPECT_EQ(RequestFields().at(1), "Range=bytes=" + std::to_string(c.resumeOffset) + "-");
+    }
 }
 
 TEST_F(HttpRestartableHandlerTest, ABodyCompleteToItsLastByteStillAsksForItsLastBlock) {

@@ -28,7 +28,8 @@ TemporaryDirectoryLocation MakeExchangeFolder(const std::optional<FileLocation>&
 // response is worth more than an empty one, and the request stays for another try.
 void RefuseEmptyFailedExchange(const FileLocation& archiveFolder,
                                const GatherFailureList& failures) {
-    if (!FileLoop(archiveFolder).More()) ReportGatherFailures(failures);
+    if (!failures.empty() && !FileLoop(archiveFolder).More())
+        throw GatherRequestWroteNoResponse(failures);
 }
 
 // Gathers the sites of one map the way the interactive mode shows them.

@@ -3,10 +3,12 @@
 // forms read and check the request (nothing is gathered or written for a bad one, and
 // it stays), gather every site and Web UI site it names into a temporary folder, which
 // is deleted however they end, write the response from what was gathered, delete the
-// request, and then throw GatherRequestCompletedWithFailures when sites failed. A cancel
-// (StopRequest) writes no response and keeps the request. Progress reaches 1.0 on every
-// exit. Errors: the request's (FormatError, BadFerrioRequestFile, ...), the file and
-// archive errors of writing the response. Messages through the tool log.
+// request, and then throw GatherRequestCompletedWithFailures when sites failed. When
+// sites failed and nothing was gathered they write nothing, keep the request and throw
+// GatherRequestWroteNoResponse. A cancel (StopRequest) writes no response and keeps the
+// request. Progress reaches 1.0 on every exit. Errors: the request's (FormatError,
+// BadFerrioRequestFile, ...), the file and archive errors of writing the response.
+// Messages through the tool log.
 
 #include <cstdint>
 #include <optional>

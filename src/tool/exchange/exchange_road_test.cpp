@@ -31,6 +31,10 @@ using tool_test_support::ToolFolder;
 constexpr std::string_view kFailuresIntroduction =
     "ERROR: Execution Terminated.\nERROR: The ferrio request file was exchanged for an ferrio "
     "response file, but it was not possible to gather one or more sites, including: \n\n";
+constexpr std::string_view kNoResponseIntroduction =
+    "ERROR: Execution Terminated.\nERROR: The ferrio request file was not exchanged: nothing "
+    "was gathered, so no ferrio response file was written, and one already there is from an "
+    "earlier run. It was not possible to gather one or more sites, including: \n\n";
 
 std::string RequestText(const std::vector<std::string>& siteURLs) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites>";
@@ -161,7 +165,7 @@ TEST_F(ExchangeRoadTest, AGatherThatFailsPartWayKeepsTheEarlierResponse) {
         const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps", "-temp", "work"});
         EXPECT_EQ(result.exitCode, 1);
         // The error ends the progress dot's pending line first.
-        ASSERT_TRUE(result.err.starts_with("\n" + std::string(kFailuresIntroduction)))
+        ASSERT_TRUE(result.err.starts_with("\n" + std::string(kNoResponseIntroduction)))
             << result.err;
         std::size_t named = 0;
         for (std::size_t at = 0; (at = result.err.find(" - Reason: ", at)) != std::string::npos;
@@ -174,6 +178,19 @@ TEST_F(ExchangeRoadTest, AGatherThatFailsPartWayKeepsTheEarlierResponse) {
         EXPECT_TRUE(FolderNames(folder_.Join("work")).empty());
         for (const std::string& name : FolderNames(folder_.Path()))
             EXPECT_FALSE(name.starts_with("archive_") || name.ends_with(".TMP")) << name;
+    }
+}
+
+// A request names its sites by URL alone.
+TEST_F(ExchangeRoadTest, VerboseMessagesNameTheSiteByItsURL) {
+    content_.Publish(ContentSite{.path = "/empty", .version = 0});  // answers with nothing
+    const std::string url = content_.Url("/empty");
+    WriteRequest({url});
+    const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps", "-verbose"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const std::string& line :
+         {"Gathering site [" + url + "]\n", "No contents returned for site [" + url + "].\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\nnot in\n" << result.out;
     }
 }
 

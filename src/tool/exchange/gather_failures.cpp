@@ -27,6 +27,16 @@ GatherRequestCompletedWithFailures::GatherRequestCompletedWithFailures(
                          .Append(JoinReportedFailures(failures)))
               .view()}) {}
 
+GatherRequestWroteNoResponse::GatherRequestWroteNoResponse(const GatherFailureList& failures)
+    : ExceptionPL(UTF8Message{
+          FormatText(LiteralFormatText("The ferrio request file was not exchanged: nothing was "
+                                       "gathered, so no ferrio response file was written, and "
+                                       "one already there is from an earlier run. It was not "
+                                       "possible to gather one or more sites, including: "
+                                       "{_crlf}{_crlf}{failures}")
+                         .Append(JoinReportedFailures(failures)))
+              .view()}) {}
+
 std::string MakeGatherFailureText(std::string_view url, std::string_view description) {
     return std::string(FormatText(LiteralFormatText("{URL} - Reason: {exception}.{_crlf}")
                                       .Append(url)

@@ -1,7 +1,7 @@
 #pragma once
 // The failures of a gathering road: one text per site whose gather failed, in the order
-// of gathering, and the one exception that reports them once the road has written what
-// it could. Values; any thread.
+// of gathering, and the exception that reports them once the road has written what it
+// could, or the one that reports them when it had nothing to write. Values; any thread.
 
 #include <string>
 #include <string_view>
@@ -16,6 +16,15 @@ using GatherFailureList = std::vector<std::string>;
 class GatherRequestCompletedWithFailures : public ExceptionPL {
 public:
     explicit GatherRequestCompletedWithFailures(const GatherFailureList& failures);
+};
+
+// Sites failed and none gave anything to deliver, so no response was written: "The
+// ferrio request file was not exchanged: nothing was gathered, so no ferrio response file
+// was written, and one already there is from an earlier run. It was not possible to
+// gather one or more sites, including: " and the first ten failure texts.
+class GatherRequestWroteNoResponse : public ExceptionPL {
+public:
+    explicit GatherRequestWroteNoResponse(const GatherFailureList& failures);
 };
 
 // "{URL} - Reason: {exception}.{_crlf}": one entry of the list.

@@ -22,6 +22,8 @@ GatherSiteMap MakeSiteMapCopy(const SiteVersionMap& sites, const SiteVersionMap&
             map.erase(url);
             GatherSiteRecord record;
             record.url = url;
+            // A request names its sites by URL alone, and so do their messages.
+            record.name = url;
             record.version = version;
             map.emplace(url, std::move(record));
         }

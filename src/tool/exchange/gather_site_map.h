@@ -29,6 +29,7 @@ struct GatherSiteRecord {
 
 using GatherSiteMap = std::map<std::string, GatherSiteRecord, URLOrder>;
 
-// One record per URL of the request, held version as its version and gathered without
-// force: first the sites, then the Web UI sites, which replace a site of an equal URL.
+// One record per URL of the request, named by its URL, held version as its version and
+// gathered without force: first the sites, then the Web UI sites, which replace a site of
+// an equal URL.
 GatherSiteMap MakeSiteMapCopy(const SiteVersionMap& sites, const SiteVersionMap& webUISites);

@@ -31,9 +31,22 @@ constexpr std::string_view kIntroduction =
     "portable USB device.";
 constexpr std::string_view kFolderPrompt =
     "Please choose a folder to save an ferrio request file and the ferrio tool.";
+constexpr std::string_view kFolderPromptNeedsTerminal =
+    "The interactive mode needs a terminal to ask where the ferrio request file goes. "
+    "Without a terminal, run the tool with -remotedir FOLDER to create the request in "
+    "FOLDER/ferrio.";
+
+// The result of an outcome that leaves nothing to carry on with.
+constexpr int kFailed = 1;
 
 [[nodiscard]] bool Exists(const FileLocation& location) {
     return GetFileAttributesOf(location) != kInvalidFileAttributes;
+}
+
+void ShowError(FrontEnd& frontEnd, ToolLogger& log, std::string_view message) {
+    const std::string text = "Error: " + std::string(message);
+    log.LogError(text);
+    frontEnd.ShowMessage(text, MessageIcon::Error);
 }
 
 void RunOperationInDialog(FrontEnd& frontEnd, ToolLogger& log, std::string_view status,
@@ -120,20 +133,26 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     ToolLogger& log = *run.log;
     // A worker's failure reaches this thread with its own class.
     MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
+    MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();
     try {
         ChooseAndRunGUIOperation(frontEnd, run);
     } catch (const StopRequest&) {
         // A cancel, also of the folder prompt: nothing to show.
+    } catch (const FolderPromptNeedsTerminal&) {
+        ShowError(frontEnd, log, kFolderPromptNeedsTerminal);
+        return kFailed;
+    } catch (const GatherRequestWroteNoResponse& failures) {
+        // A response beside the tool is an old one: nothing new may go to the server.
+        ShowError(frontEnd, log, failures.GetMessageText());
+        return kFailed;
     } catch (const GatherRequestCompletedWithFailures& failures) {
         const std::string message(failures.GetMessageText());
         if (IsLogChannelEnabled("debug")) LogLine("debug") << message;
         log.PrintAndLog("Warning: " + message);
         frontEnd.ShowMessage(message, MessageIcon::Warning);
     } catch (...) {
-        const std::string message = DescribeCurrentException();
-        log.LogError("Error: " + message);
-        frontEnd.ShowMessage("Error: " + message, MessageIcon::Error);
+        ShowError(frontEnd, log, DescribeCurrentException());
     }
     return 0;
 }

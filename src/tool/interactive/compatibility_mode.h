@@ -3,7 +3,9 @@
 // it exchanges the request ("FerrioRequest.xml"), else imports the response
 // ("FerrioResponse"), else creates a request, running the operation on a worker while
 // the front end shows its progress, and reports the outcome in a message box. A cancel
-// shows nothing; every outcome but a front end that cannot be set up answers 0.
+// shows nothing. Every outcome answers 0 but those that leave nothing to carry on with:
+// a front end that cannot be set up, a folder prompt with no terminal to ask on, and an
+// exchange that wrote no response.
 // Main thread (the UI thread); the worker is always joined before a driver returns.
 
 #include <functional>
@@ -37,9 +39,10 @@ struct InteractiveRun {
 using FrontEndSetUp = std::function<std::unique_ptr<FrontEnd>()>;
 
 // 0 after any handled outcome; 1 when the front end cannot be set up ("GUI
-// Initialization failed.").
+// Initialization failed."), and as RunCompatibilityGUIWith.
 [[nodiscard]] int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp);
-// The mode on a front end that is set up: one operation, its outcome shown; answers 0.
+// The mode on a front end that is set up: one operation, its outcome shown; answers 0,
+// or 1 when the folder prompt had no terminal or the exchange wrote no response.
 [[nodiscard]] int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run);
 
 // Picks and runs one operation; failures and cancels leave as exceptions.

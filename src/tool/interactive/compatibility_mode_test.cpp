@@ -86,6 +86,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
         bool requestAfter;
         bool responseAfter;
         Contents inboxAfter;
+        // What RunCompatibilityGUIWith answers.
+        int result;
     };
     const Contents archives = {{"archive_1", "first site"}};
     const Case cases[] = {
@@ -100,7 +102,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          false,
          true,
-         {}},
+         {},
+         0},
         {"a response alone is imported",
          ServerSettings::Complete,
          std::nullopt,
@@ -112,7 +115,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          false,
          false,
-         archives},
+         archives,
+         0},
         {"an import that fails shows its error",
          ServerSettings::Complete,
          std::nullopt,
@@ -124,7 +128,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          false,
          true,
-         {{"archive_1", "the server's own"}}},
+         {{"archive_1", "the server's own"}},
+         0},
         {"neither file and no server folder setting",
          ServerSettings::WithoutServerFolder,
          std::nullopt,
@@ -136,7 +141,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          false,
          false,
-         {}},
+         {},
+         0},
         {"run from the server's folder, the folder prompt cancelled",
          ServerSettings::ServerFolderIsToolFolder,
          std::nullopt,
@@ -148,21 +154,23 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {kFolderPrompt},
          false,
          false,
-         {}},
-        {"an exchange whose every site failed warns and keeps the request",
+         {},
+         0},
+        {"an exchange whose every site failed writes nothing, keeps the request and fails",
          ServerSettings::Complete,
          RequestText({"http://127.0.0.1:1/first", "http://127.0.0.1:1/second"}),
          std::nullopt,
          {},
          ScriptedFrontEnd::CancelAt::Never,
          {"Processing ferrio request..."},
-         {{"The ferrio request file was exchanged for an ferrio response file, but it was not "
-           "possible to gather one or more sites, including: ",
-           MessageIcon::Warning}},
+         {{"Error: The ferrio request file was not exchanged: nothing was gathered, so no "
+           "ferrio response file was written",
+           MessageIcon::Error}},
          {},
          true,
          false,
-         {}},
+         {},
+         1},
         {"an exchange cancelled after its first site",
          ServerSettings::Complete,
          RequestText({"http://127.0.0.1:1/first", "http://127.0.0.1:1/second"}),
@@ -174,7 +182,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          true,
          false,
-         {}},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +202,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
         shown.CancelOperations(c.cancel);
         const int result = RunCompatibilityGUIWith(shown, Run());
 
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, c.result);
         EXPECT_EQ(shown.Statuses(), c.statuses);
         EXPECT_EQ(shown.Prompts(), c.prompts);
         ASSERT_EQ(shown.Messages().size(), c.messages.size());

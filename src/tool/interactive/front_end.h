@@ -28,6 +28,9 @@ public:
     using ExceptionPL::ExceptionPL;
 };
 
+// The folder prompt was asked for with nothing to ask it on (no terminal).
+class FolderPromptNeedsTerminal : public DebuggableException {};
+
 // Runs on the worker thread with the front end's progress receiver and interruptor.
 using ProgressOperation = std::function<void(ProgressReceiver&, Interruptor&)>;
 
@@ -36,7 +39,8 @@ public:
     virtual ~FrontEnd() = default;
 
     virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;
-    // The folder the user chose; UserCancelled when they chose none.
+    // The folder the user chose; UserCancelled when they chose none,
+    // FolderPromptNeedsTerminal when there is no terminal to ask on.
     [[nodiscard]] virtual FileLocation BrowseForFolder(std::string_view prompt) = 0;
     // Shows the status while the operation runs on a worker, joins it and throws its
     // exception again (StopRequest after a cancel that reached one of its checks).

@@ -14,6 +14,7 @@ namespace {
 using testing_support::FolderContents;
 using testing_support::ReadBytes;
 using testing_support::TerminalSession;
+using testing_support::WriteBytes;
 using tool_test_support::kBanner;
 using tool_test_support::ProgramResult;
 
@@ -91,19 +92,51 @@ TEST_F(InteractiveProgramTest, CtrlCAtTheFolderPromptEndsQuietly) {
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
 }
 
-TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptIsACancel) {
+TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptSaysWhatToRunInstead) {
     WriteMachineSettings(ServerSettings::ServerFolderIsToolFolder);
     const ProgramResult result = tool_.Run({});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
+    const std::string error =
+        "Error: The interactive mode needs a terminal to ask where the ferrio request file goes. "
+        "Without a terminal, run the tool with -remotedir FOLDER to create the request in "
+        "FOLDER/ferrio.\n";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ERROR: " + error);
     EXPECT_TRUE(result.out.starts_with(
         std::string(kBanner) +
         "Launching compatibility GUI...\n"
         "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
         "[Norlund Corvane Ferrio Tool]\nThis tool lets"))
         << result.out;
-    EXPECT_TRUE(result.out.ends_with("portable USB device.\n")) << result.out;
+    EXPECT_TRUE(
+        result.out.ends_with("portable USB device.\n[Norlund Corvane Ferrio Tool] Error\n" + error))
+        << result.out;
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
+}
+
+// Nothing new to carry: the response beside the tool is the one of an earlier run.
+TEST_F(InteractiveProgramTest, AnExchangeWhoseEverySiteFailedKeepsBothFilesAndFails) {
+    const std::string request =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites><Site><URL>"
+        "http://127.0.0.1:1/first</URL><Version>0</Version></Site></Sites>\n"
+        "<WebUISites></WebUISites>\n</FerrioRequest>";
+    WriteBytes(tool_.Join("FerrioRequest.xml"), request);
+    WriteBytes(tool_.Join("FerrioResponse"), "response of an earlier run");
+
+    const ProgramResult result = tool_.Run({});
+
+    EXPECT_EQ(result.exitCode, 1);
+    // After the progress display, which shares the error stream.
+    EXPECT_NE(
+        result.err.find(
+            "ERROR: Error: The ferrio request file was not exchanged: nothing was gathered, so no "
+            "ferrio response file was written, and one already there is from an earlier run. It "
+            "was not possible to gather one or more sites, including: "
+            "\n\nhttp://127.0.0.1:1/first"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("Warning"), std::string::npos) << result.out;
+    EXPECT_EQ(ReadBytes(tool_.Join("FerrioResponse").string()), "response of an earlier run");
+    EXPECT_EQ(ReadBytes(tool_.Join("FerrioRequest.xml").string()), request);
 }
 
 TEST_F(InteractiveProgramTest, RunElsewhereTheRequestGoesBesideTheTool) {

@@ -66,7 +66,7 @@ std::string TerminalFrontEnd::ReadAnswer(const ScopedInterruptKey& key) {
 }
 
 FileLocation TerminalFrontEnd::BrowseForFolder(std::string_view prompt) {
-    if (isatty(fileno(input_)) != 1) throw UserCancelled();
+    if (isatty(fileno(input_)) != 1) throw FolderPromptNeedsTerminal();
     // Ctrl-C while the prompt is up cancels it, as the Cancel button of a browser would;
     // the key is taken before the prompt shows, so that no Ctrl-C ends the process.
     ThreadInterruptor prompting;

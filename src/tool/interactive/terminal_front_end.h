@@ -2,9 +2,9 @@
 // The interactive mode's front end on a terminal: message boxes and the folder prompt
 // on the output stream, answers read from the input, progress through the progress
 // display on its own stream with Ctrl-C as Cancel. The folder prompt needs a terminal
-// on the input: without one, or on an empty answer, end of input or Ctrl-C, it is a
-// cancel (UserCancelled). The streams belong to the caller and must outlive the
-// front end; one thread (the UI thread) uses it.
+// on the input (FolderPromptNeedsTerminal without one); an empty answer, end of input or
+// Ctrl-C is a cancel (UserCancelled). The streams belong to the caller and must outlive
+// the front end; one thread (the UI thread) uses it.
 
 #include <cstdio>
 #include <memory>

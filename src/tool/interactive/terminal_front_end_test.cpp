@@ -87,13 +87,14 @@ TEST_F(TerminalFrontEndTest, FolderPromptTakesAnExistingFolderAndCancelsOnNothin
     }
 }
 
-TEST_F(TerminalFrontEndTest, FolderPromptWithoutATerminalIsACancel) {
+TEST_F(TerminalFrontEndTest, FolderPromptWithoutATerminalNeedsOne) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     ASSERT_EQ(write(pipeEnds[1], "/tmp\n", 5), 5);
     std::FILE* piped = fdopen(pipeEnds[0], "r");
     TerminalFrontEnd frontEnd(piped, output_.Get(), progress_.Get());
-    EXPECT_THROW(static_cast<void>(frontEnd.BrowseForFolder("Choose a folder.")), UserCancelled);
+    EXPECT_THROW(static_cast<void>(frontEnd.BrowseForFolder("Choose a folder.")),
+                 FolderPromptNeedsTerminal);
     EXPECT_EQ(output_.Text(), "");
     std::fclose(piped);
     close(pipeEnds[1]);

@@ -155,6 +155,34 @@ TEST_F(CreateRequestProgramTest, ADatabaseThatStopsMidQueryLeavesThePreviousRequ
         (decltype(FolderContents(RequestFolder())){{"FerrioRequest.xml", "the previous request"}}));
 }
 
+// The request folder bears the program's name, so the folder that holds the program
+// cannot take it.
+TEST_F(CreateRequestProgramTest, AFileWhereTheRequestFolderGoesIsNamedAndKept) {
+    WriteBytes(tool_.Join("out"), "a file, not a folder");
+    const struct {
+        const char* what;
+        std::string remote;
+        std::filesystem::path file;
+    } cases[] = {
+        {"the folder that holds the program", tool_.Path(), tool_.Program()},
+        {"a file named as the folder", "out", tool_.Join("out")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadBytes(c.file.string());
+        const ProgramResult result = tool_.Run({"-remotedir", c.remote});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, kBanner);
+        EXPECT_EQ(result.err,
+                  "ERROR: Execution Terminated.\nERROR: A file stands where the "
+                  "request folder goes: " +
+                      c.file.string() +
+                      ". Choose another folder for -remotedir, or move the file "
+                      "away.\n");
+        EXPECT_EQ(ReadBytes(c.file.string()), before);
+    }
+}
+
 TEST_F(CreateRequestProgramTest, AnUnreachableDatabaseWritesNothing) {
     Sql("UPDATE DBINFO SET Version = 'Razazirevu 9.105'");
     const ProgramResult result = tool_.Run({"-remotedir", "out"});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/text/ascii_case.h"
+#include "history/downloadcache/cache_files_table.h"
 #include "testing/child_process.h"
 #include "testing/content_site_fixture.h"
 #include "testing/generated_bytes.h"
@@ -75,11 +76,7 @@ protected:
     DownloadRoadTest() {
         server_.ServeBytes("/download/webui/webui-urls.inf", "; WebUI sites\r\n");
         fs::create_directory(folder_.Join("registry"));
-        std::ofstream(folder_.Join("registry/machine.reg"))
-            << "Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
-            << "\"SupportSiteAddress\"=\"" << server_.Url(kSupportPath) << "\"\n"
-            << "\"WebUISiteListServer\"=\"" << server_.Url("/") << "\"\n";
+        WriteMachineSettings(server_.Url(kSupportPath));
         const ProgramResult list = folder_.Run({"-site", "list.txt", "-no-usehttps"});
         EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
         // Only the support site is gathered, and its files downloaded.
@@ -87,6 +84,14 @@ protected:
         text = std::regex_replace(text, std::regex("\nG::CVN Support"), "\nA::CVN Support");
         text = std::regex_replace(text, std::regex("\nG::WebUI Common"), "\nN::WebUI Common");
         std::ofstream(folder_.Join("list.txt"), std::ios::binary) << text;
+    }
+
+    void WriteMachineSettings(const std::string& supportSiteAddress) {
+        std::ofstream(folder_.Join("registry/machine.reg"))
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio]\n"
+            << "\"SupportSiteAddress\"=\"" << supportSiteAddress << "\"\n"
+            << "\"WebUISiteListServer\"=\"" << server_.Url("/") << "\"\n";
     }
 
     // count files of size bytes at "/files/{prefix}{n}", each of its own bytes, served.
@@ -390,6 +395,77 @@ TEST_F(DownloadRoadTest, ReportsAndResyncFollowTheCache) {
             << run.out;
         EXPECT_TRUE(Contains(run.out, check.report)) << run.out;
     }
+}
+
+// The cache index is only a copy of what the folder holds: a damaged row in it is
+// dropped with the rest of the index, which the run rebuilds from the folder.
+TEST_F(DownloadRoadTest, ADamagedCacheIndexIsRebuiltFromTheFolder) {
+    const std::vector<Payload> files = ServedFiles("f", 3, 1000);
+    Publish(3, files);
+    ASSERT_EQ(Run({}).exitCode, 0);
+    fs::create_directory(Cache());
+    const fs::path copied = Cache() / "copied.bin";
+    std::ofstream(copied, std::ios::binary) << files[1].body;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string report;
+    } runs[] = {
+        {{"-resync"}, "1 files found in cache folder and marked cached.\n"},
+        {{"-site", "list.txt", "-no-usehttps", "-checkmendule"},
+         "Total number of files to download = 3 (3 unique), 2 files not in cache folder.\n"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.arguments.back());
+        fs::remove(Cache() / "FerrioCache.db");
+        Query("cache/FerrioCache.db", std::string(kCacheFilesTableSQL) +
+                                          "insert into FILES values ('" + copied.string() +
+                                          "', 'zz', 'zz', 1000, 0, 0);");
+
+        const ProgramResult result = folder_.Run(run.arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_TRUE(Contains(result.out, run.report)) << result.out;
+        EXPECT_EQ(Query("cache/FerrioCache.db", "select Path, SHA256 from FILES"),
+                  copied.string() + "|" + files[1].sha256 + "\n");
+    }
+}
+
+// The history knows the support site as site 1, whatever its address: a new address
+// moves that site, once and announced once, and the runs go on.
+TEST_F(DownloadRoadTest, ANewSupportSiteAddressMovesTheHistorysSupportSite) {
+    const std::string moved = server_.Url("/cgi-bin/cvgather/moved");
+    WriteMachineSettings(moved);
+    const std::string notice = "Support site address changed from " + server_.Url(kSupportPath) +
+                               " to " + moved +
+                               "; the history keeps the site under the new address.\n";
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "first run" : "next run");
+        const ProgramResult status = folder_.Run({"-status"});
+        ASSERT_EQ(status.exitCode, 0) << status.out << status.err;
+        const std::size_t at = status.out.find(notice);
+        EXPECT_EQ(at != std::string::npos, announced) << status.out;
+        EXPECT_EQ(at, status.out.rfind(notice)) << "said once";
+    }
+    EXPECT_EQ(Query("Ferrio.db", "select URL from SITES where SITEID = 1"), moved + "\n");
+}
+
+// A site whose name or address holds "::" is written into a new site list so that the
+// next run reads it back.
+TEST_F(DownloadRoadTest, ASiteWithColonsInItsNameAndAddressIsListedAndReadBack) {
+    const std::string url = "http://[::1]:52311/cgi-bin/gather/site";
+    Query("Ferrio.db",
+          "insert into SITES values ('" + url + "', 99, 'Patch::Tools', 0, NULL, 0, 0);");
+    fs::remove(folder_.Join("list.txt"));
+    const ProgramResult write = Run({});
+    ASSERT_EQ(write.exitCode, 0) << write.out << write.err;
+    const std::string list = ReadWholeFile(folder_.Join("list.txt"));
+    EXPECT_TRUE(Contains(list, "\r\nN::Patch:\\:Tools::" + url + "\r\n")) << list;
+
+    // Nothing is gathered: the run only reads the list.
+    std::ofstream(folder_.Join("list.txt"), std::ios::binary)
+        << std::regex_replace(list, std::regex("\nG::"), "\nN::");
+    const ProgramResult read = Run({"-allowemptysite"});
+    EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+    EXPECT_FALSE(Contains(read.err, "invalid format")) << read.err;
 }
 
 TEST_F(DownloadRoadTest, ResyncWithoutAutomaticFilesIsRefused) {

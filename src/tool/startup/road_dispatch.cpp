@@ -1,6 +1,5 @@
 #include "tool/startup/road_dispatch.h"
 
-#include "data/directories/directory_operations.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
@@ -12,6 +11,7 @@
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
+#include "tool/startup/request_folder.h"
 #include "tool/startup/site_list_creation.h"
 #include "tool/startup/site_list_road.h"
 #include "tool/startup/start_folder_path.h"
@@ -43,9 +43,7 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const std::string& value = run.options.remoteFolder;
     const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
-    const FileLocation folder(remote, kRequestFolderName);
-    CreateDirectoryTree(folder);
-    CreateRequest(folder, progress, interruptor);
+    CreateRequest(MakeRequestFolder(remote), progress, interruptor);
     return 0;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// One site line of the site list, "flag::name::URL" (docs/site_list.md). "::" stands in a
+// line only as the two separators and inside the brackets of a URL's IPv6 literal, which
+// is written as it is: any other ':' that a ':' would follow (in a name also one at its
+// end, which the separator follows) gets a '\' after it, and one already followed by
+// backslashes and then such a ':' or end gets one more, so every text reads back. Lines
+// written before these marks read as before. Stateless; any thread.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct SiteListLine {
+    std::string flag;
+    std::string name;
+    std::string url;
+
+    friend bool operator==(const SiteListLine&, const SiteListLine&) = default;
+};
+
+// The line without its line end.
+[[nodiscard]] std::string FormatSiteListLine(std::string_view flag, std::string_view name,
+                                             std::string_view url);
+// The pieces without the white space around them and without their marks; nothing for a
+// line with fewer than two separators or a third one (outside the URL's brackets).
+[[nodiscard]] std::optional<SiteListLine> SplitSiteListLine(std::string_view line);
