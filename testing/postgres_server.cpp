@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -94,6 +95,23 @@ void StopServerIn(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder, ignored);
 }
 
+// What WriteStateAndDetach records: the port, then the server's folder.
+struct ServerState {
+    int port = 0;
+    std::filesystem::path folder;
+};
+
+std::optional<ServerState> ReadServerState(const std::filesystem::path& stateFile) {
+    std::ifstream in(stateFile);
+    ServerState state;
+    std::string folder;
+    if (!(in >> state.port) || !std::getline(in >> std::ws, folder) || folder.empty()) {
+        return std::nullopt;
+    }
+    state.folder = folder;
+    return state;
+}
+
 // Starts on a port taken by someone else in the meantime fail; a few fresh ports make
 // that race practically harmless.
 constexpr int kStartAttempts = 4;
@@ -160,13 +178,9 @@ PostgresServer::~PostgresServer() {
 }
 
 PostgresServer PostgresServer::Attach(const std::filesystem::path& stateFile) {
-    std::ifstream state(stateFile);
-    int port = 0;
-    std::string folder;
-    if (!(state >> port) || !std::getline(state >> std::ws, folder)) {
-        throw std::runtime_error("no PostgreSQL server state in " + stateFile.string());
-    }
-    PostgresServer server(folder, port);
+    const std::optional<ServerState> state = ReadServerState(stateFile);
+    if (!state) throw std::runtime_error("no PostgreSQL server state in " + stateFile.string());
+    PostgresServer server(state->folder, state->port);
     (void)server.RunSql("postgres", "SELECT 1");
     return server;
 }
@@ -181,11 +195,8 @@ void PostgresServer::WriteStateAndDetach(const std::filesystem::path& stateFile)
 }
 
 void PostgresServer::StopFromState(const std::filesystem::path& stateFile) {
-    std::ifstream state(stateFile);
-    int port = 0;
-    std::string folder;
-    if (state >> port && std::getline(state >> std::ws, folder) && !folder.empty()) {
-        StopServerIn(folder);
+    if (const std::optional<ServerState> state = ReadServerState(stateFile)) {
+        StopServerIn(state->folder);
     }
     std::error_code ignored;
     std::filesystem::remove(stateFile, ignored);

@@ -142,11 +142,7 @@ TestKey GenerateRSAKey() {
     // a key; two processes that make the same key number leave one of theirs.
     const std::filesystem::path partial =
         pool / (file.filename().string() + "." + std::to_string(getpid()) + ".tmp");
-    TestBIO out(BIO_new_file(partial.c_str(), "wb"));
-    if (!out) Fail("BIO_new_file");
-    Check(PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr),
-          "PEM_write_bio_PrivateKey");
-    out.reset();
+    WritePrivateKeyPEMFile(partial, key.get());
     std::filesystem::rename(partial, file);
     return key;
 }
