@@ -6,15 +6,10 @@
 # load and save around the rescan.
 # Usage: bench/compare_cache_rescan_with_find.sh [FILES [BYTES]]  (defaults 10000 and 16384)
 # Builds the tool in the release tree build/bench first.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" cache_rescan_tool
 files=${1:-10000}
 bytes=${2:-16384}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j3 --target cache_rescan_tool >/dev/null
-tool=$PWD/build/bench/bench/cache_rescan_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+tool=$bench_tools/cache_rescan_tool
 mkdir "$work/cache"
 
 "$tool" fill "$work/cache" "$files" "$bytes"

@@ -13,31 +13,16 @@
 #        (defaults 1024, 1000, 16 and 8)
 # Builds the program and the server in the release tree build/bench first; needs about
 # 3 x LARGE_MB of /tmp.
-set -euo pipefail
+source "$(dirname "$0")/release_tree.sh" ferrio download_compare_tool
 shopt -s inherit_errexit
-cd "$(dirname "$0")/.."
 large_mb=${1:-1024}
 small_count=${2:-1000}
 small_kb=${3:-16}
 jobs=${4:-8}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j3 --target ferrio download_compare_tool >/dev/null
-ferrio=$PWD/build/bench/src/tool/ferrio
-server_tool=$PWD/build/bench/bench/download_compare_tool
-work=$(mktemp -d)
-server=""
-cleanup() {
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+server_tool=$bench_tools/download_compare_tool
 
-"$server_tool" serve "$work" $((large_mb << 20)) "$small_count" $((small_kb << 10)) >"$work/address" &
-server=$!
-until [ "$(wc -l <"$work/address")" -ge 1 ]; do
-    kill -0 "$server" || { echo "server failed" >&2; exit 1; }
-    sleep 0.2
-done
+start_server "$work/address" 1 \
+    "$server_tool" serve "$work" $((large_mb << 20)) "$small_count" $((small_kb << 10))
 mkdir "$work/tool"
 cp "$ferrio" "$work/tool/ferrio"
 

@@ -4,29 +4,11 @@
 # other; and SHA-256 alone against the throughput of `openssl speed`. Prints the ratios.
 # Usage: bench/compare_file_digests.sh [MEGABYTES] (default 1024). Builds a release tree
 # in build/bench first; needs MEGABYTES of /tmp.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" file_digests_tool
 megabytes=${1:-1024}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench --target file_digests_tool >/dev/null
-tool=build/bench/bench/file_digests_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+tool=$bench_tools/file_digests_tool
 
-# Prints the best wall time of five runs of the command; its output goes to a file.
-seconds() {
-    local best=""
-    for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >"$work/output"
-        end=$(date +%s.%N)
-        best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-    done
-    echo "$best"
-}
 sum() { echo "$1 $2" | awk '{printf "%.3f", $1 + $2}'; }
-ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
 round() { echo "$1" | awk '{printf "%.3f", $1}'; }
 
 file="$work/payload"

@@ -5,31 +5,16 @@
 # reading them back with sqlite3. Checks that both files hold the same rows, then prints
 # the ratios. Usage: bench/compare_history_with_sqlite3.sh. Builds a release tree in
 # build/bench first.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench --target history_tables_tool >/dev/null
-tool=$PWD/build/bench/bench/history_tables_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/release_tree.sh" history_tables_tool
+tool=$bench_tools/history_tables_tool
 cd "$work"
 
-# Prints the best wall time of five runs of the command; each run starts from a fresh
-# copy of the file named by $fresh (none when empty), so every save writes the same rows.
-seconds() {
-    local best=""
-    for _ in 1 2 3 4 5; do
-        rm -f ours.db theirs.db
-        [ -n "$fresh" ] && cp "$fresh" theirs.db
-        local start end
-        start=$(date +%s.%N)
-        "$@" >output
-        end=$(date +%s.%N)
-        best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-    done
-    echo "$best"
+# Each timed run starts from a fresh copy of the file named by $fresh (none when empty),
+# so every save writes the same rows.
+before_each_run() {
+    rm -f ours.db theirs.db
+    if [ -n "$fresh" ]; then cp "$fresh" theirs.db; fi
 }
-ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
 round() { echo "$1" | awk '{printf "%.3f", $1}'; }
 sqlite_rows() {
     sqlite3 "$1" "select * from MENDULES order by SiteId, MenduleId;

@@ -4,30 +4,11 @@
 # and prints the ratios (ours / theirs).
 # Usage: bench/compare_response_with_tar.sh [TOTAL_MB [FILES]]  (defaults 2048 and 4)
 # Builds a release tree in build/bench first; needs about 3 x TOTAL_MB of /tmp.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" response_archive_tool sc001_tool
 total_mb=${1:-2048}
 files=${2:-4}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench --target response_archive_tool sc001_tool -j3 >/dev/null
-generator=$(pwd)/build/bench/bench/sc001_tool
-packer=$(pwd)/build/bench/bench/response_archive_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Runs the command three times; prints the best wall time in seconds and the largest
-# resident set in kilobytes.
-measure() {
-    local best="" memory=0
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@"
-        read -r seconds kilobytes <"$work/time"
-        best=$(echo "$seconds $best" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
-        memory=$((kilobytes > memory ? kilobytes : memory))
-    done
-    echo "$best $memory"
-}
-ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
+generator=$bench_tools/sc001_tool
+packer=$bench_tools/response_archive_tool
 
 # Mirror archives of mixed data (text, random bytes, repeated records), as gathered.
 mkdir "$work/archives" "$work/temporary"

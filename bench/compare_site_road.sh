@@ -9,31 +9,15 @@
 # into an empty file in one transaction. Prints the ratio of the whole road to that sum.
 # Usage: bench/compare_site_road.sh [MENDULES [MEGABYTES]]  (defaults 10000 and 100)
 # Builds the program and the tools in the release tree build/bench first.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" ferrio site_road_tool
 mendules=${1:-10000}
 megabytes=${2:-100}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j3 --target ferrio site_road_tool >/dev/null
-ferrio=$PWD/build/bench/src/tool/ferrio
-road_tool=$PWD/build/bench/bench/site_road_tool
-work=$(mktemp -d)
-server=""
-cleanup() {
-    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+road_tool=$bench_tools/site_road_tool
 
 "$road_tool" generate "$work/site" "$mendules" "$megabytes"
 mkdir "$work/tool"
 cp "$ferrio" "$work/tool/ferrio"
-"$road_tool" serve "$work/site" "$work/tool" >"$work/urls" &
-server=$!
-until [ "$(wc -l <"$work/urls")" -ge 2 ]; do
-    kill -0 "$server" || { echo "server failed" >&2; exit 1; }
-    sleep 0.2
-done
+start_server "$work/urls" 2 "$road_tool" serve "$work/site" "$work/tool"
 site_url=$(sed -n 1p "$work/urls")
 full_url=$(sed -n 2p "$work/urls")
 

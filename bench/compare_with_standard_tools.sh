@@ -3,29 +3,10 @@
 # standard tools on the same bytes, and prints the ratios (ours / theirs).
 # Usage: bench/compare_with_standard_tools.sh [FILE_MB [TREE_MB]]  (defaults 500 and 1024)
 # Builds a release tree in build/bench first; needs about 4 x (FILE_MB + TREE_MB) of /tmp.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" sc001_tool checksum_bench
 file_mb=${1:-500}
 tree_mb=${2:-1024}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench --target sc001_tool checksum_bench >/dev/null
-tool=$(pwd)/build/bench/bench/sc001_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Runs the command three times; prints the best wall time in seconds and the largest
-# resident set in kilobytes.
-measure() {
-    local best="" memory=0
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@"
-        read -r seconds kilobytes <"$work/time"
-        best=$(echo "$seconds $best" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
-        memory=$((kilobytes > memory ? kilobytes : memory))
-    done
-    echo "$best $memory"
-}
-ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
+tool=$bench_tools/sc001_tool
 
 "$tool" generate "$work/data" "$file_mb"
 read -r gzip_write _ < <(measure sh -c "gzip -6 -c '$work/data' > '$work/data.gz'")
@@ -57,5 +38,5 @@ for size in $((tree_mb / 4)) "$tree_mb"; do
 done
 
 echo "## checksum: CRC-32/BZIP2 against zlib's crc32 (bytes per second)"
-build/bench/bench/checksum_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+"$bench_tools"/checksum_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep median

@@ -9,7 +9,6 @@
 // and runs until SIGTERM or SIGINT.
 
 #include <openssl/evp.h>
-#include <signal.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/stop_signals.h"
 #include "crypto/digests/hash_receiver.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/errors/describe_exception.h"
@@ -65,12 +65,7 @@ void WriteLists(const std::string& folder, const std::string& name,
 
 int Serve(const std::string& folder, std::uint64_t largeBytes, std::uint64_t smallCount,
           std::uint64_t smallBytes) {
-    // Server threads inherit the mask, so that only sigwait below sees the signals.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const StopSignals stop;
     InitializeCrypto(CryptoMode::Normal);
 
     testing_support::LoopbackContentServer server;
@@ -95,8 +90,7 @@ int Serve(const std::string& folder, std::uint64_t largeBytes, std::uint64_t sma
 
     std::printf("%s\n", server.Url("/").c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    stop.Wait();
     return 0;
 }
 

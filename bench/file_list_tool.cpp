@@ -29,7 +29,7 @@ std::string Hex(unsigned long long value, std::size_t length) {
 void Generate(const char* path, long entries) {
     using WindowsPlatform::FileWritingPath;
     FileWritingPath file(FileLocation(path), FileWritingPath::Mode::CreateAlways);
-    FileDataSink sink(file, 0);
+    FileDataSink sink(file, 0, WriteDurability::SurvivesCrash);
     DataReceiver& out = sink;
     out.Start();
     out.Receive(

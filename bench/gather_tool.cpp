@@ -7,13 +7,12 @@
 //                                     in TEMP) with MakeMirrorArchive;
 //   gather_tool extract ARCHIVE FOLDER     extracts a member archive with our extraction.
 
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "bench/stop_signals.h"
 #include "crypto/startup/crypto_startup.h"
 #include "data/archive/archive_extraction.h"
 #include "foundation/errors/describe_exception.h"
@@ -37,12 +36,7 @@ public:
 };
 
 int Serve(std::uint64_t megabytes, std::uint64_t fileKilobytes) {
-    // Server threads inherit the mask, so that only sigwait below sees the signals.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const StopSignals stop;
 
     testing_support::LoopbackContentServer server;
     testing_support::ContentSiteFixture sites(server);
@@ -59,8 +53,7 @@ int Serve(std::uint64_t megabytes, std::uint64_t fileKilobytes) {
                     server.Url(FullSitePathOf(site)).c_str());
         std::fflush(stdout);
     }
-    int signal = 0;
-    sigwait(&stop, &signal);
+    stop.Wait();
     return 0;
 }
 
@@ -68,9 +61,13 @@ int Gather(const std::string& url, const std::string& archives, const std::strin
     InitializeCrypto(CryptoMode::Normal);
     Interruptor interruptor;
     std::uint32_t version = 0;
-    MakeMirrorArchive(version, "benchsite", url, FileLocation(temp), nullptr, HTTPSConfig{},
-                      FileLocation(archives), interruptor, NoProxy(), 0, GatherVerbose::Off,
-                      GatherDebug::Off, 0);
+    const NoProxy proxy;
+    // Set apart: g++ 12 at -O3 takes the unset HTTPS settings of the designated form for
+    // uninitialised.
+    GatherSettings settings{.proxy = proxy};
+    settings.temporaryRoot = FileLocation(temp);
+    MakeMirrorArchive(version, "benchsite", url, settings, nullptr, FileLocation(archives),
+                      interruptor, 0);
     return version == 0 ? 1 : 0;
 }
 
@@ -84,7 +81,9 @@ int main(int argc, char** argv) {
         }
         if (mode == "gather" && argc == 5) return Gather(argv[2], argv[3], argv[4]);
         if (mode == "extract" && argc == 4) {
-            ExtractArchiveFile(FileLocation(argv[2]), FileLocation(argv[3]), 0);
+            // As the gather extracts: into a working folder, never flushed.
+            ExtractArchiveFile(FileLocation(argv[2]), FileLocation(argv[3]), 0,
+                               WriteDurability::WorkingFile);
             return 0;
         }
     } catch (...) {

@@ -61,7 +61,8 @@ Measurement TimeOurs(const std::vector<std::string>& urls, const std::filesystem
             double before = ThreadCPUSeconds();
             HTTPRequester requester;
             DownloadToFile(requester, urls[i],
-                           FileLocation((folder / ("ours" + std::to_string(i))).string()), options);
+                           FileLocation((folder / ("ours" + std::to_string(i))).string()),
+                           WriteDurability::WorkingFile, options);
             cpu[i] = ThreadCPUSeconds() - before;
         });
     }

@@ -2,7 +2,8 @@
 // DownloadToFile (libcurl) on the same 1 GiB URL of an in-process loopback content
 // server, best of three rounds each, alternating which goes first. The handler writes
 // the temporary file and the SHA-256 of every 10,000-byte block, then moves the file
-// into place; DownloadToFile writes a temporary file and replaces the target. Prints
+// into place; DownloadToFile writes a temporary file and replaces the target. After each
+// timed run, outside the timing, the file's bytes are checked against the server's. Prints
 // both throughputs and their ratio (handler / DownloadToFile).
 // Usage: restartable_download_tool [WORK_FOLDER]  (default: the system's temporary folder)
 
@@ -13,15 +14,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "crypto/startup/crypto_startup.h"
 #include "net/curl/curl_startup.h"
 #include "net/requester/download_to_file.h"
 #include "net/restartable/http_restartable_handler.h"
 #include "net/socketclient/http_socket_client.h"
+#include "testing/generated_bytes.h"
 #include "testing/loopback_content_server.h"
 
 namespace {
@@ -38,8 +43,18 @@ double TimeSeconds(const std::function<void()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RequireSize(const fs::path& file) {
+// Outside the timed runs: the file holds exactly the bytes the server generated.
+void RequireContent(const fs::path& file) {
     if (fs::file_size(file) != kSize) throw std::runtime_error("incomplete download");
+    std::ifstream input(file, std::ios::binary);
+    std::vector<char> chunk(std::size_t{1} << 20);
+    for (std::uint64_t offset = 0; offset < kSize; offset += chunk.size()) {
+        if (!input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+            testing_support::FirstGeneratedMismatch(offset,
+                                                    std::string_view(chunk.data(), chunk.size()))) {
+            throw std::runtime_error("wrong bytes in " + file.string());
+        }
+    }
 }
 
 void DownloadRestartable(const std::string& url, const fs::path& jobFolder) {
@@ -52,13 +67,12 @@ void DownloadRestartable(const std::string& url, const fs::path& jobFolder) {
     SendHTTPRequest(handler, settings, kTimeout, CertificateHandling::Full);
     handler.CloseFiles();
     if (!handler.IsFinished()) throw std::runtime_error("transfer did not finish");
-    RequireSize(jobFolder / "large");
 }
 
 void DownloadWithCurl(const std::string& url, const fs::path& folder) {
     HTTPRequester requester;
-    DownloadToFile(requester, url, FileLocation((folder / "curl").string()), HTTPRequestOptions{});
-    RequireSize(folder / "curl");
+    DownloadToFile(requester, url, FileLocation((folder / "curl").string()),
+                   WriteDurability::WorkingFile, HTTPRequestOptions{});
 }
 
 void Clear(const fs::path& folder) {
@@ -87,9 +101,14 @@ int main(int argc, char** argv) {
                 if ((round + turn) % 2 == 0) {
                     handlerSeconds = std::min(
                         handlerSeconds, TimeSeconds([&] { DownloadRestartable(url, jobFolder); }));
+                    RequireContent(jobFolder / "large");
+                    if (fs::exists(jobFolder / "large_hash")) {
+                        throw std::runtime_error("hash file left behind");
+                    }
                 } else {
                     curlSeconds =
                         std::min(curlSeconds, TimeSeconds([&] { DownloadWithCurl(url, folder); }));
+                    RequireContent(folder / "curl");
                 }
                 Clear(folder);
             }

@@ -32,7 +32,7 @@ using WindowsPlatform::FileWritingPath;
 
 void Generate(const char* path, long megabytes) {
     FileWritingPath file(FileLocation(path), FileWritingPath::Mode::CreateAlways);
-    FileDataSink out(file, 0);
+    FileDataSink out(file, 0, WriteDurability::SurvivesCrash);
     out.Start();
     std::mt19937_64 random(42);
     std::string block;
@@ -76,7 +76,7 @@ void Compress(const char* in, const char* outPath) {
     FileReader reader(input, 0);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
     CompressedFileWriter writer;
-    writer.AttachFile(output, 0);
+    writer.AttachFile(output, 0, WriteDurability::SurvivesCrash);
     PumpReaderToReceiver(reader, writer);
 }
 
@@ -85,7 +85,7 @@ void Decompress(const char* in, const char* outPath) {
     CompressedFileReader reader;
     reader.OpenFile(input);
     FileWritingPath output(FileLocation(outPath), FileWritingPath::Mode::CreateAlways);
-    FileDataSink sink(output, 0);
+    FileDataSink sink(output, 0, WriteDurability::SurvivesCrash);
     PumpReaderToReceiver(reader, sink);
 }
 
@@ -114,7 +114,7 @@ void Pack(const char* dir, const char* outPath, ArchiveForm form) {
     std::sort(names.begin(), names.end());
     WindowsPlatform::FileWritingPath file(FileLocation(outPath),
                                           WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-    ArchiveWriter writer(file, form, MemberSizeLimit::Bits32);
+    ArchiveWriter writer(file, form, MemberSizeLimit::Bits32, WriteDurability::SurvivesCrash);
     const TimeInterval time = GetCurrentSystemTime();
     for (const std::string& name : names)
         writer.AddPath(FileLocation((fs::path(dir) / name).string()), name, time);

@@ -4,27 +4,9 @@
 # bytes, and prints both best-of-five times and the ratio.
 # Usage: bench/signed_message_compare_with_openssl.sh [MEGABYTES] (default 100).
 # Builds a release tree in build/bench first.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/release_tree.sh" signed_message_check_tool
 megabytes=${1:-100}
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j3 --target signed_message_check_tool >/dev/null
-tool=build/bench/bench/signed_message_check_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The best wall time of five runs.
-seconds() {
-    local best=""
-    for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >"$work/output" 2>&1
-        end=$(date +%s.%N)
-        best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-    done
-    echo "$best"
-}
+tool=$bench_tools/signed_message_check_tool
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Signed Message Benchmark" \
     -addext "keyUsage=digitalSignature" -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null

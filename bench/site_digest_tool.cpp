@@ -1,7 +1,9 @@
 // The site-reading timing tool: "generate FOLDER MEGABYTES MENDULES" writes a synthetic
 // gathered site of ".mnd" digests; "read FOLDER" reads it as the tool does and prints
 // the time of each stage (MIME split alone, field dispatch into content objects, the
-// description reading, the conversion with its XML readers) so that the slowest shows.
+// description reading, the conversion with its XML readers) so that the slowest shows,
+// and what compressing the texts the records hold compressed (messages and relevances)
+// costs alone, which the conversion's time includes.
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "crypto/streaming/file_streaming.h"
+#include "data/codecs/compressed_utf8_string.h"
 #include "data/directories/file_loop.h"
 #include "data/mime/message_part_maker.h"
 #include "data/multipart/message_splitter_factories.h"
@@ -18,6 +21,7 @@
 #include "foundation/pipeline/pipeline_operations.h"
 #include "model/digest/description_fields.h"
 #include "model/digest/site_digest_reader.h"
+#include "model/targeting/parent_relevance_texts.h"
 #include "testing/site_folder_generator.h"
 
 namespace {
@@ -129,6 +133,33 @@ double Seconds(auto&& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// What compressing the texts that the conversion compresses (each message and each
+// relevance of the targeting) takes alone, one text in memory at a time; the parent
+// relevances go through one ParentRelevanceTexts, as in the conversion.
+double CompressionSeconds(const ParsedMenduleMap& results, long& count) {
+    double seconds = 0;
+    ParentRelevanceTexts parentTexts;
+    for (const auto& [key, mendule] : results) {
+        const std::string message = mendule.Message.GetText();
+        seconds += Seconds([&] { (void)CompressedUTF8String(message); });
+        ++count;
+        if (!mendule.Targeting) continue;
+        DatabaseObject fields;
+        mendule.Targeting->GetData().WriteFields(fields);
+        std::vector<std::string> parents;
+        for (const ObjectField& field : fields.Fields) {
+            if (field.Name == "Parent Relevance") {
+                parents.push_back(field.Contents);
+            } else {
+                seconds += Seconds([&] { (void)CompressedUTF8String(field.Contents); });
+            }
+            ++count;
+        }
+        seconds += Seconds([&] { (void)parentTexts.Compress(parents); });
+    }
+    return seconds;
+}
+
 int Read(const std::string& folder) {
     // As the tool starts up on this platform: the ANSI code page is UTF-8.
     SetProcessEncodings("UTF-8");
@@ -159,12 +190,16 @@ int Read(const std::string& folder) {
     const double whole = Seconds([&] {
         if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, results).empty()) std::abort();
     });
+    long compressedTexts = 0;
+    const double compression = CompressionSeconds(results, compressedTexts);
     const double megabytes = static_cast<double>(bytes) / (1 << 20);
     std::printf("%.1f MB, %ld leaf parts, %zu Mendules\n", megabytes, leaves, results.size());
     std::printf(
         "MIME split %.3fs; field dispatch %.3fs; descriptions %.3fs; conversion and XML readers "
         "%.3fs\n",
         split, dispatch - split, descriptions - dispatch, whole - descriptions);
+    std::printf("of which compressing %ld message and relevance texts %.3fs\n", compressedTexts,
+                compression);
     std::printf("whole read %.3fs, %.1f MB/s\n", whole, megabytes / whole);
     return 0;
 }

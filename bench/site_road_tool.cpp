@@ -8,8 +8,6 @@
 //       folder so that the site is the tool's support site, prints the site's URL and its
 //       full-site archive's URL, one a line, and runs until SIGTERM or SIGINT.
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stop_signals.h"
 #include "foundation/errors/describe_exception.h"
 #include "testing/content_site_fixture.h"
 #include "testing/loopback_content_server.h"
@@ -93,12 +92,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 int Serve(const std::string& folder, const std::string& toolFolder) {
-    // Server threads inherit the mask, so that only sigwait below sees the signals.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const StopSignals stop;
 
     testing_support::LoopbackContentServer server;
     testing_support::ContentSiteFixture sites(server);
@@ -125,8 +119,7 @@ int Serve(const std::string& folder, const std::string& toolFolder) {
     std::printf("%s\n%s\n", server.Url(site.path).c_str(),
                 server.Url(FullSitePathOf(site)).c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    stop.Wait();
     return 0;
 }
 

@@ -101,7 +101,8 @@ std::string MakeMemberArchive(const std::vector<ContentSiteFile>& files) {
     {
         WindowsPlatform::FileWritingPath file;
         file.CreateAlways(location);
-        ArchiveWriter writer(file, ArchiveForm::Plain, MemberSizeLimit::Bits64);
+        ArchiveWriter writer(file, ArchiveForm::Plain, MemberSizeLimit::Bits64,
+                             WriteDurability::WorkingFile);
         std::set<std::string> folders;
         for (const ContentSiteFile& member : files) {
             // Each folder is entered before its first file, as extraction expects.

@@ -98,7 +98,8 @@ protected:
         const std::vector<std::pair<std::string, std::string>>& members) {
         WindowsPlatform::FileWritingPath file(FileLocation(path.string()),
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        ArchiveWriter writer(file, ArchiveForm::Compressed, MemberSizeLimit::Bits64);
+        ArchiveWriter writer(file, ArchiveForm::Compressed, MemberSizeLimit::Bits64,
+                             WriteDurability::WorkingFile);
         for (const auto& [name, bytes] : members) {
             DataReceiver& content = writer.AddFileHeader(name, 0, bytes.size());
             content.Start();

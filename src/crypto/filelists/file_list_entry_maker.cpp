@@ -1,6 +1,7 @@
 #include "crypto/filelists/file_list_entry_maker.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <iterator>
 #include <utility>
@@ -22,6 +23,9 @@ bool IsAscii(std::string_view bytes) {
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+// Only "%" begins an escape in URL-encoded text, so text without one decodes to itself.
+bool DecodesToItself(std::string_view text) { return text.find('%') == std::string_view::npos; }
+
 // Encodings in which ASCII bytes stand for themselves; the deployment's is one of them
 // in practice, which spares the converter for the ASCII names and URLs of most lists.
 bool KeepsAscii(const IANANamedTextEncoding& encoding) {
@@ -33,13 +37,13 @@ bool KeepsAscii(const IANANamedTextEncoding& encoding) {
         [&](const IANANamedTextEncoding& known) { return EncodingsEqual(known, encoding); });
 }
 
-// Percent-decoded, then converted from the deployment encoding to UTF-8; throws the
-// converter's ICUResult for bytes that are not text in that encoding.
-std::string DecodeDeploymentText(std::string_view text) {
+// Percent-decoded, then converted from the deployment encoding to UTF-8, which ASCII
+// text needs not be when the encoding keeps ASCII; throws the converter's ICUResult for
+// bytes that are not text in that encoding.
+std::string DecodeDeploymentText(std::string_view text, bool encodingKeepsAscii) {
     std::string bytes = URLDecodeText(text.data(), text.data() + text.size());
-    const IANANamedTextEncoding& encoding = GetDeploymentEncoding();
-    if (IsAscii(bytes) && KeepsAscii(encoding)) return bytes;
-    return ConvertNamedEncodingToUTF8(encoding, bytes, InvalidCharacterAction::Stop);
+    if (encodingKeepsAscii && IsAscii(bytes)) return bytes;
+    return ConvertNamedEncodingToUTF8(GetDeploymentEncoding(), bytes, InvalidCharacterAction::Stop);
 }
 
 // Whether NormalizeURLPathEncoding would give the URL back unchanged: a scheme, an
@@ -48,23 +52,19 @@ std::string DecodeDeploymentText(std::string_view text) {
 bool IsNormalPlainURL(std::string_view url) {
     const std::size_t authority = url.find("://");
     if (authority == std::string_view::npos || authority == 0) return false;
-    const std::size_t path = url.find('/', authority + 3);
+    const std::string_view scheme = url.substr(0, authority);
+    const std::string_view rest = url.substr(authority + 3);
+    const std::size_t path = std::min(rest.find('/'), rest.size());
     const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(url[i]);
-        bool allowed;
-        if (i < authority) {
-            allowed = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
-        } else if (i < authority + 3) {
-            allowed = true;  // "://"
-        } else if (i < path) {
-            allowed = unreserved.test(byte) || byte == ':';  // host and port
-        } else {
-            allowed = unreserved.test(byte) || byte == '/';
-        }
-        if (!allowed) return false;
-    }
-    return true;
+    const auto all = [&](std::string_view part, char alsoAllowed) {
+        return std::all_of(part.begin(), part.end(), [&](char c) {
+            return unreserved[static_cast<unsigned char>(c)] || c == alsoAllowed;
+        });
+    };
+    const bool letters = std::all_of(scheme.begin(), scheme.end(),
+                                     [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    // The host and port, then the path.
+    return letters && all(rest.substr(0, path), ':') && all(rest.substr(path), '/');
 }
 
 // "algorithm,hexdigest": the first value of an algorithm wins; an algorithm name that
@@ -77,16 +77,22 @@ void AddHashInfo(std::string_view value, HashList& hashes) {
     const int nid = HashAlgorithmNIDFromName(value.substr(0, comma));
     if (nid == 0) return;
     const std::string_view hex = value.substr(comma + 1);
-    // Decoded into a string of the right size: a block buffer per value costs more than
-    // the decoding.
-    std::string digest(hex.size() / 2, '\0');
+    // Decoded in place when a digest fits a hash value, as every real one does; a longer
+    // text is still checked to its end, and then gives an empty value.
+    std::array<char, OpenSSLHashValue::kCapacity> inPlace{};
+    std::string longer;
+    char* digest = inPlace.data();
+    if (hex.size() / 2 > inPlace.size()) {
+        longer.resize(hex.size() / 2);
+        digest = longer.data();
+    }
     HexDecoder decoder;
     ConstByteRange input(hex.data(), hex.data() + hex.size());
-    ByteRange output(digest.data(), digest.data() + digest.size());
+    ByteRange output(digest, digest + hex.size() / 2);
     decoder.Filter(input, output);
     decoder.Flush(output);
     if (HasHashOfAlgorithm(hashes, nid)) return;
-    hashes.emplace_back(digest.data(), digest.data() + digest.size(), nid);
+    hashes.emplace_back(digest, digest + hex.size() / 2, nid);
 }
 
 }  // namespace
@@ -164,23 +170,39 @@ LineReceiver& FileListEntryMaker::StartBody(StreamOffset) {
 
 void FileListEntryMaker::Finish(StreamOffset) { CompleteEntry(); }
 
-std::string FileListEntryMaker::DecodeURL() const {
+bool FileListEntryMaker::DeploymentKeepsAscii() {
+    const IANANamedTextEncoding& encoding = GetDeploymentEncoding();
+    if (encoding.Name() != keepsAsciiEncoding_.Name()) {
+        keepsAsciiEncoding_ = encoding;
+        keepsAscii_ = KeepsAscii(encoding);
+    }
+    return keepsAscii_;
+}
+
+std::string FileListEntryMaker::DecodeURL() {
     if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
     try {
-        std::string url = DecodeDeploymentText(url_.View());
-        return IsNormalPlainURL(url) ? url : NormalizeURLPathEncoding(url);
+        std::string url = DecodeDeploymentText(url_.View(), DeploymentKeepsAscii());
+        // Returned by name, so that it moves rather than being copied.
+        if (IsNormalPlainURL(url)) return url;
+        return NormalizeURLPathEncoding(url);
     } catch (const ICUResult&) {
         return {};
     }
 }
 
-std::string FileListEntryMaker::DecodeName() const {
+std::string_view FileListEntryMaker::DecodeName() {
     if (!utf8Name_.IsEmpty()) {
         const std::string_view name = utf8Name_.View();
-        return URLDecodeText(name.data(), name.data() + name.size());
+        if (DecodesToItself(name)) return name;
+        decodedName_ = URLDecodeText(name.data(), name.data() + name.size());
+        return decodedName_;
     }
+    const std::string_view name = name_.View();
     try {
-        return DecodeDeploymentText(name_.View());
+        if (DecodesToItself(name) && DeploymentKeepsAscii() && IsAscii(name)) return name;
+        decodedName_ = DecodeDeploymentText(name, DeploymentKeepsAscii());
+        return decodedName_;
     } catch (const ICUResult&) {
         return {};
     }
@@ -194,7 +216,7 @@ void FileListEntryMaker::CompleteEntry() {
     FileListEntry entry;
     entry.type = type_.View();
     entry.url = std::move(url);
-    const std::string name = DecodeName();
+    const std::string_view name = DecodeName();
     if (!hash_.IsEmpty() && !HasHashOfAlgorithm(hashes_, kSHA1)) {
         const std::string_view sha1 = hash_.View();
         hashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);
@@ -202,8 +224,8 @@ void FileListEntryMaker::CompleteEntry() {
     entry.modificationTime = ParseTime(modified_.View()).ToMicrosecondsSinceEpoch();
 
     const std::size_t separator = name.find_last_of("/\\");
-    const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
-    entry.fileName = FileName(std::string_view(name).substr(fileNameStart));
+    const std::size_t fileNameStart = separator == std::string_view::npos ? 0 : separator + 1;
+    entry.fileName = FileName(name.substr(fileNameStart));
     if (entry.type == FileListEntryTypes::kNonClientFilePath)
         entry.folder = name.substr(0, fileNameStart);
 

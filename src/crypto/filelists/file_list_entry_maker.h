@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "crypto/filelists/file_list_receiver.h"
 #include "data/codecs/base64_codec.h"
@@ -20,6 +21,7 @@
 #include "data/pipeline/data_appenders.h"
 #include "data/pipeline/integer_maker.h"
 #include "data/readers/bounded_bytes.h"
+#include "foundation/text/iana_named_text_encoding.h"
 
 // A "hashinfo" or "agent-hashinfo" value did not split into an algorithm and a digest.
 class BadHashInfo : public DebuggableException {};
@@ -46,8 +48,13 @@ private:
     using Value = BoundedBytes<kValueCapacity>;
 
     DataReceiver& Fill(Value& value, DataFilter& filter);
-    std::string DecodeURL() const;
-    std::string DecodeName() const;
+    // Whether the deployment encoding writes ASCII as itself; asked once per encoding,
+    // since comparing encoding names costs more than decoding an entry's texts.
+    bool DeploymentKeepsAscii();
+    std::string DecodeURL();
+    // A view of the raw value when decoding gives it back unchanged, as for most names;
+    // else of decodedName_. Valid until the next entry starts.
+    std::string_view DecodeName();
     void CompleteEntry();
 
     FileListReceiver* downstream_ = nullptr;
@@ -57,10 +64,13 @@ private:
     BoundedBytes<kTypeCapacity> type_;
     std::uint64_t size_ = 0;
     std::uint64_t agentSize_ = 0;
+    IANANamedTextEncoding keepsAsciiEncoding_;
+    bool keepsAscii_ = false;
     ManyVersion creationVersions_;
     ManyVersion modificationVersions_;
     std::string pendingHashInfo_;
     std::string pendingAgentHashInfo_;
+    std::string decodedName_;
     HashList hashes_;
     HashList agentHashes_;
     HexDecoder hexDecoder_;

@@ -37,11 +37,12 @@ void ReadFileListWithPolicy(const FileLocation& path, std::uint32_t baseVersion,
     SendFileToReceiver(path, reader, 0, afterChunk);
 }
 
-void ExpandCompressedFile(const FileLocation& source, const FileLocation& target) {
+void ExpandCompressedFile(const FileLocation& source, const FileLocation& target,
+                          WriteDurability durability) {
     WindowsPlatform::FileReadingPath file(source, WindowsPlatform::FileShare::Read);
     CompressedFileReader reader;
     reader.OpenFile(file);
     FileReplacingDataSink sink;
-    sink.SetTarget(target, target);
+    sink.SetTarget(target, target, durability);
     PumpReaderToReceiver(reader, sink);
 }

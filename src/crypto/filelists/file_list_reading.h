@@ -15,6 +15,7 @@
 #include "crypto/filelists/std_file_list.h"
 #include "crypto/streaming/file_streaming.h"
 #include "data/archive/compression_remover.h"
+#include "data/files/write_durability.h"
 #include "data/mime/line_maker.h"
 #include "foundation/files/file_location.h"
 
@@ -53,6 +54,8 @@ void ReadFileListWithPolicy(const FileLocation& path, std::uint32_t baseVersion,
                             const ChunkCallback& afterChunk = {});
 
 // Writes the uncompressed content of a "##SC001" file into the target, which is
-// replaced only when the whole content has been written. Errors: the file layer's,
-// FileStartingBytesNotRecognized for a source of another kind, ZlibError.
-void ExpandCompressedFile(const FileLocation& source, const FileLocation& target);
+// replaced only when the whole content has been written, as durability says. Errors:
+// the file layer's, FileStartingBytesNotRecognized for a source of another kind,
+// ZlibError.
+void ExpandCompressedFile(const FileLocation& source, const FileLocation& target,
+                          WriteDurability durability);

@@ -339,6 +339,25 @@ TEST(FileListReadingTest, FollowsTheValueRulesOfHeaderAndEntryFields) {
          onlyEntry([](const FileListEntry& entry) {
              EXPECT_EQ(entry.fileName.GetText(), "caf\xC3\xA9.txt");
          })},
+        {"a name without escapes is taken as it stands",
+         {},
+         {FileEntry("dir/a-b_c.d~e.cab")},
+         onlyEntry([](const FileListEntry& entry) {
+             EXPECT_EQ(entry.fileName.GetText(), "a-b_c.d~e.cab");
+         })},
+        {"a name that is not text in the deployment encoding gives an empty file name",
+         {},
+         {Fields({{"Type", "FILE"},
+                  {"Name", "dir/caf\xC3\xA9.txt"},
+                  {"URL", "http://x/a"},
+                  {"Modified", "Tue, 15 Dec 2026 08:20:00 +0000"}})},
+         onlyEntry([](const FileListEntry& entry) { EXPECT_TRUE(entry.fileName.IsEmpty()); })},
+        {"a utf8name without escapes is taken as it stands",
+         {},
+         {FileEntry("a", {{"UTF8Name", "dir/caf\xC3\xA9.txt"}})},
+         onlyEntry([](const FileListEntry& entry) {
+             EXPECT_EQ(entry.fileName.GetText(), "caf\xC3\xA9.txt");
+         })},
         {"utf8url is taken byte for byte",
          {},
          {FileEntry("a", {{"UTF8URL", "http://x/A%2f b"}})},
@@ -441,7 +460,7 @@ TEST(FileListReadingTest, ReadsAFileAndExpandsItsCompressedForm) {
                                             FileListScope::AllFiles, 9)));
     EXPECT_EQ(header.version, 10u);
 
-    ExpandCompressedFile(compressed, expanded);
+    ExpandCompressedFile(compressed, expanded, WriteDurability::WorkingFile);
     EXPECT_EQ(ReadFileBytes(expanded), SampleList());
 }
 
@@ -451,7 +470,8 @@ TEST(FileListReadingTest, ExpandingAFileOfAnotherKindLeavesTheTargetAlone) {
     const FileLocation target(scratch.Join("target"));
     WriteFileContents(SampleList(), plain);
     WriteFileContents("old", target);
-    EXPECT_THROW(ExpandCompressedFile(plain, target), FileStartingBytesNotRecognized);
+    EXPECT_THROW(ExpandCompressedFile(plain, target, WriteDurability::WorkingFile),
+                 FileStartingBytesNotRecognized);
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
 

@@ -19,24 +19,56 @@ const CharacterClass& EveryByteSet() {
 ManyVersion::ManyVersion(std::initializer_list<std::uint32_t> components)
     : ManyVersion(components.begin(), components.end()) {}
 
-ManyVersion::ManyVersion(const std::uint32_t* first, const std::uint32_t* last)
-    : components_(first, first + std::min<std::size_t>(last - first, kComponents)) {
-    Trim();
+ManyVersion::ManyVersion(const std::uint32_t* first, const std::uint32_t* last) {
+    Assign(first, std::min<std::size_t>(static_cast<std::size_t>(last - first), kComponents));
 }
 
-void ManyVersion::Trim() {
-    while (!components_.empty() && components_.back() == 0) components_.pop_back();
+ManyVersion& ManyVersion::operator=(const ManyVersion& other) {
+    if (this != &other) Assign(other.Data(), other.count_);
+    return *this;
+}
+
+ManyVersion::ManyVersion(ManyVersion&& other) noexcept
+    : spilled_(std::move(other.spilled_)), inline_(other.inline_), count_(other.count_) {
+    other.count_ = 0;
+}
+
+ManyVersion& ManyVersion::operator=(ManyVersion&& other) noexcept {
+    if (this != &other) {
+        spilled_ = std::move(other.spilled_);
+        inline_ = other.inline_;
+        count_ = other.count_;
+        other.count_ = 0;
+    }
+    return *this;
+}
+
+void ManyVersion::Assign(const std::uint32_t* first, std::size_t count) {
+    while (count > 0 && first[count - 1] == 0) --count;
+    if (count <= kInlineComponents) {
+        std::copy(first, first + count, inline_.begin());
+        spilled_.reset();
+    } else {
+        auto spilled = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        std::copy(first, first + count, spilled.get());
+        spilled_ = std::move(spilled);
+    }
+    count_ = static_cast<std::uint32_t>(count);
+}
+
+bool operator==(const ManyVersion& a, const ManyVersion& b) {
+    return a.count_ == b.count_ && std::equal(a.Data(), a.Data() + a.count_, b.Data());
 }
 
 bool ManyVersion::Covers(const ManyVersion& other) const {
-    for (std::size_t i = 0; i < other.components_.size(); ++i) {
-        if ((*this)[i] < other.components_[i]) return false;
+    for (std::size_t i = 0; i < other.count_; ++i) {
+        if ((*this)[i] < other[i]) return false;
     }
     return true;
 }
 
 bool ManyVersion::IsNotAbove(const ManyVersion& other) const {
-    const std::size_t count = std::max(components_.size(), other.components_.size());
+    const std::size_t count = std::max(count_, other.count_);
     for (std::size_t i = 0; i < count; ++i) {
         if ((*this)[i] != other[i]) return (*this)[i] < other[i];
     }
@@ -44,11 +76,10 @@ bool ManyVersion::IsNotAbove(const ManyVersion& other) const {
 }
 
 ManyVersion ManyVersion::Maximum(const ManyVersion& a, const ManyVersion& b) {
-    ManyVersion result = a.components_.size() >= b.components_.size() ? a : b;
-    for (std::size_t i = 0; i < result.components_.size(); ++i) {
-        result.components_[i] = std::max(a[i], b[i]);
-    }
-    return result;
+    std::array<std::uint32_t, kComponents> components{};
+    const std::size_t count = std::max(a.count_, b.count_);
+    for (std::size_t i = 0; i < count; ++i) components[i] = std::max(a[i], b[i]);
+    return ManyVersion(components.data(), components.data() + count);
 }
 
 ManyVersionMaker::VersionLexer::VersionLexer(ManyVersionMaker& maker)

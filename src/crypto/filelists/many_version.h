@@ -1,6 +1,9 @@
 #pragma once
 // ManyVersion: a version vector of 128 unsigned 32-bit components, the components after
 // the last non-zero one being zero (held without them, so a zero vector holds nothing).
+// Vectors of up to kInlineComponents components, as most are, live inside the value,
+// which is no larger than a vector's handle: a file list holds two per entry, and a heap
+// block each made reading one slow.
 // ManyVersionMaker reads the text form ("3, 0, 12") into one: numbers separated by ","
 // and white space, the first 128 kept, everything from any other byte on ignored. A
 // value type; a maker serves one stream at a time on one thread and throws nothing.
@@ -9,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
+#include <memory>
 
 #include "foundation/grammar/lexemes.h"
 #include "foundation/grammar/lexer.h"
@@ -17,17 +20,22 @@
 class ManyVersion {
 public:
     static constexpr std::size_t kComponents = 128;
+    static constexpr std::size_t kInlineComponents = 3;
 
     ManyVersion() = default;
     // The components in order; those beyond the 128th are dropped.
     ManyVersion(std::initializer_list<std::uint32_t> components);
     ManyVersion(const std::uint32_t* first, const std::uint32_t* last);
+    ManyVersion(const ManyVersion& other) { Assign(other.Data(), other.count_); }
+    ManyVersion& operator=(const ManyVersion& other);
+    // The source is left a zero vector.
+    ManyVersion(ManyVersion&& other) noexcept;
+    ManyVersion& operator=(ManyVersion&& other) noexcept;
+    ~ManyVersion() = default;
 
     // 0 beyond the stored components.
-    std::uint32_t operator[](std::size_t index) const {
-        return index < components_.size() ? components_[index] : 0;
-    }
-    bool IsZero() const { return components_.empty(); }
+    std::uint32_t operator[](std::size_t index) const { return index < count_ ? Data()[index] : 0; }
+    bool IsZero() const { return count_ == 0; }
 
     // Every component at least the other's.
     bool Covers(const ManyVersion& other) const;
@@ -37,12 +45,16 @@ public:
     // Component-wise maximum.
     static ManyVersion Maximum(const ManyVersion& a, const ManyVersion& b);
 
-    friend bool operator==(const ManyVersion& a, const ManyVersion& b) = default;
+    friend bool operator==(const ManyVersion& a, const ManyVersion& b);
 
 private:
-    void Trim();
+    const std::uint32_t* Data() const { return spilled_ ? spilled_.get() : inline_.data(); }
+    // Stores the components without the zeros that end them.
+    void Assign(const std::uint32_t* first, std::size_t count);
 
-    std::vector<std::uint32_t> components_;  // never ends in 0
+    std::unique_ptr<std::uint32_t[]> spilled_;  // null while the components fit inline_
+    std::array<std::uint32_t, kInlineComponents> inline_{};
+    std::uint32_t count_ = 0;  // the last stored component is never 0
 };
 
 class ManyVersionMaker : private NumeralLexemeAcceptor,

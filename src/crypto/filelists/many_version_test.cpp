@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/chunked_feed.h"
@@ -70,6 +71,35 @@ TEST(ManyVersionTest, ComparesAsVersionVectors) {
     EXPECT_TRUE(a.IsNotAbove(a));
     EXPECT_EQ(ManyVersion::Maximum(a, b), both);
     EXPECT_EQ(ManyVersion::Maximum(ManyVersion{5}, ManyVersion{1, 2, 3}), (ManyVersion{5, 2, 3}));
+}
+
+// Short vectors are held inside the value and longer ones outside it: values agree
+// whatever their storage, also when copying, moving or trimming carries them across the
+// edge.
+TEST(ManyVersionTest, ValuesAgreeOnBothSidesOfTheInlineEdge) {
+    static_assert(ManyVersion::kInlineComponents == 3);
+    const ManyVersion inside{1, 2, 3};
+    const ManyVersion outside{1, 2, 3, 4, 5, 6};
+    const ManyVersion trimmedToInside{1, 2, 3, 0, 0, 0, 0};
+    EXPECT_EQ(trimmedToInside, inside);
+    EXPECT_EQ(Components(outside), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_NE(outside, inside);
+    EXPECT_NE(outside, (ManyVersion{1, 2, 3, 4, 5, 7}));
+    EXPECT_TRUE(outside.StrictlyCovers(inside));
+    EXPECT_TRUE(inside.IsNotAbove(outside));
+    EXPECT_EQ(ManyVersion::Maximum(inside, ManyVersion{0, 0, 0, 0, 0, 7}),
+              (ManyVersion{1, 2, 3, 0, 0, 7}));
+
+    ManyVersion target = inside;
+    target = outside;
+    EXPECT_EQ(target, outside);
+    ManyVersion moved = std::move(target);
+    EXPECT_EQ(moved, outside);
+    EXPECT_TRUE(target.IsZero());
+    target = inside;
+    moved = std::move(target);
+    EXPECT_EQ(moved, inside);
+    EXPECT_EQ(Components(moved), (std::vector<std::uint32_t>{1, 2, 3}));
 }
 
 }  // namespace

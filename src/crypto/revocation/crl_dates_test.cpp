@@ -44,11 +44,16 @@ TEST_F(CRLDatesTest, NewerMeansALaterReadableLastUpdate) {
     };
     const Time early{hours(-3), ""};
     const Time late{hours(-1), ""};
+    // Two CRLs made from the clock one after the other may straddle a second, so equal
+    // times are written out.
+    const Time fixed{hours(0), "20251231110000Z"};
+    const Time fixedEarlier{hours(0), "20251231105959Z"};
     const Time fraction{hours(0), "20260101120000.5Z"};
     const Time garbage{hours(0), "not a time"};
     const Case cases[] = {
         {"later against earlier", late, early, true, false},
-        {"same time", late, late, false, false},
+        {"same time", fixed, fixed, false, false},
+        {"a second later, written out", fixed, fixedEarlier, true, false},
         {"fraction of a second", fraction, late, false, true},
         {"no time at all", garbage, early, false, true},
         {"neither readable", fraction, garbage, false, false},

@@ -1,5 +1,8 @@
 #include "data/archive/archive_extraction.h"
 
+#include <optional>
+#include <vector>
+
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/directories/directory_operations.h"
@@ -30,19 +33,60 @@ void SetModificationTime(const FileLocation& location, const std::string& timeTe
 // closes it again, removing the empty file when the open made one. A missing folder
 // (DirectoryNotFoundError) or a folder in the way (FilePermissionError) is so reported
 // before any content is read and before a temporary file exists.
-void OpenMemberLocation(const FileLocation& location) {
+// Answers whether nothing was there before.
+bool OpenMemberLocation(const FileLocation& location) {
     const bool existed = GetFileAttributesOf(location) != kInvalidFileAttributes;
     WindowsPlatform::FileWritingPath file(location,
                                           WindowsPlatform::FileWritingPath::Mode::OpenAlways);
     file.Close();
     if (!existed) DeleteFileChecked(location);
+    return !existed;
 }
 
-void ExtractFile(DataReader& archive, const FileLocation& location,
-                 const ArchiveMemberHeader& member) {
-    OpenMemberLocation(location);
+// The entries that one extraction made where nothing was before: files, and the
+// outermost folder of each folder tree it created.
+class MadeEntries {
+public:
+    void AddFile(const FileLocation& file) { made_.push_back({file, Kind::File}); }
+    // Before the folder is created: notes the outermost of the folders on its way that
+    // are missing, if any.
+    void AddMissingFolders(const FileLocation& folder) {
+        std::optional<FileLocation> outermost;
+        for (FileLocation step = folder; GetFileAttributesOf(step) == kInvalidFileAttributes;
+             step = step.GetParent()) {
+            outermost = step;
+        }
+        if (outermost) made_.push_back({*outermost, Kind::FolderTree});
+    }
+    // Removes them, the latest first, ignoring errors: another failure is on its way.
+    void RemoveAll() noexcept {
+        for (auto entry = made_.rbegin(); entry != made_.rend(); ++entry) {
+            if (entry->kind == Kind::File) {
+                DeleteQuietly(entry->location);
+                continue;
+            }
+            try {
+                DeleteTreeIfExists(entry->location);
+            } catch (...) {
+            }
+        }
+    }
+
+private:
+    enum class Kind { File, FolderTree };
+    struct Entry {
+        FileLocation location;
+        Kind kind;
+    };
+    std::vector<Entry> made_;
+};
+
+// Answers whether the member's file is new.
+bool ExtractFile(DataReader& archive, const FileLocation& location,
+                 const ArchiveMemberHeader& member, WriteDurability durability) {
+    const bool made = OpenMemberLocation(location);
     FileReplacingDataSink sink;
-    sink.SetTarget(location, location.GetParent());
+    sink.SetTarget(location, location.GetParent(), durability);
     try {
         SectionReader section(archive, member.size);
         data_internal::ExactSizeReceiver exact(sink, member.size);
@@ -54,27 +98,31 @@ void ExtractFile(DataReader& archive, const FileLocation& location,
         throw;
     }
     SetModificationTime(location, member.timeText);
+    return made;
 }
 
-void ExtractMembers(DataReader& archive, const FileLocation& target) {
+void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurability durability,
+                    MadeEntries& made) {
     ArchiveMemberHeader member;
     while (ReadArchiveMemberHeader(archive, member)) {
         const FileLocation location = JoinRelativePath(target, member.name);
         if (member.IsDirectory()) {
             if (member.size != 0) throw FormatError();
+            made.AddMissingFolders(location);
             CreateDirectoryTree(location);
         } else if (location.GetText() == target.GetText()) {
             // A file member without a name has no place of its own.
             if (member.size != 0) throw FormatError();
-        } else {
-            ExtractFile(archive, location, member);
+        } else if (ExtractFile(archive, location, member, durability)) {
+            made.AddFile(location);
         }
     }
 }
 
 }  // namespace
 
-void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit) {
+void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
+                    WriteDurability durability) {
     PushBackDataReader reader(source);
     // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
     // empty one is 2 bytes), and is then read as it is.
@@ -84,18 +132,26 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
     reader.PushBack(start, peek.current);
     if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) !=
         kCompressedFileSignature) {
-        ExtractMembers(reader, target);
+        MadeEntries made;
+        ExtractMembers(reader, target, durability, made);
         return;
     }
     CompressedFileReader decompressed;
     decompressed.SetByteLimit(byteLimit);
     decompressed.Open(reader);
-    ExtractMembers(decompressed, target);
+    MadeEntries made;
+    try {
+        ExtractMembers(decompressed, target, durability, made);
+    } catch (const UntrustedByteLimitExceeded&) {
+        // An archive that expands beyond what it may write leaves nothing of itself.
+        made.RemoveAll();
+        throw;
+    }
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit) {
+                        std::uint64_t byteLimit, WriteDurability durability) {
     WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
     FileReader reader(file, 0);
-    ExtractArchive(reader, target, byteLimit);
+    ExtractArchive(reader, target, byteLimit, durability);
 }

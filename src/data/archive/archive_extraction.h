@@ -8,15 +8,20 @@
 // is left. Errors: FormatError, NoMoreData, ZlibError, UntrustedByteLimitExceeded,
 // IllegalFileName and the file layer's FileIOError subclasses (DirectoryNotFoundError
 // for a file whose folder is missing, FilePermissionError for a folder or a read-only
-// file in its place); members extracted before the failure stay.
+// file in its place); members extracted before the failure stay, except when the byte
+// limit is exceeded: then the files and folders that the extraction made are removed
+// again (a file that it overwrote keeps its new contents).
 
 #include <cstdint>
 
+#include "data/files/write_durability.h"
 #include "foundation/files/file_location.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 // Reads one archive, plain or in the "##SC001" compressed form, from the source. The
-// byte limit (0: none) applies to the compressed form's decompressed bytes.
-void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit);
+// byte limit (0: none) applies to the compressed form's decompressed bytes. Every file
+// is written as durability says.
+void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
+                    WriteDurability durability);
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit);
+                        std::uint64_t byteLimit, WriteDurability durability);

@@ -46,7 +46,7 @@ std::string WriteArchive(const ScratchDirectory& scratch, ArchiveForm form, Fill
     {
         WindowsPlatform::FileWritingPath file(location,
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        ArchiveWriter writer(file, form, limit);
+        ArchiveWriter writer(file, form, limit, WriteDurability::SurvivesCrash);
         fill(writer);
         writer.Finish();
     }
@@ -70,7 +70,7 @@ const std::string kEnd("_\0", 2);
 
 void Extract(const std::string& archive, const fs::path& target, std::uint64_t limit = 0) {
     ConstDataReader reader(archive);
-    ExtractArchive(reader, FileLocation(target.string()), limit);
+    ExtractArchive(reader, FileLocation(target.string()), limit, WriteDurability::WorkingFile);
 }
 
 // The entries under a folder, relative, sorted, with "/" after folder names.
@@ -91,7 +91,7 @@ std::string Compressed(const std::string& plain) {
         WindowsPlatform::FileWritingPath file(location,
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
         CompressedFileWriter writer;
-        writer.AttachFile(file, 0);
+        writer.AttachFile(file, 0, WriteDurability::SurvivesCrash);
         ReceiveAllData(writer, plain);
     }
     return testing_support::ReadBytes(location.GetText());
@@ -479,6 +479,21 @@ TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {
     EXPECT_NO_THROW(Extract(Compressed(plain), scratch.Path(), 0));
 }
 
+TEST(ArchiveExtractionTest, AnArchiveBeyondItsByteLimitLeavesNothingItMade) {
+    const std::string plain = Record("docs/", "") + Record("docs/deep/", "") +
+                              Record("docs/deep/a.txt", "first") + Record("old/b.txt", "second") +
+                              Record("c.txt", std::string(100, 'c')) +
+                              Record("big.txt", std::string(100'000, 'b')) + kEnd;
+    ScratchDirectory scratch;
+    fs::create_directories(scratch.Path() / "old");
+    WriteFile(scratch.Path() / "kept.txt", "kept");
+
+    EXPECT_THROW(Extract(Compressed(plain), scratch.Path(), 5000), UntrustedByteLimitExceeded);
+
+    EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"kept.txt", "old/"}));
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "kept.txt"), "kept");
+}
+
 TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
     ScratchDirectory scratch;
     std::string odd = Record("a.txt", "1");
@@ -499,6 +514,6 @@ TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
     WriteFile(scratch.Path() / "archive.sc", archive);
     fs::create_directories(scratch.Path() / "out");
     ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")),
-                       0);
+                       0, WriteDurability::WorkingFile);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
 }

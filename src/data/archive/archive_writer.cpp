@@ -11,13 +11,13 @@
 #include "data/readers/section_reader.h"
 
 ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form,
-                             MemberSizeLimit limit)
+                             MemberSizeLimit limit, WriteDurability durability)
     : sizeLimit_(limit == MemberSizeLimit::Bits64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
     if (form == ArchiveForm::Plain) {
-        sink_.Attach(file, 0);
+        sink_.Attach(file, 0, durability);
         output_ = &sink_;
     } else {
-        compressed_.AttachFile(file, 0);
+        compressed_.AttachFile(file, 0, durability);
         output_ = &compressed_;
     }
     content_.SetTarget(*output_);

@@ -11,6 +11,7 @@
 #include "data/archive/compressed_file_writer.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_paths.h"
+#include "data/files/write_durability.h"
 #include "data/pipeline/data_appenders.h"
 #include "foundation/files/file_location.h"
 #include "foundation/time/date_time.h"
@@ -22,8 +23,9 @@ enum class MemberSizeLimit { Bits32, Bits64 };
 
 class ArchiveWriter {
 public:
-    // Starts the output.
-    ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form, MemberSizeLimit limit);
+    // Starts the output; durability says how Finish leaves the file.
+    ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form, MemberSizeLimit limit,
+                  WriteDurability durability);
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
@@ -36,7 +38,7 @@ public:
     // do not reach the archive).
     DataReceiver& AddFileHeader(std::string_view name, TimeInterval time, std::uint64_t size);
     // Writes the end record and finishes the output: the compressed form patches its
-    // checksum in, and the file is flushed to disk.
+    // checksum in, and a file that must survive a crash is flushed to disk.
     void Finish();
 
 private:

@@ -2,28 +2,33 @@
 // Writes one "##SC001" compressed file (docs/compressed_file.md) from the uncompressed
 // bytes it receives: signature and a zero checksum at Start, zlib blocks as data
 // arrives, the checksum patched in at Finish when a file is attached. The downstream is
-// not owned. One writer writes one file on one thread; it cannot be restarted.
+// not owned. One writer writes one file on one thread, which alone calls the downstream;
+// the compression runs on worker threads of its own (ParallelZlibCompressor), which
+// destroying the writer stops, also after a failure. It cannot be restarted.
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "data/archive/compressed_file_format.h"
 #include "data/codecs/checksum_receiver.h"
-#include "data/codecs/zlib_filter.h"
+#include "data/codecs/parallel_zlib_compressor.h"
 #include "data/files/file_data_sink.h"
 #include "data/files/file_paths.h"
+#include "data/files/write_durability.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 class CompressedFileWriter : public DataReceiver {
 public:
+    // Compresses on every core the calling thread may use.
     CompressedFileWriter();
+    // Compresses on `workers` threads; with 1, on the calling thread alone.
+    explicit CompressedFileWriter(unsigned workers);
     CompressedFileWriter(const CompressedFileWriter&) = delete;
     CompressedFileWriter& operator=(const CompressedFileWriter&) = delete;
 
-    // Writes into the file from `start` (Ferrio always writes from 0), flushes it to disk
-    // at Finish and patches the checksum in. The file is not owned.
-    CompressedFileWriter& AttachFile(WindowsPlatform::FileWritingPath& file, std::uint64_t start);
+    // Writes into the file from `start` (Ferrio always writes from 0), patches the checksum
+    // in at Finish and then finishes the write as durability says. The file is not owned.
+    CompressedFileWriter& AttachFile(WindowsPlatform::FileWritingPath& file, std::uint64_t start,
+                                     WriteDurability durability);
     // Writes into a receiver that is not a file: the checksum field stays 00 00 00 00.
     CompressedFileWriter& SetReceiver(DataReceiver* downstream) {
         downstream_ = downstream;
@@ -37,17 +42,10 @@ public:
     void Finish() override;
 
 private:
-    // Compressed output reaches the downstream in blocks of this size, so that a file
-    // sink makes one write call per 64 KiB rather than per kilobyte.
-    static constexpr std::size_t kBlockSize = 65536;
-    void Deliver();
-
     DataReceiver* downstream_ = nullptr;
-    std::unique_ptr<char[]> block_;
-    std::size_t used_ = 0;
     WindowsPlatform::FileWritingPath* file_ = nullptr;
     std::uint64_t start_ = 0;
     FileDataSink sink_;
-    ZlibCompressor compressor_;
+    ParallelZlibCompressor compressor_;
     ChecksumReceiver checksum_;
 };

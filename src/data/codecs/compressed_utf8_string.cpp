@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
@@ -68,34 +69,72 @@ private:
     const Buffer* buffer_;
 };
 
-// One deflate stream per thread, reset between texts: setting a stream up costs far more
-// than compressing the short texts most values hold. The output buffer is kept too.
-class ThreadDeflater {
+// zlib's smallest window and its default, the largest (512 bytes and 32 KiB).
+constexpr int kSmallestWindowBits = 9;
+constexpr int kLargestWindowBits = MAX_WBITS;
+// Deflate keeps this much look-ahead out of its window (zlib's MIN_LOOKAHEAD).
+constexpr std::uint32_t kLookahead = 262;
+// deflateInit's memory level, which goes with the largest window.
+constexpr int kDefaultMemoryLevel = 8;
+
+// The smallest window that reaches back over the whole text, so that it finds every match
+// the default window would.
+int WindowBitsFor(std::uint32_t size) {
+    int bits = kSmallestWindowBits;
+    while (bits < kLargestWindowBits && (std::uint32_t{1} << bits) - kLookahead < size) ++bits;
+    return bits;
+}
+
+// A deflate stream at the default level whose window and memory level fit texts up to
+// its window: the hash table that every reset clears is a few KiB for short texts rather
+// than 64 KiB, and the symbol buffer still holds the whole text, so it makes one block.
+// Only this file inflates the result (uncompress reads any window size).
+class SizedDeflateStream {
 public:
-    ThreadDeflater() {
-        const int status = deflateInit(&stream_, Z_DEFAULT_COMPRESSION);
+    explicit SizedDeflateStream(int windowBits) {
+        const int memoryLevel = std::min(windowBits - 6, kDefaultMemoryLevel);
+        const int status = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits,
+                                        memoryLevel, Z_DEFAULT_STRATEGY);
         if (status != Z_OK) throw ZlibInitError(zError(status));
     }
-    ~ThreadDeflater() { deflateEnd(&stream_); }
-    ThreadDeflater(const ThreadDeflater&) = delete;
-    ThreadDeflater& operator=(const ThreadDeflater&) = delete;
+    ~SizedDeflateStream() { deflateEnd(&stream_); }
+    SizedDeflateStream(const SizedDeflateStream&) = delete;
+    SizedDeflateStream& operator=(const SizedDeflateStream&) = delete;
 
-    // The zlib form of the bytes, valid until the next call on this thread.
-    std::string_view Deflate(const char* data, std::uint32_t size) {
+    // The zlib form of the bytes in `output`, which is resized to hold it.
+    std::string_view Deflate(const char* data, std::uint32_t size, std::vector<char>& output) {
         deflateReset(&stream_);
-        output_.resize(deflateBound(&stream_, size));
+        output.resize(deflateBound(&stream_, size));
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         stream_.avail_in = size;
-        stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
-        stream_.avail_out = static_cast<uInt>(output_.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream_.avail_out = static_cast<uInt>(output.size());
         const int status = deflate(&stream_, Z_FINISH);
         if (status != Z_STREAM_END)
             throw ZlibError(stream_.msg != nullptr ? stream_.msg : zError(status));
-        return std::string_view(output_.data(), stream_.total_out);
+        return std::string_view(output.data(), stream_.total_out);
     }
 
 private:
     z_stream stream_{};
+};
+
+// One deflate stream per window size and thread, made on first use and reset between
+// texts: setting a stream up costs far more than compressing the short texts most values
+// hold. The output buffer is kept too.
+class ThreadDeflater {
+public:
+    // The zlib form of the bytes, valid until the next call on this thread.
+    std::string_view Deflate(const char* data, std::uint32_t size) {
+        const int windowBits = WindowBitsFor(size);
+        std::unique_ptr<SizedDeflateStream>& stream = streams_[windowBits - kSmallestWindowBits];
+        if (!stream) stream = std::make_unique<SizedDeflateStream>(windowBits);
+        return stream->Deflate(data, size, output_);
+    }
+
+private:
+    std::array<std::unique_ptr<SizedDeflateStream>, kLargestWindowBits - kSmallestWindowBits + 1>
+        streams_;
     std::vector<char> output_;
 };
 

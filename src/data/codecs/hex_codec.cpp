@@ -1,9 +1,28 @@
 #include "data/codecs/hex_codec.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/pipeline/data_pipeline.h"
 #include "foundation/base/character_class.h"
+
+namespace {
+
+// Every byte's digit value, looked up without a branch: digests are decoded by the
+// million when file lists are read.
+constexpr unsigned char kNotADigit = 16;
+constexpr std::array<unsigned char, 256> kDigitValues = [] {
+    std::array<unsigned char, 256> values{};
+    values.fill(kNotADigit);
+    for (unsigned char value = 0; value < 10; ++value) values['0' + value] = value;
+    for (unsigned char value = 0; value < 6; ++value) {
+        values['a' + value] = static_cast<unsigned char>(10 + value);
+        values['A' + value] = static_cast<unsigned char>(10 + value);
+    }
+    return values;
+}();
+
+}  // namespace
 
 void HexEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     if (hasPending_) {
@@ -35,8 +54,9 @@ void HexEncoder::Flush(ByteRange& output) {
 void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
     while (!input.IsEmpty()) {
         if (hasPending_ && output.IsEmpty()) return;
-        if (!GetAsciiHexDigitSet().Contains(*input.current)) throw InvalidHexDigit();
-        unsigned value = HexDigitValue(*input.current++);
+        const unsigned value = kDigitValues[static_cast<unsigned char>(*input.current)];
+        if (value == kNotADigit) throw InvalidHexDigit();
+        ++input.current;
         if (hasPending_) {
             *output.current++ = static_cast<char>(pending_ << 4 | value);
             hasPending_ = false;

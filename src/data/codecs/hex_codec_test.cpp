@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "testing/filter_harness.h"
@@ -83,6 +84,25 @@ TEST(HexCodecTest, DecoderRefusesOddLengthsAndNonDigits) {
         for (std::size_t chunk : kChunkSizes) {
             HexDecoder decoder;
             EXPECT_THROW(RunFilterInChunks(decoder, text, chunk), InvalidHexDigit);
+        }
+    }
+}
+
+// Every byte after a "0": the 22 digits give their value, every other byte is refused,
+// the neighbours of the digit ranges ("/", ":", "@", "G", "`", "g") and bytes above 127
+// included.
+TEST(HexCodecTest, DecoderTakesExactlyTheDigitsOfEitherCase) {
+    const std::string digits = "0123456789abcdef";
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const char c = static_cast<char>(byte);
+        const std::string text{'0', c};
+        const std::size_t value = digits.find(static_cast<char>(std::tolower(byte)));
+        if (byte < 128 && value != std::string::npos) {
+            EXPECT_EQ(DecodeHexText(text.data(), text.data() + 2),
+                      std::string(1, static_cast<char>(value)));
+        } else {
+            EXPECT_THROW(DecodeHexText(text.data(), text.data() + 2), InvalidHexDigit);
         }
     }
 }

@@ -10,12 +10,11 @@ namespace {
 constexpr std::size_t kBlockSize = 1024;
 constexpr int kGzipWindowBits = 31;  // a 15-bit window with the gzip wrapper
 
-// zlib's text of a failure: the stream's own message names the fault in the data.
-std::string_view ZlibText(const z_stream& stream, int status) {
+}  // namespace
+
+std::string_view ZlibFailureText(const z_stream& stream, int status) {
     return stream.msg != nullptr ? stream.msg : zError(status);
 }
-
-}  // namespace
 
 std::string_view ZlibLibraryError::GetMessageText() const noexcept {
     try {
@@ -48,7 +47,7 @@ ZlibFilter::ZlibFilter(ZlibMode mode) : mode_(mode) {
                                    Z_DEFAULT_STRATEGY);
             break;
     }
-    if (status_ != Z_OK) throw ZlibInitError(ZlibText(stream_, status_));
+    if (status_ != Z_OK) throw ZlibInitError(ZlibFailureText(stream_, status_));
 }
 
 ZlibFilter::~ZlibFilter() {
@@ -69,7 +68,8 @@ void ZlibFilter::Run(const char*& input, std::size_t inputSize, ByteRange& outpu
     status_ = Inflating() ? inflate(&stream_, flush) : deflate(&stream_, flush);
     input = reinterpret_cast<const char*>(stream_.next_in);
     output.current = reinterpret_cast<char*>(stream_.next_out);
-    if (status_ != Z_OK && status_ != Z_STREAM_END) throw ZlibError(ZlibText(stream_, status_));
+    if (status_ != Z_OK && status_ != Z_STREAM_END)
+        throw ZlibError(ZlibFailureText(stream_, status_));
 }
 
 void ZlibFilter::Filter(ConstByteRange& input, ByteRange& output) {

@@ -27,6 +27,10 @@ private:
     mutable std::string message_;
 };
 
+// zlib's text of a failure: the stream's own message, which names the fault in the data,
+// or the text of the status when the stream has none.
+std::string_view ZlibFailureText(const z_stream& stream, int status);
+
 // zlib refused to set up a stream (another library version or a lack of memory).
 class ZlibInitError : public ZlibLibraryError {
 public:

@@ -53,12 +53,24 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
     std::uint32_t code = file_errors::LastCode(FileOperation::Other, targetPath);
     // Another file system: a file is copied whole and then its source deleted.
     if (code == ERROR_NOT_SAME_DEVICE && !IsFolder(sourceAttributes)) {
-        code = file_support::CopyFileThroughTemporary(source, target);
+        code = file_support::CopyFileThroughTemporary(
+            source, target,
+            replace ? file_support::ExistingTarget::Replace : file_support::ExistingTarget::Refuse);
         if (code == 0 && calls.Unlink(sourcePath.c_str()) != 0)
             code = file_errors::LastCode(FileOperation::Other, sourcePath);
         if (code == 0) return;
     }
     throw FileMoveError(source.GetText(), target.GetText(), code);
+}
+
+void Copy(const FileLocation& source, const FileLocation& target,
+          file_support::ExistingTarget existing) {
+    std::uint32_t code = file_support::CopyFileThroughTemporary(source, target, existing);
+    if (code == 0) return;
+    if (code == ERROR_FILE_NOT_FOUND)
+        throw FileNotFoundError(source.GetText(), ERROR_FILE_NOT_FOUND);
+    if (code == ERROR_FILE_EXISTS) throw FileFoundError(target.GetText(), ERROR_FILE_EXISTS);
+    throw FileCopyError(source.GetText(), target.GetText(), code);
 }
 
 }  // namespace
@@ -101,12 +113,12 @@ void CopyFileReplacing(const FileLocation& source, const FileLocation& target) {
     if (targetAttributes != kInvalidFileAttributes && IsFolder(targetAttributes))
         DeleteIfExists(target);
 
-    std::uint32_t code = file_support::CopyFileThroughTemporary(source, target);
-    if (code == 0) return;
-    if (code == ERROR_FILE_NOT_FOUND)
-        throw FileNotFoundError(source.GetText(), ERROR_FILE_NOT_FOUND);
-    if (code == ERROR_FILE_EXISTS) throw FileFoundError(target.GetText(), ERROR_FILE_EXISTS);
-    throw FileCopyError(source.GetText(), target.GetText(), code);
+    Copy(source, target, file_support::ExistingTarget::Replace);
+}
+
+void CopyFileWithoutReplacing(const FileLocation& source, const FileLocation& target) {
+    file_support::RequireLocations(source, target);
+    Copy(source, target, file_support::ExistingTarget::Refuse);
 }
 
 void MoveFileChecked(const FileLocation& source, const FileLocation& target) {

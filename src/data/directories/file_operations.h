@@ -1,9 +1,11 @@
 #pragma once
 // Deleting, copying and moving single entries. Read-only entries are deleted and
 // replaced like any other. A copy is written beside its target under a temporary
-// name and renamed over it only when complete, so a failed copy leaves the target as
-// it was. Moves across file systems copy and then delete the source. An empty location
-// raises EmptyFileLocationError first; other failures are FileIOError subclasses.
+// name that marks it as ours and given the target's name only when complete, so a
+// failed copy leaves the target as it was; the partial copy of a killed run is removed
+// by RemoveLeftoversOfEarlierRuns (leftover_removal.h). Moves across file systems copy
+// and then delete the source. An empty location raises EmptyFileLocationError first;
+// other failures are FileIOError subclasses.
 
 #include "foundation/files/file_location.h"
 
@@ -15,6 +17,9 @@ void DeleteIfExists(const FileLocation& location);
 void DeleteQuietly(const FileLocation& location) noexcept;
 // Copies a file over whatever file (or empty folder) stands at the target.
 void CopyFileReplacing(const FileLocation& source, const FileLocation& target);
+// Copies a file to a name that must be free: FileFoundError (code 80) when an entry is
+// there or appears there before the copy is complete, which it then leaves alone.
+void CopyFileWithoutReplacing(const FileLocation& source, const FileLocation& target);
 // Moves an entry; FileFoundError when the target exists.
 void MoveFileChecked(const FileLocation& source, const FileLocation& target);
 // Moves an entry over an existing target of the same kind; DirectoryFoundError, naming

@@ -3,6 +3,8 @@
 #include "data/directories/file_operations.h"
 #include "data/directories/temporary_file.h"
 #include "data/directories/temporary_names.h"
+#include "foundation/errors/windows_error.h"
+#include "foundation/files/file_io_error.h"
 
 FileReplacingDataSink::~FileReplacingDataSink() {
     if (!file_.IsOpen()) return;
@@ -18,17 +20,31 @@ void FileReplacingDataSink::DiscardOpenFile() {
 }
 
 FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& target,
-                                                        const FileLocation& near) {
+                                                        const FileLocation& near,
+                                                        WriteDurability durability) {
     if (file_.IsOpen()) DiscardOpenFile();
     target_ = target;
     near_ = near;
+    durability_ = durability;
     return *this;
+}
+
+FileLocation FileReplacingDataSink::MakeTemporaryName() const {
+    try {
+        return MakeUniqueTemporaryFileNear(near_, kTemporaryFilePrefix);
+    } catch (const Windows::Error& error) {
+        // The caller asked for the target, so the failure is told as the target's (its
+        // folder missing, say), as opening the target itself would tell it.
+        const auto code = static_cast<std::uint32_t>(error.GetErrorCode());
+        ThrowFileIOError(target_, code, FailedFileCall::Open);
+        throw FileIOError(target_, code);
+    }
 }
 
 void FileReplacingDataSink::Start() {
     if (file_.IsOpen()) DiscardOpenFile();
     for (int attempt = 1;; ++attempt) {
-        temporary_ = MakeUniqueTemporaryFileNear(near_, kTemporaryFilePrefix);
+        temporary_ = MakeTemporaryName();
         try {
             file_.CreateAlways(temporary_);
             break;
@@ -46,6 +62,8 @@ void FileReplacingDataSink::Receive(const char* begin, const char* end) {
 }
 
 void FileReplacingDataSink::Finish() {
+    FinishWrite(file_, durability_);
     file_.Close();
     MoveFileReplacing(temporary_, target_);
+    FinishMove(target_, durability_);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // A receiver that streams into a new temporary file beside its target and replaces
 // the target with it at Finish, so the target holds either its old contents or the
-// whole new stream. Destroyed (or re-targeted) before Finish, it deletes its temporary
+// whole new stream; a target that must survive a crash is flushed to disk before the
+// move and its folder after it. Destroyed (or re-targeted) before Finish, it deletes its temporary
 // file and leaves the target alone. Each Start makes a new unique file, so several
 // sinks may work at once; one sink belongs to one thread.
 
 #include "data/files/file_paths.h"
 #include "data/files/file_writer.h"
+#include "data/files/write_durability.h"
 #include "foundation/files/file_location.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
@@ -22,8 +24,11 @@ public:
 
     // The temporary file goes into `near` when it is an existing folder, else into its
     // parent. An open temporary file is closed and deleted first (errors pass on).
-    FileReplacingDataSink& SetTarget(const FileLocation& target, const FileLocation& near);
+    FileReplacingDataSink& SetTarget(const FileLocation& target, const FileLocation& near,
+                                     WriteDurability durability);
 
+    // Opens a new temporary file. A temporary file that cannot be made is reported as the
+    // file layer's error on the target (DirectoryNotFoundError when its folder is missing).
     void Start() override;
     void Receive(const char* begin, const char* end) override;
     // Closes the file and moves it over the target (one attempt). When the move fails,
@@ -34,10 +39,12 @@ public:
 
 private:
     void DiscardOpenFile();
+    FileLocation MakeTemporaryName() const;
 
     FileLocation near_;
     FileLocation target_;
     FileLocation temporary_;
+    WriteDurability durability_ = WriteDurability::SurvivesCrash;
     WindowsPlatform::FileWritingPath file_;
     FileWriter writer_;
 };

@@ -1,20 +1,25 @@
 #include "data/directories/temporary_directory_location.h"
 
 #include "data/directories/directory_operations.h"
-#include "data/directories/temporary_names.h"
+#include "data/files/internal/file_calls_support.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 
-TemporaryDirectoryLocation::TemporaryDirectoryLocation(const FileLocation& directory)
-    : location_(MakeUniqueTemporaryDirectory(directory, "temp")) {}
+TemporaryDirectoryLocation::TemporaryDirectoryLocation(const FileLocation& directory) {
+    file_support::RequireLocation(directory);
+    if (std::uint32_t code = file_support::CreateHeldWorkFolder(directory, folder_); code != 0)
+        throw DirectoryCreateFailed(directory.GetText(), code);
+}
 
 TemporaryDirectoryLocation::~TemporaryDirectoryLocation() {
+    // Deleted while still held, so that no other run's cleanup works on it meanwhile.
     try {
-        DeleteTree(location_);
+        DeleteTree(GetLocation());
     } catch (...) {
         try {
             if (IsLogChannelEnabled("debug"))
                 LogLine("debug") << "Unable to delete TemporaryDirectoryLocation "
-                                 << location_.GetText();
+                                 << GetLocation().GetText();
         } catch (...) {
         }
     }

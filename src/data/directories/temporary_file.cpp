@@ -34,11 +34,13 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-void TemporaryFile::MoveTo(const FileLocation& target) {
+void TemporaryFile::MoveTo(const FileLocation& target, WriteDurability durability) {
+    FinishWrite(file_, durability);
     file_.Close();
     FileRetryLog log;
     ForceMoveFile(location_, target, log);
     done_ = true;
+    FinishMove(target, durability);
 }
 
 SharedTemporaryFile::SharedTemporaryFile(const FileLocation& directory)

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/files/file_paths.h"
+#include "data/files/write_durability.h"
 #include "foundation/files/file_location.h"
 
 // The prefix of every temporary file's name.
@@ -27,8 +28,9 @@ public:
     WindowsPlatform::FileWritingPath& GetFile() { return file_; }
     const FileLocation& GetLocation() const { return location_; }
 
-    // Closes the file and moves it over the target (ForceMoveFile, with its retries).
-    void MoveTo(const FileLocation& target);
+    // Closes the file and moves it over the target (ForceMoveFile, with its retries); a
+    // file that must survive a crash is flushed to disk first and its folder after.
+    void MoveTo(const FileLocation& target, WriteDurability durability);
 
 private:
     void OpenCreated();

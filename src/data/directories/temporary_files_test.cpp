@@ -11,6 +11,7 @@
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_file.h"
 #include "data/files/file_writer.h"
+#include "data/files/held_entries.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/file_call_faults.h"
@@ -53,7 +54,7 @@ TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
         TemporaryFile file(At("out/site.arc"));
         EXPECT_EQ(file.GetLocation().GetParent().GetText(), Path("out"));
         FileWriter(file.GetFile(), 0).Write("archive bytes");
-        file.MoveTo(At("out/site.arc"));
+        file.MoveTo(At("out/site.arc"), WriteDurability::WorkingFile);
     }
     EXPECT_EQ(ReadBytes(Path("out/site.arc")), "archive bytes");
     EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"site.arc"}));
@@ -62,7 +63,7 @@ TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
     {
         TemporaryFile file(At("out/site.arc"));
         FileWriter(file.GetFile(), 0).Write("replaced");
-        file.MoveTo(At("out/site.arc"));
+        file.MoveTo(At("out/site.arc"), WriteDurability::WorkingFile);
     }
     EXPECT_EQ(ReadBytes(Path("out/site.arc")), "replaced");
     {
@@ -106,7 +107,8 @@ TEST_F(TemporaryFilesTest, TemporaryDirectoryGoesWithEverythingInItOrLogsWhyNot)
     {
         TemporaryDirectoryLocation temporary(folder);
         inside = temporary.GetLocation().GetText();
-        EXPECT_EQ(temporary.GetLocation().GetNameText().substr(0, 3), "tem");
+        EXPECT_EQ(file_support::HeldEntryKindOfName(temporary.GetLocation().GetNameText()),
+                  file_support::HeldEntryKind::WorkFolder);
         fs::create_directories(inside + "/a/b");
         WriteBytes(inside + "/a/b/file", "x");
         chmod((inside + "/a/b/file").c_str(), 0444);
@@ -132,7 +134,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkReplacesTheTargetWholeOnlyAtFinish) {
         SCOPED_TRACE(chunk);
         WriteBytes(Path("target"), "old");
         FileReplacingDataSink sink;
-        sink.SetTarget(At("target"), At("target"));
+        sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
         sink.Start();
         sink.Receive(body.data(), body.data() + 100);
         EXPECT_EQ(ReadBytes(Path("target")), "old");
@@ -141,7 +143,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkReplacesTheTargetWholeOnlyAtFinish) {
         EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
     }
     FileReplacingDataSink sink;
-    sink.SetTarget(At("target"), At("target"));
+    sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
     sink.Start();
     sink.Finish();
     EXPECT_EQ(ReadBytes(Path("target")), "");
@@ -151,7 +153,8 @@ TEST_F(TemporaryFilesTest, ReplacingSinkAbandonedBeforeFinishLeavesTheTargetAndN
     WriteBytes(Path("target"), "old");
     {
         FileReplacingDataSink sink;
-        sink.SetTarget(At("target"), FileLocation(scratch_.Path().string()));
+        sink.SetTarget(At("target"), FileLocation(scratch_.Path().string()),
+                       WriteDurability::WorkingFile);
         sink.Start();
         sink.Write("partial");
         EXPECT_EQ(Here().size(), 2u);
@@ -160,10 +163,10 @@ TEST_F(TemporaryFilesTest, ReplacingSinkAbandonedBeforeFinishLeavesTheTargetAndN
     EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
 
     FileReplacingDataSink sink;
-    sink.SetTarget(At("target"), At("target"));
+    sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
     sink.Start();
     sink.Write("partial");
-    sink.SetTarget(At("other"), At("other"));
+    sink.SetTarget(At("other"), At("other"), WriteDurability::WorkingFile);
     EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
 }
 
@@ -174,7 +177,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkTriesSixOpensAndLeavesNoUniqueFiles) {
         faults.Fail("Flock", {EIO, 2, ""});
         ScopedFileSystemCalls installed(faults);
         FileReplacingDataSink sink;
-        sink.SetTarget(At("target"), At("target"));
+        sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
         testing_support::FeedInChunks(sink, "new", 7);
         EXPECT_EQ(faults.calls["Flock"], 3);
     }
@@ -185,7 +188,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkTriesSixOpensAndLeavesNoUniqueFiles) {
     faults.Fail("Flock", {EIO, -1, ""});
     ScopedFileSystemCalls installed(faults);
     FileReplacingDataSink sink;
-    sink.SetTarget(At("target"), At("target"));
+    sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
     EXPECT_THROW(sink.Start(), FileIOError);
     EXPECT_EQ(faults.calls["Flock"], FileReplacingDataSink::kOpenAttempts);
     EXPECT_EQ(Here(), (std::vector<std::string>{"target"}));
@@ -194,7 +197,7 @@ TEST_F(TemporaryFilesTest, ReplacingSinkTriesSixOpensAndLeavesNoUniqueFiles) {
 TEST_F(TemporaryFilesTest, FailedFinishLeavesTheTargetAndTheCompleteTemporaryFile) {
     WriteBytes(Path("target"), "old");
     FileReplacingDataSink sink;
-    sink.SetTarget(At("target"), At("target"));
+    sink.SetTarget(At("target"), At("target"), WriteDurability::WorkingFile);
     sink.Start();
     sink.Write("complete");
     FileCallFaults faults;
@@ -205,4 +208,20 @@ TEST_F(TemporaryFilesTest, FailedFinishLeavesTheTargetAndTheCompleteTemporaryFil
     }
     EXPECT_EQ(ReadBytes(Path("target")), "old");
     EXPECT_EQ(ReadBytes(sink.GetTemporaryLocation().GetText()), "complete");
+}
+
+TEST_F(TemporaryFilesTest, ReplacingSinkIntoAMissingFolderNamesTheFileItCouldNotWrite) {
+    FileReplacingDataSink sink;
+    sink.SetTarget(At("absent/list.txt"), At("absent/list.txt"), WriteDurability::SurvivesCrash);
+    try {
+        sink.Start();
+        ADD_FAILURE() << "started without a folder";
+    } catch (const DirectoryNotFoundError& error) {
+        EXPECT_EQ(error.GetFirstPath(), Path("absent/list.txt"));
+        EXPECT_EQ(error.GetErrorCode(), 3u);
+        EXPECT_EQ(std::string(error.GetMessageText()),
+                  "File error \"class DirectoryNotFoundError\" on \"" + Path("absent/list.txt") +
+                      "\" : \"Windows Error 0x3: The system cannot find the path specified.\"");
+    }
+    EXPECT_TRUE(Here().empty());
 }

@@ -3,9 +3,10 @@
 #include "foundation/log/requirement.h"
 
 FileDataSink& FileDataSink::Attach(WindowsPlatform::FileWritingPath& file,
-                                   std::uint64_t startPosition) {
+                                   std::uint64_t startPosition, WriteDurability durability) {
     file_ = &file;
     startPosition_ = startPosition;
+    durability_ = durability;
     return *this;
 }
 
@@ -18,5 +19,5 @@ void FileDataSink::Receive(const char* begin, const char* end) { writer_.Write(b
 
 void FileDataSink::Finish() {
     FERRIO_REQUIRE(file_ != nullptr);
-    file_->Flush();
+    FinishWrite(*file_, durability_);
 }

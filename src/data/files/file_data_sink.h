@@ -1,20 +1,24 @@
 #pragma once
-// A receiver that writes each stream into an open file from a start position, and
-// flushes the file to disk at Finish. Borrows the file, which must outlive the sink.
-// Write and flush failures are the file layer's FileIOError subclasses.
+// A receiver that writes each stream into an open file from a start position, and at
+// Finish flushes the file to disk when the write must survive a crash. Borrows the file,
+// which must outlive the sink. Write and flush failures are the file layer's FileIOError
+// subclasses.
 
 #include <cstdint>
 
 #include "data/files/file_writer.h"
+#include "data/files/write_durability.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
 class FileDataSink : public DataReceiver {
 public:
     FileDataSink() = default;
-    FileDataSink(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition) {
-        Attach(file, startPosition);
+    FileDataSink(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition,
+                 WriteDurability durability) {
+        Attach(file, startPosition, durability);
     }
-    FileDataSink& Attach(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition);
+    FileDataSink& Attach(WindowsPlatform::FileWritingPath& file, std::uint64_t startPosition,
+                         WriteDurability durability);
 
     // Every stream starts at the start position again.
     void Start() override;
@@ -24,5 +28,6 @@ public:
 private:
     WindowsPlatform::FileWritingPath* file_ = nullptr;
     std::uint64_t startPosition_ = 0;
+    WriteDurability durability_ = WriteDurability::SurvivesCrash;
     FileWriter writer_;
 };

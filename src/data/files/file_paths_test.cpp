@@ -307,14 +307,14 @@ TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes
     const std::string body = Numbered(10000);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
-        FileDataSink sink(file, 6);
+        FileDataSink sink(file, 6, WriteDurability::SurvivesCrash);
         testing_support::FeedInChunks(sink, body, chunk);
         EXPECT_EQ(ReadBytes(scratch_.Join("file")), "HEADER" + body);
     }
     FileCallFaults faults;
     faults.Fail("FSync", {EIO, 1, ""});
     ScopedFileSystemCalls installed(faults);
-    FileDataSink sink(file, 0);
+    FileDataSink sink(file, 0, WriteDurability::SurvivesCrash);
     sink.Start();
     EXPECT_EQ(OpenFailure([&] { sink.Finish(); }),
               "FilePermissionError 29 " + scratch_.Join("file"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/settings/setting_obscuring.h"
-#include "foundation/errors/windows_error.h"
+#include "foundation/errors/failure_context.h"
 #include "testing/log_capture.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
@@ -126,9 +126,13 @@ TEST_F(ParentRelayConfigurationTest, PasswordObscuredUnderAnotherMachineKeyFails
     try {
         relay.GetProxyPassword();
         ADD_FAILURE() << "no error";
-    } catch (const Windows::Error& error) {
-        EXPECT_EQ(error.GetErrorCode(), 13);
-        EXPECT_EQ(std::string(error.GetMessageText()).find("secret"), std::string::npos);
+    } catch (const FailureInContext& error) {
+        // The setting is named, and why it cannot be read.
+        EXPECT_EQ(error.GetMessageText(),
+                  "The client's proxy password (setting ProxyPass of Ruzodazuri Rarede, "
+                  "ClientRegister) cannot be opened with this machine's key: it was obscured on "
+                  "another machine or under another key, or is damaged: Windows Error 0xd: The "
+                  "data is invalid.");
     }
     EXPECT_EQ(Stored("ProxyPass"), foreign);
 }

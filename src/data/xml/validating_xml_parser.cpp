@@ -1,5 +1,7 @@
 #include "data/xml/validating_xml_parser.h"
 
+#include <mutex>
+#include <unordered_set>
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -66,9 +68,95 @@ private:
 
 }  // namespace
 
-XMLPlatformSession::XMLPlatformSession() { XMLPlatformUtils::Initialize("en_US"); }
+namespace {
 
-XMLPlatformSession::~XMLPlatformSession() { XMLPlatformUtils::Terminate(); }
+// Passes the events of each parse to that parse's receiver, so that one reader serves
+// many parses.
+class ForwardingReceiver : public XMLReceiver {
+public:
+    void StartElement(std::string_view name, const XMLAttributeMap& attributes) override {
+        target_->StartElement(name, attributes);
+    }
+    void EndElement() override { target_->EndElement(); }
+    void Characters(std::string_view text) override { target_->Characters(text); }
+    void SetTarget(XMLReceiver* target) { target_ = target; }
+
+private:
+    XMLReceiver* target_ = nullptr;
+};
+
+// One thread's reader for documents parsed without a schema, kept for reuse: setting a
+// reader up costs many times more than parsing a settings document. A reader cannot
+// outlive the library's initialisation, so the last session to end destroys every
+// thread's reader before it terminates the library.
+class ThreadReader {
+public:
+    ThreadReader();
+    ~ThreadReader();
+    ThreadReader(const ThreadReader&) = delete;
+    ThreadReader& operator=(const ThreadReader&) = delete;
+
+    void Parse(DataReader& text, XMLReceiver& target);
+    void Forget() { reader_.reset(); }
+
+private:
+    ForwardingReceiver forwarder_;
+    std::unique_ptr<ValidatingXMLReader> reader_;
+};
+
+// The open sessions and the threads' readers; reader_ of a ThreadReader is made and
+// destroyed only under the lock.
+struct XMLPlatformState {
+    std::mutex lock;
+    int sessions = 0;
+    std::unordered_set<ThreadReader*> threadReaders;
+};
+
+XMLPlatformState& PlatformState() {
+    static XMLPlatformState state;
+    return state;
+}
+
+ThreadReader::ThreadReader() {
+    const std::lock_guard<std::mutex> held(PlatformState().lock);
+    PlatformState().threadReaders.insert(this);
+}
+
+ThreadReader::~ThreadReader() {
+    const std::lock_guard<std::mutex> held(PlatformState().lock);
+    PlatformState().threadReaders.erase(this);
+    reader_.reset();
+}
+
+void ThreadReader::Parse(DataReader& text, XMLReceiver& target) {
+    if (!reader_) {
+        const std::lock_guard<std::mutex> held(PlatformState().lock);
+        reader_ = std::make_unique<ValidatingXMLReader>(&forwarder_);
+    }
+    forwarder_.SetTarget(&target);
+    struct Detach {
+        ForwardingReceiver& forwarder;
+        ~Detach() { forwarder.SetTarget(nullptr); }
+    } detach{forwarder_};
+    reader_->Parse(text);
+}
+
+}  // namespace
+
+XMLPlatformSession::XMLPlatformSession() {
+    const std::lock_guard<std::mutex> held(PlatformState().lock);
+    XMLPlatformUtils::Initialize("en_US");
+    ++PlatformState().sessions;
+}
+
+XMLPlatformSession::~XMLPlatformSession() {
+    XMLPlatformState& state = PlatformState();
+    const std::lock_guard<std::mutex> held(state.lock);
+    if (--state.sessions == 0) {
+        for (ThreadReader* reader : state.threadReaders) reader->Forget();
+    }
+    XMLPlatformUtils::Terminate();
+}
 
 std::string DescribeSAXParseException(const SAXParseException& exception) {
     return std::string(
@@ -160,14 +248,17 @@ void ValidatingXMLReader::Parse(DataReader& text) {
 
 XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
     XMLTreeParser tree;
-    ValidatingXMLReader reader(&tree);
+    ConstDataReader textReader(text);
     if (schema) {
+        ValidatingXMLReader reader(&tree);
         WindowsPlatform::FileReadingPath file(*schema, WindowsPlatform::FileShare::Read);
         FileReader schemaReader(file, 0);
         reader.LoadSchema(schemaReader);
+        reader.Parse(textReader);
+    } else {
+        thread_local ThreadReader reader;
+        reader.Parse(textReader, tree);
     }
-    ConstDataReader textReader(text);
-    reader.Parse(textReader);
     std::unique_ptr<XMLElement> root = tree.TakeRoot();
     if (!root) throw FormatError();
     return std::move(*root);

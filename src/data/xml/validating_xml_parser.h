@@ -52,5 +52,6 @@ private:
 };
 
 // Parses and validates `text` (against the schema file unless it is null) into a tree;
-// FormatError when no element resulted.
+// FormatError when no element resulted. Without a schema each thread reuses one reader,
+// kept until the last XMLPlatformSession ends (which no thread may outlast mid-parse).
 XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema);

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "data/pipeline/format_error.h"
+#include "data/readers/data_readers.h"
 #include "data/xml/xml_writer.h"
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
@@ -172,4 +178,89 @@ TEST_F(ValidatingXMLParserTest, SchemaLocationsInTheDocumentAreNeverFetched) {
             EXPECT_EQ(ParseError(text, &kSchema), "no error");
         }
     }
+}
+
+namespace {
+
+// What parsing a document gives: its tree, or the error's text.
+std::string Outcome(const std::function<XMLElement()>& parse) {
+    try {
+        return Describe(parse());
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+std::string FreshReaderOutcome(const std::string& text) {
+    return Outcome([&] {
+        XMLTreeParser tree;
+        ConstDataReader reader(text);
+        ValidatingXMLReader(&tree).Parse(reader);
+        std::unique_ptr<XMLElement> root = tree.TakeRoot();
+        if (!root) throw FormatError();
+        return std::move(*root);
+    });
+}
+
+// Documents whose failures stop a parse at different depths, between good ones.
+const std::vector<std::string> kMixedDocuments = {
+    "<a x='1'><b>text</b></a>",
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>",
+    "<r>\n  <a></b>\n</r>",
+    "<p:r xmlns:p='urn:x' p:k='v'>caf\xc3\xa9<p:i/></p:r>",
+    "<r>\xff\xfe</r>",
+    "<r><a>",
+    "",
+    "<last/>",
+};
+
+}  // namespace
+
+// Each thread keeps its reader from one document to the next: every document must read
+// as a fresh reader reads it, whatever failed before it on that thread.
+TEST_F(ValidatingXMLParserTest, ReusedReadersReadEachDocumentAsAFreshOne) {
+    std::vector<std::string> expected;
+    for (const std::string& text : kMixedDocuments) expected.push_back(FreshReaderOutcome(text));
+    auto readAll = [&] {
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < kMixedDocuments.size(); ++i) {
+                EXPECT_EQ(
+                    Outcome([&] { return ParseValidatedXMLTree(kMixedDocuments[i], nullptr); }),
+                    expected[i])
+                    << kMixedDocuments[i];
+            }
+        }
+    };
+    readAll();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(readAll);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// The readers belong to the library's initialisation: parsing must work after the last
+// session ended and a new one began, with a thread that parsed before still alive.
+TEST(ValidatingXMLReaderLifetimeTest, ReadersLastOnlyAsLongAsTheSessions) {
+    const std::string expected = "a{}[x]()";
+    std::promise<void> parsed;
+    std::promise<void> sessionsEnded;
+    std::thread lingering;
+    {
+        XMLPlatformSession outer;
+        {
+            XMLPlatformSession inner;
+            EXPECT_EQ(Describe(ParseValidatedXMLTree("<a>x</a>", nullptr)), expected);
+        }
+        // The inner session ended, the outer one still holds the library.
+        EXPECT_EQ(Describe(ParseValidatedXMLTree("<a>x</a>", nullptr)), expected);
+        lingering = std::thread([&] {
+            EXPECT_EQ(Describe(ParseValidatedXMLTree("<a>x</a>", nullptr)), expected);
+            parsed.set_value();
+            sessionsEnded.get_future().wait();
+        });
+        parsed.get_future().wait();
+    }
+    XMLPlatformSession again;
+    EXPECT_EQ(Describe(ParseValidatedXMLTree("<a>x</a>", nullptr)), expected);
+    sessionsEnded.set_value();
+    lingering.join();
 }

@@ -1,5 +1,8 @@
 #include "foundation/grammar/time_language.h"
 
+#include <optional>
+
+#include "foundation/grammar/common_date_time.h"
 #include "foundation/grammar/time_parser.h"
 
 namespace {
@@ -20,6 +23,13 @@ void Run(const GrammarTable& grammar, TimeAutomaton& automaton, std::string_view
 }  // namespace
 
 DateTime ParseTime(std::string_view text) {
+    // Lists of many entries carry one shape; reading it by hand spares the grammar
+    // machinery, which still answers every other text.
+    if (const std::optional<DateTime> common = ScanCommonDateTime(text)) return *common;
+    return ParseTimeWithGrammar(text);
+}
+
+DateTime ParseTimeWithGrammar(std::string_view text) {
     TimeAutomaton automaton;
     Run(GetDateTimeGrammar(), automaton, text, kDate | kTimeOfDay | kWeekday);
     if (!automaton.ZoneGiven()) throw NoTimeZone();

@@ -7,6 +7,7 @@
 // values.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/containers/fixed_stack.h"
 #include "foundation/grammar/grammar_parser.h"
@@ -45,6 +46,9 @@ struct TimeParsingAction {
 };
 
 const GrammarTable& GetDateTimeGrammar();
+// ParseTime read by the date-time grammar alone, without the scanner of the common shape:
+// the reference that the scanner must agree with.
+DateTime ParseTimeWithGrammar(std::string_view text);
 const GrammarTable& GetDateGrammar();
 const GrammarTable& GetTimeOfDayGrammar();
 

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/log/memory_log_writer.h"
+#include "foundation/threads/manual_reset_event.h"
 
 namespace {
 
@@ -34,9 +33,11 @@ public:
         threadName = name;
         if (failing) throw std::runtime_error("disk full");
         MemoryLogWriter::WriteLines(lines);
+        wrote.Set();
     }
     std::atomic<bool> failing{false};
     std::string threadName;
+    ManualResetEvent wrote;
 };
 
 }  // namespace
@@ -154,10 +155,8 @@ TEST_F(LogManagerTest, WriterThreadLosesAFailedBatchAndWritesTheNextOne) {
     writer.failing = false;
     manager.WriteLine("critical", "kept");
 
-    // The thread writes the queue on its own within about a second.
-    for (int wait = 0; wait < 100 && writer.Lines().empty(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // The thread writes the queue on its own, about once a second.
+    EXPECT_TRUE(writer.wrote.Wait(60'000'000));
     EXPECT_EQ(writer.Lines(), Lines{"critical: kept"});
     EXPECT_EQ(writer.threadName, "Logging");
     manager.RemoveWriter(&writer);

@@ -68,6 +68,10 @@ int FileSystemCalls::StatVfs(const char* path, struct statvfs* status) {
     return RetryOnInterrupt([&] { return ::statvfs(path, status); });
 }
 
+int FileSystemCalls::StatFs(const char* path, struct statfs* status) {
+    return RetryOnInterrupt([&] { return ::statfs(path, status); });
+}
+
 int FileSystemCalls::ListDirectory(const char* path, std::vector<std::string>& names) {
     std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path), ::closedir);
     if (directory == nullptr) return -1;

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 
@@ -43,6 +44,8 @@ public:
     // A second name for a file; fails with EEXIST rather than replace an entry.
     virtual int Link(const char* from, const char* to);
     virtual int StatVfs(const char* path, struct statvfs* status);
+    // Also names the file system's type.
+    virtual int StatFs(const char* path, struct statfs* status);
     // The names in the folder, "." and ".." included, in the system's order.
     virtual int ListDirectory(const char* path, std::vector<std::string>& names);
     virtual void Sleep(std::chrono::milliseconds duration);

@@ -21,6 +21,7 @@
 #include "foundation/platform/whole_file.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/vendor_registry_keys.h"
+#include "foundation/templates/message_template.h"
 
 namespace {
 
@@ -210,11 +211,18 @@ std::string WriteCrashReportForCurrentException(const CrashReportSite& site) {
     }
 }
 
-void RunWithCrashReports(const std::function<void()>& operation, const CrashReportSite& site) {
+void RunWithCrashReports(const std::function<void()>& operation, std::string& reportPath,
+                         const CrashReportSite& site) {
+    reportPath.clear();
     try {
         operation();
     } catch (...) {
-        WriteCrashReportForCurrentException(site);
+        reportPath = WriteCrashReportForCurrentException(site);
         throw;
     }
+}
+
+std::string CrashReportNotice(std::string_view path) {
+    return std::string(
+        FormatText(LiteralFormatText("A crash report was written to {path}.").Append(path)).view());
 }

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
-// Where reports go and whose they are; the defaults describe this process.
+// Where reports go and whose they are: CurrentCrashReportSite describes this process; a
+// site without a program path (the empty one) writes none.
 struct CrashReportSite {
     std::string programPath;           // the running program's file
     std::string userName;              // "SYSTEM" for root
@@ -22,6 +24,10 @@ CrashReportSite CurrentCrashReportSite();
 // the report's path, or empty when none was written.
 std::string WriteCrashReportForCurrentException(const CrashReportSite& site);
 
-// Runs the operation; an exception escaping it is reported, then rethrown.
-void RunWithCrashReports(const std::function<void()>& operation,
-                         const CrashReportSite& site = CurrentCrashReportSite());
+// Runs the operation; an exception escaping it is reported, then rethrown. reportPath
+// answers the report's path, or empty when none was written.
+void RunWithCrashReports(const std::function<void()>& operation, std::string& reportPath,
+                         const CrashReportSite& site);
+
+// What tells the user where the report is: "A crash report was written to {path}."
+std::string CrashReportNotice(std::string_view path);

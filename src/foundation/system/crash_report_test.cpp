@@ -29,16 +29,19 @@ protected:
         site_.localApplicationData = scratch_.Join("appdata");
     }
 
-    // Runs a failing operation under the guard; checks that the failure goes on.
+    // Runs a failing operation under the guard; checks that the failure goes on, and
+    // answers the path the guard gave for the report.
     template <typename Exception>
-    void Fail(const Exception& exception) {
+    std::string Fail(const Exception& exception) {
         bool reachedCaller = false;
+        std::string reportPath = "not set";
         try {
-            RunWithCrashReports([&] { throw exception; }, site_);
+            RunWithCrashReports([&] { throw exception; }, reportPath, site_);
         } catch (const Exception&) {
             reachedCaller = true;
         }
         EXPECT_TRUE(reachedCaller);
+        return reportPath;
     }
 
     std::vector<std::string> Reports() const {
@@ -67,10 +70,10 @@ protected:
 };
 
 TEST_F(CrashReportTest, FileNotFoundErrorWritesReportZeroWithItsClassAndMessage) {
-    Fail(FileNotFoundError("/no/such/file", 2));
+    const std::string path = scratch_.Join("appdata/Corvane/tool_0.dmp");
+    EXPECT_EQ(Fail(FileNotFoundError("/no/such/file", 2)), path);
     ASSERT_EQ(Reports(), std::vector<std::string>{"tool_0.dmp"});
 
-    const std::string path = scratch_.Join("appdata/Corvane/tool_0.dmp");
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -87,9 +90,9 @@ TEST_F(CrashReportTest, FileNotFoundErrorWritesReportZeroWithItsClassAndMessage)
 }
 
 TEST_F(CrashReportTest, ExpectedFailuresWriteNone) {
-    Fail(StopRequest());
-    Fail(NonDumpableDebuggableException());
-    Fail(UserCancelled());
+    EXPECT_EQ(Fail(StopRequest()), "");
+    EXPECT_EQ(Fail(NonDumpableDebuggableException()), "");
+    EXPECT_EQ(Fail(UserCancelled()), "");
     EXPECT_TRUE(Reports().empty());
 }
 
@@ -147,14 +150,20 @@ TEST_F(CrashReportTest, FourthReportUnderLimitThreeReplacesTheFirst) {
 
 TEST_F(CrashReportTest, SwitchedOffWritesNone) {
     SetMachineDword("WriteMiniDumps", 0);
-    Fail(ReportedFailure(UTF8Message{"x"}));
+    EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), "");
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CrashReportTest, AnEmptySiteWritesNone) {
+    site_ = CrashReportSite{};
+    EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), "");
     EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(CrashReportTest, SystemReportLiesBesideTheProgram) {
     site_.userName = "SYSTEM";
     std::filesystem::create_directories(scratch_.Join("bin"));
-    Fail(ReportedFailure(UTF8Message{"x"}));
+    EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), scratch_.Join("bin/tool_0.dmp"));
     EXPECT_EQ(Reports(), std::vector<std::string>{"tool_0.dmp"});
     EXPECT_TRUE(std::filesystem::exists(scratch_.Join("bin/tool_0.dmp")));
 }

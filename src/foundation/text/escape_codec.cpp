@@ -25,10 +25,26 @@ EscapedUnit FirstEscapedUnit(std::string_view text, EscapeForm form, EscapedText
     return {EscapedUnit::Kind::Stray, first, 1};
 }
 
+namespace {
+
+// The bytes before the first one that may stand for another: the escape character, or
+// "_" in the Q form. Such runs are copied whole.
+std::size_t PlainRunLength(std::string_view text, EscapeForm form) {
+    std::size_t end = text.find(static_cast<char>(form.escape));
+    if (form.underscore == UnderscoreMeaning::Blank) end = std::min(end, text.find('_'));
+    return std::min(end, text.size());
+}
+
+}  // namespace
+
 std::string Unescape(std::string_view text, EscapeForm form) {
     std::string bytes;
     bytes.reserve(text.size());
     while (!text.empty()) {
+        const std::size_t plain = PlainRunLength(text, form);
+        bytes.append(text.data(), plain);
+        text.remove_prefix(plain);
+        if (text.empty()) break;
         const EscapedUnit unit = FirstEscapedUnit(text, form, EscapedTextEnd::Final);
         bytes += unit.byte;
         text.remove_prefix(unit.length);

@@ -1,10 +1,15 @@
 #include "foundation/threads/finish_signal.h"
 
-void FinishSignal::Notify() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++count_;
-    }
+FinishSignal::~FinishSignal() {
+    // A worker whose flag the owner saw set may still be inside Notify; taking the lock
+    // waits for it to leave before the lock and the condition are destroyed.
+    std::lock_guard<std::mutex> guard(lock_);
+}
+
+void FinishSignal::Notify(std::atomic<bool>& finished) {
+    std::lock_guard<std::mutex> guard(lock_);
+    finished = true;
+    ++count_;
     changed_.notify_all();
 }
 

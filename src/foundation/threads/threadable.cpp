@@ -23,10 +23,17 @@ void Threadable::StartThread() {
     try {
         StartDetachedThread(&Threadable::ThreadMain, holder);
     } catch (...) {
-        finished_ = true;
         failed_ = true;
-        if (finishSignal_ != nullptr) finishSignal_->Notify();
+        MarkFinished();
         delete holder;
+    }
+}
+
+void Threadable::MarkFinished() {
+    if (finishSignal_ != nullptr) {
+        finishSignal_->Notify(finished_);
+    } else {
+        finished_ = true;
     }
 }
 
@@ -37,9 +44,7 @@ void Threadable::ThreadMain(void* argument) {
     } catch (...) {
         holder->Get()->failed_ = true;
     }
-    Threadable* threadable = holder->Get();
-    threadable->finished_ = true;
-    if (threadable->finishSignal_ != nullptr) threadable->finishSignal_->Notify();
+    holder->Get()->MarkFinished();
     delete holder;
     try {
         RunThreadExitCallbacks();

@@ -4,8 +4,8 @@
 // its owners have let go; the last ThreadableHolder to release it deletes it. An
 // exception escaping Run, or a thread that could not start, only sets the failed flag
 // (callers that need the exception use the Callable thread start). Owners poll
-// IsFinished, or wait on a FinishSignal that the worker notifies right after it set the
-// finished flag; the worker runs the thread-exit work at its end.
+// IsFinished, or wait on a FinishSignal through which the worker sets its finished flag
+// (the failed flag is set before it); the worker runs the thread-exit work at its end.
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
     // Leaves a count of 0 as it is.
     std::int32_t ReleaseReference();
 
-    // Set before StartThread; the signal must outlive the worker.
+    // Set before StartThread; the signal must stay until the owner saw the job finished.
     void SetFinishSignal(FinishSignal* signal) { finishSignal_ = signal; }
     // Starts the worker once; a later call does nothing. Call while holding a reference.
     void StartThread();
@@ -37,6 +37,9 @@ protected:
 
 private:
     static void ThreadMain(void* holder);
+    // Through the finish signal when there is one, so that an owner that sees the flag
+    // may destroy the signal.
+    void MarkFinished();
 
     std::mutex referenceLock_;
     std::int32_t references_ = 0;

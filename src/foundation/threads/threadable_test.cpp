@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -152,12 +153,17 @@ TEST(ThreadableTest, FinishSignalWakesTheOwnerAfterTheFinishedFlag) {
         ASSERT_TRUE(signal.WaitForChange(seen, std::chrono::seconds(10)));
         EXPECT_TRUE(job.IsFinished());
         EXPECT_EQ(job->HasFailed(), throws);
+        // The worker deletes the job, which sets destroyed: it must not outlive the loop.
+        job.Release();
+        ASSERT_TRUE(destroyed.Wait(kPatience));
     }
 }
 
 TEST(ThreadableTest, FinishSignalWaitEndsAtItsLimitWithoutANotification) {
     FinishSignal signal;
-    signal.Notify();
+    std::atomic<bool> finished{false};
+    signal.Notify(finished);
+    EXPECT_TRUE(finished);
     EXPECT_TRUE(signal.WaitForChange(0, std::chrono::milliseconds(0)));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(signal.WaitForChange(signal.GetCount(), std::chrono::milliseconds(50)));

@@ -7,6 +7,7 @@
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
 #include "data/files/file_attributes.h"
+#include "data/files/write_durability.h"
 #include "foundation/log/log_line.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/text/ascii_case.h"
@@ -60,6 +61,8 @@ void DownloadCache::AddFile(const FileLocation& finished, const FileHashPair& di
     const OpenSSLHashValue& naming = EqualIgnoringCase(algorithm, "sha256") ? sha256 : sha1;
     const FileLocation target(cacheFolder_, naming.ToHexString());
     MoveFileReplacing(finished, target);
+    // Its bytes were flushed when the download finished; its new name is flushed here.
+    FinishMove(target, WriteDurability::SurvivesCrash);
     // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
     AddEntry(FoundEntry(FileItem(target), sha1, sha256));
 }

@@ -4,8 +4,11 @@
 #include <openssl/evp.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +37,43 @@ std::string Body(std::size_t size, std::size_t seed) {
     for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 31 + seed * 7) % 251);
     return body;
 }
+
+// The loop's console as text that a server thread can wait for: a stream whose writes
+// land in a string under a lock (fopencookie), each one waking the waiters.
+class WatchedConsole {
+public:
+    WatchedConsole() = default;
+    ~WatchedConsole() { std::fclose(stream_); }
+    WatchedConsole(const WatchedConsole&) = delete;
+    WatchedConsole& operator=(const WatchedConsole&) = delete;
+
+    std::FILE* Get() const { return stream_; }
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    // False when the line was not written within the limit.
+    bool WaitForLine(const std::string& line, std::chrono::milliseconds limit) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return written_.wait_for(lock, limit, [&] {
+            return ("\n" + text_).find("\n" + line + "\n") != std::string::npos;
+        });
+    }
+
+private:
+    static ssize_t Write(void* cookie, const char* bytes, std::size_t size) {
+        auto* console = static_cast<WatchedConsole*>(cookie);
+        std::lock_guard<std::mutex> lock(console->mutex_);
+        console->text_.append(bytes, size);
+        console->written_.notify_all();
+        return static_cast<ssize_t>(size);
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable written_;
+    std::string text_;
+    std::FILE* stream_ = fopencookie(this, "w", {nullptr, &Write, nullptr, nullptr});
+};
 
 struct LoopSetup {
     std::int32_t simultaneous = 2;
@@ -82,11 +122,12 @@ protected:
         return ("\n" + console_.Text()).find("\n" + line + "\n") != std::string::npos;
     }
 
+    // Before the server: its threads may wait for the console until they are joined.
+    WatchedConsole console_;
     testing_support::LoopbackContentServer server_;
     testing_support::ScratchDirectory cacheFolder_;
     testing_support::ScratchDirectory databaseFolder_;
     FRUrlMapManager urls_;
-    testing_support::CapturedStream console_;
     ToolLogger log_{console_.Get(), console_.Get()};
 };
 
@@ -113,8 +154,21 @@ TEST_F(DownloadLoopTest, TheSimultaneousCountBoundsTheTransfersAndEveryFileLands
         for (std::size_t i = 0; i < c.files; ++i) {
             const std::string body = Body(c.fileSize, i);
             const std::string path = "/f" + std::to_string(i);
-            // Held a little, so that jobs that may overlap do.
-            server.ServeBytes(path, body, {.delay = 100ms});
+            // Held a little; where jobs may overlap, the first answer also waits until
+            // another request arrived while it was held, so that two of them do.
+            if (i == 0 && c.lowestPeak > 1) {
+                server.ServeChosenBytes(
+                    path,
+                    [&server, body](const testing_support::RecordedRequest&) {
+                        const std::size_t earlier = server.Requests().size();
+                        EXPECT_TRUE(server.WaitForRequests(
+                            [earlier](const auto& seen) { return seen.size() > earlier; }, 1min));
+                        return body;
+                    },
+                    {.delay = 100ms});
+            } else {
+                server.ServeBytes(path, body, {.delay = 100ms});
+            }
             expectedNames.insert(Sha256Hex(body));
             UrlRecord& record = urls.Store(
                 DownloadKind::Automatic,
@@ -221,7 +275,10 @@ TEST_F(DownloadLoopTest, AStalledTransferFailsByItsTimeOut) {
     AddRecord("/file", Body(5000, 1));
     const auto start = std::chrono::steady_clock::now();
     Download({.timeoutSeconds = 2});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // The stall lasts until the client lets go: the short time-out ended it, well before
+    // the default one could.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(LoopSetup{}.timeoutSeconds));
     EXPECT_TRUE(HasLine("Waiting download to complete. 1 downloads remaining.")) << console_.Text();
     EXPECT_NE(console_.Text().find("ERROR: *FAILED 1 : Error detected during download."),
               std::string::npos)
@@ -247,10 +304,18 @@ TEST_F(DownloadLoopTest, OnlyFlaggedFilesNotYetDownloadedAreFetched) {
 TEST_F(DownloadLoopTest, TheWaitingLineComesWhenTheCountDropsAndTheWaitEndsWithEachJob) {
     // Three jobs that end some way apart: each collection wakes the loop and prints the
     // smaller count once; a loop that did not sleep would repeat a line every few rounds.
+    // No answer leaves before the loop waits for all three, so none is collected earlier.
     for (int i = 0; i < 3; ++i) {
         const std::string body = Body(100, static_cast<std::size_t>(i));
         const std::string path = "/f" + std::to_string(i);
-        server_.ServeBytes(path, body, {.delay = std::chrono::milliseconds(400 * (i + 1))});
+        server_.ServeChosenBytes(
+            path,
+            [this, body](const testing_support::RecordedRequest&) {
+                EXPECT_TRUE(console_.WaitForLine(
+                    "Waiting download to complete. 3 downloads remaining.", 1min));
+                return body;
+            },
+            {.delay = std::chrono::milliseconds(400 * (i + 1))});
         AddRecord(path, body);
     }
     Download({.simultaneous = 3});

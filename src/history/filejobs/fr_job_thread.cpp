@@ -49,7 +49,9 @@ std::string FRJobThread::Attempt(const std::string& url, const FileLocation& tar
     FRHTTPRequester requester(options);
     BodyDigests digests;
     try {
-        DownloadToFile(requester, url, target, HTTPHeaderMap(), options, digests);
+        // The file becomes a cache file by its move into the cache folder.
+        DownloadToFile(requester, url, target, WriteDurability::SurvivesCrash, HTTPHeaderMap(),
+                       options, digests);
     } catch (const UnexpectedHTTPResponse& response) {
         return std::string(FormatText(LiteralFormatText("HTTP: {status} {reason} ")
                                           .Append(std::to_string(response.GetStatusCode()))

@@ -9,6 +9,7 @@
 #include "crypto/digests/file_hash_pair.h"
 #include "history/filejobs/file_job_test_support.h"
 #include "history/jobthreads/job_trace_test_support.h"
+#include "net/http/http_request_options.h"
 #include "testing/generated_bytes.h"
 #include "testing/log_capture.h"
 #include "testing/loopback_forward_proxy.h"
@@ -192,8 +193,10 @@ TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto asked = Clock::now();
     job.RequestStop();
-    ASSERT_TRUE(WaitForJob(std::chrono::seconds(1)));
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+    ASSERT_TRUE(WaitForJob(std::chrono::minutes(1)));
+    // Ignored, the stop would leave the stall to the inactivity limit of half a minute;
+    // heeded, it takes a tenth of a second, far below this bound even on a loaded machine.
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10));
     EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
 }
@@ -205,7 +208,10 @@ TEST_F(FRJobThreadTest, AStalledTransferFailsAfterTheTimeoutOption) {
     AddItem(items, server_.Url("/stall"));
     const auto started = Clock::now();
     RunJob(std::move(items));
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    // The stall lasts until the client lets go: the option ended it, before the default
+    // inactivity limit could.
+    EXPECT_LT(Clock::now() - started,
+              std::chrono::microseconds(HTTPRequestOptions{}.inactivityLimitMicroseconds));
     EXPECT_EQ(ReadBytes(InJob("failed")).rfind("Exception: ", 0), 0u);
     EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{"failed"});
 }

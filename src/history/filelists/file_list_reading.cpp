@@ -9,6 +9,7 @@
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
 #include "foundation/text/numerals.h"
+#include "foundation/text/outside_text.h"
 #include "foundation/text/text_operations.h"
 #include "history/filechecks/file_in_cache.h"
 #include "history/urlextraction/file_entry_check.h"
@@ -32,9 +33,10 @@ bool VerboseDebug(Verbosity verbosity) {
 
 void ReportInvalidFormat(std::string_view message, std::string_view line,
                          std::vector<std::string>& messages) {
-    messages.emplace_back(FormatText(LiteralFormatText(message).Append(line)).view());
+    const std::string quoted = QuoteOutsideText(line);
+    messages.emplace_back(FormatText(LiteralFormatText(message).Append(quoted)).view());
     if (IsLogChannelEnabled("critical")) {
-        LogLine("critical") << "File List file contains line of invalid format: " << line;
+        LogLine("critical") << "File List file contains line of invalid format: " << quoted;
     }
 }
 
@@ -59,8 +61,8 @@ bool SelectListedFile(FRUrlMapManager& urls, const DownloadCache& cache, const L
                       Verbosity verbosity, ToolLogger& log) {
     const bool debug = VerboseDebug(verbosity);
     if (debug) {
-        LogLine("debug") << "file line URL: " << file.url << " Hash: " << file.hash
-                         << " Size: " << file.size;
+        LogLine("debug") << "file line URL: " << QuoteOutsideText(file.url)
+                         << " Hash: " << file.hash << " Size: " << file.size;
     }
     const auto found = urls.Find(file.size, file.hash);
     if (found == urls.Automatic().end()) {
@@ -77,14 +79,14 @@ bool SelectListedFile(FRUrlMapManager& urls, const DownloadCache& cache, const L
     if (IsFileInCache(cache, file.hashAlgorithm, file.hash)) {
         log.PrintAndLog(
             FormatText(LiteralFormatText("File {url} already in cache. No need to download.")
-                           .Append(file.url))
+                           .Append(QuoteOutsideText(file.url)))
                 .view());
         record.Downloaded = true;
         record.Dirty = true;
         urls.SetModified();
         return false;
     }
-    if (debug) LogLine("debug") << "URL: " << file.url << " found, not cached.";
+    if (debug) LogLine("debug") << "URL: " << QuoteOutsideText(file.url) << " found, not cached.";
     if (record.DownloadFlag == "Y") return false;
     if (debug) LogLine("debug") << "changing download flag.";
     record.DownloadFlag = "Y";
@@ -107,15 +109,17 @@ bool ParseFileListLine(FRUrlMapManager& urls, const DownloadCache& cache, std::s
     const std::string_view flag = fields[0];
     if (flag == "N") return false;
     if (flag != "Y") {
+        const std::string quotedFlag = QuoteOutsideText(flag);
+        const std::string quotedLine = QuoteOutsideText(line);
         messages.emplace_back(
             FormatText(LiteralFormatText("Invalid flag {flag} treated as {def} on line: {line}")
-                           .Append(flag)
+                           .Append(quotedFlag)
                            .Append("N")
-                           .Append(line))
+                           .Append(quotedLine))
                 .view());
         if (IsLogChannelEnabled("critical")) {
-            LogLine("critical") << "File list file contains invalid flag: " << flag
-                                << " on line: " << line;
+            LogLine("critical") << "File list file contains invalid flag: " << quotedFlag
+                                << " on line: " << quotedLine;
         }
         return false;
     }

@@ -60,7 +60,7 @@ std::string ListText(const FileListEntries& entries, std::string_view header,
 
 void ReplaceFile(const FileLocation& path, std::string_view text) {
     FileReplacingDataSink sink;
-    sink.SetTarget(path, path);
+    sink.SetTarget(path, path, WriteDurability::SurvivesCrash);
     sink.Start();
     sink.Receive(text.data(), text.data() + text.size());
     sink.Finish();

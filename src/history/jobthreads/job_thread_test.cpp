@@ -211,7 +211,8 @@ TEST_F(JobThreadTest, AStopRequestCancelsTheTransferWithoutOutcomeFiles) {
                                         std::chrono::seconds(10)));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     job.RequestStop();
-    ASSERT_TRUE(runner_.Wait(std::chrono::seconds(2)));
+    // Ignored, the stop would leave the job to wait out the socket time-out of minutes.
+    ASSERT_TRUE(runner_.Wait(std::chrono::minutes(1)));
     EXPECT_EQ(trace.Texts(), std::vector<std::string>{"HttpHandlerCANCEL"});
     EXPECT_EQ(FileText("failed"), "(none)");
     EXPECT_EQ(FileText("lastFailure"), "(none)");

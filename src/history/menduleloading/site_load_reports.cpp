@@ -1,6 +1,7 @@
 #include "history/menduleloading/site_load_reports.h"
 
 #include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void ReportUnreadMendule(std::string_view siteName, const SiteProblem& problem, 
     log.LogError(FormatText(LiteralFormatText("Mendule {id} ({subject}) of Site {siteName} could "
                                               "not be read and is skipped. Reason: {reason}")
                                 .Append(id)
-                                .Append(problem.Subject)
+                                .Append(QuoteOutsideText(problem.Subject))
                                 .Append(siteName)
                                 .Append(problem.Reason))
                      .view());

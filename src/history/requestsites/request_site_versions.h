@@ -16,7 +16,12 @@
 #include "data/xml/xml_writer.h"
 
 // The request document is not a request, or one of its entries lacks a URL or version.
-class BadFerrioRequestFile : public DebuggableException {};
+class BadFerrioRequestFile : public DebuggableException {
+public:
+    std::string_view GetMessageText() const noexcept override {
+        return "It is not a request document, or one of its sites lacks a URL or version.";
+    }
+};
 
 // A site's version is 4294967295, which a reader of the request takes for an entry
 // without a version, refusing the whole request.

@@ -61,7 +61,7 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
     AppendSites(text, webUISites, FlagChoice::ByAddress, holder, webUICommonURL);
 
     FileReplacingDataSink sink;
-    sink.SetTarget(file, file);
+    sink.SetTarget(file, file, WriteDurability::SurvivesCrash);
     sink.Start();
     sink.Receive(text.data(), text.data() + text.size());
     sink.Finish();

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
+#include "foundation/platform/file_call_faults.h"
 #include "history/toollog/tool_log_names.h"
 #include "testing/captured_stream.h"
+#include "testing/file_bytes.h"
 #include "testing/log_capture.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -50,6 +55,47 @@ TEST_F(ToolLoggerTest, DebugEchoCopiesFileMessagesToTheDebugChannel) {
     log_.LogError("failed");
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"debug: shown", "debug: filed",
                                                          "critical: ERROR: failed"}));
+}
+
+// A line that cannot be written is reported and kept on the debug channel (once: an
+// echoed line is there already); the log stays open, so the next line is written.
+TEST(ToolLogFileWrites, AFailedWriteIsReportedAndTheNextLineIsWritten) {
+    struct Case {
+        DebugEcho echo;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {DebugEcho::Off, {"critical: Failed to write message to log file.", "debug: lost line"}},
+        {DebugEcho::On,
+         {"debug: lost line", "critical: Failed to write message to log file.",
+          "debug: kept line"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.echo == DebugEcho::On ? "echo" : "no echo");
+        testing_support::ScratchDirectory folder;
+        testing_support::CapturedStream out;
+        testing_support::CapturedStream err;
+        ToolLogger log(out.Get(), err.Get());
+        log.Open(FileLocation(folder.Path().string()), "/opt/tool/ferrio");
+        ASSERT_TRUE(log.IsOpen());
+        log.SetDebugEcho(c.echo);
+        testing_support::LogCapture capture({"debug", "critical"});
+        testing_support::FileCallFaults faults;
+        faults.Fail("PWrite", {.error = EIO, .times = 1, .pathPart = "", .after = 0});
+        {
+            const WindowsPlatform::ScopedFileSystemCalls seam(faults);
+            log.PrintAndLog("lost line");
+            log.PrintAndLog("kept line");
+        }
+
+        EXPECT_EQ(out.Text(), "lost line\nkept line\n");
+        EXPECT_EQ(err.Text(), "Failed to write message to log file.\n");
+        EXPECT_EQ(capture.Lines(), c.lines);
+        EXPECT_TRUE(log.IsOpen());
+        const std::string file = testing_support::ReadBytes(log.GetFileLocation().GetText());
+        EXPECT_TRUE(file.ends_with(" kept line\r\n")) << file;
+        EXPECT_EQ(file.find("lost line"), std::string::npos) << file;
+    }
 }
 
 TEST(ToolLogNames, StemAndDatesMakeTheFileNames) {

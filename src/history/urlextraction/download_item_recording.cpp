@@ -4,6 +4,7 @@
 
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
 #include "history/urlextraction/file_entry_check.h"
 #include "history/urlextraction/file_reference.h"
 #include "history/urlextraction/negligible_url.h"
@@ -26,14 +27,14 @@ AutoUString<UTF8> ParsedItemProblem(FileEntryProblem problem, std::string_view i
             return FormatText(LiteralFormatText("Mendule ID: {id} Action: {act} URL: {url}")
                                   .Append(id)
                                   .Append(action)
-                                  .Append(url));
+                                  .Append(QuoteOutsideText(url)));
         default:
             return FormatText(
                 LiteralFormatText("Mendule ID: {id} Action: {act} URL: {url} Hash: {hash}")
                     .Append(id)
                     .Append(action)
-                    .Append(url)
-                    .Append(hash));
+                    .Append(QuoteOutsideText(url))
+                    .Append(QuoteOutsideText(hash)));
     }
 }
 
@@ -43,13 +44,14 @@ AutoUString<UTF8> PrefetchItemProblem(FileEntryProblem problem, std::string_view
         case FileEntryProblem::NoUrl:
             return FormatText(LiteralFormatText("Mendule ID: {id} no URL").Append(id));
         case FileEntryProblem::NoSizeOrHash:
-            return FormatText(
-                LiteralFormatText("Mendule ID: {id} URL: {url}").Append(id).Append(url));
+            return FormatText(LiteralFormatText("Mendule ID: {id} URL: {url}")
+                                  .Append(id)
+                                  .Append(QuoteOutsideText(url)));
         default:
             return FormatText(LiteralFormatText("Mendule ID: {id} URL: {url} Hash: {hash}")
                                   .Append(id)
-                                  .Append(url)
-                                  .Append(hash));
+                                  .Append(QuoteOutsideText(url))
+                                  .Append(QuoteOutsideText(hash)));
     }
 }
 

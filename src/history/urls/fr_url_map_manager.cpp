@@ -6,6 +6,7 @@
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/numerals.h"
+#include "foundation/text/outside_text.h"
 #include "history/sqlite/sqlite_columns.h"
 #include "history/sqlite/sqlite_parameters.h"
 #include "history/sqlite/sqlite_statement.h"
@@ -72,13 +73,15 @@ DownloadTotals FRUrlMapManager::GetDownloadTotals() const {
         ++totals.files;
         std::uint64_t size = 0;
         if (ScanDecimalUInt64(record.Size, size) != NumeralStatus::Ok) {
+            const std::string url = QuoteOutsideText(record.Url);
+            const std::string sizeText = QuoteOutsideText(record.Size);
             if (IsLogChannelEnabled("critical")) {
                 LogLine("critical")
-                    << "FrUrlManager Url: " << record.Url << " has invalid size " << record.Size;
+                    << "FrUrlManager Url: " << url << " has invalid size " << sizeText;
             }
             LogError(FormatText(LiteralFormatText("Url: {url} has invalid size {size}")
-                                    .Append(record.Url)
-                                    .Append(record.Size))
+                                    .Append(url)
+                                    .Append(sizeText))
                          .view());
             continue;
         }

@@ -27,7 +27,9 @@ void RequestWebUISiteList(const FileLocation& target, std::string_view listAddre
     headers.Add("Cache-Control", "no-cache");
     if (verbose == WebUIVerbose::On && IsLogChannelEnabled("debug"))
         LogLine("debug") << "Requesting WebUI site list...";
-    DownloadToFile(requester, listAddress, target, headers, requester.GetOptions());
+    // Read into memory at once and deleted with its temporary file.
+    DownloadToFile(requester, listAddress, target, WriteDurability::WorkingFile, headers,
+                   requester.GetOptions());
 }
 
 WebUISiteList LoadWebUISiteList(std::string_view listAddress, const ProxyInfo* proxy,

@@ -7,6 +7,7 @@
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
+#include "foundation/text/outside_text.h"
 #include "foundation/text/text_operations.h"
 #include "history/sitelist/site_list_errors.h"
 
@@ -14,15 +15,17 @@ namespace {
 
 [[noreturn]] void RaiseMalformed(std::string_view critical, std::string_view criticalEnd,
                                  std::string_view messageTemplate, std::string_view line) {
-    if (IsLogChannelEnabled("critical")) LogLine("critical") << critical << line << criticalEnd;
-    throw BadFlag(UTF8Message{FormatText(LiteralFormatText(messageTemplate).Append(line)).view()});
+    const std::string quoted = QuoteOutsideText(line);
+    if (IsLogChannelEnabled("critical")) LogLine("critical") << critical << quoted << criticalEnd;
+    throw BadFlag(
+        UTF8Message{FormatText(LiteralFormatText(messageTemplate).Append(quoted)).view()});
 }
 
 }  // namespace
 
 void WebUISiteList::ParseLine(std::string_view line) {
     if (verbose_ == WebUIVerbose::On && IsLogChannelEnabled("debug"))
-        LogLine("debug") << "WebUI List: " << line;
+        LogLine("debug") << "WebUI List: " << QuoteOutsideText(line);
     if (line.empty() || line.front() == ';') return;
     if (line.front() == '[') {
         ParseSectionHeader(line);
@@ -42,7 +45,8 @@ void WebUISiteList::ParseSectionHeader(std::string_view line) {
     }
     inSection_ = true;
     currentSection_ = line.substr(1, line.size() - 2);
-    if (IsLogChannelEnabled("debug")) LogLine("debug") << "Section: " << currentSection_;
+    if (IsLogChannelEnabled("debug"))
+        LogLine("debug") << "Section: " << QuoteOutsideText(currentSection_);
     if (EqualIgnoringCase(currentSection_, "common")) {
         inCommonSection_ = true;
         return;
@@ -61,8 +65,9 @@ void WebUISiteList::ParseSiteLine(std::string_view line) {
     const std::string_view name = pieces[0];
     const std::string_view url = pieces[1];
     if (verbose_ == WebUIVerbose::On && IsLogChannelEnabled("debug")) {
-        LogLine("debug") << "  Name: " << name << "  URL: " << url
-                         << " Section: " << currentSection_;
+        LogLine("debug") << "  Name: " << QuoteOutsideText(name)
+                         << "  URL: " << QuoteOutsideText(url)
+                         << " Section: " << QuoteOutsideText(currentSection_);
     }
     WebUISiteNames& sites = inCommonSection_ ? commonSites_ : sections_[currentSection_];
     // The later line's URL text becomes the key as well as its name.

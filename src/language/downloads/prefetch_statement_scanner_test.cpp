@@ -14,6 +14,7 @@
 #include "language/downloads/mirror_download_action_parser.h"
 #include "testing/log_capture.h"
 #include "testing/scratch_directory.h"
+#include "testing/thread_processor_time.h"
 
 namespace {
 
@@ -114,9 +115,10 @@ TEST(PrefetchStatementScannerTest, HostileLongLinesYieldNothingQuickly) {
     for (const std::string& line : {repeatedKeys, manyStatements, spacedKeys}) {
         SCOPED_TRACE(line.substr(0, 40));
         std::vector<DownloadItem> items;
-        const auto start = std::chrono::steady_clock::now();
+        // The parser's own work, which a loaded machine does not lengthen.
+        const auto start = testing_support::ThreadProcessorTime();
         EXPECT_NO_THROW(ParsePrefetchLine(line, items, PrefetchTrace::Off));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(testing_support::ThreadProcessorTime() - start, std::chrono::seconds(2));
         EXPECT_TRUE(items.empty());
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The two readings of a Mendule's HTML body that the conversion needs: its message
-// between include comments, and the description of one action around its "cid:" link.
-// A search that grows too costly for the regular-expression engine counts as no match.
+// The readings of a Mendule's HTML body and description fields that the conversion
+// needs: its message between include comments, the description of one action around its
+// "cid:" link, and the three parts of an "ActionDescription" field. Each is a linear scan.
 // Stateless; any thread.
 
 #include <string>
@@ -17,3 +17,7 @@
 // the body does not describe the action.
 [[nodiscard]] ActionLinkText SplitActionDescription(std::string_view body,
                                                     std::string_view contentID);
+
+// "before_link_after": the texts up to the first "_", up to the second and after it;
+// the default link text without two "_".
+[[nodiscard]] ActionLinkText SplitActionDescriptionField(std::string_view text);

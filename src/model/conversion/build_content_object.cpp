@@ -3,7 +3,6 @@
 #include <openssl/obj_mac.h>
 
 #include <algorithm>
-#include <boost/regex.hpp>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,10 +26,11 @@ namespace {
 constexpr std::string_view kHeaderPrefix = "MIME_";
 
 // What the field loop gathers for the actions and the analysis; dropped after one call.
+// The scripts are views into the object's fields, copied once into the actions.
 struct WorkingState {
     std::map<std::uint32_t, std::string> contentIDs;
-    std::map<std::uint32_t, std::string> scripts;
-    std::map<std::uint32_t, std::string> scriptTypes;
+    std::map<std::uint32_t, std::string_view> scripts;
+    std::map<std::uint32_t, std::string_view> scriptTypes;
     std::map<std::uint32_t, std::string> prelinks;
     std::map<std::uint32_t, std::string> links;
     std::map<std::uint32_t, std::string> postlinks;
@@ -46,16 +46,10 @@ struct WorkingState {
     bool sawMessage = false;
 };
 
-ActionLinkText SplitDescriptionField(const std::string& text) {
-    static const boost::regex parts("([^_]*)_([^_]*)_(.*)");
-    boost::smatch match;
-    if (!boost::regex_match(text, match, parts)) return DefaultActionLinkText();
-    return ActionLinkText{match.str(1), match.str(2), match.str(3)};
-}
-
-void ReadObjectMembers(const DatabaseObject& object, ParsedMendule& mendule) {
+void ReadObjectMembers(const DatabaseObject& object, ParsedMendule& mendule,
+                       ParentRelevanceTexts* sharedParents) {
     mendule.Issuing = IssuingFields(object);
-    mendule.Targeting.emplace(object);
+    mendule.Targeting.emplace(object, sharedParents);
     mendule.Delay = ReadDelayField(object);
     mendule.SiteID = object.SiteID;
     mendule.MenduleID = object.ID;
@@ -153,7 +147,7 @@ void ReadField(const ObjectField& field, WorkingState& state, ParsedMendule& men
             mendule.BaselineComponents = ParseBaselineComponentCollectionXML(contents);
             break;
         case ConvertedField::ActionDescription:
-            state.description = SplitDescriptionField(contents);
+            state.description = SplitActionDescriptionField(contents);
             break;
         case ConvertedField::ActionDescriptionPrelink:
             state.prelinks[number] = contents;
@@ -210,9 +204,9 @@ const Entry* MatchingEntry(const std::map<std::uint32_t, Entry>& entries, std::u
     return found;
 }
 
-std::string TextAt(const std::map<std::uint32_t, std::string>& texts, std::uint32_t number) {
+std::string TextAt(const std::map<std::uint32_t, std::string_view>& texts, std::uint32_t number) {
     const auto found = texts.find(number);
-    return found == texts.end() ? std::string() : found->second;
+    return found == texts.end() ? std::string() : std::string(found->second);
 }
 
 ActionLinkText ActionDescriptionOf(const WorkingState& state, std::uint32_t descriptionNumber,
@@ -278,8 +272,8 @@ void ReadAnalysisProperties(const WorkingState& state, const PropertyIndex& prop
 }  // namespace
 
 void BuildContentObject(const DatabaseObject& object, const PropertyIndex& properties,
-                        ParsedMendule& mendule) {
-    ReadObjectMembers(object, mendule);
+                        ParsedMendule& mendule, ParentRelevanceTexts* sharedParents) {
+    ReadObjectMembers(object, mendule, sharedParents);
     WorkingState state;
     for (const ObjectField& field : object.Fields) ReadField(field, state, mendule);
     if (!state.sawMessage) {

@@ -7,6 +7,8 @@
 #include "model/content/database_object.h"
 #include "model/conversion/parsed_mendule.h"
 
-// The caller normally passes a default-constructed record; the index is only read.
+// The caller normally passes a default-constructed record; the index is only read. A
+// reader of many Mendules passes sharedParents so that they share the compressed parent
+// relevance they inherit (TargetingFields).
 void BuildContentObject(const DatabaseObject& object, const PropertyIndex& properties,
-                        ParsedMendule& mendule);
+                        ParsedMendule& mendule, ParentRelevanceTexts* sharedParents = nullptr);

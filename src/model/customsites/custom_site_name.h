@@ -4,6 +4,7 @@
 // with blanks as "_", in the deployment encoding, every byte but ASCII letters, digits
 // and "_" written "-xx" (hexadecimal), at most 64 characters. Values only; any thread.
 
+#include <compare>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ public:
     // The text equals the name, ASCII case ignored.
     [[nodiscard]] static bool EqualsIgnoringCase(std::string_view text, const CustomSiteName& name);
 
-    friend bool operator==(const CustomSiteName&, const CustomSiteName&) = default;
+    // Ordered by name: the normalised name follows from it.
+    friend auto operator<=>(const CustomSiteName&, const CustomSiteName&) = default;
 
 private:
     std::string name_;

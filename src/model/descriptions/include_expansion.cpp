@@ -1,12 +1,11 @@
 #include "model/descriptions/include_expansion.h"
 
 #include <algorithm>
-#include <boost/regex.hpp>
 #include <vector>
 
 #include "data/textfiles/text_files.h"
 #include "foundation/templates/message_template.h"
-#include "model/descriptions/bounded_regex_search.h"
+#include "model/descriptions/description_marks.h"
 
 IncludeLoopError::IncludeLoopError(std::string_view path)
     : ExceptionPL(UTF8Message{
@@ -28,11 +27,6 @@ IncludesTooLargeError::IncludesTooLargeError(std::string_view path)
 
 namespace {
 
-const boost::regex& IncludeComment() {
-    static const boost::regex expression("<!--#include file=\"([^\"]*)\"-->");
-    return expression;
-}
-
 struct Expansion {
     // The files being expanded, outermost first.
     std::vector<std::string> stack;
@@ -44,13 +38,11 @@ struct Expansion {
 std::string Expand(std::string_view text, const FileLocation& siteFolder, Expansion& expansion) {
     std::string expanded;
     std::size_t copied = 0;
-    boost::cmatch match;
-    // The comment has no repetition that could grow costly, so only hits and misses occur.
-    while (SearchWithinLimits(IncludeComment(), text, copied, match) == SearchOutcome::Found) {
-        const std::size_t start = static_cast<std::size_t>(match[0].first - text.data());
-        expanded.append(text.substr(copied, start - copied));
+    for (std::optional<IncludeCommentMatch> comment = FindIncludeComment(text, copied); comment;
+         comment = FindIncludeComment(text, copied)) {
+        expanded.append(text.substr(copied, comment->Start - copied));
         // On this platform the system code page is UTF-8, so the path needs no conversion.
-        const FileLocation file = JoinRelativePath(siteFolder, match.str(1));
+        const FileLocation file = JoinRelativePath(siteFolder, comment->Path);
         const std::string& path = file.GetText();
         std::vector<std::string>& stack = expansion.stack;
         if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
@@ -64,7 +56,7 @@ std::string Expand(std::string_view text, const FileLocation& siteFolder, Expans
         stack.push_back(path);
         expanded.append(Expand(included, siteFolder, expansion));
         stack.pop_back();
-        copied = start + static_cast<std::size_t>(match[0].length());
+        copied = comment->End;
     }
     expanded.append(text.substr(copied));
     return expanded;

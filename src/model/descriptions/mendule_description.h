@@ -31,7 +31,7 @@ struct MenduleDescription {
     std::vector<MenduleDescriptionLink> Links;
 };
 
-// Null when the body has no marked message, or when finding the marks proved too costly
-// for the regular-expression engine: the caller then keeps the body whole.
+// Null when the body has no marked message: the caller then keeps the body whole. The
+// marks are found in time linear in the body (description_marks.h).
 [[nodiscard]] std::unique_ptr<MenduleDescription> ReadMenduleDescription(
     std::string_view body, const IANANamedTextEncoding& charset, const FileLocation& siteFolder);

@@ -11,9 +11,9 @@
 
 #include "foundation/charset/process_encodings.h"
 #include "foundation/files/file_io_error.h"
-#include "model/descriptions/bounded_regex_search.h"
 #include "model/descriptions/include_expansion.h"
 #include "testing/scratch_directory.h"
+#include "testing/thread_processor_time.h"
 
 namespace {
 
@@ -177,7 +177,8 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
         std::string body;
         void (*expect)(const std::function<void()>&);
         // Loops and deep chains are refused at once; the bounded expansions may first
-        // read up to their bound.
+        // read up to their bound. Counted in the reading thread's processor time, which a
+        // loaded machine does not lengthen.
         std::chrono::seconds within = std::chrono::seconds(1);
     };
     auto throwsLoop = [](const std::function<void()>& read) {
@@ -206,9 +207,9 @@ TEST_F(MenduleDescriptionTest, IncludeChainsStopAtLoopsAndDepth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeChain(c.chainLength);
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = testing_support::ThreadProcessorTime();
         c.expect([&] { (void)Read(c.body); });
-        EXPECT_LT(std::chrono::steady_clock::now() - started, c.within);
+        EXPECT_LT(testing_support::ThreadProcessorTime() - started, c.within);
     }
 }
 
@@ -220,29 +221,19 @@ TEST_F(MenduleDescriptionTest, IncludePathsStayInsideTheSite) {
     EXPECT_EQ(description->Message, "inside");
 }
 
-// Unclosed link sections make the lazy link expression backtrack past Boost's bound on
-// a body of a few kilobytes.
-TEST_F(MenduleDescriptionTest, CostlyLinkSearchLeavesTheBodyUnsplit) {
+// Unclosed link sections once sent the link expression's backtracking past its bound, and
+// the body was kept unsplit; as the expression means, they hold no link.
+TEST_F(MenduleDescriptionTest, UnclosedLinkSectionsLeaveTheMessageWithoutLinks) {
     std::string body = Marked("M");
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         body += "<!-- StartCVNMendulePrelink -->x<!-- EndCVNMendulePrelink --> href=\"a\" ";
     }
-    std::unique_ptr<MenduleDescription> description;
-    EXPECT_NO_THROW(description = Read(body));
-    EXPECT_EQ(description, nullptr);
-}
-
-TEST(BoundedRegexSearchTest, ReportsRunawayMatchingInsteadOfThrowing) {
-    const boost::regex runaway("(x+x+)+y");
-    const std::string subject(40, 'x');
-    boost::cmatch match;
-    EXPECT_EQ(SearchWithinLimits(runaway, subject, 0, match), SearchOutcome::TooComplex);
-
-    const boost::regex plain("b(c)");
-    const std::string text = "abcabc";
-    ASSERT_EQ(SearchWithinLimits(plain, text, 2, match), SearchOutcome::Found);
-    EXPECT_EQ(match[0].first - text.data(), 4);
-    EXPECT_EQ(SearchWithinLimits(plain, text, 5, match), SearchOutcome::NotFound);
+    const auto started = testing_support::ThreadProcessorTime();
+    std::unique_ptr<MenduleDescription> description = Read(body);
+    EXPECT_LT(testing_support::ThreadProcessorTime() - started, std::chrono::seconds(1));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->Message, "M");
+    EXPECT_TRUE(description->Links.empty());
 }
 
 }  // namespace

@@ -14,15 +14,6 @@ constexpr std::string_view kDefaultCharset = "iso-8859-1";
 
 }  // namespace
 
-DataReceiver& MenduleDigestReceiver::PassOverSignature::DigestReceiverFor(
-    const ContentTypeReceiver&) {
-    return GetIgnoreDataReceiver();
-}
-
-LineReceiver& MenduleDigestReceiver::PassOverSignature::SignatureReceiver() {
-    return GetIgnoreLineReceiver();
-}
-
 MenduleDigestReceiver::MenduleDigestReceiver(DigestFileContext context,
                                              MenduleContentHandler& handler,
                                              SiteProblemReport& problems)

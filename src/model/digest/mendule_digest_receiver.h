@@ -2,10 +2,12 @@
 // Turns the MIME events of one ".mnd" digest file into content objects: headers become
 // fields, digest levels pass their relevance and child evaluation period down to the
 // Mendules inside, related Mendules gather their action parts, signed wrappers are read
-// through with their signature passed over. Each complete Mendule goes to the handler;
-// a Mendule that fails (in the handler or its description) is logged on "critical" and
-// added to the problem report, and the file goes on. Handler, report and cancel flag
-// are the caller's and must outlive the receiver; one file per receiver, one thread.
+// through unchecked, their signatures parsed only for the revocation lists they carry
+// (which go to the process-wide registry, so crypto must be started). Each complete
+// Mendule goes to the handler; a Mendule that fails (in the handler or its description)
+// is logged on "critical" and added to the problem report, and the file goes on.
+// Handler, report and cancel flag are the caller's and must outlive the receiver; one
+// file per receiver, one thread.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/signatures/signature_collector.h"
 #include "data/mime/content_type.h"
 #include "data/mime/line_flattener.h"
 #include "data/mime/message_part_maker.h"
@@ -70,13 +73,6 @@ private:
         std::function<void(const std::string&)> onFinish_;
     };
 
-    // Reads the signed part through and leaves the signature unchecked.
-    class PassOverSignature : public SignedContentChecker {
-    public:
-        DataReceiver& DigestReceiverFor(const ContentTypeReceiver& container) override;
-        LineReceiver& SignatureReceiver() override;
-    };
-
     [[nodiscard]] bool Cancelled() const;
     void StartDigestLevel();
     void ClearMendule();
@@ -111,6 +107,6 @@ private:
 
     DigestSplitterFactory multipartFactory_;
     RFC822SplitterFactory messageFactory_;
-    PassOverSignature signatureChecker_;
+    SignatureCollector signatureChecker_;
     SignedMessageSplitterFactory signedFactory_{signatureChecker_};
 };

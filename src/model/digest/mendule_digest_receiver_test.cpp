@@ -2,21 +2,38 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <openssl/pkcs7.h>
 
+#include "crypto/holders/certificate_stack.h"
+#include "crypto/revocation/revocation_registry.h"
+#include "crypto/startup/crypto_startup.h"
+#include "data/codecs/base64_codec.h"
 #include "data/mime/line_maker.h"
 #include "data/mime/message_maker.h"
 #include "model/digest/recording_handler_test_support.h"
 #include "testing/chunked_feed.h"
 #include "testing/log_capture.h"
+#include "testing/signed_message_fixture.h"
 #include "testing/site_folder_generator.h"
+#include "testing/test_crls.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::CertificateRole;
 using testing_support::DigestMessage;
 using testing_support::GeneratedMendule;
+using testing_support::IssueTestCertificate;
+using testing_support::MakeSignedDataCarrying;
+using testing_support::MakeTestAuthority;
+using testing_support::MakeTestCRL;
 using testing_support::MenduleMessage;
+using testing_support::ReplaceAll;
+using testing_support::SignedMessage;
+using testing_support::TestCertificate;
+using testing_support::TestCRL;
+using testing_support::TestPKCS7;
 
 // One digest file's bytes, fed in chunks through the MIME layers into a receiver.
 struct DigestRun {
@@ -173,6 +190,46 @@ TEST(MenduleDigestReceiver, SignatureIsPassedOver) {
     EXPECT_THAT(signedRun.handler.order, ElementsAre(30));
     EXPECT_EQ(signedRun.handler.byId.at(30).Fields, plain.handler.byId.at(30).Fields);
     EXPECT_THAT(signedRun.problems, IsEmpty());
+}
+
+// The detached signature part of a digest whose signature carries only a revocation list
+// (and its signer's certificate): the list must still reach the registry, so that a later
+// check of the same run refuses the certificate it revokes.
+TEST(MenduleDigestReceiver, RevocationListsInTheSignatureReachTheRegistry) {
+    InitializeCrypto(CryptoMode::Normal);
+    // Keys of its own keep the process-wide registry apart from other tests' lists.
+    const TestCertificate root =
+        MakeTestAuthority({.commonName = "Digest Root", .serialNumber = 0x70});
+    const TestCertificate authority =
+        IssueTestCertificate(root, {.commonName = "Digest Authority",
+                                    .serialNumber = 0x71,
+                                    .role = CertificateRole::Authority});
+    const TestCertificate revoked =
+        IssueTestCertificate(authority, {.commonName = "Revoked Publisher", .serialNumber = 0x72});
+    const TestCRL list = MakeTestCRL(authority, {.revoked = {{0x72}}});
+    const TestPKCS7 signature = MakeSignedDataCarrying({list.get()}, {authority.certificate.get()});
+    ASSERT_EQ(PKCS7_set_detached(signature.get(), 1), 1);
+    unsigned char* der = nullptr;
+    const int length = i2d_PKCS7(signature.get(), &der);
+    ASSERT_GT(length, 0);
+    const std::string base64 = Base64EncodeBytes(reinterpret_cast<const char*>(der),
+                                                 reinterpret_cast<const char*>(der) + length);
+    OPENSSL_free(der);
+
+    AutoX509Stack chain;
+    for (const TestCertificate* link : {&revoked, &authority, &root}) {
+        chain.Push(link->certificate.get());
+    }
+    ASSERT_FALSE(RevocationRegistryInstance().IsChainRevoked(chain.get()));
+
+    // Quoted, as S/MIME writers name the part: the MIME reader refuses a bare dotted value.
+    const DigestRun run = ReadInChunks(
+        ReplaceAll(SignedMessage(DigestMessage({}, {MenduleMessage({"31", "Listed", {}})}), base64),
+                   "name=smime.p7s", "name=\"smime.p7s\""));
+
+    EXPECT_THAT(run.handler.order, ElementsAre(31));
+    EXPECT_THAT(run.problems, IsEmpty());
+    EXPECT_TRUE(RevocationRegistryInstance().IsChainRevoked(chain.get()));
 }
 
 TEST(MenduleDigestReceiver, HeadersBecomeFields) {

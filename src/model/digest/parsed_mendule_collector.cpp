@@ -17,7 +17,7 @@ void ParsedMenduleCollector::TakeMendule(DatabaseObject& object) {
     ParsedMendule mendule;
     // Site reads know no analysis properties beforehand.
     const PropertyIndex properties;
-    BuildContentObject(object, properties, mendule);
+    BuildContentObject(object, properties, mendule, &parentRelevances_);
     // Stored only once whole, so a failed conversion leaves the map as it was.
     GetOrAddParsedMendule(results_, KeyOf(mendule)) = std::move(mendule);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The handler of the tool's site reads: reads each Mendule's description (includes
 // from the site folder), converts each complete content object into a parsed Mendule
-// and stores it in the caller's map, replacing a record with the same key. Its errors
-// fail only that Mendule (the site read reports it). Holds an XML session while it
-// lives; the map must outlive it; one thread.
+// and stores it in the caller's map, replacing a record with the same key. Mendules in a
+// row with the same parent relevance share its compressed text. Its errors fail only
+// that Mendule (the site read reports it). Holds an XML session while it lives; the map
+// must outlive it; one thread.
 
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/files/file_location.h"
@@ -22,4 +23,5 @@ private:
     XMLPlatformSession xmlSession_;
     FileLocation siteFolder_;
     ParsedMenduleMap& results_;
+    ParentRelevanceTexts parentRelevances_;
 };

@@ -14,6 +14,7 @@
 #include "testing/log_capture.h"
 #include "testing/scratch_directory.h"
 #include "testing/site_folder_generator.h"
+#include "testing/thread_processor_time.h"
 
 namespace {
 
@@ -77,10 +78,11 @@ TEST_F(SiteConversionTest, SampleSiteConvertsEveryMenduleButTheBadOnes) {
     testing_support::LogCapture log({"critical"});
     ParsedMenduleMap results;
 
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = testing_support::ThreadProcessorTime();
     const SiteProblemReport problems = Read(site_.Path(), results);
-    // The self-including Mendule is refused at once, not after a long expansion.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // The self-including Mendule is refused at once, not after a long expansion: the
+    // reader's own work, which a loaded machine does not lengthen, stays small.
+    EXPECT_LT(testing_support::ThreadProcessorTime() - started, std::chrono::seconds(1));
 
     EXPECT_THAT(Ids(results), UnorderedElementsAre(1, 2, 5, 10, 20, 21, 30, 40));
     auto problem = [](std::int32_t id, const char* subject, const char* file, const char* reason) {
@@ -197,6 +199,54 @@ TEST_F(SiteConversionTest, LaterMenduleWithTheSameKeyReplacesTheRecord) {
     EXPECT_EQ(results.at({3, 8}).Title, "New");
     // Replaced whole: nothing of the older record is left.
     EXPECT_FALSE(results.at({3, 8}).Category.has_value());
+}
+
+// Mendules read in a row share the compressed parent relevance their digest levels give
+// them; each still reads back the texts of its own levels, where the levels change between
+// one Mendule and the next and across files.
+TEST_F(SiteConversionTest, EveryMenduleReadsBackItsInheritedParentRelevance) {
+    std::string outer;
+    for (int clause = 0; clause < 100; ++clause) {
+        outer += "(exists file \"c:\\windows\\a" + std::to_string(clause) + ".dll\") AND ";
+    }
+    outer += "windows of operating system";
+    auto mendule = [](const char* id) {
+        return MenduleMessage({id, "Mendule", {{"X-Relevant-When", std::string("own ") + id}}});
+    };
+    WriteSiteFile(
+        site_.Path(), "first.mnd",
+        DigestMessage({{"X-Relevant-When", outer}},
+                      {mendule("1"), mendule("2"),
+                       DigestMessage({{"X-Relevant-When", "inner"}}, {mendule("3"), mendule("4")}),
+                       mendule("5")}));
+    WriteSiteFile(site_.Path(), "second.mnd",
+                  DigestMessage({{"X-Relevant-When", outer}}, {mendule("6")}));
+    WriteSiteFile(site_.Path(), "third.mnd",
+                  DigestMessage({{"X-Relevant-When", "other"}}, {mendule("7"), mendule("8")}));
+    ParsedMenduleMap results;
+    ASSERT_THAT(Read(site_.Path(), results), IsEmpty());
+
+    struct Expected {
+        std::int32_t id;
+        std::vector<std::string> parents;
+    };
+    const Expected expected[] = {
+        {1, {outer}}, {2, {outer}}, {3, {outer, "inner"}}, {4, {outer, "inner"}},
+        {5, {outer}}, {6, {outer}}, {7, {"other"}},        {8, {"other"}},
+    };
+    ASSERT_EQ(results.size(), std::size(expected));
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(row.id);
+        DatabaseObject fields;
+        results.at({3, row.id}).Targeting->GetData().WriteFields(fields);
+        std::vector<std::string> parents;
+        std::vector<std::string> customs;
+        for (const ObjectField& field : fields.Fields) {
+            (field.Name == "Parent Relevance" ? parents : customs).push_back(field.Contents);
+        }
+        EXPECT_EQ(parents, row.parents);
+        EXPECT_THAT(customs, ElementsAre("own " + std::to_string(row.id)));
+    }
 }
 
 TEST(ParsedMenduleMapTest, HeaderLookupIgnoresCaseAndFallsBackToCVEAndSANS) {

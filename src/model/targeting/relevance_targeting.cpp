@@ -1,5 +1,7 @@
 #include "model/targeting/relevance_targeting.h"
 
+#include <utility>
+
 #include "language/relevance/relevance_composition.h"
 
 namespace {
@@ -18,7 +20,11 @@ std::size_t StoredSize(const std::vector<CompressedUTF8String>& texts) {
 
 RelevanceTargetingData::RelevanceTargetingData(const std::vector<std::string>& parents,
                                                const std::vector<std::string>& customs)
-    : parents_(Compressed(parents)), customs_(Compressed(customs)) {}
+    : RelevanceTargetingData(Compressed(parents), customs) {}
+
+RelevanceTargetingData::RelevanceTargetingData(std::vector<CompressedUTF8String> parents,
+                                               const std::vector<std::string>& customs)
+    : parents_(std::move(parents)), customs_(Compressed(customs)) {}
 
 void RelevanceTargetingData::WriteFields(DatabaseObject& object) const {
     for (const CompressedUTF8String& parent : parents_) {

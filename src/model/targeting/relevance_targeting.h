@@ -12,6 +12,9 @@ class RelevanceTargetingData : public TargetingData {
 public:
     RelevanceTargetingData(const std::vector<std::string>& parents,
                            const std::vector<std::string>& customs);
+    // With the parents already compressed (ParentRelevanceTexts).
+    RelevanceTargetingData(std::vector<CompressedUTF8String> parents,
+                           const std::vector<std::string>& customs);
 
     // One "Parent Relevance" field per parent, then one "CustomRelevance" per custom
     // relevance, each appended with the next number of its name.

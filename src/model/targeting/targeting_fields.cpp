@@ -76,7 +76,8 @@ bool IsIdentifiedDefaultTargetingType(const DatabaseObject& object) {
 
 // The relevance fields, each list ordered by number, a later field replacing an
 // earlier one of the same number.
-std::optional<Built> ReadRelevanceFields(const DatabaseObject& object) {
+std::optional<Built> ReadRelevanceFields(const DatabaseObject& object,
+                                         ParentRelevanceTexts& parentTexts) {
     const Ids& ids = FieldIds();
     const bool defaultTargeting = IsIdentifiedDefaultTargetingType(object);
     std::map<std::uint32_t, std::string> parents;
@@ -97,8 +98,8 @@ std::optional<Built> ReadRelevanceFields(const DatabaseObject& object) {
         std::vector<std::string> customList;
         for (auto& [number, text] : parents) parentList.push_back(std::move(text));
         for (auto& [number, text] : customs) customList.push_back(std::move(text));
-        return Built{TargetingKind::Relevance,
-                     std::make_shared<RelevanceTargetingData>(parentList, customList)};
+        return Built{TargetingKind::Relevance, std::make_shared<RelevanceTargetingData>(
+                                                   parentTexts.Compress(parentList), customList)};
     }
     if (defaultTargeting && hasRelevanceField) {
         return Built{TargetingKind::Property,
@@ -113,7 +114,8 @@ MissingTargetingInformation::MissingTargetingInformation()
     : ExceptionPL(
           UTF8Message{FormatText(ResolveFormatText("Missing targeting information")).view()}) {}
 
-TargetingFields::TargetingFields(const DatabaseObject& object) {
+TargetingFields::TargetingFields(const DatabaseObject& object,
+                                 ParentRelevanceTexts* sharedParents) {
     const Ids& ids = FieldIds();
     std::optional<Built> built;
     for (const ObjectField& field : object.Fields) {
@@ -129,7 +131,10 @@ TargetingFields::TargetingFields(const DatabaseObject& object) {
                           std::make_shared<NameSetTargetingData>(ReadNameListText(field.Contents))};
         }
     }
-    if (!built) built = ReadRelevanceFields(object);
+    if (!built) {
+        ParentRelevanceTexts unshared;
+        built = ReadRelevanceFields(object, sharedParents != nullptr ? *sharedParents : unshared);
+    }
     if (!built) throw MissingTargetingInformation();
     kind_ = built->first;
     data_ = std::move(built->second);

@@ -9,6 +9,7 @@
 
 #include "foundation/base/debuggable_exception.h"
 #include "model/content/database_object.h"
+#include "model/targeting/parent_relevance_texts.h"
 #include "model/targeting/targeting_data.h"
 
 // "Missing targeting information"
@@ -31,8 +32,10 @@ public:
     // Throws MissingTargetingInformation when the object has no targeting,
     // RequirementFailure for a "SelectedComputerList" that does not start with a
     // quote, and what reading a "GroupSpecificationXML" search definition throws
-    // (that needs an XMLPlatformSession).
-    explicit TargetingFields(const DatabaseObject& object);
+    // (that needs an XMLPlatformSession). Parent relevance texts are compressed through
+    // sharedParents when given, else each on its own.
+    explicit TargetingFields(const DatabaseObject& object,
+                             ParentRelevanceTexts* sharedParents = nullptr);
 
     [[nodiscard]] TargetingKind GetKind() const { return kind_; }
     [[nodiscard]] const TargetingData& GetData() const { return *data_; }

@@ -35,12 +35,18 @@ TEST(HighResolutionClockTest, TenMegahertzCounterIsDividedByTen) {
     EXPECT_EQ(CounterToMicroseconds(500'000'000, unscaled), 5);
 }
 
+// The counter is the monotonic clock that steady_clock reads too, so the difference lies
+// within the steady time measured around it, however long the sleep really lasted.
 TEST(HighResolutionClockTest, ReadingsDifferByTheTimeBetweenThem) {
-    std::int64_t before = GetHighResolutionMicroseconds();
+    const auto outerStart = std::chrono::steady_clock::now();
+    const std::int64_t before = GetHighResolutionMicroseconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::int64_t elapsed = GetHighResolutionMicroseconds() - before;
+    const std::int64_t elapsed = GetHighResolutionMicroseconds() - before;
+    const auto outer = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - outerStart);
     EXPECT_GE(elapsed, 50'000);
-    EXPECT_LT(elapsed, 2'000'000);
+    // Both readings drop their part of a microsecond, which can gain the difference one.
+    EXPECT_LE(elapsed, outer.count() + 1);
 }
 
 }  // namespace

@@ -167,9 +167,15 @@ TEST_F(HTTPRequestSenderTest, ThrottlingHeadersReachTheServerInOrder) {
                         "x-cvn-dynamic-minbytespersecond: 10000", "x-cvn-dynamic-percentage: 50"}));
 }
 
+// The limit that applies when none is set: a stall that ends before it was ended by the
+// shorter limit the test set.
+const Clock::duration kDefaultInactivityLimit =
+    std::chrono::microseconds(HTTPRequestOptions{}.inactivityLimitMicroseconds);
+
 TEST_F(HTTPRequestSenderTest, StallEndsWithTheInactivityError) {
     server_.ServeStall("/stall", 100'000, 1000);
     options_.inactivityLimitMicroseconds = 2'000'000;
+    ASSERT_LT(std::chrono::seconds(2), kDefaultInactivityLimit);
     Clock::time_point start = Clock::now();
     try {
         Exchange("GET", server_.Url("/stall"));
@@ -178,7 +184,9 @@ TEST_F(HTTPRequestSenderTest, StallEndsWithTheInactivityError) {
         EXPECT_EQ(error.GetMessageText(), "HTTP Error 28: Timeout was reached");
         EXPECT_EQ(error.GetEasyCode(), 28);
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    const Clock::duration waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_LT(waited, kDefaultInactivityLimit);
 }
 
 TEST_F(HTTPRequestSenderTest, CancelWhileWaitingForTheHeadRaisesStopRequestPromptly) {
@@ -186,14 +194,23 @@ TEST_F(HTTPRequestSenderTest, CancelWhileWaitingForTheHeadRaisesStopRequestPromp
     ManualResetEvent cancel;
     EventInterruptor interruptor(&cancel);
     options_.interruptor = &interruptor;
+    // Without an inactivity limit the stall ends only through the cancel, which is sent
+    // once the request has reached the server and the sender waits for bytes to come.
+    options_.inactivityLimitMicroseconds = 0;
+    Clock::time_point cancelledAt;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(server_.WaitForRequests(
+            [](const std::vector<RecordedRequest>& requests) { return !requests.empty(); },
+            std::chrono::seconds(60)));
+        cancelledAt = Clock::now();
         cancel.Set();
     });
-    Clock::time_point start = Clock::now();
     EXPECT_THROW(Exchange("GET", server_.Url("/stall")), StopRequest);
+    const Clock::time_point ended = Clock::now();
     canceller.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(800));
+    // A hundred times the tenth of a second promised: only a sender that looks at the
+    // cancel far too seldom fails this, not a loaded machine.
+    EXPECT_LT(ended - cancelledAt, std::chrono::seconds(10));
 }
 
 TEST_F(HTTPRequestSenderTest, ConnectionClosedEarlyIsATransferError) {

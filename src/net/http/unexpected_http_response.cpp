@@ -1,6 +1,7 @@
 #include "net/http/unexpected_http_response.h"
 
 #include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
 #include "foundation/threads/caught_exception.h"
 
 namespace {
@@ -9,7 +10,7 @@ AutoUString<UTF8> MakeMessage(std::int32_t statusCode, std::string_view reasonPh
     MakeExceptionTransportable<UnexpectedHTTPResponse>();
     return FormatText(LiteralFormatText("Unexpected HTTP response: {statusCode} {reasonPhrase}")
                           .Append(std::to_string(static_cast<std::uint32_t>(statusCode)))
-                          .Append(reasonPhrase));
+                          .Append(QuoteOutsideText(reasonPhrase)));
 }
 
 }  // namespace

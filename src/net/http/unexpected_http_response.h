@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP answer other than the 200 the caller needed: "Unexpected HTTP response:
-// {code} {reason}", the code in unsigned decimal. The catcher reads code and reason.
+// {code} {reason}", the code in unsigned decimal and the server's reason quoted as
+// outside text (QuoteOutsideText). The catcher reads code and the whole reason.
 // Copyable and transportable between threads.
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/files/file_name.h"
+#include "foundation/threads/finish_signal.h"
 #include "net/downloads/download_item.h"
 #include "net/jobs/retry_file.h"
 #include "testing/scratch_directory.h"
@@ -53,13 +54,33 @@ private:
     std::atomic<bool> release_{false};
 };
 
+// Left to the process: a job thread may notify it after its test has ended.
+FinishSignal& JobsFinished() {
+    static auto* signal = new FinishSignal;
+    return *signal;
+}
+
 class TestManager : public DownloadManager {
 public:
     HeldJob* Submit(std::uint64_t id) {
         auto* job = new HeldJob(id, &done);
         AddRunningJob(job);
+        job->SetFinishSignal(&JobsFinished());
         job->StartThread();
         return job;
+    }
+    // Takes the next job to finish; 0 when none finished within a minute.
+    std::uint64_t TakeOnceFinished() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::uint64_t id = 0;
+        for (;;) {
+            const std::uint64_t seen = JobsFinished().GetCount();
+            TakeFinishedJob(id);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (id != 0 || left.count() <= 0) return id;
+            (void)JobsFinished().WaitForChange(seen, left);
+        }
     }
     using DownloadManager::GetRunningJobCount;
     std::atomic<int> done{0};
@@ -225,11 +246,7 @@ TEST_F(DownloadManagerTest, RunningJobsAreReportedAndTakenWhenFinished) {
     EXPECT_EQ(manager_.GetRunningJobCount(), 2U);
 
     second->Release();
-    for (int i = 0; i < 5000 && taken == 0; ++i) {
-        manager_.TakeFinishedJob(taken);
-        if (taken == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(taken, 12U);
+    EXPECT_EQ(manager_.TakeOnceFinished(), 12U);
     EXPECT_EQ(manager_.GetRunningJobCount(), 1U);
     EXPECT_EQ(Status(12), JobStatus::Startable);
     first->Release();

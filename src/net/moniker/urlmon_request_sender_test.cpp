@@ -217,7 +217,9 @@ TEST_F(URLMonRequestSenderTest, ReceiverAndInterruptorExceptionsComeOutOfFinish)
     options_.interruptor = &interruptor;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(Exchange("GET", server_.Url("/stall")), StopRequest);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The interruptor ended the stall, not the inactivity limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::microseconds(options_.inactivityLimitMicroseconds));
 }
 
 TEST_F(URLMonRequestSenderTest, AnswersAuthenticationOnlyWithBothMonikerTexts) {

@@ -15,10 +15,10 @@ constexpr std::size_t kFileBlockSize = 256 * 1024;
 }  // namespace
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options,
-                    DataReceiver& observer) {
+                    WriteDurability durability, const HTTPHeaderMap& headers,
+                    const HTTPRequestOptions& options, DataReceiver& observer) {
     FileReplacingDataSink sink;
-    sink.SetTarget(file, file);
+    sink.SetTarget(file, file, durability);
     // Large writes: the response arrives in blocks of a few kilobytes.
     BlockCoalescingReceiver blocks(sink, kFileBlockSize);
     DataTee<2> observed(observer, blocks);
@@ -40,12 +40,13 @@ void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLo
 }
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options) {
+                    WriteDurability durability, const HTTPHeaderMap& headers,
+                    const HTTPRequestOptions& options) {
     IgnoreDataReceiver nothing;
-    DownloadToFile(requester, url, file, headers, options, nothing);
+    DownloadToFile(requester, url, file, durability, headers, options, nothing);
 }
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPRequestOptions& options) {
-    DownloadToFile(requester, url, file, HTTPHeaderMap(), options);
+                    WriteDurability durability, const HTTPRequestOptions& options) {
+    DownloadToFile(requester, url, file, durability, HTTPHeaderMap(), options);
 }

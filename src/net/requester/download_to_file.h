@@ -9,15 +9,18 @@
 
 #include <string_view>
 
+#include "data/files/write_durability.h"
 #include "foundation/files/file_location.h"
 #include "net/http/http_header_map.h"
 #include "net/http/http_request_options.h"
 #include "net/requester/http_requester.h"
 
+// durability: how the file is left once in place (a cache file must survive a crash).
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options);
-void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    WriteDurability durability, const HTTPHeaderMap& headers,
                     const HTTPRequestOptions& options);
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
-                    const HTTPHeaderMap& headers, const HTTPRequestOptions& options,
-                    DataReceiver& observer);
+                    WriteDurability durability, const HTTPRequestOptions& options);
+void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
+                    WriteDurability durability, const HTTPHeaderMap& headers,
+                    const HTTPRequestOptions& options, DataReceiver& observer);

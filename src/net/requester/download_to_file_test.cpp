@@ -92,7 +92,8 @@ TEST_F(DownloadToFileTest, HundredMegabytesArriveByteForByteOverHTTPAndHTTPS) {
     for (LoopbackContentServer* server : {&plain, &secure}) {
         SCOPED_TRACE(server->Url("/big"));
         std::string target = downloads_.Join("big.bin");
-        DownloadToFile(requester_, server->Url("/big"), FileLocation(target), options_);
+        DownloadToFile(requester_, server->Url("/big"), FileLocation(target),
+                       WriteDurability::WorkingFile, options_);
         ExpectGeneratedFile(target, kSize);
         EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"big.bin"});
     }
@@ -124,7 +125,8 @@ TEST_F(DownloadToFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
         std::string message;
         c.expectThrow([&] {
             try {
-                DownloadToFile(requester_, server.Url(c.path), FileLocation(target), options_);
+                DownloadToFile(requester_, server.Url(c.path), FileLocation(target),
+                               WriteDurability::WorkingFile, options_);
             } catch (const DebuggableException& e) {
                 message = e.GetMessageText();
                 throw;
@@ -158,8 +160,8 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
     {
         SCOPED_TRACE("complete body");
         testing_support::RecordingReceiver observer;
-        DownloadToFile(requester_, server.Url("/body"), FileLocation(target), HTTPHeaderMap(),
-                       options_, observer);
+        DownloadToFile(requester_, server.Url("/body"), FileLocation(target),
+                       WriteDurability::WorkingFile, HTTPHeaderMap(), options_, observer);
         EXPECT_TRUE(observer.events.starts_with("S R"));
         EXPECT_TRUE(observer.events.ends_with(" F"));
         EXPECT_TRUE(observer.bytes == body);
@@ -169,18 +171,20 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
         SCOPED_TRACE("observer fails part-way");
         FailingObserver observer(1'000'000);
         std::ofstream(target, std::ios::trunc) << "old contents";
-        EXPECT_THROW(DownloadToFile(requester_, server.Url("/body"), FileLocation(target),
-                                    HTTPHeaderMap(), options_, observer),
-                     DataOverflow);
+        EXPECT_THROW(
+            DownloadToFile(requester_, server.Url("/body"), FileLocation(target),
+                           WriteDurability::WorkingFile, HTTPHeaderMap(), options_, observer),
+            DataOverflow);
         EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
         EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"target.bin"});
     }
     {
         SCOPED_TRACE("error status");
         testing_support::RecordingReceiver observer;
-        EXPECT_THROW(DownloadToFile(requester_, server.Url("/missing"), FileLocation(target),
-                                    HTTPHeaderMap(), options_, observer),
-                     UnexpectedHTTPResponse);
+        EXPECT_THROW(
+            DownloadToFile(requester_, server.Url("/missing"), FileLocation(target),
+                           WriteDurability::WorkingFile, HTTPHeaderMap(), options_, observer),
+            UnexpectedHTTPResponse);
         EXPECT_EQ(observer.bytes, "");
         EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
     }
@@ -196,7 +200,8 @@ TEST_F(DownloadToFileTest, PreferredModeFallsBackFromAServerThatSpeaksNoTLS) {
     std::string httpsURL = "https" + url.substr(4);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        DownloadToFile(requester_, url, FileLocation(target), options_);
+        DownloadToFile(requester_, url, FileLocation(target), WriteDurability::WorkingFile,
+                       options_);
         EXPECT_EQ(testing_support::ReadBytes(target), "site contents");
     }
     std::vector<std::string> lines = capture.Lines();
@@ -229,7 +234,8 @@ TEST_F(DownloadToFileTest, UntrustedCertificateIsRaisedAndNothingGoesOutInTheCle
         SCOPED_TRACE(c.name);
         options_.httpsMode = c.mode;
         try {
-            DownloadToFile(requester_, c.url, FileLocation(target), options_);
+            DownloadToFile(requester_, c.url, FileLocation(target), WriteDurability::WorkingFile,
+                           options_);
             ADD_FAILURE() << "no exception";
         } catch (const curl::Error& error) {
             EXPECT_EQ(error.GetEasyCode(), CURLE_PEER_FAILED_VERIFICATION);
@@ -245,14 +251,16 @@ TEST_F(DownloadToFileTest, NoCAFileTrustsNothing) {
     server.ServeBytes("/x", "x");
     options_.caFile.reset();
     try {
-        DownloadToFile(requester_, server.Url("/x"), FileLocation(downloads_.Join("x")), options_);
+        DownloadToFile(requester_, server.Url("/x"), FileLocation(downloads_.Join("x")),
+                       WriteDurability::WorkingFile, options_);
         ADD_FAILURE() << "no exception";
     } catch (const curl::Error& error) {
         EXPECT_EQ(error.GetEasyCode(), CURLE_PEER_FAILED_VERIFICATION);
     }
     // The same server with its CA named is fine.
     options_.caFile = trust.CAFile();
-    DownloadToFile(requester_, server.Url("/x"), FileLocation(downloads_.Join("x")), options_);
+    DownloadToFile(requester_, server.Url("/x"), FileLocation(downloads_.Join("x")),
+                   WriteDurability::WorkingFile, options_);
     EXPECT_EQ(testing_support::ReadBytes(downloads_.Join("x")), "x");
 }
 
@@ -266,7 +274,8 @@ TEST_F(DownloadToFileTest, BackChannelIsNeverWrittenIntoATLSStream) {
     options_.caFile = trust.CAFile();
     options_.throttle.dynamic = true;
     std::string target = downloads_.Join("bc");
-    DownloadToFile(requester_, server.Url("/bc"), FileLocation(target), options_);
+    DownloadToFile(requester_, server.Url("/bc"), FileLocation(target),
+                   WriteDurability::WorkingFile, options_);
     ExpectGeneratedFile(target, 300'000);
     std::vector<testing_support::RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);

@@ -99,7 +99,7 @@ protected:
         HTTPRequester requester;
         try {
             DownloadToFile(requester, server_.Url("/gather/proxied"), FileLocation(target_),
-                           options);
+                           WriteDurability::WorkingFile, options);
             return {};
         } catch (const DebuggableException& e) {
             return std::string(e.GetMessageText()) + " / " + e.what();

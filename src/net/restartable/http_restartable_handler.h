@@ -6,7 +6,8 @@
 // with the digests of its 10,000-byte blocks in "{name}_hash" (block_hashes.h); only a
 // complete body is moved onto "{name}". Failures are the restartable_errors.h classes,
 // file errors and OpenSSLError subclasses; they leave both files for the next attempt.
-// The job's thread does everything except Cancel, which any thread may call.
+// The job's thread makes every call except Cancel, which any thread may make; the block
+// digests are computed on helper threads of the writer's (restart_file_writer.h).
 
 #include <atomic>
 #include <cstdint>

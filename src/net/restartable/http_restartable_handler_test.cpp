@@ -187,6 +187,58 @@ TEST_F(HttpRestartableHandlerTest, ACutTransferResumesAfterItsLastCompleteBlock)
     }
 }
 
+// Restart files stay byte for byte what they always were, whatever pieces the body
+// arrives in: the hash file of a fixed body of three blocks and 4,321 bytes, its digests
+// computed elsewhere (Python's hashlib). A cut on either side of a block edge resumes at
+// the last edge whose block is recorded.
+TEST_F(HttpRestartableHandlerTest, RestartFilesKeepTheirBytesAndResumeAtBlockEdges) {
+    std::string body(34321, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>((i * 31 + i / 997) & 0xff);
+    }
+    const std::string digests[] = {
+        "ef1e1d0f637e6078c6b07c1f50271a2bb06d9dc1193c5d67da6c339c38da9a31",
+        "6793b453bf820f37df080adcb338e74d8bef1b593da9ea5d8307b82c35ce313d",
+        "774ae11ff9d77e7210383fcf47e660d87c9a9ccd48633124a2bf9e85de48959b",
+    };
+    const auto hashFile = [&](std::uint64_t blocks) {
+        std::string bytes = "hash2.0" + std::string(57, '\0');
+        for (std::uint64_t n = 0; n < blocks; ++n) bytes += digests[n];
+        return bytes;
+    };
+    const std::string size = std::to_string(body.size());
+    struct Case {
+        std::uint64_t cut;
+        std::uint64_t resumeAt;
+    };
+    const Case cases[] = {{9999, 0},      {10000, 10000}, {10001, 10000},
+                          {30000, 30000}, {30001, 30000}, {34320, 30000}};
+    for (const std::size_t chunkSize :
+         {std::size_t{1}, std::size_t{4096}, std::size_t{10000}, std::size_t{65536}, kWholeInput}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("cut at " + std::to_string(c.cut) + " in chunks of " +
+                         std::to_string(chunkSize));
+            fs::remove(InJob("f.bin"));
+            SetUpItem(size);
+            ASSERT_TRUE(handler_.PrepareResume());
+            Deliver(handler_, 206, RangeFields(0, body.size()), body.substr(0, c.cut), chunkSize,
+                    BodyEnd::Cut);
+            handler_.CloseFiles();
+            EXPECT_EQ(ReadBytes(InJob("f.bin_tmp")), body.substr(0, c.cut));
+            EXPECT_EQ(ReadBytes(InJob("f.bin_hash")), hashFile(c.cut / kRestartBlockSize));
+
+            SetUpItem(size);
+            ASSERT_TRUE(handler_.PrepareResume());
+            EXPECT_EQ(handler_.GetResumeOffset(), c.resumeAt);
+            Deliver(handler_, 206, RangeFields(c.resumeAt, body.size()), body.substr(c.resumeAt),
+                    chunkSize);
+            EXPECT_EQ(ReadBytes(InJob("f.bin")), body);
+            EXPECT_FALSE(fs::exists(InJob("f.bin_hash")));
+            EXPECT_FALSE(fs::exists(InJob("f.bin_tmp")));
+        }
+    }
+}
+
 TEST_F(HttpRestartableHandlerTest, DamagedLeftoversRestartFromTheFirstByte) {
     struct Case {
         const char* name;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "crypto/digests/digest_registry.h"
 #include "crypto/startup/crypto_startup.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "net/restartable/block_hashes.h"
 #include "testing/chunked_feed.h"
 #include "testing/file_bytes.h"
@@ -68,17 +71,68 @@ TEST_F(RestartFileWriterTest, WritesTheBodyAndItsDigestsAcrossBufferFills) {
 }
 
 // A process that dies between flushes leaves no digest of a block it did not write.
+// Enough is written for both helpers to take their turns.
 TEST_F(RestartFileWriterTest, TheHashFileNeverRunsAheadOfTheBody) {
     FileWritingPath temporary(FileLocation(Temporary()), FileWritingPath::Mode::CreateAlways);
     FileWritingPath hashes(FileLocation(Hashes()), FileWritingPath::Mode::CreateAlways);
     RestartFileWriter writer;
     writer.Start(temporary, hashes, 0);
-    const std::size_t written = 3 * kRestartWriteBufferSize + 25000;
-    writer.Write(body_.data(), body_.data() + written);
+    const std::size_t written = 30 * kRestartWriteBufferSize + 25000;
+    for (std::size_t at = 0; at < written; at += 4096) {
+        writer.Write(body_.data() + at, body_.data() + std::min(at + 4096, written));
+    }
 
+    // The digests first: the body bytes they vouch for went out before them.
+    const std::string hashFile = ReadBytes(Hashes());
+    const std::string digests =
+        hashFile.substr(std::min<std::size_t>(hashFile.size(), kHashFileHeaderSize));
     const std::string onDisk = ReadBytes(Temporary());
-    EXPECT_EQ(onDisk.size(), 3 * kRestartWriteBufferSize);
-    EXPECT_EQ(ReadBytes(Hashes()).substr(kHashFileHeaderSize), DigestsOf(body_, 0, onDisk.size()));
+    EXPECT_EQ(onDisk, body_.substr(0, 30 * kRestartWriteBufferSize));
+    // The helpers take turns, so a later run's digests may precede an earlier one's.
+    const std::string notYet(kBlockDigestSize, '\0');
+    for (std::uint64_t n = 0; n < digests.size() / kBlockDigestSize; ++n) {
+        const std::string digest = digests.substr(n * kBlockDigestSize, kBlockDigestSize);
+        if (digest == notYet) continue;
+        SCOPED_TRACE("block " + std::to_string(n));
+        EXPECT_LE((n + 1) * kRestartBlockSize, onDisk.size());
+        EXPECT_EQ(digest, DigestsOf(body_, n, (n + 1) * kRestartBlockSize));
+    }
+    writer.Flush();
+}
+
+// The digests are written on a helper thread: its failures reach the caller as their
+// own class. A failed body write hands nothing to it, so no digest follows.
+TEST_F(RestartFileWriterTest, FailuresOfEitherFileReachTheCaller) {
+    const std::size_t written = 3 * kRestartWriteBufferSize;
+    {
+        SCOPED_TRACE("the temporary file");
+        FileWritingPath temporary(FileLocation(Temporary()), FileWritingPath::Mode::CreateAlways);
+        FileWritingPath hashes(FileLocation(Hashes()), FileWritingPath::Mode::CreateAlways);
+        testing_support::FileCallFaults faults;
+        faults.Fail("PWrite", {.error = ENOSPC, .times = 1, .pathPart = "", .after = 0});
+        WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        RestartFileWriter writer;
+        writer.Start(temporary, hashes, 0);
+        EXPECT_THROW(writer.Write(body_.data(), body_.data() + written), DiskFullError);
+        writer.Flush();
+        EXPECT_EQ(ReadBytes(Temporary()), "");
+        EXPECT_EQ(ReadBytes(Hashes()), "");
+    }
+    {
+        SCOPED_TRACE("the hash file");
+        FileWritingPath temporary(FileLocation(Temporary()), FileWritingPath::Mode::CreateAlways);
+        FileWritingPath hashes(FileLocation(Hashes()), FileWritingPath::Mode::CreateAlways);
+        hashes.Close();
+        RestartFileWriter writer;
+        writer.Start(temporary, hashes, 0);
+        const auto writeAll = [&] {
+            writer.Write(body_.data(), body_.data() + written);
+            writer.Flush();
+        };
+        EXPECT_THROW(writeAll(), FileIOError);
+        EXPECT_EQ(ReadBytes(Temporary()), body_.substr(0, written));
+        EXPECT_EQ(ReadBytes(Hashes()), "");
+    }
 }
 
 }  // namespace

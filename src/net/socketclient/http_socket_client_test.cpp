@@ -259,8 +259,9 @@ TEST_F(SocketClientTest, SilentServersEndInATimeOutOrAStopRequest) {
 }
 
 TEST_F(SocketClientTest, ReportsArrivalsOnTheBackChannelWhenAsked) {
-    const std::string body(20000, 'z');
-    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 20000\r\n\r\n" + body}});
+    // Longer than one read, so that reads follow the one that completes the head.
+    const std::string body(200000, 'z');
+    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 200000\r\n\r\n" + body}});
     RecordingHttpHandler handler(Local(server.Port(), "/f"), "");
     handler.SetState(BackChannelState::Requested);
     Fetch(handler);

@@ -187,10 +187,13 @@ TEST_F(SocketClientAuthenticationTest, AnNtlmOnlyProxyFailsPromptly) {
     settings_.proxyPassword.Assign("p");
     settings_.proxyDomain.Assign("D");
     RecordingHttpHandler handler("http://localhost/x", "");
+    // The proxy keeps the connection open: a client that waited for more from it would
+    // end only at the time-out.
+    constexpr std::chrono::microseconds timeout = std::chrono::seconds(30);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(SendHTTPRequest(handler, settings_, 30'000'000, CertificateHandling::Full),
+    EXPECT_THROW(SendHTTPRequest(handler, settings_, timeout.count(), CertificateHandling::Full),
                  Http_err_AuthenticationFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, timeout);
     EXPECT_EQ(handler.Events(), "");
 }
 

@@ -4,7 +4,7 @@
 #include <openssl/err.h>
 
 #include <algorithm>
-#include <array>
+#include <memory>
 
 #include "data/mime/message_receiver.h"
 #include "data/pipeline/data_appenders.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr std::size_t kPlainReadSize = 4096;
-constexpr std::size_t kTLSReadSize = 4095;
+// Large reads keep the system calls per byte few; a TLS read returns one record at most.
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
 
 // Writes the handler's request fields into the head as "Name: value" lines.
 class RequestFieldWriter : public MessageReceiver {
@@ -101,10 +101,9 @@ private:
 };
 
 ExchangeResult ResponseReader::Run() {
-    std::array<char, kPlainReadSize> buffer;
-    const std::size_t readSize = connection_.UsesTLS() ? kTLSReadSize : kPlainReadSize;
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     for (;;) {
-        const std::size_t count = connection_.Receive(buffer.data(), readSize);
+        const std::size_t count = connection_.Receive(buffer.get(), kReadSize);
         handler_.CheckInterrupt();
         if (count == 0) {
             if (head_.IsComplete() && !draining_ && head_.HasContentLength() && outstanding_ > 0)
@@ -115,7 +114,7 @@ ExchangeResult ResponseReader::Run() {
             tracker_.RecordArrival(count, GetHighResolutionMicroseconds());
             tracker_.SendPending(connection_);
         }
-        if (TakeBytes(buffer.data(), buffer.data() + count)) break;
+        if (TakeBytes(buffer.get(), buffer.get() + count)) break;
     }
     if (Delivers()) {
         if (!bodyStarted_) handler_.StartBody();

@@ -22,7 +22,7 @@ CVNSite Site(SiteType type, std::int32_t id, std::int32_t number, std::string na
 
 void Add(SiteMap& sites, const CVNSite& site) {
     const SiteKey key =
-        site.type == SiteType::Custom ? SiteKey(CustomSiteKey{site.name}) : SiteKey(site.siteID);
+        site.type == SiteType::Custom ? SiteKey(CustomSiteName(site.name)) : SiteKey(site.siteID);
     sites.insert_or_assign(key, site);
 }
 

@@ -1,6 +1,7 @@
 #include "serverdb/connection/server_database_settings.h"
 
 #include "data/settings/setting_obscuring.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/vendor_registry_keys.h"
 #include "serverdb/connection/data_source_drivers.h"
@@ -29,7 +30,14 @@ std::string ReadPassword() {
                                            ServerDatabaseRegistryKey()),
                          "Password", REG_SZ, data);
     }
-    return UnobscureSettingText(obscured);
+    try {
+        return UnobscureSettingText(obscured);
+    } catch (...) {
+        RethrowWithContext("The server database's Password under HKEY_LOCAL_MACHINE\\" +
+                           ServerDatabaseRegistryKey() +
+                           " cannot be opened with this machine's key: it was obscured on "
+                           "another machine or under another key, or is damaged");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings/setting_obscuring.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/registry_hive.h"
 #include "serverdb/checks/server_database_connect.h"
@@ -79,6 +80,25 @@ TEST_F(ServerDatabaseSettingsTest, ClearPasswordIsObscuredInTheRegistryOnFirstRe
     EXPECT_EQ(stored.find("plain"), std::string::npos);
     EXPECT_EQ(ReadServerDatabaseSettings().password, "plain;text");
     EXPECT_EQ(StoredValue("Password"), stored);
+}
+
+TEST_F(ServerDatabaseSettingsTest, APasswordThatCannotBeOpenedIsNamedInTheFailure) {
+    std::string obscured = ObscureSettingText("secret");
+    // A changed character of the sealed bytes: the machine key no longer opens them.
+    obscured[obscured.size() / 2] = obscured[obscured.size() / 2] == 'A' ? 'B' : 'A';
+    SetValue("Password", obscured);
+    try {
+        (void)ReadServerDatabaseSettings();
+        ADD_FAILURE() << "no failure";
+    } catch (const FailureInContext& failure) {
+        EXPECT_EQ(failure.GetMessageText(),
+                  "The server database's Password under HKEY_LOCAL_MACHINE\\" +
+                      ServerDatabaseRegistryKey() +
+                      " cannot be opened with this machine's key: it was obscured on another "
+                      "machine or under another key, or is damaged: Windows Error 0xd: The data "
+                      "is invalid.");
+    }
+    EXPECT_EQ(StoredValue("Password"), obscured);
 }
 
 TEST_F(ServerDatabaseSettingsTest, DataSourceIsDXQWhenItsDriverSaysSo) {

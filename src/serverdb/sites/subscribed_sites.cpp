@@ -1,10 +1,10 @@
 #include "serverdb/sites/subscribed_sites.h"
 
+#include "data/xml/validating_xml_parser.h"
 #include "foundation/charset/character_set_conversion.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/url/url_info.h"
 #include "foundation/url/url_path_segment_iterator.h"
-#include "model/customsites/custom_site_name.h"
 #include "model/kinds/four_char_code.h"
 #include "serverdb/odbc/odbc_columns.h"
 #include "serverdb/odbc/odbc_parameters.h"
@@ -110,6 +110,9 @@ CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns) 
     site.text19 = InDeploymentEncoding(statement.GetText(19));
     site.text20 = InDeploymentEncoding(statement.GetText(20));
     site.searchDefinitionXML = statement.GetBytes(21);
+    if (!site.searchDefinitionXML.empty()) {
+        site.search = ParseSearchDefinitionXML(site.searchDefinitionXML);
+    }
     return site;
 }
 
@@ -117,11 +120,13 @@ CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns) 
 
 void MakeSiteMap::ReceiveRow(const CVNSite& row) {
     SiteKey key =
-        row.type == SiteType::Custom ? SiteKey(CustomSiteKey{row.name}) : SiteKey(row.siteID);
+        row.type == SiteType::Custom ? SiteKey(CustomSiteName(row.name)) : SiteKey(row.siteID);
     map_.insert_or_assign(std::move(key), row);
 }
 
 void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver, std::uint8_t flag) {
+    // Search definitions are XML.
+    const XMLPlatformSession xml;
     ODBCStatement statement(database.GetConnectionHandle());
     SQLByteParameter flagParameter;
     flagParameter.Bind(statement, 1, flag);

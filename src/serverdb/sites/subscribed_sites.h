@@ -3,8 +3,9 @@
 // Web UI sites it serves. Integer and byte columns are read with NULL indicators, so a
 // NULL reads as 0 (never as the previous row's value) and a NULL text as empty. Driver
 // failures throw the ODBC exception family; a bad custom-site URL throws the URL
-// layer's exception. Rows received before a failure stay received. One thread per
-// connection.
+// layer's exception, a search definition that does not read the search-definition
+// reader's, and an invalid custom-site name RequirementFailure. Rows received before a
+// failure stay received. One thread per connection.
 
 #include <compare>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "foundation/text/iana_named_text_encoding.h"
+#include "model/customsites/custom_site_name.h"
+#include "model/search/search_definition.h"
 #include "serverdb/connection/server_database.h"
 #include "serverdb/sites/row_receiver.h"
 
@@ -39,18 +42,14 @@ struct CVNSite {
     NamedText text19;  // in the deployment encoding
     NamedText text20;
     std::uint8_t searchFlag = 0;
-    // The search-definition XML of column 21 as read; parsing it is the content
-    // model's.
+    // Parsed from column 21; the default definition when the column is empty.
+    SearchDefinition search;
+    // Column 21 as read.
     std::string searchDefinitionXML;
 };
 
-// A custom site (site ID 0) is known by its name.
-struct CustomSiteKey {
-    std::string name;
-    friend auto operator<=>(const CustomSiteKey&, const CustomSiteKey&) = default;
-};
-// Site IDs order before custom names.
-using SiteKey = std::variant<std::int32_t, CustomSiteKey>;
+// A custom site (site ID 0) is known by its name. Site IDs order before custom names.
+using SiteKey = std::variant<std::int32_t, CustomSiteName>;
 using SiteMap = std::map<SiteKey, CVNSite>;
 
 // Stores each row under its key; a later row with the same key replaces the earlier.

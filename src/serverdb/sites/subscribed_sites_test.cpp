@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "foundation/charset/process_encodings.h"
+#include "foundation/errors/describe_exception.h"
 #include "foundation/text/iana_named_text_encoding.h"
 #include "model/kinds/four_char_code.h"
 #include "serverdb/odbc/odbc_timestamp.h"
 #include "testing/server_database_fixture.h"
 
 namespace {
+
+constexpr std::string_view kSearchDefinition =
+    "<SearchFilter SearchType=\"Computer\" JoinByIntersection=\"true\" DomainID=\"BESC\">"
+    "<SearchComponentRelevance Comparison=\"IsTrue\"><Relevance>exists file \"x\"</Relevance>"
+    "</SearchComponentRelevance></SearchFilter>";
 
 class SubscribedSitesTest : public testing_support::ServerDatabaseTest {
 protected:
@@ -28,7 +34,8 @@ TEST_F(SubscribedSitesTest, FetchSitesReadsEveryColumnOfTheRows) {
         "(12, 3, 'Patches', 'Patches for Everyone', "
         "'http://sync.example/cgi-bin/bfgather/patches', "
         "4, 77, 1, 2, 1, 'eleven', '2024-01-02 03:04:05', '1999-12-31 23:59:59', 'ABCD', 15, 16, "
-        "repeat('x', 3000), '', 'caf' || chr(233), NULL, '<search a=\"1\"/>')");
+        "repeat('x', 3000), '', 'caf' || chr(233), NULL, '" +
+        std::string(kSearchDefinition) + "')");
     SiteMap sites;
     FetchSites(*Open(), sites, 0);
     ASSERT_EQ(sites.size(), 1u);
@@ -53,7 +60,12 @@ TEST_F(SubscribedSitesTest, FetchSitesReadsEveryColumnOfTheRows) {
     EXPECT_EQ(std::string(site.text19.view()), "caf\xE9");  // windows-1252
     EXPECT_EQ(site.text19.Encoding().Name(), GetDeploymentEncoding().Name());
     EXPECT_EQ(std::string(site.text20.view()), "");
-    EXPECT_EQ(site.searchDefinitionXML, "<search a=\"1\"/>");
+    EXPECT_EQ(site.searchDefinitionXML, kSearchDefinition);
+    EXPECT_EQ(site.search.SearchType, SearchFilterType::Computer);
+    EXPECT_TRUE(site.search.JoinByIntersection);
+    ASSERT_EQ(site.search.Components.size(), 1u);
+    EXPECT_EQ(site.search.Components[0].Relevance, "exists file \"x\"");
+    EXPECT_EQ(site.search.DomainID, 0x42455343u);
 }
 
 // Without NULL indicators the second row would show the first row's numbers.
@@ -76,6 +88,42 @@ TEST_F(SubscribedSitesTest, NullColumnsReadAsZeroAndEmptyNotAsThePreviousRow) {
     EXPECT_EQ(site.time12, 0);
     EXPECT_EQ(site.code14, 0u);
     EXPECT_EQ(site.searchDefinitionXML, "");
+    EXPECT_EQ(site.search, SearchDefinition{});
+}
+
+// A row that cannot be read ends the read with its reader's exception; the rows before
+// it stay in the map and the rows after it are not read.
+TEST_F(SubscribedSitesTest, AnUnreadableRowEndsTheReadKeepingTheRowsBefore) {
+    struct Case {
+        const char* what;
+        std::string values;  // SiteID, Name, Search21
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"search definition that is no XML", "12, 'broken', '<SearchFilter SearchType='", "XML"},
+        {"search definition of another root", "12, 'other', '<Search SearchType=\"Computer\"/>'",
+         "InvalidSearchDefinitionXML"},
+        {"custom name with a double quote", "0, 'say \"hi\"', NULL", "IsValidSiteName"},
+        {"custom name with a line feed", "0, 'two' || chr(10) || 'lines', NULL", "IsValidSiteName"},
+        {"custom name ending in a blank", "0, 'trailing ', NULL", "IsValidSiteName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM FETCH_SITES_ROWS");
+        Sql("INSERT INTO FETCH_SITES_ROWS (SiteID, Name, Search21) VALUES "
+            "(1, 'before', NULL), (" +
+            c.values + "), (2, 'after', NULL)");
+        SiteMap sites;
+        try {
+            FetchSites(*Open(), sites, 0);
+            ADD_FAILURE() << "read";
+        } catch (const DebuggableException&) {
+            const std::string description = DescribeCurrentException();
+            EXPECT_NE(description.find(c.expected), std::string::npos) << description;
+        }
+        ASSERT_EQ(sites.size(), 1u);
+        EXPECT_EQ(sites.begin()->second.name, "before");
+    }
 }
 
 TEST_F(SubscribedSitesTest, SiteTypesKeysAndCustomSiteGatherURLs) {
@@ -97,7 +145,7 @@ TEST_F(SubscribedSitesTest, SiteTypesKeysAndCustomSiteGatherURLs) {
     EXPECT_EQ(it->second.type, SiteType::External);
     EXPECT_EQ(it->second.code14, 0u);  // not four characters
     const CVNSite& custom = (++it)->second;
-    EXPECT_EQ(it->first, SiteKey(CustomSiteKey{"My Site!"}));
+    EXPECT_EQ(it->first, SiteKey(CustomSiteName("My Site!")));
     EXPECT_EQ(custom.type, SiteType::Custom);
     EXPECT_EQ(custom.version, 2);  // the later row of the same name
     EXPECT_EQ(custom.effectiveName, "My Site!");

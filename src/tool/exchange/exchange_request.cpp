@@ -14,6 +14,7 @@
 #include "tool/exchange/gather_sites.h"
 #include "tool/exchange/response_archive.h"
 #include "tool/gather/gather_debug_log.h"
+#include "tool/gather/make_mirror_archive.h"
 #include "tool/request/request_document.h"
 
 namespace {
@@ -36,8 +37,7 @@ void RefuseEmptyFailedExchange(const FileLocation& archiveFolder,
 void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
                    const FileLocation& archiveFolder, GatherFailureList& failures,
                    std::size_t& done, std::size_t total, ProgressReceiver& progress,
-                   Interruptor& interruptor, const ProxyInfo& proxy, const HTTPSConfig& https,
-                   std::uint32_t timeoutSeconds) {
+                   Interruptor& interruptor, const GatherSettings& settings) {
     for (const auto& [url, heldVersion] : sites) {
         PrintAndLog(
             FormatText(
@@ -45,9 +45,8 @@ void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
                 .view());
         try {
             std::uint32_t gatheredVersion = 0;
-            MakeMirrorArchive(gatheredVersion, "", url, std::nullopt, nullptr, https, archiveFolder,
-                              interruptor, proxy, timeoutSeconds, GatherVerbose::Off,
-                              GatherDebug::Off, heldVersion);
+            MakeMirrorArchive(gatheredVersion, "", url, settings, nullptr, archiveFolder,
+                              interruptor, heldVersion);
             PrintAndLog(gatheredVersion == 0
                             ? std::string(" No updates.")
                             : " Gathered version: " + std::to_string(gatheredVersion));
@@ -63,25 +62,23 @@ void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
 }  // namespace
 
 void ExchangeRequest(const FileLocation& requestFile, const FileLocation& responseFile,
-                     const std::optional<FileLocation>& temporaryRoot, GatherVerbose verbose,
-                     GatherDebug debug, ProgressReceiver& progress, Interruptor& interruptor,
-                     const ProxyInfo& proxy, const HTTPSConfig& https,
-                     std::uint32_t timeoutSeconds) {
+                     const GatherSettings& settings, ProgressReceiver& progress,
+                     Interruptor& interruptor) {
     PrintAndLog("Processing FerrioRequest...");
     ProgressCompletionGuard completion(progress);
     const RequestSiteVersions request = ReadRequestFile(requestFile);
-    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(temporaryRoot);
+    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(settings.temporaryRoot);
     LogGatherDebug("temp folder=", exchangeFolder.GetLocation().GetText());
 
     GatherSiteMap sites = MakeSiteMapCopy(request.sites, request.webUISites);
     std::int32_t gathered = 0;
     GatherFailureList failures;
-    GatherSites(sites, gathered, failures, timeoutSeconds, verbose, debug, progress, interruptor,
-                proxy, https, nullptr, temporaryRoot, exchangeFolder.GetLocation());
+    GatherSites(sites, gathered, failures, settings, progress, interruptor, {},
+                exchangeFolder.GetLocation());
     RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
-    WriteResponseArchive(
-        exchangeFolder.GetLocation(), responseFile, temporaryRoot,
-        verbose == GatherVerbose::On ? ResponseMessages::Verbose : ResponseMessages::Quiet);
+    WriteResponseArchive(exchangeFolder.GetLocation(), responseFile, settings.temporaryRoot,
+                         settings.verbose == GatherVerbose::On ? ResponseMessages::Verbose
+                                                               : ResponseMessages::Quiet);
     DeleteIfExists(requestFile);
     ReportGatherFailures(failures);
 }
@@ -93,15 +90,17 @@ void ExchangeRequestWorker(const FileLocation& requestFile, ProgressReceiver& pr
     const RequestSiteVersions request = ReadRequestFile(requestFile);
     const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(std::nullopt);
 
+    // The sites are gathered quietly, with everything temporary in the system's folder.
+    const GatherSettings settings{.proxy = proxy, .https = https, .timeoutSeconds = timeoutSeconds};
     const std::size_t total = request.sites.size() + request.webUISites.size();
     std::size_t done = 0;
     GatherFailureList failures;
     GatherQuietly(request.sites, "Gathering: {url}.{_crlf}Current version: {ver}",
-                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor, proxy,
-                  https, timeoutSeconds);
+                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor,
+                  settings);
     GatherQuietly(request.webUISites, "Gathering: {url}. Current version: {ver}",
-                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor, proxy,
-                  https, timeoutSeconds);
+                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor,
+                  settings);
     RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
     PackResponseArchive(exchangeFolder.GetLocation(),
                         FileLocation(requestFile.GetParent(), kResponseFileName), std::nullopt);

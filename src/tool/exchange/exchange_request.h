@@ -11,23 +11,20 @@
 // Messages through the tool log.
 
 #include <cstdint>
-#include <optional>
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/progress/progress_receiver.h"
 #include "foundation/system/proxy_info.h"
 #include "history/httpsettings/https_config.h"
-#include "tool/gather/make_mirror_archive.h"
+#include "tool/gather/gather_settings.h"
 
 // The command-line form (-cligather), on the main thread: the temporary folder and the
-// response's temporary file go into the temporary root, else the system temporary
-// folder; a time-out of 0 keeps the gather's defaults.
+// response's temporary file go into the settings' temporary root, else the system
+// temporary folder.
 void ExchangeRequest(const FileLocation& requestFile, const FileLocation& responseFile,
-                     const std::optional<FileLocation>& temporaryRoot, GatherVerbose verbose,
-                     GatherDebug debug, ProgressReceiver& progress, Interruptor& interruptor,
-                     const ProxyInfo& proxy, const HTTPSConfig& https,
-                     std::uint32_t timeoutSeconds);
+                     const GatherSettings& settings, ProgressReceiver& progress,
+                     Interruptor& interruptor);
 
 // The form of the interactive mode, on its worker thread: everything temporary in the
 // system temporary folder, the response "FerrioResponse" beside the request, the sites

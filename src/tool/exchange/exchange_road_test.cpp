@@ -2,6 +2,8 @@
 // a loopback content server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,9 +109,13 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
          "<?xml "
          "version=\"1.0\"?><FerrioResponse><Sites></Sites><WebUISites></WebUISites></"
          "FerrioResponse>",
-         "ERROR: class BadFerrioRequestFile\n"},
-        {"an empty request", "", "ERROR: class RequestNotWellFormed\n"},
-        {"text that is not XML", "FerrioRequest", "ERROR: class RequestNotWellFormed\n"},
+         "It is not a request document, or one of its sites lacks a URL or version."},
+        {"an empty request", "", "The text is not well-formed XML."},
+        {"text that is not XML", "FerrioRequest", "The text is not well-formed XML."},
+        {"a version that is no number",
+         "<FerrioRequest><Sites><Site><URL>http://s/</URL><Version>x</Version></Site></Sites>"
+         "<WebUISites></WebUISites></FerrioRequest>",
+         "not a numeral"},
     };
     WriteEarlierResponse();
     for (const auto& c : cases) {
@@ -117,7 +123,9 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
         std::ofstream(folder_.Join("FerrioRequest.xml")) << c.request;
         const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps"});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "ERROR: Execution Terminated.\n" + c.error);
+        EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The request file " +
+                                  folder_.Join("FerrioRequest.xml").string() +
+                                  " cannot be read: " + c.error + "\n");
         EXPECT_EQ(ReadWholeFile(folder_.Join("FerrioRequest.xml")), c.request);
         EXPECT_EQ(EarlierResponse(), "response of an earlier run");
     }
@@ -228,6 +236,89 @@ TEST_F(ExchangeRoadTest, TheProxyCredentialsReachTheProxyAndNoLog) {
     }
     EXPECT_FALSE(server_.Requests().empty());
     EXPECT_EQ(EverythingLogged(folder_, result).find("secret"), std::string::npos);
+}
+
+// Every file under the folder, by its path below it.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What a run killed part-way was writing lies in its held working folder, so that the
+// next run removes it, and nothing else.
+TEST_F(ExchangeRoadTest, WhatAKilledGatherWasWritingGoesWithTheNextRun) {
+    const std::string url = content_.Url("/site");
+    const struct {
+        const char* what;
+        ContentSite site;
+        std::string killedAt;  // the run is killed as it opens a path holding this
+    } cases[] = {
+        {"while a diff is expanded",
+         ContentSite{.path = "/site", .version = 3, .diffAvailability = "11"}, "/__diffsite2"},
+        {"while the response is written", ContentSite{.path = "/site", .version = 3},
+         "/" + MirrorArchiveName(url)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        content_.Publish(c.site);
+        ToolFolder folder;
+        std::ofstream(folder.Join("FerrioRequest.xml")) << RequestText({url});
+        const fs::path work = folder.Join("work");
+        fs::create_directory(work);
+        // Not ours.
+        std::ofstream(work / "corA1B2.TMP") << "someone's";
+        std::ofstream(work / "notes.txt") << "mine";
+        folder.AddEnvironment(std::string("LD_PRELOAD=") + FERRIO_CALL_FAULT_PRELOAD);
+        folder.AddEnvironment("FERRIO_TEST_OPEN_KILLS=" + c.killedAt);
+
+        const std::vector<std::string> arguments = {"-cligather", "-no-usehttps", "-temp", "work"};
+        const ProgramResult killed = folder.Run(arguments);
+
+        ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.out << killed.err;
+        // Killed with a temporary file open, which lies in a working folder.
+        std::vector<std::string> partial;
+        for (const std::string& file : FilesUnder(work)) {
+            if (file.ends_with(".TMP") && file != "corA1B2.TMP") partial.push_back(file);
+        }
+        EXPECT_FALSE(partial.empty());
+        for (const std::string& file : partial)
+            EXPECT_TRUE(file.starts_with("ferrio-work-")) << file;
+
+        folder.ForgetEnvironment();
+        const ProgramResult next = folder.Run(arguments);
+
+        EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+        EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"corA1B2.TMP", "notes.txt"}));
+        EXPECT_EQ(ReadWholeFile(work / "corA1B2.TMP"), "someone's");
+        EXPECT_EQ(MemberNames(ReadResponseMembers(folder.Join("FerrioResponse"))),
+                  std::vector<std::string>{MirrorArchiveName(url)});
+        for (const std::string& name : FolderNames(folder.Path()))
+            EXPECT_FALSE(name.ends_with(".TMP") || name.starts_with("ferrio-")) << name;
+    }
+}
+
+// A path of the server's file list that cannot name a file is told with the list's entry.
+TEST_F(ExchangeRoadTest, AnIllegalPathOfTheFileListIsNamedWithWhy) {
+    content_.Publish(
+        ContentSite{.path = "/site",
+                    .version = 3,
+                    .nonClientFiles = {{"NONCLIENTFILEPATH", "tools/a:b/c.txt", "tool"}}});
+    const std::string url = content_.Url("/site");
+    WriteRequest({url});
+
+    const ProgramResult result = folder_.Run({"-cligather", "-no-usehttps"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(
+        result.err.find(url + " - Reason: The site's file list names the file \"c.txt\" in the "
+                              "folder \"tools/a:b/\", which cannot name a file in the site's "
+                              "folder: illegal file name."),
+        std::string::npos)
+        << result.err;
 }
 
 }  // namespace

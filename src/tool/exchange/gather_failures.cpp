@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ GatherRequestWroteNoResponse::GatherRequestWroteNoResponse(const GatherFailureLi
 
 std::string MakeGatherFailureText(std::string_view url, std::string_view description) {
     return std::string(FormatText(LiteralFormatText("{URL} - Reason: {exception}.{_crlf}")
-                                      .Append(url)
+                                      .Append(QuoteOutsideText(url))
                                       .Append(description))
                            .view());
 }

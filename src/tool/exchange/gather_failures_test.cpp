@@ -38,4 +38,10 @@ TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailures) {
     }
 }
 
+TEST(GatherFailuresTest, AHugeURLIsQuotedCut) {
+    const std::string url = "http://s/" + std::string(100000, 'u');
+    EXPECT_EQ(MakeGatherFailureText(url, "failed"),
+              "http://s/" + std::string(256 - 9, 'u') + "... (100009 bytes) - Reason: failed.\r\n");
+}
+
 }  // namespace

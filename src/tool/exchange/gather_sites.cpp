@@ -1,11 +1,14 @@
 #include "tool/exchange/gather_sites.h"
 
+#include <optional>
 #include <string>
 
 #include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
 #include "tool/gather/gather_debug_log.h"
+#include "tool/gather/make_mirror_archive.h"
 
 namespace {
 
@@ -15,20 +18,19 @@ std::string_view NewVersionTemplate(const GatherSiteRecord& site, std::uint32_t 
     return " Update found, new version: {version}.";
 }
 
-void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, std::uint32_t timeoutSeconds,
-                   GatherVerbose verbose, GatherDebug debug, Interruptor& interruptor,
-                   const ProxyInfo& proxy, const HTTPSConfig& https,
-                   const FileLocation* siteFolderRoot,
-                   const std::optional<FileLocation>& temporaryRoot,
+void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, const GatherSettings& settings,
+                   Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
                    const FileLocation& archiveFolder, const SiteGatherCheck& check) {
     LogGatherDebug("Gathering site: ", site.name);
     PrintAndLog(FormatText(LiteralFormatText("Gathering site [{site}]").Append(site.name)).view());
     if (check) check(site);
+    const std::optional<FileLocation> siteFolder =
+        siteFolderOf ? std::optional<FileLocation>(siteFolderOf(site)) : std::nullopt;
     const std::uint32_t storedVersion = site.version;
     const std::uint32_t startVersion = site.IsForced() ? 0 : storedVersion;
     std::uint32_t gatheredVersion = startVersion;
-    MakeMirrorArchive(gatheredVersion, site.name, site.url, temporaryRoot, siteFolderRoot, https,
-                      archiveFolder, interruptor, proxy, timeoutSeconds, verbose, debug,
+    MakeMirrorArchive(gatheredVersion, site.name, site.url, settings,
+                      siteFolder ? &*siteFolder : nullptr, archiveFolder, interruptor,
                       startVersion);
     const bool newVersion =
         gatheredVersion != storedVersion || (site.IsForced() && gatheredVersion != 0);
@@ -50,24 +52,22 @@ void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, std::uint32_t ti
 }  // namespace
 
 void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& failures,
-                 std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
-                 ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
-                 const HTTPSConfig& https, const FileLocation* siteFolderRoot,
-                 const std::optional<FileLocation>& temporaryRoot,
+                 const GatherSettings& settings, ProgressReceiver& progress,
+                 Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
                  const FileLocation& archiveFolder, const SiteGatherCheck& check) {
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.HasGatherFlag()) {
             try {
-                GatherOneSite(site, count, timeoutSeconds, verbose, debug, interruptor, proxy,
-                              https, siteFolderRoot, temporaryRoot, archiveFolder, check);
+                GatherOneSite(site, count, settings, interruptor, siteFolderOf, archiveFolder,
+                              check);
             } catch (...) {
                 const std::string description = DescribeCurrentException();
                 failures.push_back(MakeGatherFailureText(site.url, description));
-                if (verbose == GatherVerbose::On) {
+                if (settings.verbose == GatherVerbose::On) {
                     PrintAndLog(
                         FormatText(LiteralFormatText("Gather failed for {URL} - {exception}")
-                                       .Append(site.url)
+                                       .Append(QuoteOutsideText(site.url))
                                        .Append(description))
                             .view());
                 }

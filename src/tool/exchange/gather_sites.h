@@ -8,27 +8,25 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/progress/progress_receiver.h"
-#include "foundation/system/proxy_info.h"
-#include "history/httpsettings/https_config.h"
 #include "tool/exchange/gather_failures.h"
 #include "tool/exchange/gather_site_map.h"
-#include "tool/gather/make_mirror_archive.h"
+#include "tool/gather/gather_settings.h"
 
 // Throws, after the site's "Gathering site [{site}]" line, to refuse a site that cannot
 // be gathered as configured; its exception becomes the site's failure.
 using SiteGatherCheck = std::function<void(const GatherSiteRecord&)>;
+// The folder, kept after the gather, that a site is unpacked into; what it throws
+// becomes the site's failure.
+using SiteFolderChoice = std::function<FileLocation(const GatherSiteRecord&)>;
 
-// count: increased by one per site that gave a new version. siteFolderRoot: null to
-// let each site work in the gatherer's temporary folder. archiveFolder receives the
+// count: increased by one per site that gave a new version. siteFolderOf: none to let
+// each site work in the gatherer's temporary folder. archiveFolder receives the
 // "archive_{crc}" files. check: none lets every flagged site be gathered.
 void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& failures,
-                 std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
-                 ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
-                 const HTTPSConfig& https, const FileLocation* siteFolderRoot,
-                 const std::optional<FileLocation>& temporaryRoot,
+                 const GatherSettings& settings, ProgressReceiver& progress,
+                 Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
                  const FileLocation& archiveFolder, const SiteGatherCheck& check = {});

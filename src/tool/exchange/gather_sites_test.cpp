@@ -44,8 +44,9 @@ protected:
     std::string Gather(GatherSiteMap& sites, GatherVerbose verbose, StopAfterProgress& control) {
         ::testing::internal::CaptureStdout();
         try {
-            GatherSites(sites, count_, failures_, 0, verbose, GatherDebug::Off, control, control,
-                        ServerProxyInfo(), https_, nullptr, std::nullopt,
+            const ServerProxyInfo noProxy;
+            const GatherSettings settings{.proxy = noProxy, .https = https_, .verbose = verbose};
+            GatherSites(sites, count_, failures_, settings, control, control, {},
                         FileLocation(archives_.string()));
         } catch (...) {
             output_ = ::testing::internal::GetCapturedStdout();

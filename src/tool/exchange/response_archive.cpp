@@ -1,11 +1,12 @@
 #include "tool/exchange/response_archive.h"
 
-#include <memory>
 #include <string>
 
 #include "data/archive/archive_writer.h"
 #include "data/directories/file_loop.h"
+#include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_file.h"
+#include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/time/date_time.h"
@@ -13,12 +14,6 @@
 #include "tool/gather/gather_debug_log.h"
 
 namespace {
-
-std::unique_ptr<TemporaryFile> MakeResponseTemporaryFile(
-    const std::optional<FileLocation>& temporaryRoot) {
-    return temporaryRoot ? std::make_unique<TemporaryFile>(*temporaryRoot)
-                         : std::make_unique<TemporaryFile>();
-}
 
 // The response's name without an extension, as the messages show it.
 std::string ResponseName(const FileLocation& responseFile) {
@@ -31,14 +26,19 @@ void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& 
                          const std::optional<FileLocation>& temporaryRoot) {
     LogGatherDebug("Creating temporaryFerrioResponse...");
     LogToFile("Creating temporary FerrioResponse...");
-    const std::unique_ptr<TemporaryFile> temporary = MakeResponseTemporaryFile(temporaryRoot);
+    // In a held working folder of its own, so that a killed run's partial response goes
+    // with the folder when a later run removes its leftovers.
+    const TemporaryDirectoryLocation work(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+    TemporaryFile temporary(work.GetLocation());
     // Asked only for the log: nothing is checked against it.
     if (IsLogChannelEnabled("debug")) {
         LogGatherDebug("Free space for temporaryFerrioResponse=",
-                       GetFreeDiskSpace(temporary->GetLocation()));
+                       GetFreeDiskSpace(temporary.GetLocation()));
     }
 
-    ArchiveWriter writer(temporary->GetFile(), ArchiveForm::Compressed, MemberSizeLimit::Bits32);
+    // The response is what the run leaves the user to carry to the server.
+    ArchiveWriter writer(temporary.GetFile(), ArchiveForm::Compressed, MemberSizeLimit::Bits32,
+                         WriteDurability::SurvivesCrash);
     for (FileLoop loop(archiveFolder); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
         writer.AddPath(item.GetLocation(), item.GetName().GetText(), GetCurrentSystemTime());
@@ -47,7 +47,7 @@ void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& 
     LogGatherDebug("temporary FerrioResponse created.");
     LogToFile("temporary file for FerrioResponse created. Will replace FerrioResponse.");
 
-    temporary->MoveTo(responseFile);
+    temporary.MoveTo(responseFile, WriteDurability::SurvivesCrash);
     LogGatherDebug("FerrioResponse replaced.");
 }
 

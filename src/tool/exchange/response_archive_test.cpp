@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "data/archive/archive_format.h"
 #include "foundation/files/file_io_error.h"
@@ -101,8 +103,11 @@ TEST_F(ResponseArchiveTest, TheTemporaryResponseIsWrittenInTheTemporaryRoot) {
         const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
         Pack(FileLocation(temporaryRoot_.string()));
     }
-    // The free space is asked of the volume of the temporary file, at its folder.
-    EXPECT_EQ(fs::path(calls.lastStatVfsPath), temporaryRoot_);
+    // The free space is asked of the volume of the temporary file, at its working folder
+    // in the temporary root.
+    const fs::path asked(calls.lastStatVfsPath);
+    EXPECT_EQ(asked.parent_path(), temporaryRoot_);
+    EXPECT_TRUE(asked.filename().string().starts_with("ferrio-work-")) << asked;
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "debug: Creating temporaryFerrioResponse...");
@@ -111,6 +116,31 @@ TEST_F(ResponseArchiveTest, TheTemporaryResponseIsWrittenInTheTemporaryRoot) {
     EXPECT_EQ(lines[3], "debug: FerrioResponse replaced.");
     EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
     EXPECT_EQ(MemberNames(ReadResponseMembers(response_)), std::vector<std::string>{"archive_1"});
+}
+
+// The response is what the user carries to the server: once it is said to be created, a
+// crash must not take its bytes or its name.
+TEST_F(ResponseArchiveTest, TheResponseReachesTheDiskWithItsName) {
+    WriteFile(archives_ / "archive_1", "site");
+    FileCallFaults calls;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+        Pack(FileLocation(temporaryRoot_.string()));
+    }
+    // Its bytes before the move, and its folder after it.
+    EXPECT_GE(calls.calls["FSync"], 2);
+
+    WriteFile(response_, "response of an earlier run");
+    FileCallFaults failing;
+    failing.Fail("FSync", {EIO, 1, ""});
+    {
+        const WindowsPlatform::ScopedFileSystemCalls scoped(failing);
+        EXPECT_THROW(Pack(FileLocation(temporaryRoot_.string())), FileIOError);
+    }
+    std::ifstream earlier(response_);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}),
+              "response of an earlier run");
+    EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
 }
 
 // A failure at any step leaves the earlier response as it was and no temporary file.

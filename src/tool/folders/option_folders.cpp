@@ -1,5 +1,9 @@
 #include "tool/folders/option_folders.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/errors/failure_context.h"
 #include "foundation/templates/message_template.h"
 
 namespace {
@@ -24,8 +28,14 @@ FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view
                            .Append(name))
                 .view());
     }
-    const FileLocation folder =
-        IsAbsolutePath(name) ? FileLocation(name) : FileLocation(toolFolder, CacheFolderName(name));
+    FileLocation folder;
+    try {
+        folder = IsAbsolutePath(name) ? FileLocation(name)
+                                      : FileLocation(toolFolder, CacheFolderName(name));
+    } catch (...) {
+        RethrowWithContext("The -cache value " + std::string(name) +
+                           " cannot name a folder inside the tool folder");
+    }
     log.PrintAndLog(
         FormatText(LiteralFormatText("Cache Folder: {folder}.").Append(folder.GetText())).view());
     return folder;
@@ -44,4 +54,16 @@ FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_vi
         FormatText(LiteralFormatText("Temporary Folder: {folder}.").Append(folder.GetText()))
             .view());
     return folder;
+}
+
+bool IsSameFolder(const FileLocation& a, const FileLocation& b) {
+    namespace fs = std::filesystem;
+    const fs::path first(a.ToLongPathForm());
+    const fs::path second(b.ToLongPathForm());
+    std::error_code error;
+    if (fs::equivalent(first, second, error) && !error) return true;
+    const fs::path resolvedFirst = fs::weakly_canonical(first, error);
+    if (error) return false;
+    const fs::path resolvedSecond = fs::weakly_canonical(second, error);
+    return !error && resolvedFirst == resolvedSecond;
 }

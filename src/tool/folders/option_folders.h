@@ -1,7 +1,8 @@
 #pragma once
-// Resolving the folders of -cache and -temp against the tool folder. An absolute value
-// is the folder itself; any other value is one folder name inside the tool folder. Each
-// resolution gives its notice through the tool log. Main thread.
+// Resolving the folders of -cache and -temp against the tool folder, and whether two
+// of them are one folder. An absolute value is the folder itself; any other value lies
+// inside the tool folder. Each resolution gives its notice through the tool log. Main
+// thread.
 
 #include <string_view>
 
@@ -9,8 +10,8 @@
 #include "history/toollog/tool_logger.h"
 
 // An empty value means "cache" (with its "assumed" notice). A relative value that is not
-// a single valid folder name (too long, "..", holding a separator) throws IllegalFileName
-// or IllegalFileNameReserved; it never resolves to the tool folder itself.
+// a single valid folder name (too long, "..", holding a separator) throws
+// FailureInContext naming the value and why; it never resolves to the tool folder itself.
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log);
 
@@ -19,3 +20,9 @@ FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view
 // before it); a component that is not a valid name throws IllegalFileName.
 FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view value,
                                   ToolLogger& log);
+
+// Whether the two locations name one folder: their paths with symbolic links followed
+// and "." and ".." removed (as far as they exist) are equal byte for byte, or both exist
+// and are the same folder (as names that differ in letter case are on a file system that
+// ignores it). Never throws.
+[[nodiscard]] bool IsSameFolder(const FileLocation& a, const FileLocation& b);

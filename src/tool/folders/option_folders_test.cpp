@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors/failure_context.h"
 #include "testing/captured_stream.h"
-#include "testing/expected_outcome.h"
 
 namespace {
 
@@ -37,24 +37,31 @@ TEST(ResolveCacheFolderTest, NamesTheFolderAndSaysWhichItIs) {
     }
 }
 
-TEST(ResolveCacheFolderTest, ARelativeValueThatIsNoSingleNameIsRefused) {
+TEST(ResolveCacheFolderTest, ARelativeValueThatIsNoSingleNameIsRefusedWithWhy) {
     struct Case {
         const char* name;
         std::string value;
-        testing_support::ExpectedOutcome outcome;
+        std::string why;
     };
     const std::vector<Case> cases = {
-        {"a name too long for a component", std::string(257, 'n'),
-         testing_support::ExpectThrow<IllegalFileName>()},
-        {"the parent", "..", testing_support::ExpectThrow<IllegalFileNameReserved>()},
-        {"two components", "a/b", testing_support::ExpectThrow<IllegalFileName>()},
-        {"a backslash", "a\\b", testing_support::ExpectThrow<IllegalFileName>()},
+        {"a name too long for a component", std::string(257, 'n'), "illegal file name"},
+        {"the parent", "..", "illegal file name reserved"},
+        {"two components", "a/b", "illegal file name"},
+        {"a backslash", "a\\b", "illegal file name"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         testing_support::CapturedStream console;
         ToolLogger log(console.Get(), console.Get());
-        row.outcome([&] { (void)ResolveCacheFolder(kToolFolder, row.value, log); });
+        try {
+            (void)ResolveCacheFolder(kToolFolder, row.value, log);
+            ADD_FAILURE() << "no failure";
+        } catch (const FailureInContext& failure) {
+            EXPECT_EQ(failure.GetMessageText(), "The -cache value " + row.value +
+                                                    " cannot name a folder inside the tool "
+                                                    "folder: " +
+                                                    row.why);
+        }
         EXPECT_EQ(console.Text(), "") << "no folder is named";
     }
 }

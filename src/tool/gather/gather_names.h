@@ -1,8 +1,7 @@
 #pragma once
 // The names a gather gives what it writes: the mirror archive "archive_{crc}" of a site
-// URL, and the site folder inside a site folder root, which is always a folder of its
-// own below the root (the site-list road reads it back by the same rule). Pure apart
-// from the name checks; any thread.
+// URL, and a site's folder inside a site folder root, which is always a folder of its
+// own below the root. Pure apart from the name checks; any thread.
 
 #include <cstdint>
 #include <string>

@@ -14,11 +14,13 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/describe_exception.h"
+#include "foundation/errors/failure_context.h"
+#include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
 #include "net/requester/download_to_file.h"
 #include "tool/gather/ferrio_http_requester.h"
+#include "tool/gather/full_site_limit.h"
 #include "tool/gather/gather_debug_log.h"
-#include "tool/gather/gather_names.h"
 #include "tool/gather/gather_notices.h"
 #include "tool/gather/gather_protocol.h"
 #include "tool/gather/mirror_archive_writer.h"
@@ -32,35 +34,37 @@ constexpr std::string_view kAllDiffsName = "__alldiffs";
 
 // Everything one gather shares between its steps.
 struct Gather {
-    std::optional<FileLocation> temporaryRoot;
-    GatherDebug debug;
+    const GatherSettings& settings;
+    // The run's held working folder: what it holds goes with it, also after a kill.
+    FileLocation workFolder;
     HTTPRequestOptions options;
     FerrioHTTPRequester requester;
     FileLocation siteFolder{};
     STDFileList list{};
     FileListHeader header{};
 
-    Gather(const std::optional<FileLocation>& root, GatherDebug debugSwitch,
+    Gather(const GatherSettings& gatherSettings, const FileLocation& work,
            HTTPRequestOptions requestOptions)
-        : temporaryRoot(root),
-          debug(debugSwitch),
+        : settings(gatherSettings),
+          workFolder(work),
           options(std::move(requestOptions)),
           requester(options) {}
 
     void Download(std::string_view url, const FileLocation& target, const HTTPHeaderMap& headers) {
-        DownloadToFile(requester, url, target, headers, options);
+        DownloadToFile(requester, url, target, WriteDurability::WorkingFile, headers, options);
     }
-    SharedTemporaryFile MakeTemporaryFile() const {
-        return temporaryRoot ? SharedTemporaryFile(*temporaryRoot) : SharedTemporaryFile();
-    }
+    SharedTemporaryFile MakeTemporaryFile() const { return SharedTemporaryFile(workFolder); }
     template <typename... Parts>
     void LogDetail(const Parts&... parts) const {
-        if (debug == GatherDebug::On) LogGatherDebug(parts...);
+        if (settings.debug == GatherDebug::On) LogGatherDebug(parts...);
     }
 };
 
-void LogTimeouts(std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug) {
-    if (timeoutSeconds == 0 || (verbose == GatherVerbose::Off && debug == GatherDebug::Off)) return;
+void LogTimeouts(const GatherSettings& settings) {
+    const std::uint32_t timeoutSeconds = settings.timeoutSeconds;
+    if (timeoutSeconds == 0 ||
+        (settings.verbose == GatherVerbose::Off && settings.debug == GatherDebug::Off))
+        return;
     LogGatherDebug("Timeout for gather: ", timeoutSeconds);
     LogGatherDebug("Connection Timeout: ", std::min(timeoutSeconds, kGatherMaximumConnectSeconds));
 }
@@ -75,10 +79,8 @@ void NoteSiteSize(const STDFileList& list) {
     }
 }
 
-// The site folder under the root, emptied, with the directory list moved into it.
-FileLocation PrepareSiteFolder(const FileLocation& root, std::string_view siteName,
-                               std::string_view siteURL, const FileLocation& work) {
-    const FileLocation site = SiteFolderLocation(root, siteName, siteURL);
+// The site folder, emptied, with the directory list moved into it.
+FileLocation PrepareSiteFolder(const FileLocation& site, const FileLocation& work) {
     DeleteTreeIfExists(site);
     CreateDirectoryTree(site);
     LogGatherDebug("site location = ", site.GetText());
@@ -87,6 +89,19 @@ FileLocation PrepareSiteFolder(const FileLocation& root, std::string_view siteNa
         ForceMoveFile(FileLocation(work, name), FileLocation(site, name), retries);
     }
     return site;
+}
+
+// Where a file of the site's list goes; its folder and name come from the server.
+FileLocation SiteFileLocation(const FileLocation& siteFolder, const FileListEntry& entry,
+                              const std::string& path) {
+    try {
+        return JoinRelativePath(siteFolder, path);
+    } catch (...) {
+        RethrowWithContext("The site's file list names the file \"" +
+                           QuoteOutsideText(entry.fileName.GetText()) + "\" in the folder \"" +
+                           QuoteOutsideText(entry.folder) +
+                           "\", which cannot name a file in the site's folder");
+    }
 }
 
 void FetchNonClientFiles(Gather& gather, GatherProgress& progress) {
@@ -98,7 +113,7 @@ void FetchNonClientFiles(Gather& gather, GatherProgress& progress) {
             gather.LogDetail("non client filePath. URL: ", entry.url);
             const std::string path = entry.folder + "/" + entry.fileName.GetText();
             gather.LogDetail("non client filePath. Path: ", path);
-            target = JoinRelativePath(gather.siteFolder, path);
+            target = SiteFileLocation(gather.siteFolder, entry, path);
             gather.LogDetail("non client filePath. Location: ", target.GetText());
             const FileLocation parent = target.GetParent();
             if (!FileItem().Find(parent)) {
@@ -120,7 +135,8 @@ void FetchDiffs(Gather& gather, GatherProgress& progress) {
     LogGatherDebug("gathering diff files...");
     WindowsPlatform::FileWritingPath file;
     file.CreateAlways(FileLocation(gather.siteFolder, kAllDiffsName));
-    ArchiveWriter diffs(file, ArchiveForm::Plain, MemberSizeLimit::Bits64);
+    ArchiveWriter diffs(file, ArchiveForm::Plain, MemberSizeLimit::Bits64,
+                        WriteDurability::WorkingFile);
     const std::string& listDiffURL = gather.list.DiffURL();
     const std::string_view diffBaseURL = gather.header.diffBaseURL.View();
     const std::string availability(gather.header.diffList.View());
@@ -140,7 +156,7 @@ void FetchDiffs(Gather& gather, GatherProgress& progress) {
         gather.Download(*url, diffFile, headers);
         const std::uint64_t size = FileItem(diffFile).GetSize();
         const SharedTemporaryFile expanded = gather.MakeTemporaryFile();
-        ExpandCompressedFile(diffFile, expanded.GetLocation());
+        ExpandCompressedFile(diffFile, expanded.GetLocation(), WriteDurability::WorkingFile);
         diffs.AddPath(expanded.GetLocation(), name, GetCurrentSystemTime());
         progress.AddFile(size, kDiffsPerDot);
     }
@@ -150,29 +166,28 @@ void FetchDiffs(Gather& gather, GatherProgress& progress) {
 }  // namespace
 
 void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName,
-                       std::string_view siteURL, const std::optional<FileLocation>& temporaryRoot,
-                       const FileLocation* siteFolderRoot, const HTTPSConfig& https,
-                       const FileLocation& archiveFolder, Interruptor& interruptor,
-                       const ProxyInfo& proxy, std::uint32_t timeoutSeconds, GatherVerbose verbose,
-                       GatherDebug debug, std::uint32_t clientSiteVersion) {
-    const TemporaryDirectoryLocation work(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+                       std::string_view siteURL, const GatherSettings& settings,
+                       const FileLocation* siteFolder, const FileLocation& archiveFolder,
+                       Interruptor& interruptor, std::uint32_t clientSiteVersion) {
+    const TemporaryDirectoryLocation work(settings.temporaryRoot ? *settings.temporaryRoot
+                                                                 : GetTempDirectory());
     const FileLocation& workFolder = work.GetLocation();
-    HTTPRequestOptions options =
-        MakeGatherRequestOptions(https, interruptor, proxy, timeoutSeconds);
-    LogTimeouts(timeoutSeconds, verbose, debug);
-    Gather gather(temporaryRoot, debug, std::move(options));
+    HTTPRequestOptions options = MakeGatherRequestOptions(settings.https, interruptor,
+                                                          settings.proxy, settings.timeoutSeconds);
+    LogTimeouts(settings);
+    Gather gather(settings, workFolder, std::move(options));
 
     const FileLocation compressedList(workFolder, kCompressedListName);
     gather.Download(siteURL, compressedList, MakeDirectoryHeaders(clientSiteVersion));
     if (FileItem(compressedList).GetSize() == 0) {
-        if (verbose == GatherVerbose::On && clientSiteVersion == 0) {
+        if (settings.verbose == GatherVerbose::On && clientSiteVersion == 0) {
             PrintAndLog("No contents returned for site [" + std::string(siteName) + "].");
         }
         return;
     }
     const FileLocation list(workFolder, kListName);
     try {
-        ExpandCompressedFile(compressedList, list);
+        ExpandCompressedFile(compressedList, list, WriteDurability::WorkingFile);
     } catch (const FileStartingBytesNotRecognized&) {
         PrintAndLog("The site does not appears to be ready yet. Detail: " +
                     DescribeCurrentException());
@@ -181,21 +196,21 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     ReadFileList(list, clientSiteVersion, gather.list, gather.header);
     NoteSiteSize(gather.list);
 
-    gather.siteFolder = siteFolderRoot
-                            ? PrepareSiteFolder(*siteFolderRoot, siteName, siteURL, workFolder)
-                            : workFolder;
+    gather.siteFolder = siteFolder ? PrepareSiteFolder(*siteFolder, workFolder) : workFolder;
 
     PrintProgressDot();
     const FileLocation fullSite(gather.siteFolder, kFullSiteName);
     gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap());
     GatherProgress progress(FileItem(fullSite).GetSize());
-    ExtractArchiveFile(fullSite, gather.siteFolder, 0);
+    ExtractArchiveFile(fullSite, gather.siteFolder, FullSiteByteLimit(gather.list),
+                       WriteDurability::WorkingFile);
     FetchNonClientFiles(gather, progress);
     FetchDiffs(gather, progress);
 
     LogGatherDebug("Creating intermediate archive for site...");
     LogToFile("Creating intermediate archive for site...");
-    WriteMirrorArchive(archiveFolder, siteURL, gather.list.Version(), gather.siteFolder);
+    WriteMirrorArchive(archiveFolder, siteURL, gather.list.Version(), gather.siteFolder,
+                       siteFolder ? PackedSiteFiles::Kept : PackedSiteFiles::Deleted);
     LogGatherDebug("Intermediate archive created.");
     LogToFile("Intermediate archive for site created.");
     gatheredVersion = gather.list.Version();

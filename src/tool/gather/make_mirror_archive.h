@@ -6,28 +6,22 @@
 // ready) returns without it. Every other failure passes on as the exception that raised
 // it (UnexpectedHTTPResponse, the curl family, StopRequest, FileStartingBytesNotRecognized
 // for a diff, the file and archive errors), leaving no archive and no temporary file; the
-// gather's temporary folder is always deleted, a site folder under a site folder root
-// stays. Messages go through the tool log. The caller's thread, one gather at a time.
+// gather's temporary folder is always deleted, a site folder given stays. Messages go through the
+// tool log. The caller's thread, one gather at a time.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
-#include "foundation/system/proxy_info.h"
-#include "history/httpsettings/https_config.h"
+#include "tool/gather/gather_settings.h"
 
-enum class GatherVerbose { Off, On };
-enum class GatherDebug { Off, On };
-
-// temporaryRoot: where temporary folders and files go (none: the system's temporary
-// folder). siteFolderRoot: when given, the site is unpacked into its own folder below it
-// (emptied first), which outlives the call; otherwise into the temporary folder.
-// timeoutSeconds: 0 keeps the default time-outs. clientSiteVersion: 0 when none is held.
+// settings.temporaryRoot takes the gather's temporary folder and files. siteFolder: when
+// given, the site is unpacked into it (emptied first), and it outlives the call;
+// otherwise the site is unpacked into the temporary folder. clientSiteVersion: 0 when
+// none is held. Nothing is flushed to disk: the archive and the site folder are working
+// files of the roads, which pack the archive into the response and delete it.
 void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName,
-                       std::string_view siteURL, const std::optional<FileLocation>& temporaryRoot,
-                       const FileLocation* siteFolderRoot, const HTTPSConfig& https,
-                       const FileLocation& archiveFolder, Interruptor& interruptor,
-                       const ProxyInfo& proxy, std::uint32_t timeoutSeconds, GatherVerbose verbose,
-                       GatherDebug debug, std::uint32_t clientSiteVersion);
+                       std::string_view siteURL, const GatherSettings& settings,
+                       const FileLocation* siteFolder, const FileLocation& archiveFolder,
+                       Interruptor& interruptor, std::uint32_t clientSiteVersion);

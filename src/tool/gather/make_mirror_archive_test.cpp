@@ -12,7 +12,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/archive/compressed_file_format.h"
 #include "data/pipeline/format_error.h"
-#include "foundation/files/file_name.h"
+#include "foundation/platform/file_call_faults.h"
 #include "history/toollog/tool_logger.h"
 #include "net/curl/curl_error.h"
 #include "net/http/unexpected_http_response.h"
@@ -164,7 +164,7 @@ protected:
         std::uint32_t clientVersion = 0;
         GatherVerbose verbose = GatherVerbose::Off;
         GatherDebug debug = GatherDebug::Off;
-        const FileLocation* siteFolderRoot = nullptr;
+        const FileLocation* siteFolder = nullptr;
         std::string siteName = "Example";
         const ProxyInfo* proxy = nullptr;
     };
@@ -172,11 +172,13 @@ protected:
     // Gathers the site at the path; the gathered version starts at the client's.
     std::uint32_t Gather(std::string_view path, const Options& options) {
         std::uint32_t gathered = options.clientVersion;
-        MakeMirrorArchive(gathered, options.siteName, server_.Url(path),
-                          FileLocation(temporaryRoot_.string()), options.siteFolderRoot,
-                          HTTPSConfig{}, FileLocation(archives_.string()), interruptor_,
-                          options.proxy ? *options.proxy : noProxy_, 0, options.verbose,
-                          options.debug, options.clientVersion);
+        const GatherSettings settings{.proxy = options.proxy ? *options.proxy : noProxy_,
+                                      .verbose = options.verbose,
+                                      .debug = options.debug,
+                                      .temporaryRoot = FileLocation(temporaryRoot_.string())};
+        MakeMirrorArchive(gathered, options.siteName, server_.Url(path), settings,
+                          options.siteFolder, FileLocation(archives_.string()), interruptor_,
+                          options.clientVersion);
         return gathered;
     }
     std::string ArchivePath(std::string_view path) const {
@@ -245,6 +247,21 @@ TEST_F(MakeMirrorArchiveTest, GathersTheSiteIntoItsMirrorArchive) {
         EXPECT_EQ(requests[i].connection, requests[1].connection);  // one kept-alive connection
     }
     ExpectNoTemporaryLeft();
+}
+
+// Everything a gather writes is read back and deleted by its road: waiting for the disk
+// would buy nothing.
+TEST_F(MakeMirrorArchiveTest, AGatherFlushesNothingToDisk) {
+    const ContentSite site = ExampleSite();
+    sites_.Publish(site);
+    testing_support::FileCallFaults calls;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+        EXPECT_EQ(Gather(site.path, {}), 10u);
+    }
+    EXPECT_EQ(calls.calls["FSync"], 0);
+    EXPECT_EQ(FolderNames(archives_),
+              std::vector<std::string>{MirrorArchiveName(server_.Url(site.path))});
 }
 
 TEST_F(MakeMirrorArchiveTest, AClientWithAnOlderVersionFetchesTheSameDiffs) {
@@ -359,32 +376,24 @@ TEST_F(MakeMirrorArchiveTest, ALargeListPrintsItsNoticeAndDots) {
               "Please wait.\n.");
 }
 
-TEST_F(MakeMirrorArchiveTest, ASiteFolderUnderTheRootIsEmptiedAndStays) {
+TEST_F(MakeMirrorArchiveTest, TheSiteFolderGivenIsEmptiedAndStays) {
     const fs::path root = scratch_.Path() / "sites";
-    fs::create_directories(root / "Example" / "old");
-    testing_support::WriteBytes((root / "Example" / "stale.txt").string(), "stale");
+    fs::create_directories(root / "Chosen" / "old");
+    testing_support::WriteBytes((root / "Chosen" / "stale.txt").string(), "stale");
     testing_support::WriteBytes((root / "Other.txt").string(), "another site's");
-    const FileLocation rootLocation(root.string());
+    const FileLocation folder((root / "Chosen").string());
     const ContentSite site = ExampleSite();
     sites_.Publish(site);
 
-    EXPECT_EQ(Gather(site.path, {.siteFolderRoot = &rootLocation}), 10u);
-    EXPECT_EQ(FolderNames(root / "Example"),
+    // The folder is the one given, whatever the site's name.
+    EXPECT_EQ(Gather(site.path, {.siteFolder = &folder}), 10u);
+    EXPECT_EQ(FolderNames(root / "Chosen"),
               (std::vector<std::string>{"__alldiffs", "__diffsite7", "__diffsite9", "__fullsite",
                                         "__sdirlist", "__sdirlistc", "fixlets", "readme.txt",
                                         "server.dat", "tools"}));
+    EXPECT_EQ(FolderNames(root), (std::vector<std::string>{"Chosen", "Other.txt"}));
     EXPECT_EQ(ReadBytes((root / "Other.txt").string()), "another site's");
     ExpectNoTemporaryLeft();
-
-    // A site without a usable name still gets a folder of its own.
-    EXPECT_EQ(Gather(site.path, {.siteFolderRoot = &rootLocation, .siteName = ""}), 10u);
-    EXPECT_TRUE(fs::is_directory(
-        fs::path(SiteFolderLocation(rootLocation, "", server_.Url(site.path)).GetText()) /
-        "fixlets"));
-    EXPECT_EQ(ReadBytes((root / "Other.txt").string()), "another site's");
-    EXPECT_THROW(Gather(site.path, {.siteFolderRoot = &rootLocation, .siteName = ".."}),
-                 IllegalFileNameReserved);
-    EXPECT_TRUE(fs::exists(root / "Other.txt"));
 }
 
 TEST_F(MakeMirrorArchiveTest, AFailedGatherLeavesTheEarlierArchiveAndNoTemporaryFile) {

@@ -4,6 +4,7 @@
 
 #include "data/archive/archive_writer.h"
 #include "data/directories/file_loop.h"
+#include "data/directories/file_operations.h"
 #include "data/directories/temporary_file.h"
 #include "data/files/file_attributes.h"
 #include "tool/gather/gather_debug_log.h"
@@ -11,17 +12,19 @@
 
 namespace {
 
-void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder,
-                       const std::string& prefix) {
+// A folder's time is taken before its files are packed, and with them deleted.
+void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder, const std::string& prefix,
+                       PackedSiteFiles packedFiles) {
     for (FileLoop loop(folder); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
         const std::string name = prefix + item.GetName().GetText();
         const TimeInterval time = item.GetModificationTime();
         if (item.GetAttributes() & kFileAttributeDirectory) {
             writer.AddDirectory(name + "\\", time);
-            AddFolderContents(writer, item.GetLocation(), name + "\\");
+            AddFolderContents(writer, item.GetLocation(), name + "\\", packedFiles);
         } else {
             writer.AddPath(item.GetLocation(), name, time);
+            if (packedFiles == PackedSiteFiles::Deleted) DeleteQuietly(item.GetLocation());
         }
     }
 }
@@ -29,17 +32,20 @@ void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder,
 }  // namespace
 
 FileLocation WriteMirrorArchive(const FileLocation& archiveFolder, std::string_view siteURL,
-                                std::uint32_t siteVersion, const FileLocation& siteFolder) {
+                                std::uint32_t siteVersion, const FileLocation& siteFolder,
+                                PackedSiteFiles packedFiles) {
     const FileLocation archive(archiveFolder, MirrorArchiveName(siteURL));
     LogGatherDebug("Free space for intermediate archive=", GetFreeDiskSpace(archive));
 
     TemporaryFile partial(archiveFolder);
-    ArchiveWriter writer(partial.GetFile(), ArchiveForm::Plain, MemberSizeLimit::Bits64);
+    // Both roads pack the archive into the response and delete it with their folder.
+    ArchiveWriter writer(partial.GetFile(), ArchiveForm::Plain, MemberSizeLimit::Bits64,
+                         WriteDurability::WorkingFile);
     const std::string manifest =
         "0\n" + std::to_string(siteVersion) + "\n" + std::string(siteURL) + "\n";
     writer.AddFileHeader("Manifest", GetCurrentSystemTime(), manifest.size()).Receive(manifest);
-    AddFolderContents(writer, siteFolder, "");
+    AddFolderContents(writer, siteFolder, "", packedFiles);
     writer.Finish();
-    partial.MoveTo(archive);
+    partial.MoveTo(archive, WriteDurability::WorkingFile);
     return archive;
 }

@@ -13,6 +13,13 @@
 
 #include "foundation/files/file_location.h"
 
+// What becomes of the site folder's files once packed. A working site folder is deleted
+// after the gather anyway: deleting each file as soon as its bytes are in the archive
+// spares writing them to disk and waiting for that writing when the folder goes. A file
+// that cannot be deleted then is left for the folder's deletion.
+enum class PackedSiteFiles { Kept, Deleted };
+
 // The location of the archive written.
 FileLocation WriteMirrorArchive(const FileLocation& archiveFolder, std::string_view siteURL,
-                                std::uint32_t siteVersion, const FileLocation& siteFolder);
+                                std::uint32_t siteVersion, const FileLocation& siteFolder,
+                                PackedSiteFiles packedFiles);

@@ -135,17 +135,21 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
     MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();
+    int result = 0;
+    std::string crashReport;
     try {
-        ChooseAndRunGUIOperation(frontEnd, run);
+        // The report is written before the handlers below report the failure.
+        RunWithCrashReports([&] { ChooseAndRunGUIOperation(frontEnd, run); }, crashReport,
+                            run.crashReports);
     } catch (const StopRequest&) {
         // A cancel, also of the folder prompt: nothing to show.
     } catch (const FolderPromptNeedsTerminal&) {
         ShowError(frontEnd, log, kFolderPromptNeedsTerminal);
-        return kFailed;
+        result = kFailed;
     } catch (const GatherRequestWroteNoResponse& failures) {
         // A response beside the tool is an old one: nothing new may go to the server.
         ShowError(frontEnd, log, failures.GetMessageText());
-        return kFailed;
+        result = kFailed;
     } catch (const GatherRequestCompletedWithFailures& failures) {
         const std::string message(failures.GetMessageText());
         if (IsLogChannelEnabled("debug")) LogLine("debug") << message;
@@ -154,5 +158,6 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     } catch (...) {
         ShowError(frontEnd, log, DescribeCurrentException());
     }
-    return 0;
+    if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
+    return result;
 }

@@ -3,15 +3,17 @@
 // it exchanges the request ("FerrioRequest.xml"), else imports the response
 // ("FerrioResponse"), else creates a request, running the operation on a worker while
 // the front end shows its progress, and reports the outcome in a message box. A cancel
-// shows nothing. Every outcome answers 0 but those that leave nothing to carry on with:
-// a front end that cannot be set up, a folder prompt with no terminal to ask on, and an
-// exchange that wrote no response.
+// shows nothing. A failure that escapes the operation first writes a crash report
+// (crash_report.h), whose path is printed after the message box. Every outcome answers
+// 0 but those that leave nothing to carry on with: a front end that cannot be set up, a
+// folder prompt with no terminal to ask on, and an exchange that wrote no response.
 // Main thread (the UI thread); the worker is always joined before a driver returns.
 
 #include <functional>
 #include <memory>
 
 #include "foundation/files/file_location.h"
+#include "foundation/system/crash_report.h"
 #include "foundation/system/proxy_info.h"
 #include "history/httpsettings/server_proxy_info.h"
 #include "history/toollog/tool_logger.h"
@@ -34,6 +36,9 @@ struct InteractiveRun {
     const ServerProxyInfo* proxy = nullptr;
     HTTPSMode httpsMode = HTTPSMode::AsGiven;
     InteractiveExchange exchange;
+    // Where a failure of the operation writes its crash report (the program gives its
+    // own, CurrentCrashReportSite); the empty site writes none.
+    CrashReportSite crashReports;
 };
 
 using FrontEndSetUp = std::function<std::unique_ptr<FrontEnd>()>;

@@ -28,8 +28,9 @@ public:
     using ExceptionPL::ExceptionPL;
 };
 
-// The folder prompt was asked for with nothing to ask it on (no terminal).
-class FolderPromptNeedsTerminal : public DebuggableException {};
+// The folder prompt was asked for with nothing to ask it on (no terminal): an outcome
+// of how the tool was started, not a fault, so no crash report is written for it.
+class FolderPromptNeedsTerminal : public NonDumpableDebuggableException {};
 
 // Runs on the worker thread with the front end's progress receiver and interruptor.
 using ProgressOperation = std::function<void(ProgressReceiver&, Interruptor&)>;

@@ -89,6 +89,7 @@ TEST_F(InteractiveProgramTest, CtrlCAtTheFolderPromptEndsQuietly) {
     session.PressCtrlC();
     EXPECT_EQ(session.WaitForExit(), 0) << session.Shown();
     EXPECT_EQ(session.Shown().find("Error"), std::string::npos) << session.Shown();
+    EXPECT_EQ(session.Shown().find("crash report"), std::string::npos) << session.Shown();
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
 }
 
@@ -111,6 +112,7 @@ TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptSaysWhatToRunInste
         result.out.ends_with("portable USB device.\n[Norlund Corvane Ferrio Tool] Error\n" + error))
         << result.out;
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
+    EXPECT_FALSE(std::filesystem::exists(tool_.Join("ferrio_0.dmp"))) << "how it was started";
 }
 
 // Nothing new to carry: the response beside the tool is the one of an earlier run.

@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "foundation/text/ascii_case.h"
 #include "tool/folders/option_folders.h"
 
 namespace {
@@ -106,7 +105,7 @@ std::optional<OptionRefusal> FindRefusedCombination(const CommandLineOptions& op
     }
     if (rules.Has(Cache) && rules.Has(Temp) && options.temporaryFolder) {
         const FileLocation cache = ResolveCacheFolder(toolFolder, options.cacheFolder, log);
-        if (EqualIgnoringCase(cache.GetText(), options.temporaryFolder->GetText())) {
+        if (IsSameFolder(cache, *options.temporaryFolder)) {
             return OptionRefusal{
                 "The same folder specified for -cache and -temp.  It must be different.",
                 UsageHint::Omitted};

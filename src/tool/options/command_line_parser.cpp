@@ -397,17 +397,17 @@ bool Parser::Temp() {
         return false;
     }
     options_.Set(OptionFlag::Temp);
-    FileLocation folder;
+    std::optional<FileLocation> folder;
     try {
         folder = ResolveTemporaryRoot(toolFolder_, text, log_);
     } catch (const DebuggableException&) {
-        // A component that no folder may be named: no such folder exists.
-        folder = FileLocation(text);
+        // A component that no folder may be named: no such folder exists inside the tool
+        // folder, whatever lies in the folder the program was started from.
     }
-    options_.temporaryFolder = folder;
-    if (!FolderExists(folder)) {
+    options_.temporaryFolder = folder ? *folder : FileLocation(toolFolder_, text);
+    if (!folder || !FolderExists(*folder)) {
         return Error(LiteralFormatText("Specified temporary folder {temp} does not exist.")
-                         .Append(folder.GetText()));
+                         .Append(options_.temporaryFolder->GetText()));
     }
     return true;
 }

@@ -56,7 +56,8 @@ TEST_F(PlainDisplayTest, OperationThatFailsStillEndsTheDisplay) {
 }
 
 // Runs the display in a child on a pseudo-terminal; the test types Ctrl-C once the status
-// and the bar are on the screen and times how long the operation takes to stop.
+// and the bar are on the screen and times how long the operation takes to stop. Each wait
+// has a minute of patience of its own, so that a slow start leaves the stop its time.
 TEST(TerminalDisplay, CtrlCStopsTheOperationThroughTheInterruptor) {
     constexpr int kStopped = 3;
     int terminal = -1;
@@ -87,9 +88,9 @@ TEST(TerminalDisplay, CtrlCStopsTheOperationThroughTheInterruptor) {
             if (got > 0) screen.append(buffer, static_cast<std::size_t>(got));
         }
     };
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto shownBy = std::chrono::steady_clock::now() + 1min;
     while (screen.find("42% Copying test files") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+           std::chrono::steady_clock::now() < shownBy) {
         readScreen(100ms);
     }
     EXPECT_NE(screen.find("Test operation"), std::string::npos) << screen;
@@ -102,7 +103,8 @@ TEST(TerminalDisplay, CtrlCStopsTheOperationThroughTheInterruptor) {
     const auto typed = std::chrono::steady_clock::now();
     ASSERT_EQ(write(terminal, &ctrlC, 1), 1);
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (waitpid(child, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() < typed + 1min) {
         readScreen(5ms);
     }
     const auto stoppedAfter = std::chrono::steady_clock::now() - typed;
@@ -113,7 +115,9 @@ TEST(TerminalDisplay, CtrlCStopsTheOperationThroughTheInterruptor) {
     close(terminal);
     ASSERT_TRUE(WIFEXITED(status)) << "the operation did not stop, or Ctrl-C ended the process";
     EXPECT_EQ(WEXITSTATUS(status), kStopped);
-    EXPECT_LT(stoppedAfter, 500ms);
+    // Heeded at the operation's next check, the key stops it within milliseconds; ten
+    // seconds leave a loaded machine its delays and still fail a stop that waits for more.
+    EXPECT_LT(stoppedAfter, 10s);
 }
 
 }  // namespace

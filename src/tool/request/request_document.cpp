@@ -8,6 +8,7 @@
 #include "data/textfiles/text_files.h"
 #include "data/xml/simple_xml_parser.h"
 #include "foundation/charset/process_encodings.h"
+#include "foundation/errors/failure_context.h"
 
 namespace {
 
@@ -89,5 +90,10 @@ RequestSiteVersions ParseRequestText(std::string_view text) {
 }
 
 RequestSiteVersions ReadRequestFile(const FileLocation& location) {
-    return ParseRequestText(ReadTextFile(location, GetUTF8Encoding()));
+    const std::string text = ReadTextFile(location, GetUTF8Encoding());
+    try {
+        return ParseRequestText(text);
+    } catch (...) {
+        RethrowWithContext("The request file " + location.GetText() + " cannot be read");
+    }
 }

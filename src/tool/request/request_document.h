@@ -22,7 +22,12 @@ inline constexpr std::string_view kRequestFileName = "FerrioRequest.xml";
 
 // The text has no root, an unclosed or mismatched element, several roots, or text
 // outside the root.
-class RequestNotWellFormed : public FormatError {};
+class RequestNotWellFormed : public FormatError {
+public:
+    std::string_view GetMessageText() const noexcept override {
+        return "The text is not well-formed XML.";
+    }
+};
 
 // The root's children, "Sites" then "WebUISites"; the caller writes the root.
 void WriteRequestDocument(XMLWriter& writer, const RequestSiteVersions& versions);
@@ -33,4 +38,6 @@ void ReadRequestDocument(const XMLElement& root, RequestSiteVersions& versions);
 void WriteRequestText(DataReceiver& output, const RequestSiteVersions& versions);
 // The document from UTF-8 text; the root must be named exactly "FerrioRequest".
 RequestSiteVersions ParseRequestText(std::string_view text);
+// The file's errors as the file layer raises them; a text that does not read as the
+// document throws FailureInContext naming the file and what was wrong with the text.
 RequestSiteVersions ReadRequestFile(const FileLocation& location);

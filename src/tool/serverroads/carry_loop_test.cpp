@@ -46,7 +46,7 @@ TEST_F(CarryLoopTest, TheGatheredArchivesReachTheInboxAsTheExchangeWroteThem) {
     // What the exchange wrote, unpacked here on its own.
     testing_support::ScratchDirectory gathered;
     ExtractArchiveFile(FileLocation(internet_.Join("FerrioResponse").string()),
-                       FileLocation(gathered.Path().string()), 0);
+                       FileLocation(gathered.Path().string()), 0, WriteDurability::WorkingFile);
     const auto archives = FolderContents(gathered.Path());
     ASSERT_EQ(archives.size(), 2u);
     for (const auto& [name, bytes] : archives) EXPECT_TRUE(name.starts_with("archive_")) << name;

@@ -32,7 +32,8 @@ void CreateRequest(const FileLocation& folder, ProgressReceiver& progress,
     interruptor.CheckInterrupt();
 
     FileReplacingDataSink request;
-    request.SetTarget(FileLocation(folder, kRequestFileName), folder);
+    request.SetTarget(FileLocation(folder, kRequestFileName), folder,
+                      WriteDurability::SurvivesCrash);
     WriteRequestText(request, versions);
     interruptor.CheckInterrupt();
 

@@ -34,7 +34,7 @@ TEST(CollectRequestSiteVersions, KeepsSitesOfTypeZeroAndEveryWebUISiteLaterEqual
     SiteMap sites;
     sites[SiteKey{7}] = Site(SiteType::External, "http://content.example/b", 11);
     sites[SiteKey{-2}] = Site(SiteType::Negative, "http://content.example/negative", 12);
-    sites[SiteKey{CustomSiteKey{"custom"}}] = Site(SiteType::Custom, "http://server/custom", 13);
+    sites[SiteKey{CustomSiteName("custom")}] = Site(SiteType::Custom, "http://server/custom", 13);
     sites[SiteKey{9}] = Site(SiteType::External, "http://content.example/a", 0);
     const std::vector<WebUISite> webUI = {{1, "http://webui.example/site", "x", "", 5},
                                           {2, "http://webui.example/%73ite", "y", "", 6}};
@@ -133,6 +133,26 @@ TEST_F(CreateRequestProgramTest, WritesTheSubscribedAndWebUISitesWithACopyOfTheT
     EXPECT_EQ(FolderContents(RequestFolder()).size(), 3u);
 }
 
+// A copy of the program that a killed run left in the request folder goes before the
+// request is written; nothing else there does.
+TEST_F(CreateRequestProgramTest, APartialCopyThatAKilledRunLeftIsRemoved) {
+    AddSubscribedSite(12, "Patches", "http://content.example/patches.fxgather", 40);
+    std::filesystem::create_directories(RequestFolder());
+    WriteBytes((RequestFolder() / "ferrio-copy-0A1B2C3D.tmp").string(), std::string(100'000, 'p'));
+    WriteBytes((RequestFolder() / "corA1B2.TMP").string(), "someone's");
+    WriteBytes((RequestFolder() / "notes.txt").string(), "mine");
+
+    const ProgramResult result = tool_.Run({"-remotedir", "out"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> names;
+    for (const auto& [name, content] : FolderContents(RequestFolder())) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"FerrioRequest.xml", "ca-bundle.crt", "corA1B2.TMP",
+                                               "ferrio", "notes.txt"}));
+    EXPECT_EQ(ReadBytes((RequestFolder() / "corA1B2.TMP").string()), "someone's");
+    EXPECT_EQ(ReadBytes((RequestFolder() / "notes.txt").string()), "mine");
+}
+
 TEST_F(CreateRequestProgramTest, ADatabaseThatStopsMidQueryLeavesThePreviousRequest) {
     AddSubscribedSite(12, "Patches", "http://content.example/patches.fxgather", 40);
     std::filesystem::create_directories(RequestFolder());
@@ -153,6 +173,43 @@ TEST_F(CreateRequestProgramTest, ADatabaseThatStopsMidQueryLeavesThePreviousRequ
     EXPECT_EQ(
         FolderContents(RequestFolder()),
         (decltype(FolderContents(RequestFolder())){{"FerrioRequest.xml", "the previous request"}}));
+}
+
+// A site row that cannot be read ends the run with its reader's error and leaves the
+// previous request as it was.
+TEST_F(CreateRequestProgramTest, AnUnreadableSiteRowIsRefusedKeepingThePreviousRequest) {
+    struct Case {
+        const char* what;
+        std::string row;  // SiteID, Name, GatherURL, Search21
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"search definition that is no XML",
+         "12, 'Patches', 'http://content.example/patches', '<SearchFilter SearchType='",
+         "XML parsing error"},
+        {"custom site name with a double quote",
+         "0, 'say \"hi\"', 'http://server.example/custom', NULL", "IsValidSiteName"},
+    };
+    std::filesystem::create_directories(RequestFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM FETCH_SITES_ROWS");
+        AddSubscribedSite(7, "Sound", "http://content.example/sound", 40);
+        Sql("INSERT INTO FETCH_SITES_ROWS (SiteID, Name, GatherURL, Search21) VALUES (" + c.row +
+            ")");
+        WriteBytes(Request().string(), "the previous request");
+
+        const ProgramResult result = tool_.Run({"-remotedir", "out"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        // A failed requirement also writes a crash report and says where.
+        EXPECT_TRUE(result.out.starts_with(kBanner)) << result.out;
+        EXPECT_TRUE(result.err.starts_with("ERROR: Execution Terminated.\nERROR: ")) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(FolderContents(RequestFolder()),
+                  (decltype(FolderContents(RequestFolder())){
+                      {"FerrioRequest.xml", "the previous request"}}));
+    }
 }
 
 // The request folder bears the program's name, so the folder that holds the program

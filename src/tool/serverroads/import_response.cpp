@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "data/archive/archive_byte_limits.h"
 #include "data/archive/archive_extraction.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
+#include "data/directories/leftover_removal.h"
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_names.h"
 #include "foundation/files/file_io_error.h"
@@ -56,7 +58,7 @@ unsigned long long FreeBytes(const FileLocation& folder) {
 
 void MoveArchiveIntoInbox(const FileLocation& archive, const FileLocation& target) {
     try {
-        MoveFileWithoutReplacing(archive, target);
+        MoveFileWithoutReplacing(archive, target, WriteDurability::SurvivesCrash);
     } catch (const FileFoundError&) {
         if (!HoldSameBytes(archive, target)) throw;
         LogDebug("The same archive is already in Inbox.");
@@ -79,10 +81,14 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
     const TemporaryDirectoryLocation unpacked(temporaryRoot ? *temporaryRoot : GetTempDirectory());
     LogDebug("Available space to extract Response=" +
              std::to_string(FreeBytes(unpacked.GetLocation())));
-    ExtractArchiveFile(response, unpacked.GetLocation(), 0);
+    // Each archive is flushed where it is unpacked, so that its move into the inbox gives
+    // the server a whole file even across a crash.
+    ExtractArchiveFile(response, unpacked.GetLocation(), FreeSpaceByteLimit(unpacked.GetLocation()),
+                       WriteDurability::SurvivesCrash);
 
     LogDebug("Moving site archives to Inbox");
     const FileLocation inbox = GetServerInboxFolder();
+    RemoveLeftoversOfEarlierRuns(inbox);
     LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
     for (FileLoop loop(unpacked.GetLocation()); loop.More(); loop.Next()) {
         interruptor.CheckInterrupt();

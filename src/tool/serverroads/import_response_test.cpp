@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
@@ -72,23 +73,33 @@ TEST(MoveFileWithoutReplacing, MovesOnlyToAFreeNameOnEitherFileSystem) {
         WriteBytes(taken, "already there");
 
         WriteBytes(source, "site archive");
-        EXPECT_THROW(MoveFileWithoutReplacing(FileLocation(source), FileLocation(taken)),
+        EXPECT_THROW(MoveFileWithoutReplacing(FileLocation(source), FileLocation(taken),
+                                              WriteDurability::SurvivesCrash),
                      FileFoundError);
         EXPECT_EQ(ReadBytes(taken), "already there");
         EXPECT_EQ(ReadBytes(source), "site archive");
         // No copy is left behind under a temporary name.
         EXPECT_EQ(FolderContents(target.Path()), (Contents{{"archive_2", "already there"}}));
 
-        MoveFileWithoutReplacing(FileLocation(source), FileLocation(free));
+        testing_support::FileCallFaults calls;
+        {
+            const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+            MoveFileWithoutReplacing(FileLocation(source), FileLocation(free),
+                                     WriteDurability::SurvivesCrash);
+        }
         EXPECT_EQ(ReadBytes(free), "site archive");
         EXPECT_FALSE(std::filesystem::exists(source));
+        // The server takes the archive from the inbox: its name, and a copy's bytes, must
+        // survive a crash.
+        EXPECT_GE(calls.calls["FSync"], place == SourcePlace::SameFileSystem ? 1 : 2);
     }
 }
 
 TEST(MoveFileWithoutReplacing, AMissingSourceIsAFileError) {
     testing_support::ScratchDirectory folder;
     EXPECT_THROW(MoveFileWithoutReplacing(FileLocation(folder.Join("none")),
-                                          FileLocation(folder.Join("target"))),
+                                          FileLocation(folder.Join("target")),
+                                          WriteDurability::SurvivesCrash),
                  FileIOError);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "target"));
 }

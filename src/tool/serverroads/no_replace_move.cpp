@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data/directories/file_operations.h"
-#include "data/directories/temporary_names.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/errno_mapping.h"
 
@@ -29,27 +28,19 @@ RenameOutcome RenameRefusingTarget(const FileLocation& source, const FileLocatio
     throw FileMoveError(source, target, WindowsErrorFromErrno(error, FileOperation::Other, to));
 }
 
-void MoveByRename(const FileLocation& source, const FileLocation& target) {
-    if (RenameRefusingTarget(source, target) == RenameOutcome::NoRefusingRename)
-        MoveFileChecked(source, target);
-}
-
 }  // namespace
 
-void MoveFileWithoutReplacing(const FileLocation& source, const FileLocation& target) {
+void MoveFileWithoutReplacing(const FileLocation& source, const FileLocation& target,
+                              WriteDurability durability) {
     const RenameOutcome outcome = RenameRefusingTarget(source, target);
-    if (outcome == RenameOutcome::Done) return;
-    if (outcome == RenameOutcome::NoRefusingRename) {
-        MoveFileChecked(source, target);
+    if (outcome == RenameOutcome::NoRefusingRename) MoveFileChecked(source, target);
+    if (outcome != RenameOutcome::OtherFileSystem) {
+        FinishMove(target, durability);
         return;
     }
-    const FileLocation copy = MakeUniqueTemporaryFileNear(target, "cor");
-    try {
-        CopyFileReplacing(source, copy);
-        MoveByRename(copy, target);
-    } catch (...) {
-        DeleteQuietly(copy);
-        throw;
-    }
+    // The copy is flushed to disk before it takes the target's name, whatever the
+    // durability.
+    CopyFileWithoutReplacing(source, target);
+    FinishMove(target, durability);
     DeleteFileChecked(source);
 }

@@ -26,29 +26,26 @@ void ReportGatheredCount(std::int32_t count) {
 }  // namespace
 
 void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count,
-                    const FileLocation& siteFolderRoot,
-                    const std::optional<FileLocation>& temporaryRoot,
-                    const FileLocation& responseFile, std::uint32_t timeoutSeconds,
-                    EmptySiteList emptyList, GatherVerbose verbose, GatherDebug debug,
-                    ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
-                    const HTTPSConfig& https) {
+                    const FileLocation& siteFolderRoot, const GatherSettings& settings,
+                    const FileLocation& responseFile, EmptySiteList emptyList,
+                    ProgressReceiver& progress, Interruptor& interruptor) {
     ProgressCompletionGuard completion(progress);
     count = 0;
     if (!HasSitesToGather(holder)) {
         PrintAndLog("No sites to gather.");
         if (emptyList == EmptySiteList::Stop) return;
     }
-    const TemporaryDirectoryLocation archives(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+    const TemporaryDirectoryLocation archives(settings.temporaryRoot ? *settings.temporaryRoot
+                                                                     : GetTempDirectory());
     PrintAndLog("Gathering sites...");
     GatherFailureList failures;
-    GatherHolderSites(holder, count, failures, timeoutSeconds, verbose, debug, progress,
-                      interruptor, proxy, https, siteFolderRoot, temporaryRoot,
+    GatherHolderSites(holder, count, failures, settings, progress, interruptor, siteFolderRoot,
                       archives.GetLocation());
     ReportGatheredCount(count);
     if (count > 0) {
-        WriteResponseArchive(
-            archives.GetLocation(), responseFile, temporaryRoot,
-            verbose == GatherVerbose::On ? ResponseMessages::Verbose : ResponseMessages::Quiet);
+        WriteResponseArchive(archives.GetLocation(), responseFile, settings.temporaryRoot,
+                             settings.verbose == GatherVerbose::On ? ResponseMessages::Verbose
+                                                                   : ResponseMessages::Quiet);
     }
     ReportGatherFailures(failures);
 }

@@ -87,10 +87,12 @@ protected:
         PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
-            GatherSiteList(holder, count_, FileLocation(siteRoot_.string()),
-                           FileLocation(temporaryRoot_.string()), FileLocation(response_.string()),
-                           0, emptyList, GatherVerbose::Off, GatherDebug::Off, control, control,
-                           ServerProxyInfo(), https_);
+            const ServerProxyInfo noProxy;
+            const GatherSettings settings{.proxy = noProxy,
+                                          .https = https_,
+                                          .temporaryRoot = FileLocation(temporaryRoot_.string())};
+            GatherSiteList(holder, count_, FileLocation(siteRoot_.string()), settings,
+                           FileLocation(response_.string()), emptyList, control, control);
         } catch (...) {
             output_ = ::testing::internal::GetCapturedStdout();
             throw;

@@ -5,6 +5,7 @@
 #include "data/text/url_texts.h"
 #include "tool/exchange/gather_sites.h"
 #include "tool/settings/vendor_servers.h"
+#include "tool/siteroad/site_folders.h"
 
 namespace {
 
@@ -58,16 +59,18 @@ SiteGatherCheck MakeUnconfiguredSiteCheck(const FRSiteMapHolder& holder) {
 }  // namespace
 
 void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailureList& failures,
-                       std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
-                       ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
-                       const HTTPSConfig& https, const FileLocation& siteFolderRoot,
-                       const std::optional<FileLocation>& temporaryRoot,
+                       const GatherSettings& settings, ProgressReceiver& progress,
+                       Interruptor& interruptor, const FileLocation& siteFolderRoot,
                        const FileLocation& archiveFolder) {
     GatherSiteMap sites = MakeGatherSiteMap(holder);
     const SiteGatherCheck check = MakeUnconfiguredSiteCheck(holder);
+    const SiteFolders folders(siteFolderRoot, holder.GetSites());
+    const SiteFolderChoice folderOf = [&folders](const GatherSiteRecord& site) {
+        return folders.FolderOf(site.name, site.url);
+    };
     try {
-        GatherSites(sites, count, failures, timeoutSeconds, verbose, debug, progress, interruptor,
-                    proxy, https, &siteFolderRoot, temporaryRoot, archiveFolder, check);
+        GatherSites(sites, count, failures, settings, progress, interruptor, folderOf,
+                    archiveFolder, check);
     } catch (...) {
         StoreGatheredVersions(sites, holder);
         throw;

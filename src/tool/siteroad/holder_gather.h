@@ -8,22 +8,17 @@
 // fail with MissingVendorServerSetting instead of being fetched. Main thread.
 
 #include <cstdint>
-#include <optional>
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/progress/progress_receiver.h"
-#include "foundation/system/proxy_info.h"
-#include "history/httpsettings/https_config.h"
 #include "history/sites/fr_site_map_holder.h"
 #include "tool/exchange/gather_failures.h"
-#include "tool/gather/make_mirror_archive.h"
+#include "tool/gather/gather_settings.h"
 
 // count and failures as GatherSites keeps them; each site works in its own folder below
-// siteFolderRoot, and its "archive_{crc}" goes into archiveFolder.
+// siteFolderRoot (SiteFolders), and its "archive_{crc}" goes into archiveFolder.
 void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailureList& failures,
-                       std::uint32_t timeoutSeconds, GatherVerbose verbose, GatherDebug debug,
-                       ProgressReceiver& progress, Interruptor& interruptor, const ProxyInfo& proxy,
-                       const HTTPSConfig& https, const FileLocation& siteFolderRoot,
-                       const std::optional<FileLocation>& temporaryRoot,
+                       const GatherSettings& settings, ProgressReceiver& progress,
+                       Interruptor& interruptor, const FileLocation& siteFolderRoot,
                        const FileLocation& archiveFolder);

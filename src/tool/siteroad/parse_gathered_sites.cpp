@@ -3,7 +3,7 @@
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/tool_logger.h"
-#include "tool/gather/gather_names.h"
+#include "tool/siteroad/site_folders.h"
 
 void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
                         const FileLocation& siteFolderRoot, ProgressReceiver& progress,
@@ -11,6 +11,7 @@ void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
                         Verbosity debug) {
     PrintAndLog("Parsing sites...");
     SiteMap& sites = holder.GetSites();
+    const SiteFolders folders(siteFolderRoot, sites);
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.gathered) {
@@ -19,8 +20,8 @@ void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
                     FormatText(LiteralFormatText("Parsing site [{site}]").Append(site.siteName))
                         .view());
             }
-            // The gather named the folder by the same rule.
-            const FileLocation folder = SiteFolderLocation(siteFolderRoot, site.siteName, url);
+            // The gather chose the folder from the same sites.
+            const FileLocation folder = folders.FolderOf(site.siteName, url);
             if (debug == Verbosity::Verbose && IsLogChannelEnabled("debug")) {
                 LogLine("debug") << "Site folder=" << folder.GetText();
             }

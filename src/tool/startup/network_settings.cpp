@@ -1,6 +1,7 @@
 #include "tool/startup/network_settings.h"
 
 #include "data/text/regex.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/templates/message_template.h"
 
 bool MatchesProxyFormat(std::string_view proxy) {
@@ -27,15 +28,21 @@ HTTPSMode MakeHTTPSMode(HTTPSChoice choice) {
 
 NetworkSettings MakeNetworkSettings(const CommandLineOptions& options,
                                     const FileLocation& toolFolder, ToolLogger& log) {
+    const std::string shownProxy(ProxyTextWithoutCredentials(options.proxy));
     if (!options.proxy.empty() && !MatchesProxyFormat(options.proxy)) {
         log.PrintAndLog(FormatText(LiteralFormatText("ERROR: Invalid proxy format {proxy}. Valid "
                                                      "format is [user:password@]host[:port].")
-                                       .Append(ProxyTextWithoutCredentials(options.proxy)))
+                                       .Append(shownProxy))
                             .view());
-        throw InvalidProxyFormat();
+        throw InvalidProxyFormat(UTF8Message{"The -proxy value " + shownProxy +
+                                             " is not of the form [user:password@]host[:port]."});
     }
     NetworkSettings settings;
-    ParseProxyOption(settings.proxy, options.proxy);
+    try {
+        ParseProxyOption(settings.proxy, options.proxy);
+    } catch (...) {
+        RethrowWithContext("The -proxy value " + shownProxy + " cannot be used");
+    }
     settings.https.mode = MakeHTTPSMode(options.httpsChoice);
     settings.https.caFile =
         options.caFile ? *options.caFile : FileLocation(toolFolder, kDefaultCAFileName);

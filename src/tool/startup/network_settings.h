@@ -4,7 +4,8 @@
 // option), and the HTTPS settings (-usehttps: Always, -no-usehttps: Never, neither:
 // Preferred; the CA file: -cacert, else "ca-bundle.crt" in the tool folder, not checked
 // here). A refused proxy is reported without its "user:password@" part and throws
-// InvalidProxyFormat; a port above 4294967295 throws NumeralTooLarge. Main thread.
+// InvalidProxyFormat; a port above 4294967295 throws FailureInContext naming the value.
+// Main thread.
 
 #include <string_view>
 
@@ -15,7 +16,11 @@
 #include "history/toollog/tool_logger.h"
 #include "tool/options/command_line_options.h"
 
-class InvalidProxyFormat : public DebuggableException {};
+// Its text names the -proxy value (without credentials) and the form it must take.
+class InvalidProxyFormat : public ExceptionPL {
+public:
+    using ExceptionPL::ExceptionPL;
+};
 
 struct NetworkSettings {
     ServerProxyInfo proxy;

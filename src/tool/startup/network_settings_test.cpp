@@ -90,9 +90,11 @@ TEST_F(NetworkSettingsTest, RefusedProxiesNeverShowTheirCredentials) {
         std::string written;
     };
     const Case cases[] = {
-        {"user:secret@proxy:port", "class InvalidProxyFormat",
+        {"user:secret@proxy:port",
+         "The -proxy value proxy:port is not of the form [user:password@]host[:port].",
          "ERROR: Invalid proxy format proxy:port. Valid format is [user:password@]host[:port].\n"},
-        {"user:secret@proxy:99999999999", "class NumeralTooLarge", ""},
+        {"user:secret@proxy:99999999999",
+         "The -proxy value proxy:99999999999 cannot be used: numeral too large", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proxy);

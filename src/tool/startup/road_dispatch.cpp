@@ -1,5 +1,8 @@
 #include "tool/startup/road_dispatch.h"
 
+#include "data/directories/leftover_removal.h"
+#include "data/directories/temporary_names.h"
+#include "foundation/system/crash_report.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
@@ -12,6 +15,7 @@
 #include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/request_folder.h"
+#include "tool/startup/run_gather_settings.h"
 #include "tool/startup/site_list_creation.h"
 #include "tool/startup/site_list_road.h"
 #include "tool/startup/start_folder_path.h"
@@ -43,7 +47,10 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const std::string& value = run.options.remoteFolder;
     const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
-    CreateRequest(MakeRequestFolder(remote), progress, interruptor);
+    const FileLocation folder = MakeRequestFolder(remote);
+    // The program is copied there, and a copy killed on its way stays as a leftover.
+    RemoveLeftoversOfEarlierRuns(folder);
+    CreateRequest(folder, progress, interruptor);
     return 0;
 }
 
@@ -57,6 +64,7 @@ int InteractiveRoad(const ToolRun& run) {
     interactive.log = run.log;
     interactive.proxy = &network.proxy;
     interactive.httpsMode = network.https.mode;
+    interactive.crashReports = CurrentCrashReportSite();
     const auto timeout = static_cast<std::uint32_t>(run.options.timeoutSeconds);
     interactive.exchange = [&network, timeout](const FileLocation& request, const ProxyInfo& proxy,
                                                ProgressReceiver& progress,
@@ -72,12 +80,17 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
         return kInputMissing;
     }
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
-    ExchangeRequest(run.requestFile, run.responseFile, run.options.temporaryFolder,
-                    IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
-                    run.options.debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor,
-                    network.proxy, network.https,
-                    static_cast<std::uint32_t>(run.options.timeoutSeconds));
+    ExchangeRequest(run.requestFile, run.responseFile, MakeGatherSettings(run, network), progress,
+                    interruptor);
     return 0;
+}
+
+// Before a road starts: what killed runs left where this one works (working folders in
+// the temporary folders, a partial response beside the tool).
+void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
+    RemoveLeftoversOfEarlierRuns(GetTempDirectory());
+    if (run.options.temporaryFolder) RemoveLeftoversOfEarlierRuns(*run.options.temporaryFolder);
+    RemoveLeftoversOfEarlierRuns(run.toolFolder);
 }
 
 }  // namespace
@@ -101,6 +114,7 @@ bool IsStatusRoad(const CommandLineOptions& options) {
 
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
+    RemoveLeftoversWhereTheRunWorks(run);
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Download)) return FileListDownloadRoad(run);

@@ -266,6 +266,50 @@ TEST_F(SiteListGatherTest, DebugKeepsTheGatheredSiteFoldersOfThisRunOnly) {
     EXPECT_EQ(Query("select count(*) from MENDULES"), "5\n");
 }
 
+// Sites that share a name: each is gathered into a folder of its own, and each keeps its
+// own Mendules.
+TEST_F(SiteListGatherTest, SitesOfOneNameKeepTheirOwnFoldersAndMendules) {
+    const std::string first = server_.Url("/cgi-bin/cvgather/dup-first");
+    const std::string second = server_.Url("/cgi-bin/cvgather/dup-second");
+    server_.ServeBytes("/download/webui/webui-urls.inf",
+                       "[Patch]\r\ndup=" + first + "\r\n[Other]\r\ndup=" + second + "\r\n");
+    const auto digest = [](std::vector<std::string> ids) {
+        std::vector<std::string> mendules;
+        for (const std::string& id : ids) {
+            mendules.push_back(RelatedMenduleMessage(
+                {id, "Mendule " + id, {}}, {Action("prefetch " + id + ".exe sha1:" + Hex('7', 37) +
+                                                   id + " 5 http://files.test/" + id)}));
+        }
+        return DigestMessage(kRelevant, mendules);
+    };
+    content_.Publish(ContentSite{.path = "/cgi-bin/cvgather/dup-first",
+                                 .version = 4,
+                                 .files = {{"site.mnd", digest({"101", "102", "103"})}}});
+    content_.Publish(ContentSite{.path = "/cgi-bin/cvgather/dup-second",
+                                 .version = 5,
+                                 .files = {{"site.mnd", digest({"201", "202"})}}});
+    fs::remove(folder_.Join("list.txt"));
+    const ProgramResult list = Run({});
+    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
+    FlagAll("N");
+    std::ofstream(folder_.Join("list.txt"), std::ios::app)
+        << "G::dup::" << first << "\r\nG::dup::" << second << "\r\n";
+
+    const ProgramResult run = Run({"-debug"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Query("select s.URL, m.MenduleId from MENDULES m join SITES s on s.SITEID = "
+                    "m.SiteId order by m.MenduleId"),
+              first + "|101\n" + first + "|102\n" + first + "|103\n" + second + "|201\n" + second +
+                  "|202\n");
+    const fs::path sites = folder_.Join("debugDownload/sites");
+    for (const std::string& url : {first, second}) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(
+            fs::exists(sites / ("dup_" + std::to_string(SiteURLChecksum(url))) / "site.mnd"));
+    }
+    EXPECT_FALSE(fs::exists(sites / "dup"));
+}
+
 TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
     Publish(3, SupportDigest("http://files.test/a"), 7);
     ASSERT_EQ(Run({}).exitCode, 0);

@@ -17,6 +17,7 @@
 #include "tool/siteroad/parse_gathered_sites.h"
 #include "tool/startup/cache_roads.h"
 #include "tool/startup/network_settings.h"
+#include "tool/startup/run_gather_settings.h"
 #include "tool/startup/start_folder_path.h"
 
 namespace {
@@ -53,12 +54,9 @@ std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
         debug ? MakeDebugSiteFolderRoot(run.toolFolder) : temporary->GetLocation();
     std::int32_t count = 0;
     GatherSiteList(
-        holder, count, siteFolderRoot, options.temporaryFolder, run.responseFile,
-        static_cast<std::uint32_t>(options.timeoutSeconds),
+        holder, count, siteFolderRoot, MakeGatherSettings(run, network), run.responseFile,
         options.Has(OptionFlag::AllowEmptySite) ? EmptySiteList::Gather : EmptySiteList::Stop,
-        IsVerbose() ? GatherVerbose::On : GatherVerbose::Off,
-        debug ? GatherDebug::On : GatherDebug::Off, progress, interruptor, network.proxy,
-        network.https);
+        progress, interruptor);
     if (count > 0) {
         ParseGatheredSites(
             holder, FRUrlMapManager::Instance(), siteFolderRoot, progress, interruptor,

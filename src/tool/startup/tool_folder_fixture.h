@@ -61,6 +61,8 @@ public:
     std::filesystem::path Program() const { return Join("ferrio"); }
     // An entry "NAME=value" for the environment of later runs.
     void AddEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
+    // Later runs get none of the entries added so far.
+    void ForgetEnvironment() { extraEnvironment_.clear(); }
 
     ProgramResult Run(const std::vector<std::string>& arguments, RunAs as = RunAs::Root) const {
         return RunUntil(arguments, as, {});

@@ -1,8 +1,12 @@
 // The tool log and the debug log as a run of the built program leaves them.
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,7 +16,9 @@
 
 namespace {
 
+using tool_test_support::ProgramResult;
 using tool_test_support::ReadWholeFile;
+using tool_test_support::RunAs;
 using tool_test_support::ToolFolder;
 
 std::string TodayUTC() {
@@ -41,6 +47,89 @@ TEST(ToolLogFile, DailyFileTakesMessagesAndErrorsAsCrLfLines) {
     EXPECT_EQ(log.find("\r\r"), std::string::npos);
     // The usage hint is console text only.
     EXPECT_EQ(log.find("For usage and options"), std::string::npos);
+}
+
+// Lines are appended, never rewritten: what the first run of a day wrote begins the file
+// after the second.
+TEST(ToolLogFile, TwoRunsOfOneDayAppendToOneFile) {
+    ToolFolder folder;
+    const std::filesystem::path log = folder.Join("ferrio_" + TodayUTC() + ".log");
+    folder.Run({"-run"});
+    const std::string first = ReadWholeFile(log);
+    folder.Run({"-timeout", "29"});
+    const std::string both = ReadWholeFile(log);
+    EXPECT_TRUE(both.starts_with(first)) << both;
+    EXPECT_NE(both.find("Timeout value 29", first.size()), std::string::npos) << both;
+    std::size_t banners = 0;
+    for (std::size_t at = both.find(" Norlund Corvane Ferrio Tool\r\n"); at != std::string::npos;
+         at = both.find(" Norlund Corvane Ferrio Tool\r\n", at + 1)) {
+        ++banners;
+    }
+    EXPECT_EQ(banners, 2u) << both;
+}
+
+// A rotation that fails is reported and the run goes on; the debug logs, rotated second,
+// are then left as they are.
+TEST(ToolLogFile, AFailedRotationIsReportedAndTheRunGoesOn) {
+    const std::optional<passwd> nobody = tool_test_support::NobodyAccount();
+    struct Case {
+        const char* name;
+        // Makes the old tool log's deletion fail; false when this machine cannot.
+        std::function<bool(ToolFolder&)> arrange;
+        RunAs as;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a file error",
+         [&](ToolFolder& folder) {
+             if (!nobody || geteuid() != 0) return false;
+             // A shared folder: others' files in it are theirs to delete.
+             std::filesystem::permissions(folder.Path(), std::filesystem::perms(01777));
+             return true;
+         },
+         RunAs::Nobody,
+         "File I/O error occured during log rotation: 5 File error \"class FilePermissionError\" "
+         "on \"{log}\" : \"Windows Error 0x5: Access is denied.\""},
+        {"any other failure",
+         [](ToolFolder& folder) {
+             folder.AddEnvironment(std::string("LD_PRELOAD=") + FERRIO_CALL_FAULT_PRELOAD);
+             folder.AddEnvironment("FERRIO_TEST_UNLINK_THROWS=ferrio_1990");
+             return true;
+         },
+         RunAs::Root, "Error occured during log rotation: injected fault in unlink of {log}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder folder;
+        if (!c.arrange(folder)) {
+            std::cout << "skipped " << c.name << ": needs root and the user \"nobody\"\n";
+            continue;
+        }
+        const std::filesystem::path oldLog = folder.Join("ferrio_1990-01-01.log");
+        const std::filesystem::path oldDebugLog = folder.Join("FerrioDebugOut19900101.txt");
+        for (const std::filesystem::path& name : {oldLog, oldDebugLog}) {
+            testing_support::RunProgramChecked(
+                {"touch", "-d", "1990-01-01 12:00 UTC", name.string()});
+        }
+        if (nobody) {
+            ASSERT_EQ(chown(oldDebugLog.c_str(), nobody->pw_uid, -1), 0);
+        }
+        std::string error = c.error;
+        error.replace(error.find("{log}"), 5, oldLog.string());
+
+        const ProgramResult result = folder.Run({"-status"}, c.as);
+
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, std::string(tool_test_support::kBanner) +
+                                  "Site Manager Not Initialized.\nOperation successfully "
+                                  "completed.\n");
+        EXPECT_EQ(result.err, "ERROR: " + error + "\n");
+        EXPECT_NE(ReadWholeFile(folder.Join("ferrio_" + TodayUTC() + ".log"))
+                      .find(" ERROR: " + error + "\r\n"),
+                  std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(oldLog));
+        EXPECT_TRUE(std::filesystem::exists(oldDebugLog)) << "the debug logs were not rotated";
+    }
 }
 
 TEST(ToolLogFile, ProxyPasswordNeverReachesTheLog) {

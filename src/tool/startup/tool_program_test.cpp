@@ -1,6 +1,7 @@
 // The built program run from outside in a scratch tool folder: help texts, value checks,
 // combination rules, the roads' preconditions and the exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -93,13 +94,15 @@ When you specify multiple values, or when a value contains space, surround that
 value or values with double quote, for example -fSeverity "Critical, Important"
 )";
 
-// The interactive mode on a machine without the server's settings: its error box, and
-// the end with 0, without the success message.
+// The interactive mode on a machine without the server's settings: its error box, the
+// crash report that the failure of its operation writes, and the end with 0, without
+// the success message.
 const std::string kInteractiveWithoutServer =
     "Launching compatibility GUI...\n"
     "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
     "[Norlund Corvane Ferrio Tool] Error\n"
-    "Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
+    "Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n"
+    "A crash report was written to {report}.\n";
 const std::string kInteractiveWithoutServerError =
     "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
 
@@ -118,12 +121,20 @@ struct Case {
     std::vector<std::string> arguments;
     int exitCode;
     // What follows the banner on standard output, and standard error; "{dir}" stands for
-    // the tool folder.
+    // the tool folder, "{report}" for the run's first crash report.
     std::string out;
     std::string err;
 };
 
+// The first crash report of a run lies beside the program for root, else in the user's
+// data folder (HOME is the tool folder).
 std::string WithFolder(std::string text, const std::string& folder) {
+    const std::string report =
+        folder + (geteuid() == 0 ? "/ferrio_0.dmp" : "/.local/share/Corvane/ferrio_0.dmp");
+    for (std::size_t at = text.find("{report}"); at != std::string::npos;
+         at = text.find("{report}")) {
+        text.replace(at, 8, report);
+    }
     for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) {
         text.replace(at, 5, folder);
     }
@@ -328,11 +339,58 @@ TEST(ToolProgram, CombinationRulesRefuseWithTheirMessages) {
          "ERROR: -temp can be used only when loading FerrioResponse with -run, or gathering site "
          "in CLI.\n"},
         {"21, without the usage hint",
-         {"-site", "sites.txt", "-download", "-cache", "CACHE", "-temp", "{dir}/cache"},
+         {"-site", "sites.txt", "-download", "-cache", "cache", "-temp", "{dir}/cache"},
          2,
-         "Use: {dir}/cache as temporary folder.\nCache Folder: {dir}/CACHE.\n",
+         "Use: {dir}/cache as temporary folder.\nCache Folder: {dir}/cache.\n",
          "ERROR: The same folder specified for -cache and -temp.  It must be different.\n"},
     });
+}
+
+// -cache and -temp are one folder when their resolved paths are, whatever way each is
+// written; names that differ only in letter case are two folders where the file system
+// keeps them apart.
+TEST(ToolProgram, CacheAndTemporaryFolderAreComparedAsResolvedFolders) {
+    const std::string kSame =
+        "ERROR: The same folder specified for -cache and -temp.  It must be different.\n";
+    struct Row {
+        const char* cache;
+        const char* temp;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"cache", "{dir}/x/../cache", true}, {"cache", "{dir}/link", true},
+        {"link", "{dir}/cache", true},       {"{dir}/x/../cache", "{dir}/cache", true},
+        {"CACHE", "{dir}/cache", false},     {"cache", "{dir}/x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.cache) + " and " + row.temp);
+        ToolFolder folder;
+        std::filesystem::create_directory(folder.Join("cache"));
+        std::filesystem::create_directory(folder.Join("x"));
+        std::filesystem::create_directory_symlink("cache", folder.Join("link"));
+        std::ofstream(folder.Join("sites.txt")) << "\n";
+        const ProgramResult result = folder.Run({"-site", "sites.txt", "-download", "-cache",
+                                                 WithFolder(row.cache, folder.Path()), "-temp",
+                                                 WithFolder(row.temp, folder.Path())});
+        if (row.refused) {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, kSame);
+        } else {
+            EXPECT_EQ(result.err.find(kSame), std::string::npos) << result.err;
+        }
+    }
+}
+
+// A relative -temp always lies inside the tool folder: one whose name no folder may have
+// is refused, even where the folder the program was started from holds such a folder.
+TEST(ToolProgram, ATemporaryFolderOfAnIllegalNameIsRefused) {
+    ToolFolder folder;
+    std::filesystem::create_directory(folder.Join("a:b"));
+    const ProgramResult result = folder.Run({"-temp", "a:b", "-run"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, std::string(kBanner) + kHint);
+    EXPECT_EQ(result.err,
+              "ERROR: Specified temporary folder " + folder.Path() + "/a:b does not exist.\n");
 }
 
 TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
@@ -367,13 +425,107 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
          {"-download", "-file", "f", "-proxy", "user:secret@proxy:port"},
          1,
          "ERROR: Invalid proxy format proxy:port. Valid format is [user:password@]host[:port].\n",
-         "ERROR: Execution Terminated.\nERROR: class InvalidProxyFormat\n"},
+         "ERROR: Execution Terminated.\nERROR: The -proxy value proxy:port is not of the form "
+         "[user:password@]host[:port].\n"},
+        {"cache folder of a reserved name",
+         {"-download", "-file", "f", "-cache", ".."},
+         1,
+         "",
+         "ERROR: Execution Terminated.\nERROR: The -cache value .. cannot name a folder inside "
+         "the tool folder: illegal file name reserved\n"},
+        {"proxy port out of range",
+         {"-download", "-file", "f", "-proxy", "proxy:99999999999"},
+         1,
+         "",
+         "ERROR: Execution Terminated.\nERROR: The -proxy value proxy:99999999999 cannot be used: "
+         "numeral too large\n"},
         {"interactive mode with its network options",
          {"-proxy", "p:8080", "-usehttps"},
          0,
          kInteractiveWithoutServer,
          kInteractiveWithoutServerError},
     });
+}
+
+// Of two road options that the checks let through together, the road first in the
+// dispatch order runs: import, site list, download from a file list, create request,
+// re-check the cache, status, then the interactive mode or the exchange. Each row shows
+// which road ran by that road's own output.
+TEST(ToolProgram, TheFirstRoadInTheDispatchOrderRuns) {
+    const std::string import =
+        "ERROR: -run specified but FerrioResponse does not exist. If you "
+        "want to create FerrioRequest, specify -remotedir.\n";
+    const std::string siteList = "No sites to gather.\n";
+    const std::string siteListError = "ERROR: Site List file contains line of invalid format: .\n";
+    const std::string createRequest =
+        "ERROR: Execution Terminated.\nERROR: A file stands where the request folder goes: "
+        "{dir}/sites.txt. Choose another folder for -remotedir, or move the file away.\n";
+    const std::string status = "Site Manager Not Initialized.\nOperation successfully completed.\n";
+    ExpectRuns({
+        {"import before site list", {"-run", "-site", "sites.txt"}, 2, kHint, import},
+        {"import before status", {"-run", "-status"}, 2, kHint, import},
+        {"import before exchange", {"-run", "-cligather"}, 2, kHint, import},
+        {"site list before download from a file list",
+         {"-site", "sites.txt", "-download"},
+         0,
+         siteList +
+             "-cache not specified. \"-cache cache\" assumed.\nCache Folder: {dir}/cache.\n"
+             "CA Certificate not specified or does not exist. Cannot verify server when SSL is "
+             "used.\nChecking cache folder... This could take long time when you have large "
+             "number of files.\nCache check completed.\nNo files to download.\nOperation "
+             "successfully completed.\n",
+         siteListError},
+        {"site list before create request",
+         {"-site", "sites.txt", "-remotedir", "sites.txt"},
+         0,
+         siteList + "Operation successfully completed.\n",
+         siteListError},
+        {"site list before exchange",
+         {"-site", "sites.txt", "-cligather"},
+         0,
+         siteList + "Operation successfully completed.\n",
+         siteListError},
+        {"download from a file list before exchange",
+         {"-download", "-file", "list.txt", "-cligather"},
+         1,
+         kCacheChecked,
+         kListMissing},
+        {"create request before status",
+         {"-remotedir", "sites.txt", "-status"},
+         1,
+         "",
+         createRequest},
+        {"create request before exchange",
+         {"-remotedir", "sites.txt", "-cligather"},
+         1,
+         "",
+         createRequest},
+        {"re-check before exchange",
+         {"-resync", "-cligather"},
+         1,
+         kCacheChecked,
+         "ERROR: Execution Terminated.\nERROR: No File information in database. You need to "
+         "gather sites before performing -resync.\n"},
+        {"status before exchange", {"-status", "-cligather"}, 0, status, ""},
+        {"status before the interactive mode", {"-status"}, 0, status, ""},
+    });
+}
+
+// A password obscured under another machine key: the error names the setting and why.
+TEST(ToolProgram, APasswordThatCannotBeOpenedNamesItsSetting) {
+    ToolFolder folder;
+    std::filesystem::create_directory(folder.Join("registry"));
+    std::ofstream(folder.Join("registry/machine.reg"))
+        << "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
+           "\"Password\"=\"{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\n";
+    const ProgramResult result = folder.Run({"-remotedir", "out"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "ERROR: Execution Terminated.\nERROR: The server database's Password under "
+              "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database cannot be "
+              "opened with this machine's key: it was obscured on another machine or under "
+              "another key, or is damaged: Windows Error 0xd: The data is invalid.\n");
 }
 
 TEST(ToolProgram, FipsModeFailsThroughTheCryptoStartUp) {

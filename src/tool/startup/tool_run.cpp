@@ -8,11 +8,13 @@
 #include "data/textfiles/file_log_writer.h"
 #include "data/textfiles/program_location.h"
 #include "data/xml/validating_xml_parser.h"
+#include "foundation/base/debuggable_exception.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/errors/describe_exception.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/log/log_manager.h"
+#include "foundation/system/crash_report.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/log_rotation.h"
 #include "history/toollog/tool_log_names.h"
@@ -92,7 +94,26 @@ bool UsesHistory(const CommandLineOptions& options) {
            options.Has(OptionFlag::Resync) || options.Has(OptionFlag::Status);
 }
 
+// Whether the exception in flight is a fault of the program rather than a failure that
+// the system names and explains: one from outside the system's own classes, or a broken
+// internal requirement.
+bool IsUnexpectedFailure() {
+    try {
+        throw;
+    } catch (const RequirementFailure&) {
+        return true;
+    } catch (const DebuggableException&) {
+        return false;
+    } catch (...) {
+        return true;
+    }
+}
+
 void ReportFailure(ToolLogger& log) {
+    // Written before the failure is reported, as the interactive mode does.
+    const std::string crashReport =
+        IsUnexpectedFailure() ? WriteCrashReportForCurrentException(CurrentCrashReportSite())
+                              : std::string();
     try {
         throw;
     } catch (const FileIOError& error) {
@@ -104,6 +125,7 @@ void ReportFailure(ToolLogger& log) {
         log.LogError("Execution Terminated.");
         log.LogError(DescribeCurrentException());
     }
+    if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
 }
 
 // Steps after the checks: logging, the libraries, the dispatch and the end of the run.

@@ -26,5 +26,7 @@ struct ToolRun {
 };
 
 // Runs the whole program for the arguments (argv[0] is the program path) and answers the
-// exit code: 0 done, 1 a failure, 2 a usage error or a missing input. Never throws.
+// exit code: 0 done, 1 a failure, 2 a usage error or a missing input. A failure from
+// outside the system's own exception classes, or a broken internal requirement, also
+// writes a crash report (crash_report.h) and says where it is. Never throws.
 int RunFerrio(int argc, const char* const* argv);

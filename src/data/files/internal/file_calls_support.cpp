@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "data/files/held_entries.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
@@ -56,6 +57,28 @@ std::uint32_t CopyBytes(int from, int to) {
         }
         offset += count;
     }
+}
+
+std::uint32_t RenameOver(const std::string& from, const FileLocation& target) {
+    const std::string to = target.ToLongPathForm();
+    if (WindowsPlatform::FileCalls().Rename(from.c_str(), to.c_str()) == 0) return 0;
+    return CodeOf(errno, FileOperation::Other, to);
+}
+
+// A second name made with link refuses an existing entry within the call itself; a file
+// system without links falls back to a look before the rename.
+std::uint32_t RenameRefusing(const std::string& from, const FileLocation& target) {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    const std::string to = target.ToLongPathForm();
+    if (calls.Link(from.c_str(), to.c_str()) == 0) {
+        calls.Unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return CodeOf(errno, FileOperation::Other, to);
+    struct stat status {};
+    if (calls.LStat(to.c_str(), &status) == 0) return CodeOf(EEXIST);
+    return RenameOver(from, target);
 }
 
 }  // namespace
@@ -108,7 +131,8 @@ std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view p
     return CodeOf(EEXIST);
 }
 
-std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLocation& target) {
+std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLocation& target,
+                                       ExistingTarget existing) {
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
     const std::string sourcePath = source.ToLongPathForm();
     const WindowsPlatform::UniqueDescriptor from(
@@ -118,29 +142,21 @@ std::uint32_t CopyFileThroughTemporary(const FileLocation& source, const FileLoc
     if (calls.FStat(from.Get(), &status) != 0) return CodeOf(errno);
     if (!S_ISREG(status.st_mode)) return CodeOf(EACCES);
 
-    FileLocation temporary;
-    if (std::uint32_t code = CreateUniqueFile(target.GetParent(), "cor", temporary); code != 0)
-        return code;
-    const std::string temporaryPath = temporary.ToLongPathForm();
-    std::uint32_t code = 0;
-    {
-        const WindowsPlatform::UniqueDescriptor to(
-            calls.Open(temporaryPath.c_str(), O_WRONLY | O_TRUNC, 0));
-        if (!to.IsOpen()) {
-            code = CodeOf(errno);
-        } else {
-            code = CopyBytes(from.Get(), to.Get());
-            if (code == 0 && calls.FSync(to.Get()) != 0) code = CodeOf(errno, FileOperation::Write);
-            struct timespec times[2] = {status.st_atim, status.st_mtim};
-            if (code == 0) calls.FUTimens(to.Get(), times);
-            if (code == 0) calls.FChmod(to.Get(), status.st_mode & 07777);
-        }
+    // Held until it has its final name, so that no cleanup takes it for a leftover.
+    HeldEntry copy;
+    if (std::uint32_t code = CreateHeldCopyFile(target.GetParent(), copy); code != 0) return code;
+    const std::string copyPath = copy.GetLocation().ToLongPathForm();
+    std::uint32_t code = CopyBytes(from.Get(), copy.GetDescriptor());
+    if (code == 0 && calls.FSync(copy.GetDescriptor()) != 0)
+        code = CodeOf(errno, FileOperation::Write);
+    if (code == 0) {
+        struct timespec times[2] = {status.st_atim, status.st_mtim};
+        calls.FUTimens(copy.GetDescriptor(), times);
+        calls.FChmod(copy.GetDescriptor(), status.st_mode & 07777);
+        code = existing == ExistingTarget::Replace ? RenameOver(copyPath, target)
+                                                   : RenameRefusing(copyPath, target);
     }
-    const std::string targetPath = target.ToLongPathForm();
-    if (code == 0 && calls.Rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
-        code = CodeOf(errno, FileOperation::Other, targetPath);
-    }
-    if (code != 0) calls.Unlink(temporaryPath.c_str());
+    if (code != 0) calls.Unlink(copyPath.c_str());
     return code;
 }
 

@@ -26,10 +26,16 @@ void SetReadOnly(const FileLocation& location);
 [[nodiscard]] std::uint32_t CreateUniqueFile(const FileLocation& directory, std::string_view prefix,
                                              FileLocation& created);
 
+// What the last step of a copy does with an entry already at the target.
+enum class ExistingTarget { Replace, Refuse };
+
 // Copies the bytes, the permission bits and the modification time of a regular file
-// into a new file beside the target, then renames it over the target; the temporary
-// file never survives a failure. Returns the Windows code of a failure, 0 on success.
+// into a new held partial copy beside the target (data/files/held_entries.h), then gives it the
+// target's name: over an existing entry, or refusing one with ERROR_FILE_EXISTS. The
+// partial copy never survives a failure, and one left by a killed run is recognisably
+// ours. Returns the Windows code of a failure, 0 on success.
 [[nodiscard]] std::uint32_t CopyFileThroughTemporary(const FileLocation& source,
-                                                     const FileLocation& target);
+                                                     const FileLocation& target,
+                                                     ExistingTarget existing);
 
 }  // namespace file_support

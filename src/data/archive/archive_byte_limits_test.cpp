@@ -1,0 +1,122 @@
+#include "data/archive/archive_byte_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "data/archive/archive_extraction.h"
+#include "data/archive/compressed_file_format.h"
+#include "data/archive/compressed_file_writer.h"
+#include "data/pipeline/data_pipeline.h"
+#include "data/readers/data_readers.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScratchDirectory;
+
+constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+
+// A volume with the given free bytes, whatever the folder.
+class VolumeWithFreeBytes : public WindowsPlatform::FileSystemCalls {
+public:
+    explicit VolumeWithFreeBytes(std::uint64_t free) : free_(free) {}
+    int StatVfs(const char* path, struct statvfs* status) override {
+        const int result = FileSystemCalls::StatVfs(path, status);
+        status->f_frsize = 1;
+        status->f_bavail = free_;
+        return result;
+    }
+
+private:
+    std::uint64_t free_;
+};
+
+// A member archive of one file, in the compressed form.
+std::string CompressedArchiveOf(const std::string& name, std::size_t size) {
+    std::string plain = "_";
+    plain.push_back(static_cast<char>(name.size() + 1));
+    plain += name;
+    plain.push_back('\0');
+    const std::string time = "Tue, 15 Dec 2026 08:20:43 +0000";
+    plain.push_back(static_cast<char>(time.size()));
+    plain += time;
+    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<char>(size >> (8 * i)));
+    plain += std::string(size, '\0') + std::string("_\0", 2);
+
+    ScratchDirectory scratch;
+    const FileLocation location(scratch.Join("archive.sc"));
+    {
+        WindowsPlatform::FileWritingPath file(location,
+                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
+        CompressedFileWriter writer;
+        writer.AttachFile(file, 0, WriteDurability::WorkingFile);
+        ReceiveAllData(writer, plain);
+    }
+    return testing_support::ReadBytes(location.GetText());
+}
+
+TEST(ArchiveByteLimitsTest, AnnouncedSizesGetRoomForRecordsAndAMargin) {
+    const struct {
+        std::uint64_t bytes;
+        std::uint64_t members;
+        std::uint64_t limit;
+    } cases[] = {
+        {0, 0, 1u << 20},
+        {8u << 20, 10, (8u << 20) + (1u << 20) + 10 * 1024 + (1u << 20)},
+        {kMost - 5, 1, kMost},
+        {1, kMost / 2, kMost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes in " + std::to_string(c.members));
+        EXPECT_EQ(AnnouncedArchiveByteLimit(c.bytes, c.members), c.limit);
+    }
+}
+
+TEST(ArchiveByteLimitsTest, FreeSpaceLimitKeepsTheReserveAndNeverMeansNone) {
+    ScratchDirectory scratch;
+    const struct {
+        std::uint64_t free;
+        std::uint64_t limit;
+    } cases[] = {
+        {0, 1},
+        {kUnpackReserveBytes, 1},
+        {kUnpackReserveBytes + 4096, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free);
+        VolumeWithFreeBytes volume(c.free);
+        const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+        EXPECT_EQ(FreeSpaceByteLimit(FileLocation(scratch.Path().string())), c.limit);
+    }
+}
+
+TEST(ArchiveByteLimitsTest, AnArchiveThatWouldFillTheVolumeIsRefusedAndLeavesNothing) {
+    ScratchDirectory scratch;
+    const FileLocation target(scratch.Path().string());
+    VolumeWithFreeBytes volume(kUnpackReserveBytes + (64u << 10));
+    const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+
+    const std::string archive = CompressedArchiveOf("small", 1000);
+    ConstDataReader small(archive);
+    ExtractArchive(small, target, FreeSpaceByteLimit(target), WriteDurability::WorkingFile);
+    EXPECT_EQ(fs::file_size(scratch.Path() / "small"), 1000u);
+
+    // 1 MiB of zeros from a few kilobytes.
+    const std::string bomb = CompressedArchiveOf("bomb", 1u << 20);
+    ASSERT_LT(bomb.size(), 4096u);
+    ConstDataReader hostile(bomb);
+    EXPECT_THROW(
+        ExtractArchive(hostile, target, FreeSpaceByteLimit(target), WriteDurability::WorkingFile),
+        UntrustedByteLimitExceeded);
+    EXPECT_FALSE(fs::exists(scratch.Path() / "bomb"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace

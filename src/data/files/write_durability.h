@@ -1,0 +1,27 @@
+#pragma once
+// How lasting a finished write is: the one choice every writer and sink of the file layer
+// is given, so that no caller flushes or skips a flush by accident. What a run leaves
+// behind for the user or the server (the response, the request, the lists, cache and
+// inbox files) must survive a crash once the run says it is written: it is flushed to
+// disk when finished, and its folder after the file takes its final name. A working file
+// that the run deletes itself is never flushed: a flush would only wait for the disk.
+// Any thread; the functions act on what the caller owns.
+
+#include "data/files/file_paths.h"
+#include "foundation/files/file_location.h"
+
+enum class WriteDurability {
+    // On disk, name included, once written and moved into place.
+    SurvivesCrash,
+    // Left to the page cache; gone with the working folder that holds it.
+    WorkingFile,
+};
+
+// Flushes the file's data to disk when the write must survive a crash (FileIOError
+// subclasses as FileWritingPath::Flush); nothing for a working file.
+void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durability);
+
+// After a file took its final name: flushes the folder that holds the name when the write
+// must survive a crash. A failure is not reported: the file is in place by then, as the
+// caller asked, and only its survival of a crash is less certain.
+void FinishMove(const FileLocation& moved, WriteDurability durability);

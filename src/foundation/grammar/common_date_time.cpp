@@ -1,0 +1,66 @@
+#include "foundation/grammar/common_date_time.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::string_view kShape = "Www, DD Mon YYYY HH:MM:SS +hhmm";
+constexpr std::string_view kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The value of the count digits at the offset, or -1 when one of them is not a digit.
+int Digits(std::string_view text, std::size_t offset, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = offset; i < offset + count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return value;
+}
+
+// The index of the three letters at the offset in the names, or -1.
+template <std::size_t N>
+int NameIndex(std::string_view text, std::size_t offset, const std::string_view (&names)[N]) {
+    const std::string_view word = text.substr(offset, 3);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == word) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool SeparatorsInPlace(std::string_view text) {
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const char shaped = kShape[i];
+        if ((shaped == ',' || shaped == ' ' || shaped == ':') && text[i] != shaped) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DateTime> ScanCommonDateTime(std::string_view text) {
+    if (text.size() != kShape.size() || !SeparatorsInPlace(text)) return std::nullopt;
+    const int weekday = NameIndex(text, 0, kWeekdays);
+    const int day = Digits(text, 5, 2);
+    const int month = NameIndex(text, 8, kMonths) + 1;
+    const int year = Digits(text, 12, 4);
+    const int hour = Digits(text, 17, 2);
+    const int minute = Digits(text, 20, 2);
+    const int second = Digits(text, 23, 2);
+    const char sign = text[26];
+    const int zone = Digits(text, 27, 4);
+    if (weekday < 0 || day < 0 || month == 0 || year < 0 || hour < 0 || minute < 0 || second < 0 ||
+        zone < 0 || (sign != '+' && sign != '-')) {
+        return std::nullopt;
+    }
+    // A zone past a day is refused by the time language, which is left to say so.
+    if (zone / 100 > 23 || zone % 100 > 59) return std::nullopt;
+    const Date date{static_cast<std::uint8_t>(day), month, static_cast<std::uint32_t>(year)};
+    const TimeOfDay time{static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
+                         static_cast<std::uint8_t>(second)};
+    if (!date.IsValid() || !time.IsValid() || date.DayOfWeek() != weekday) return std::nullopt;
+    const std::int32_t seconds = zone / 100 * 3600 + zone % 100 * 60;
+    return DateTime(date, time, ZoneOffset::FromSeconds(sign == '-' ? -seconds : seconds));
+}

@@ -1,0 +1,70 @@
+#include "foundation/platform/fat_volume.h"
+
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/platform/file_system_calls.h"
+
+namespace {
+
+// Volumes by the paths that exist on them; any other path is missing, except those
+// that fail with another errno.
+class FakeVolumes : public WindowsPlatform::FileSystemCalls {
+public:
+    std::map<std::string, long> types;
+    std::map<std::string, int> failures;
+    std::vector<std::string> asked;
+
+    int StatFs(const char* path, struct statfs* status) override {
+        asked.push_back(path);
+        if (auto failure = failures.find(path); failure != failures.end()) {
+            errno = failure->second;
+            return -1;
+        }
+        auto type = types.find(path);
+        if (type == types.end()) {
+            errno = ENOENT;
+            return -1;
+        }
+        status->f_type = type->second;
+        return 0;
+    }
+};
+
+TEST(FatVolumeTest, ThePathOrTheNearestFolderThatExistsNamesTheVolume) {
+    FakeVolumes volumes;
+    volumes.types = {{"/", EXT4_SUPER_MAGIC},
+                     {"/media/stick", MSDOS_SUPER_MAGIC},
+                     {"/media/stick/file", MSDOS_SUPER_MAGIC},
+                     {"/media/exfat", 0x2011BAB0},
+                     {".", MSDOS_SUPER_MAGIC}};
+    volumes.failures = {{"/media/locked", EACCES}};
+    const WindowsPlatform::ScopedFileSystemCalls installed(volumes);
+    struct Case {
+        const char* path;
+        bool fat;
+    };
+    const Case cases[] = {
+        {"/media/stick/file", true},
+        {"/media/stick/new/deeper/file.txt", true},
+        {"/media/exfat/file", false},
+        {"/home/user/file", false},
+        // Another failure than a missing name tells nothing of the volume.
+        {"/media/locked/file", false},
+        {"relative/name", true},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(WindowsPlatform::IsOnFatVolume(c.path), c.fat);
+    }
+}
+
+TEST(FatVolumeTest, AsksTheSystem) { EXPECT_FALSE(WindowsPlatform::IsOnFatVolume("/proc/self")); }
+
+}  // namespace

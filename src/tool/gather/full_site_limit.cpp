@@ -1,0 +1,9 @@
+#include "tool/gather/full_site_limit.h"
+
+#include "data/archive/archive_byte_limits.h"
+
+std::uint64_t FullSiteByteLimit(const STDFileList& list) {
+    std::uint64_t bytes = 0;
+    for (const FileListEntry& entry : list.Entries()) bytes += entry.size;
+    return AnnouncedArchiveByteLimit(bytes, list.Entries().size());
+}

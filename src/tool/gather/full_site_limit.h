@@ -1,0 +1,10 @@
+#pragma once
+// How many bytes unpacking a site's full-site archive may write: a margin over what the
+// site's directory list announces (every entry's size, one member record per entry), so
+// that a damaged or hostile full site cannot fill the disk.
+
+#include <cstdint>
+
+#include "crypto/filelists/std_file_list.h"
+
+[[nodiscard]] std::uint64_t FullSiteByteLimit(const STDFileList& list);

@@ -1,0 +1,75 @@
+// The import's limit on what the response may unpack, run in this process so that the
+// volume of its temporary folder can be shown nearly full.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/archive/archive_byte_limits.h"
+#include "data/archive/compressed_file_format.h"
+#include "foundation/platform/file_system_calls.h"
+#include "testing/file_bytes.h"
+#include "testing/scoped_environment.h"
+#include "testing/scratch_directory.h"
+#include "testing/server_machine_fixture.h"
+#include "tool/serverroads/import_response.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FolderContents;
+using Contents = std::vector<std::pair<std::string, std::string>>;
+
+// Every volume has the given free bytes.
+class VolumeWithFreeBytes : public WindowsPlatform::FileSystemCalls {
+public:
+    explicit VolumeWithFreeBytes(std::uint64_t free) : free_(free) {}
+    int StatVfs(const char* path, struct statvfs* status) override {
+        const int result = FileSystemCalls::StatVfs(path, status);
+        status->f_frsize = 1;
+        status->f_bavail = free_;
+        return result;
+    }
+
+private:
+    std::uint64_t free_;
+};
+
+class ImportByteLimitTest : public testing_support::ServerMachineTest {
+protected:
+    void Import() {
+        const testing_support::ScopedEnvironment registry("FERRIO_REGISTRY_DIR",
+                                                          tool_.Join("registry").string().c_str());
+        IgnoreProgressReceiver progress;
+        Interruptor interruptor;
+        ImportResponse(FileLocation(Response().string()), FileLocation(temporary_.Path().string()),
+                       progress, interruptor);
+    }
+    testing_support::ScratchDirectory temporary_;
+};
+
+TEST_F(ImportByteLimitTest, AResponseLargerThanTheFreeSpaceLeavesTheInboxAndTheResponse) {
+    // 8 MiB of one byte packs into a few kilobytes; 1 MiB is free beyond the reserve.
+    WriteResponseArchive(Response(),
+                         {{"archive_1", "first site"}, {"archive_2", std::string(8u << 20, 'z')}});
+    const std::string response = testing_support::ReadBytes(Response().string());
+    ASSERT_LT(response.size(), 100'000u);
+    VolumeWithFreeBytes volume(kUnpackReserveBytes + (1u << 20));
+    const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+
+    EXPECT_THROW(Import(), UntrustedByteLimitExceeded);
+
+    EXPECT_TRUE(FolderContents(Inbox()).empty());
+    EXPECT_EQ(testing_support::ReadBytes(Response().string()), response);
+    EXPECT_TRUE(fs::is_empty(temporary_.Path()));
+
+    // With room for it, the same response is imported.
+    VolumeWithFreeBytes roomier(kUnpackReserveBytes + (16u << 20));
+    const WindowsPlatform::ScopedFileSystemCalls enough(roomier);
+    Import();
+    EXPECT_EQ(FolderContents(Inbox()).size(), 2u);
+    EXPECT_FALSE(fs::exists(Response()));
+}
+
+}  // namespace
