@@ -1,5 +1,6 @@
 #include "testing/scratch_directory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -31,5 +32,14 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 std::string ScratchDirectory::Join(std::string_view name) const { return (path_ / name).string(); }
+
+std::vector<std::string> EntryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace testing_support

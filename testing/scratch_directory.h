@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,5 +23,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the entries directly in the folder, sorted.
+std::vector<std::string> EntryNames(const std::filesystem::path& folder);
 
 }  // namespace testing_support

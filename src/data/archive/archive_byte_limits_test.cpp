@@ -15,28 +15,15 @@
 #include "foundation/platform/file_system_calls.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
+#include "testing/volume_with_free_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ScratchDirectory;
+using testing_support::VolumeWithFreeBytes;
 
 constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
-
-// A volume with the given free bytes, whatever the folder.
-class VolumeWithFreeBytes : public WindowsPlatform::FileSystemCalls {
-public:
-    explicit VolumeWithFreeBytes(std::uint64_t free) : free_(free) {}
-    int StatVfs(const char* path, struct statvfs* status) override {
-        const int result = FileSystemCalls::StatVfs(path, status);
-        status->f_frsize = 1;
-        status->f_bavail = free_;
-        return result;
-    }
-
-private:
-    std::uint64_t free_;
-};
 
 // A member archive of one file, in the compressed form.
 std::string CompressedArchiveOf(const std::string& name, std::size_t size) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,18 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using file_support::HeldEntryKind;
 using file_support::HeldEntryKindOfName;
+using testing_support::EntryNames;
 using testing_support::FileCallFaults;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 using WindowsPlatform::ScopedFileSystemCalls;
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The pipe end through which a child process tells its parent that it got where it is
 // to be killed.
@@ -122,19 +116,19 @@ TEST_F(LeftoverRemovalTest, AKilledCopyAcrossFileSystemsIsRemovedOnceNoRunHoldsI
         MoveFileReplacing(At("elsewhere/archive_1"), At("inbox/archive_1"));
     });
     ASSERT_TRUE(run.Reached());
-    const std::vector<std::string> during = Names(Path("inbox"));
+    const std::vector<std::string> during = EntryNames(Path("inbox"));
     ASSERT_EQ(during.size(), 2u);
     const std::string partial = during[0] == "archive_older" ? during[1] : during[0];
     EXPECT_EQ(HeldEntryKindOfName(partial), HeldEntryKind::PartialCopy) << partial;
 
     // The copying run is alive: its copy stays.
     RemoveLeftoversOfEarlierRuns(At("inbox"));
-    EXPECT_EQ(Names(Path("inbox")), during);
+    EXPECT_EQ(EntryNames(Path("inbox")), during);
 
     run.Kill();
-    EXPECT_EQ(Names(Path("inbox")), during) << "a killed copy is left behind";
+    EXPECT_EQ(EntryNames(Path("inbox")), during) << "a killed copy is left behind";
     RemoveLeftoversOfEarlierRuns(At("inbox"));
-    EXPECT_EQ(Names(Path("inbox")), std::vector<std::string>{"archive_older"});
+    EXPECT_EQ(EntryNames(Path("inbox")), std::vector<std::string>{"archive_older"});
     EXPECT_EQ(ReadBytes(Path("elsewhere/archive_1").string()), archive);
 }
 
@@ -147,16 +141,16 @@ TEST_F(LeftoverRemovalTest, AKilledRunsWorkingFolderIsRemovedOnceNoRunHoldsIt) {
         WaitHereToBeKilled();
     });
     ASSERT_TRUE(run.Reached());
-    const std::vector<std::string> during = Names(Path("elsewhere"));
+    const std::vector<std::string> during = EntryNames(Path("elsewhere"));
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(HeldEntryKindOfName(during[0]), HeldEntryKind::WorkFolder) << during[0];
 
     RemoveLeftoversOfEarlierRuns(At("elsewhere"));
-    EXPECT_EQ(Names(Path("elsewhere")), during);
+    EXPECT_EQ(EntryNames(Path("elsewhere")), during);
 
     run.Kill();
     RemoveLeftoversOfEarlierRuns(At("elsewhere"));
-    EXPECT_TRUE(Names(Path("elsewhere")).empty());
+    EXPECT_TRUE(EntryNames(Path("elsewhere")).empty());
 }
 
 TEST_F(LeftoverRemovalTest, EntriesThisProcessHoldsStay) {
@@ -224,7 +218,7 @@ TEST_F(LeftoverRemovalTest, OnlyUnheldEntriesOfOurNamesAndKindsGo) {
 
     RemoveLeftoversOfEarlierRuns(At("inbox"));
 
-    EXPECT_EQ(Names(Path("inbox")), kept);
+    EXPECT_EQ(EntryNames(Path("inbox")), kept);
     EXPECT_EQ(ReadBytes(Path("kept/folder/file").string()), "kept");
     EXPECT_EQ(ReadBytes(Path("kept/file").string()), "kept");
     // A folder that is not there has nothing to remove.
@@ -250,11 +244,11 @@ TEST_F(LeftoverRemovalTest, ACopyToAFreeNameRefusesAnEntryThereAndLeavesNoPartia
             EXPECT_EQ(error.GetErrorCode(), 80u);
         }
         EXPECT_EQ(ReadBytes(Path("inbox/taken").string()), "the server's own");
-        EXPECT_EQ(Names(Path("inbox")), std::vector<std::string>{"taken"});
+        EXPECT_EQ(EntryNames(Path("inbox")), std::vector<std::string>{"taken"});
 
         CopyFileWithoutReplacing(At("elsewhere/archive_1"), At("inbox/free"));
         EXPECT_EQ(ReadBytes(Path("inbox/free").string()), "new site");
-        EXPECT_EQ(Names(Path("inbox")), (std::vector<std::string>{"free", "taken"}));
+        EXPECT_EQ(EntryNames(Path("inbox")), (std::vector<std::string>{"free", "taken"}));
         fs::remove(Path("inbox/free"));
     }
 }

@@ -13,28 +13,15 @@
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
+#include "testing/volume_with_free_bytes.h"
 #include "tool/serverroads/import_response.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FolderContents;
+using testing_support::VolumeWithFreeBytes;
 using Contents = std::vector<std::pair<std::string, std::string>>;
-
-// Every volume has the given free bytes.
-class VolumeWithFreeBytes : public WindowsPlatform::FileSystemCalls {
-public:
-    explicit VolumeWithFreeBytes(std::uint64_t free) : free_(free) {}
-    int StatVfs(const char* path, struct statvfs* status) override {
-        const int result = FileSystemCalls::StatVfs(path, status);
-        status->f_frsize = 1;
-        status->f_bavail = free_;
-        return result;
-    }
-
-private:
-    std::uint64_t free_;
-};
 
 class ImportByteLimitTest : public testing_support::ServerMachineTest {
 protected:

@@ -15,18 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EntryNames;
 using testing_support::FolderContents;
 using testing_support::WriteBytes;
 using tool_test_support::ProgramResult;
 using Contents = std::vector<std::pair<std::string, std::string>>;
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class EarlierRunLeftoversTest : public testing_support::ServerMachineTest {};
 
@@ -51,7 +44,7 @@ TEST_F(EarlierRunLeftoversTest, ARunRemovesWhatKilledRunsLeftWhereItWorksAndNoth
     EXPECT_EQ(FolderContents(Inbox()),
               (Contents{{"archive_1", "site archive"}, {"corA1B2.TMP", "someone's"}}));
     EXPECT_FALSE(fs::exists(tool_.Join("ferrio-copy-1A1B2C3D.tmp")));
-    EXPECT_EQ(Names(temporary.Path()),
+    EXPECT_EQ(EntryNames(temporary.Path()),
               (std::vector<std::string>{live.GetLocation().GetNameText(), "notes.txt"}));
     EXPECT_EQ(testing_support::ReadBytes(live.GetLocation().GetText() + "/in-use"), "in use");
 }
