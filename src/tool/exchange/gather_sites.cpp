@@ -21,8 +21,10 @@ std::string_view NewVersionTemplate(const GatherSiteRecord& site, std::uint32_t 
 void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, const GatherSettings& settings,
                    Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
                    const FileLocation& archiveFolder, const SiteGatherCheck& check) {
-    LogGatherDebug("Gathering site: ", site.name);
-    PrintAndLog(FormatText(LiteralFormatText("Gathering site [{site}]").Append(site.name)).view());
+    // The name comes from a server's site list or a masthead.
+    const std::string quotedName = QuoteOutsideText(site.name);
+    LogGatherDebug("Gathering site: ", quotedName);
+    PrintAndLog(FormatText(LiteralFormatText("Gathering site [{site}]").Append(quotedName)).view());
     if (check) check(site);
     const std::optional<FileLocation> siteFolder =
         siteFolderOf ? std::optional<FileLocation>(siteFolderOf(site)) : std::nullopt;

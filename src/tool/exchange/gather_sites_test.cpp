@@ -153,6 +153,19 @@ TEST_F(GatherSitesTest, AFailedSiteIsRecordedAndTheNextOneStillGathered) {
     }
 }
 
+TEST_F(GatherSitesTest, AHugeSiteNameIsQuotedCut) {
+    const std::string name(100000, 'n');
+    GatherSiteMap sites;
+    const GatherSiteRecord site = Site("/huge", name, 'A', 0);
+    sites.emplace(site.url, site);
+    StopAfterProgress never(2.0);
+    const std::string output = Gather(sites, GatherVerbose::Off, never);
+    EXPECT_TRUE(
+        output.starts_with("Gathering site [" + std::string(256, 'n') + "... (100000 bytes)]\n"))
+        << output.substr(0, 400);
+    EXPECT_LT(output.size(), 4096u);
+}
+
 TEST_F(GatherSitesTest, ACancelStopsAfterTheCurrentSite) {
     content_.Publish(ContentSite{.path = "/first", .version = 3});
     content_.Publish(ContentSite{.path = "/second", .version = 4});
