@@ -46,6 +46,27 @@ std::string DecodeDeploymentText(std::string_view text, bool encodingKeepsAscii)
     return ConvertNamedEncodingToUTF8(GetDeploymentEncoding(), bytes, InvalidCharacterAction::Stop);
 }
 
+// The unreserved characters with ':' (host and port) or '/' (path), as byte tables:
+// every byte of every URL of a list is looked up.
+struct PlainURLBytes {
+    std::array<bool, 256> hostAndPort{};
+    std::array<bool, 256> path{};
+};
+
+const PlainURLBytes& GetPlainURLBytes() {
+    static const PlainURLBytes bytes = [] {
+        PlainURLBytes made;
+        const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            made.hostAndPort[byte] = made.path[byte] = unreserved[byte];
+        }
+        made.hostAndPort[':'] = true;
+        made.path['/'] = true;
+        return made;
+    }();
+    return bytes;
+}
+
 // Whether NormalizeURLPathEncoding would give the URL back unchanged: a scheme, an
 // authority and a path of unreserved characters only, without escapes, query or
 // fragment. Most URLs of a list are of this form and need not be parsed and rebuilt.
@@ -55,16 +76,16 @@ bool IsNormalPlainURL(std::string_view url) {
     const std::string_view scheme = url.substr(0, authority);
     const std::string_view rest = url.substr(authority + 3);
     const std::size_t path = std::min(rest.find('/'), rest.size());
-    const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
-    const auto all = [&](std::string_view part, char alsoAllowed) {
-        return std::all_of(part.begin(), part.end(), [&](char c) {
-            return unreserved[static_cast<unsigned char>(c)] || c == alsoAllowed;
-        });
+    const PlainURLBytes& plain = GetPlainURLBytes();
+    const auto all = [](std::string_view part, const std::array<bool, 256>& allowed) {
+        return std::all_of(part.begin(), part.end(),
+                           [&](char c) { return allowed[static_cast<unsigned char>(c)]; });
     };
     const bool letters = std::all_of(scheme.begin(), scheme.end(),
                                      [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
     // The host and port, then the path.
-    return letters && all(rest.substr(0, path), ':') && all(rest.substr(path), '/');
+    return letters && all(rest.substr(0, path), plain.hostAndPort) &&
+           all(rest.substr(path), plain.path);
 }
 
 // "algorithm,hexdigest": the first value of an algorithm wins; an algorithm name that
@@ -128,28 +149,62 @@ DataReceiver& FileListEntryMaker::Fill(Value& value, DataFilter& filter) {
     return filler_.SetTarget(value, filter);
 }
 
+DataReceiver& FileListEntryMaker::FillHex(Value& value) {
+    hexDecoder_ = HexDecoder();
+    return Fill(value, hexDecoder_);
+}
+
+DataReceiver& FileListEntryMaker::FillBase64(Value& value) {
+    base64Decoder_ = Base64Decoder();
+    return Fill(value, base64Decoder_);
+}
+
 DataReceiver& FileListEntryMaker::StartHeader(StreamOffset, std::string_view name) {
-    if (name == "url") return Fill(url_, GetPassThroughFilter());
-    if (name == "utf8url") return Fill(utf8URL_, GetPassThroughFilter());
-    if (name == "name") return Fill(name_, GetPassThroughFilter());
-    if (name == "utf8name") return Fill(utf8Name_, GetPassThroughFilter());
-    if (name == "type") return filler_.SetTarget(type_);
-    if (name == "modified") return Fill(modified_, GetPassThroughFilter());
-    if (name == "haurlname") return Fill(haURLName_, GetPassThroughFilter());
-    if (name == "hash" || name == "sha1" || name == "agent-sha1") {
-        hexDecoder_ = HexDecoder();
-        return Fill(name == "agent-sha1" ? agentSHA1_ : hash_, hexDecoder_);
+    // By length first, which leaves at most four names to compare: every entry has
+    // about ten fields.
+    switch (name.size()) {
+        case 3:
+            if (name == "url") return Fill(url_, GetPassThroughFilter());
+            break;
+        case 4:
+            if (name == "name") return Fill(name_, GetPassThroughFilter());
+            if (name == "type") return filler_.SetTarget(type_);
+            if (name == "hash" || name == "sha1") return FillHex(hash_);
+            if (name == "size") return sizeMaker_.SetTarget(size_);
+            break;
+        case 7:
+            if (name == "utf8url") return Fill(utf8URL_, GetPassThroughFilter());
+            break;
+        case 8:
+            if (name == "utf8name") return Fill(utf8Name_, GetPassThroughFilter());
+            if (name == "modified") return Fill(modified_, GetPassThroughFilter());
+            if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
+            break;
+        case 9:
+            if (name == "haurlname") return Fill(haURLName_, GetPassThroughFilter());
+            break;
+        case 10:
+            if (name == "agent-sha1") return FillHex(agentSHA1_);
+            if (name == "agent-size") return sizeMaker_.SetTarget(agentSize_);
+            break;
+        case 14:
+            if (name == "encrypted-data") return FillBase64(encryptedData_);
+            if (name == "agent-hashinfo") return hashInfoReceiver_.SetTarget(pendingAgentHashInfo_);
+            break;
+        case 15:
+            if (name == "agent-transform") return FillBase64(agentTransform_);
+            break;
+        case 17:
+            if (name == "creation-versions") return versionMaker_.SetTarget(creationVersions_);
+            break;
+        case 21:
+            if (name == "modification-versions") {
+                return versionMaker_.SetTarget(modificationVersions_);
+            }
+            break;
+        default:
+            break;
     }
-    if (name == "agent-transform" || name == "encrypted-data") {
-        base64Decoder_ = Base64Decoder();
-        return Fill(name == "agent-transform" ? agentTransform_ : encryptedData_, base64Decoder_);
-    }
-    if (name == "size") return sizeMaker_.SetTarget(size_);
-    if (name == "agent-size") return sizeMaker_.SetTarget(agentSize_);
-    if (name == "creation-versions") return versionMaker_.SetTarget(creationVersions_);
-    if (name == "modification-versions") return versionMaker_.SetTarget(modificationVersions_);
-    if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
-    if (name == "agent-hashinfo") return hashInfoReceiver_.SetTarget(pendingAgentHashInfo_);
     return GetIgnoreDataReceiver();
 }
 
@@ -181,6 +236,11 @@ bool FileListEntryMaker::DeploymentKeepsAscii() {
 
 std::string FileListEntryMaker::DecodeURL() {
     if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
+    // A plain ASCII URL without escapes decodes and normalizes to itself, as most do.
+    const std::string_view raw = url_.View();
+    if (DecodesToItself(raw) && DeploymentKeepsAscii() && IsNormalPlainURL(raw)) {
+        return std::string(raw);
+    }
     try {
         std::string url = DecodeDeploymentText(url_.View(), DeploymentKeepsAscii());
         // Returned by name, so that it moves rather than being copied.
@@ -208,6 +268,17 @@ std::string_view FileListEntryMaker::DecodeName() {
     }
 }
 
+std::int64_t FileListEntryMaker::ModificationTime() {
+    const std::string_view text = modified_.View();
+    if (!hasLastModified_ || text != lastModifiedText_.View()) {
+        hasLastModified_ = false;
+        lastModifiedTime_ = ParseTime(text).ToMicrosecondsSinceEpoch();
+        lastModifiedText_ = modified_;
+        hasLastModified_ = true;
+    }
+    return lastModifiedTime_;
+}
+
 void FileListEntryMaker::CompleteEntry() {
     if (modificationVersions_.IsZero()) modificationVersions_ = creationVersions_;
     std::string url = DecodeURL();
@@ -221,7 +292,7 @@ void FileListEntryMaker::CompleteEntry() {
         const std::string_view sha1 = hash_.View();
         hashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);
     }
-    entry.modificationTime = ParseTime(modified_.View()).ToMicrosecondsSinceEpoch();
+    entry.modificationTime = ModificationTime();
 
     const std::size_t separator = name.find_last_of("/\\");
     const std::size_t fileNameStart = separator == std::string_view::npos ? 0 : separator + 1;

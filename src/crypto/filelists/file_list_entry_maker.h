@@ -48,6 +48,9 @@ private:
     using Value = BoundedBytes<kValueCapacity>;
 
     DataReceiver& Fill(Value& value, DataFilter& filter);
+    // Through a fresh decoder of its kind.
+    DataReceiver& FillHex(Value& value);
+    DataReceiver& FillBase64(Value& value);
     // Whether the deployment encoding writes ASCII as itself; asked once per encoding,
     // since comparing encoding names costs more than decoding an entry's texts.
     bool DeploymentKeepsAscii();
@@ -55,6 +58,9 @@ private:
     // A view of the raw value when decoding gives it back unchanged, as for most names;
     // else of decodedName_. Valid until the next entry starts.
     std::string_view DecodeName();
+    // The time of "modified"; parsed once for a run of entries with the same text, as
+    // the entries of a list mostly have, since parsing costs more than comparing.
+    std::int64_t ModificationTime();
     void CompleteEntry();
 
     FileListReceiver* downstream_ = nullptr;
@@ -66,6 +72,9 @@ private:
     std::uint64_t agentSize_ = 0;
     IANANamedTextEncoding keepsAsciiEncoding_;
     bool keepsAscii_ = false;
+    Value lastModifiedText_;
+    std::int64_t lastModifiedTime_ = 0;
+    bool hasLastModified_ = false;
     ManyVersion creationVersions_;
     ManyVersion modificationVersions_;
     std::string pendingHashInfo_;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "crypto/filelists/file_name_order.h"
 #include "foundation/text/ascii_case.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 std::string_view NameOf(const FileListEntry& entry) { return entry.fileName.GetText(); }
 
 bool NameLess(const FileListEntry& a, const FileListEntry& b) {
-    return CompareIgnoringCase(NameOf(a), NameOf(b)) < 0;
+    return CompareFileNames(NameOf(a), NameOf(b)) < 0;
 }
 
 // The first entry of the name in a list ordered by name, or the end.
@@ -19,7 +20,7 @@ std::deque<FileListEntry>::const_iterator FindName(const std::deque<FileListEntr
                                                    std::string_view name) {
     auto found = std::lower_bound(entries.begin(), entries.end(), name,
                                   [](const FileListEntry& entry, std::string_view key) {
-                                      return CompareIgnoringCase(NameOf(entry), key) < 0;
+                                      return CompareFileNames(NameOf(entry), key) < 0;
                                   });
     if (found != entries.end() && !EqualIgnoringCase(NameOf(*found), name)) return entries.end();
     return found;
@@ -34,11 +35,13 @@ void FileListMerger::Reset() {
     merged_.Reset();
     previous_.clear();
     current_.clear();
+    currentInOrder_ = true;
 }
 
 void FileListMerger::ReceiveHeader(const FileListHeader& header) {
     previous_ = std::move(current_);
     current_.clear();
+    currentInOrder_ = true;
     previousVersions_ = merged_.sourceVersions;
     currentVersions_ = header.sourceVersions;
     newer_ = previousVersions_.IsNotAbove(currentVersions_);
@@ -60,7 +63,10 @@ void FileListMerger::ReceiveEntry(FileListEntry& entry) {
     auto found = FindName(previous_, NameOf(entry));
     if (found == previous_.end()) {
         // The earlier lists moved past this state without the file: it was removed.
-        if (!previousVersions_.StrictlyCovers(modified)) current_.push_back(std::move(entry));
+        if (!previousVersions_.StrictlyCovers(modified)) {
+            NoteOrder(entry);
+            current_.push_back(std::move(entry));
+        }
         return;
     }
     const bool earlierKnowsEntry = previousVersions_.Covers(modified);
@@ -68,17 +74,24 @@ void FileListMerger::ReceiveEntry(FileListEntry& entry) {
     bool takeEntry = newer_;
     if (thisKnowsPrevious != earlierKnowsEntry) takeEntry = thisKnowsPrevious;
     if (takeEntry) {
+        NoteOrder(entry);
         current_.push_back(std::move(entry));
     } else {
+        NoteOrder(*found);
         current_.push_back(*found);
+    }
+}
+
+void FileListMerger::NoteOrder(const FileListEntry& next) {
+    if (currentInOrder_ && !current_.empty() && NameLess(next, current_.back())) {
+        currentInOrder_ = false;
     }
 }
 
 void FileListMerger::Finish() {
     // Content servers write their lists in order; only others need the sort's buffer.
-    if (!std::is_sorted(current_.begin(), current_.end(), NameLess)) {
-        std::stable_sort(current_.begin(), current_.end(), NameLess);
-    }
+    if (!currentInOrder_) std::stable_sort(current_.begin(), current_.end(), NameLess);
+    currentInOrder_ = true;
     // Earlier entries that this list does not name stay unless it has moved past them.
     std::deque<FileListEntry> kept;
     for (FileListEntry& earlier : previous_) {

@@ -21,6 +21,9 @@ public:
     void Replay(FileListReceiver& downstream);
 
 private:
+    // Notes whether next, about to be appended to current_, keeps it in name order.
+    void NoteOrder(const FileListEntry& next);
+
     ManyVersion previousVersions_;
     ManyVersion currentVersions_;
     bool newer_ = true;
@@ -28,4 +31,7 @@ private:
     // Deques: they grow without copying, and Replay frees each entry's room as it goes.
     std::deque<FileListEntry> previous_;
     std::deque<FileListEntry> current_;
+    // Whether current_ is in name order; learnt as entries arrive, while the last one is
+    // still in the cache, rather than by a second pass over the list.
+    bool currentInOrder_ = true;
 };

@@ -431,6 +431,11 @@ TEST(FileListReadingTest, URLsComeOutWithTheirPathsEncodedOneWay) {
         "file:///a/b",
         "h/a",
         "http://h/a%zz",
+        "h2://h/a",
+        "://h/a",
+        "http://h:80",
+        "http://h/a/%",
+        "http://h/a\x7f",
     };
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);

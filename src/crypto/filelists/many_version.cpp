@@ -1,6 +1,7 @@
 #include "crypto/filelists/many_version.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -12,6 +13,27 @@ const CharacterClass& VersionBlankSet() {
 const CharacterClass& EveryByteSet() {
     static const CharacterClass set = CharacterClass().AddRange(0, 255);
     return set;
+}
+
+// Reads "n,n,...,n" with one to nine digits a number, which cannot overflow 32 bits;
+// false for any other text (blanks, empty numbers, longer numbers, other bytes), whose
+// reading the lexer decides.
+bool ReadPlainForm(std::string_view text, std::uint32_t* components, std::size_t& count) {
+    constexpr std::size_t kMostDigits = 9;
+    count = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (true) {
+        const char* const first = p;
+        std::uint32_t value = 0;
+        while (p != end && *p >= '0' && *p <= '9')
+            value = value * 10 + static_cast<std::uint32_t>(*p++ - '0');
+        const auto digits = static_cast<std::size_t>(p - first);
+        if (digits == 0 || digits > kMostDigits || count == ManyVersion::kComponents) return false;
+        components[count++] = value;
+        if (p == end) return true;
+        if (*p++ != ',') return false;
+    }
 }
 
 }  // namespace
@@ -96,12 +118,54 @@ Lexeme& ManyVersionMaker::VersionLexer::LexemeFor(char firstByte) {
     return rest_;
 }
 
+void ManyVersionMaker::PlainFormReader::Start() {
+    Reset();
+    maker_.lexer_.Start();
+}
+
+void ManyVersionMaker::PlainFormReader::Receive(const char* begin, const char* end) {
+    const auto size = static_cast<std::size_t>(end - begin);
+    if (!handedOver_ && size <= held_.size() - heldSize_) {
+        std::copy(begin, end, held_.begin() + static_cast<std::ptrdiff_t>(heldSize_));
+        heldSize_ += size;
+        return;
+    }
+    HandOver();
+    maker_.lexer_.Receive(begin, end);
+}
+
+void ManyVersionMaker::PlainFormReader::Finish() {
+    if (!handedOver_) {
+        std::size_t count = 0;
+        if (ReadPlainForm(std::string_view(held_.data(), heldSize_), maker_.written_.data(),
+                          count)) {
+            Reset();
+            if (maker_.target_ != nullptr) {
+                *maker_.target_ =
+                    ManyVersion(maker_.written_.data(), maker_.written_.data() + count);
+            }
+            return;
+        }
+    }
+    HandOver();
+    Reset();
+    maker_.lexer_.Finish();
+}
+
+void ManyVersionMaker::PlainFormReader::HandOver() {
+    if (handedOver_) return;
+    handedOver_ = true;
+    maker_.lexer_.Receive(held_.data(), held_.data() + heldSize_);
+    heldSize_ = 0;
+}
+
 ManyVersionMaker::ManyVersionMaker() : lexer_(*this) {}
 
 DataReceiver& ManyVersionMaker::SetTarget(ManyVersion& target) {
     target_ = &target;
     count_ = 0;
-    return lexer_;
+    plainFormReader_.Reset();
+    return plainFormReader_;
 }
 
 void ManyVersionMaker::Store(std::uint32_t value) {

@@ -7,6 +7,8 @@
 // ManyVersionMaker reads the text form ("3, 0, 12") into one: numbers separated by ","
 // and white space, the first 128 kept, everything from any other byte on ignored. A
 // value type; a maker serves one stream at a time on one thread and throws nothing.
+// The maker holds a short text back and reads the plain form ("1,0,3") itself, which
+// is what file lists hold; any other text goes through the lexer.
 
 #include <array>
 #include <cstddef>
@@ -70,6 +72,31 @@ public:
     DataReceiver& SetTarget(ManyVersion& target);
 
 private:
+    // Keeps up to kHeldBytes of text; at Finish reads the plain form directly, and
+    // hands anything else, or a longer text, to the lexer.
+    class PlainFormReader : public DataReceiver {
+    public:
+        static constexpr std::size_t kHeldBytes = 64;
+
+        explicit PlainFormReader(ManyVersionMaker& maker) : maker_(maker) {}
+        void Start() override;
+        using DataReceiver::Receive;
+        void Receive(const char* begin, const char* end) override;
+        void Finish() override;
+        void Reset() {
+            heldSize_ = 0;
+            handedOver_ = false;
+        }
+
+    private:
+        void HandOver();
+
+        ManyVersionMaker& maker_;
+        std::array<char, kHeldBytes> held_{};
+        std::size_t heldSize_ = 0;
+        bool handedOver_ = false;
+    };
+
     class VersionLexer : public Lexer {
     public:
         explicit VersionLexer(ManyVersionMaker& maker);
@@ -97,4 +124,5 @@ private:
     std::array<std::uint32_t, ManyVersion::kComponents> written_{};
     std::size_t count_ = 0;
     VersionLexer lexer_;
+    PlainFormReader plainFormReader_{*this};
 };

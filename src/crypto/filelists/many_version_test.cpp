@@ -53,6 +53,54 @@ TEST(ManyVersionMakerTest, ReadsTheTextFormInEveryChunkSize) {
     }
 }
 
+// The plain form is read without the lexer, which a text longer than the maker holds
+// back always reaches; trailing blanks, which add no component, make such a text of any
+// case, so both readings must agree on every row, near-plain texts included.
+TEST(ManyVersionMakerTest, PlainFormAgreesWithTheLexer) {
+    const std::string padding(2 * 64, ' ');
+    const std::string texts[] = {
+        "1,0,3",
+        "2,0,3",
+        "0",
+        "0,0,0",
+        "007,08",
+        "1",
+        "999999999",
+        "1000000000",
+        "4294967295",
+        "4294967296",
+        "99999999999",
+        "1,",
+        ",1",
+        "1,,2",
+        "1 ,2",
+        "1;2",
+        "1,2.",
+        "-1,2",
+        "+1",
+        "1,2,3,4,5,6,7",
+        "12,345,6789,123456789,0,0,0,1",
+        "",
+        ",",
+        "1,0,3\r",
+        "a",
+        "\xff"
+        "1",
+        std::string("1\0,2", 4),
+    };
+    for (const std::string& text : texts) {
+        for (std::size_t chunk : testing_support::kChunkSizes) {
+            SCOPED_TRACE(text + ", chunk " + std::to_string(chunk));
+            ManyVersion direct{9, 9, 9, 9};
+            ManyVersion throughLexer{8, 8, 8, 8};
+            ManyVersionMaker maker;
+            testing_support::FeedInChunks(maker.SetTarget(direct), text, chunk);
+            testing_support::FeedInChunks(maker.SetTarget(throughLexer), text + padding, chunk);
+            EXPECT_EQ(Components(direct), Components(throughLexer));
+        }
+    }
+}
+
 TEST(ManyVersionTest, ComparesAsVersionVectors) {
     const ManyVersion zero;
     const ManyVersion a{1, 0};

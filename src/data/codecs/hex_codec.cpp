@@ -52,6 +52,22 @@ void HexEncoder::Flush(ByteRange& output) {
 }
 
 void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
+    // Whole pairs first, a byte a pair, through local pointers (a store through char*
+    // could alias the ranges' own); a pair with a non-digit is left to the loop below,
+    // which consumes and reports exactly as for any other text.
+    if (!hasPending_) {
+        const char* in = input.current;
+        char* out = output.current;
+        char* const last = out + std::min(input.Size() / 2, output.Size());
+        for (; out != last; ++out, in += 2) {
+            const unsigned high = kDigitValues[static_cast<unsigned char>(in[0])];
+            const unsigned low = kDigitValues[static_cast<unsigned char>(in[1])];
+            if ((high | low) >= kNotADigit) break;
+            *out = static_cast<char>(high << 4 | low);
+        }
+        input.current = in;
+        output.current = out;
+    }
     while (!input.IsEmpty()) {
         if (hasPending_ && output.IsEmpty()) return;
         const unsigned value = kDigitValues[static_cast<unsigned char>(*input.current)];

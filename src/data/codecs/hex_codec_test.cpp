@@ -107,6 +107,26 @@ TEST(HexCodecTest, DecoderTakesExactlyTheDigitsOfEitherCase) {
     }
 }
 
+// A non-digit at any place of a digest: the digits before it are consumed and the
+// whole pairs among them written, whichever way the decoder reads the pairs.
+TEST(HexCodecTest, DecoderStopsAtTheNonDigitWithThePairsBeforeIt) {
+    const std::string digits = "0123456789abcdefABCDEF0123456789abcdef01";
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+        SCOPED_TRACE(place);
+        std::string text = digits;
+        text[place] = 'g';
+        std::string out(digits.size(), '\0');
+        ConstByteRange input(text.data(), text.data() + text.size());
+        ByteRange output(out.data(), out.data() + out.size());
+        HexDecoder decoder;
+        EXPECT_THROW(decoder.Filter(input, output), InvalidHexDigit);
+        EXPECT_EQ(input.current, text.data() + place);
+        EXPECT_EQ(output.current, out.data() + place / 2);
+        EXPECT_EQ(out.substr(0, place / 2),
+                  DecodeHexText(digits.data(), digits.data() + place / 2 * 2));
+    }
+}
+
 TEST(HexCodecTest, SpanOperations) {
     const std::string bytes("\x00\xab\xff", 3);
     EXPECT_EQ(HexEncodeBytes(bytes.data(), bytes.data() + 3), "00abff");
