@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "crypto/filelists/file_name_order.h"
 #include "foundation/text/ascii_case.h"
 
 namespace {
@@ -12,7 +11,7 @@ namespace {
 std::string_view NameOf(const FileListEntry& entry) { return entry.fileName.GetText(); }
 
 bool NameLess(const FileListEntry& a, const FileListEntry& b) {
-    return CompareFileNames(NameOf(a), NameOf(b)) < 0;
+    return CompareIgnoringCase(NameOf(a), NameOf(b)) < 0;
 }
 
 // The first entry of the name in a list ordered by name, or the end.
@@ -20,7 +19,7 @@ std::deque<FileListEntry>::const_iterator FindName(const std::deque<FileListEntr
                                                    std::string_view name) {
     auto found = std::lower_bound(entries.begin(), entries.end(), name,
                                   [](const FileListEntry& entry, std::string_view key) {
-                                      return CompareFileNames(NameOf(entry), key) < 0;
+                                      return CompareIgnoringCase(NameOf(entry), key) < 0;
                                   });
     if (found != entries.end() && !EqualIgnoringCase(NameOf(*found), name)) return entries.end();
     return found;
@@ -63,10 +62,7 @@ void FileListMerger::ReceiveEntry(FileListEntry& entry) {
     auto found = FindName(previous_, NameOf(entry));
     if (found == previous_.end()) {
         // The earlier lists moved past this state without the file: it was removed.
-        if (!previousVersions_.StrictlyCovers(modified)) {
-            NoteOrder(entry);
-            current_.push_back(std::move(entry));
-        }
+        if (!previousVersions_.StrictlyCovers(modified)) Append(std::move(entry));
         return;
     }
     const bool earlierKnowsEntry = previousVersions_.Covers(modified);
@@ -74,18 +70,17 @@ void FileListMerger::ReceiveEntry(FileListEntry& entry) {
     bool takeEntry = newer_;
     if (thisKnowsPrevious != earlierKnowsEntry) takeEntry = thisKnowsPrevious;
     if (takeEntry) {
-        NoteOrder(entry);
-        current_.push_back(std::move(entry));
+        Append(std::move(entry));
     } else {
-        NoteOrder(*found);
-        current_.push_back(*found);
+        Append(FileListEntry(*found));
     }
 }
 
-void FileListMerger::NoteOrder(const FileListEntry& next) {
+void FileListMerger::Append(FileListEntry&& next) {
     if (currentInOrder_ && !current_.empty() && NameLess(next, current_.back())) {
         currentInOrder_ = false;
     }
+    current_.push_back(std::move(next));
 }
 
 void FileListMerger::Finish() {

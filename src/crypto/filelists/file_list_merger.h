@@ -21,8 +21,8 @@ public:
     void Replay(FileListReceiver& downstream);
 
 private:
-    // Notes whether next, about to be appended to current_, keeps it in name order.
-    void NoteOrder(const FileListEntry& next);
+    // Appends next to current_, noting whether it keeps current_ in name order.
+    void Append(FileListEntry&& next);
 
     ManyVersion previousVersions_;
     ManyVersion currentVersions_;

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    const std::size_t common = std::min(a.size(), b.size());
+    // Equal bytes fold to equal bytes, so folding starts at the first byte that differs as
+    // it stands: names compared in sorted lists mostly share a long prefix.
+    const auto same = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin()).first -
+        a.begin());
+    for (std::size_t i = same; i < common; ++i) {
         int difference = static_cast<unsigned char>(AsciiToLower(a[i])) -
                          static_cast<unsigned char>(AsciiToLower(b[i]));
         if (difference != 0) return difference;

@@ -4,6 +4,12 @@
 
 #include <string>
 
+namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+}  // namespace
+
 TEST(AsciiCaseTest, CompareIgnoringCaseFoldsOnlyAsciiLetters) {
     EXPECT_LT(CompareIgnoringCase("ABC", "abd"), 0);
     EXPECT_EQ(CompareIgnoringCase("abc", "ABC"), 0);
@@ -64,5 +70,39 @@ TEST(AsciiCaseTest, LoweringGivesTheSameBytesInEveryChunkSize) {
             EXPECT_TRUE(in.IsEmpty());
         }
         EXPECT_EQ(output, expected);
+    }
+}
+
+// Every pair of a set of names that share prefixes, differ in case, in length, at the
+// first or last byte, or in bytes beyond ASCII: the order agrees in sign with folding
+// every byte first.
+TEST(AsciiCaseTest, CompareIgnoringCaseAgreesWithFoldingEveryByte) {
+    const std::string names[] = {
+        "",
+        "a",
+        "A",
+        "b",
+        "windows10.0-kb1000001-x64.cab",
+        "WINDOWS10.0-KB1000001-X64.CAB",
+        "windows10.0-kb1000001-x64.cab2",
+        "windows10.0-kb1000002-x64.cab",
+        "windows10.0-KB1000001-x64.cab",
+        "windows10.0-kb1000001-x64.caB",
+        "windows10.0-kb1000001-x64.ca",
+        "windows10.0-kb1000001-x64_",
+        "windows10.0-kb1000001-x64[",
+        "windows10.0-kb1000001-x64@",
+        "windows10.0-kb1000001-x64\xc3\xa9",
+        "windows10.0-kb1000001-x64\xc3\x89",
+        "Zeta",
+        "zeta",
+        "_zeta",
+    };
+    for (const std::string& a : names) {
+        for (const std::string& b : names) {
+            SCOPED_TRACE(a + " | " + b);
+            EXPECT_EQ(Sign(CompareIgnoringCase(a, b)),
+                      Sign(LowerCaseCopy(a).compare(LowerCaseCopy(b))));
+        }
     }
 }
