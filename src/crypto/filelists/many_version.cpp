@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "foundation/text/numerals.h"
+
 namespace {
 
 const CharacterClass& VersionBlankSet() {
@@ -21,18 +23,16 @@ const CharacterClass& EveryByteSet() {
 bool ReadPlainForm(std::string_view text, std::uint32_t* components, std::size_t& count) {
     constexpr std::size_t kMostDigits = 9;
     count = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
     while (true) {
-        const char* const first = p;
-        std::uint32_t value = 0;
-        while (p != end && *p >= '0' && *p <= '9')
-            value = value * 10 + static_cast<std::uint32_t>(*p++ - '0');
-        const auto digits = static_cast<std::size_t>(p - first);
-        if (digits == 0 || digits > kMostDigits || count == ManyVersion::kComponents) return false;
-        components[count++] = value;
-        if (p == end) return true;
-        if (*p++ != ',') return false;
+        const std::size_t comma = text.find(',');
+        const std::string_view number = text.substr(0, comma);
+        if (number.size() > kMostDigits || count == ManyVersion::kComponents ||
+            TryParseDecimalUInt32(number, components[count]) != NumeralStatus::Ok) {
+            return false;
+        }
+        ++count;
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
     }
 }
 

@@ -110,8 +110,7 @@ public:
         stream_.next_out = reinterpret_cast<Bytef*>(output.data());
         stream_.avail_out = static_cast<uInt>(output.size());
         const int status = deflate(&stream_, Z_FINISH);
-        if (status != Z_STREAM_END)
-            throw ZlibError(stream_.msg != nullptr ? stream_.msg : zError(status));
+        if (status != Z_STREAM_END) throw ZlibError(ZlibFailureText(stream_, status));
         return std::string_view(output.data(), stream_.total_out);
     }
 

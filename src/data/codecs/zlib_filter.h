@@ -75,11 +75,6 @@ private:
     ZlibMode mode_;
 };
 
-class ZlibCompressor : public ZlibFilter {
-public:
-    ZlibCompressor() : ZlibFilter(ZlibMode::kDeflate) {}
-};
-
 class ZlibDecompressor : public ZlibFilter {
 public:
     ZlibDecompressor() : ZlibFilter(ZlibMode::kInflate) {}

@@ -17,6 +17,10 @@ FileLocation GetTempDirectory() {
     return FileLocation(configured != nullptr && *configured != '\0' ? configured : "/tmp");
 }
 
+FileLocation TemporaryRootOrDefault(const std::optional<FileLocation>& temporaryRoot) {
+    return temporaryRoot ? *temporaryRoot : GetTempDirectory();
+}
+
 FileLocation MakeUniqueTemporaryFile(const FileLocation& directory, std::string_view prefix) {
     file_support::RequireLocation(directory);
     FileLocation created;

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
+#include "foundation/time/date.h"
+
 namespace {
 
 constexpr std::string_view kShape = "Www, DD Mon YYYY HH:MM:SS +hhmm";
-constexpr std::string_view kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -42,7 +43,6 @@ bool SeparatorsInPlace(std::string_view text) {
 
 std::optional<DateTime> ScanCommonDateTime(std::string_view text) {
     if (text.size() != kShape.size() || !SeparatorsInPlace(text)) return std::nullopt;
-    const int weekday = NameIndex(text, 0, kWeekdays);
     const int day = Digits(text, 5, 2);
     const int month = NameIndex(text, 8, kMonths) + 1;
     const int year = Digits(text, 12, 4);
@@ -51,8 +51,8 @@ std::optional<DateTime> ScanCommonDateTime(std::string_view text) {
     const int second = Digits(text, 23, 2);
     const char sign = text[26];
     const int zone = Digits(text, 27, 4);
-    if (weekday < 0 || day < 0 || month == 0 || year < 0 || hour < 0 || minute < 0 || second < 0 ||
-        zone < 0 || (sign != '+' && sign != '-')) {
+    if (day < 0 || month == 0 || year < 0 || hour < 0 || minute < 0 || second < 0 || zone < 0 ||
+        (sign != '+' && sign != '-')) {
         return std::nullopt;
     }
     // A zone past a day is refused by the time language, which is left to say so.
@@ -60,7 +60,10 @@ std::optional<DateTime> ScanCommonDateTime(std::string_view text) {
     const Date date{static_cast<std::uint8_t>(day), month, static_cast<std::uint32_t>(year)};
     const TimeOfDay time{static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
                          static_cast<std::uint8_t>(second)};
-    if (!date.IsValid() || !time.IsValid() || date.DayOfWeek() != weekday) return std::nullopt;
+    if (!date.IsValid() || !time.IsValid() ||
+        GetDayOfWeekAbbreviation(static_cast<unsigned>(date.DayOfWeek())) != text.substr(0, 3)) {
+        return std::nullopt;
+    }
     const std::int32_t seconds = zone / 100 * 3600 + zone % 100 * 60;
     return DateTime(date, time, ZoneOffset::FromSeconds(sign == '-' ? -seconds : seconds));
 }

@@ -73,13 +73,12 @@ std::uint32_t WriteTemporaryBeside(const std::string& path, std::string_view byt
     return code;
 }
 
-// Flushes the folder's entries, so that a new name survives a crash.
+}  // namespace
+
 void FlushFolder(const std::string& folder) {
     UniqueDescriptor handle(FileCalls().Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
     if (handle.IsOpen()) FileCalls().FSync(handle.Get());
 }
-
-}  // namespace
 
 std::uint32_t ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit) {
     FileSystemCalls& calls = FileCalls();

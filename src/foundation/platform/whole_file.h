@@ -38,4 +38,8 @@ namespace WindowsPlatform {
 [[nodiscard]] std::uint32_t CreateFileAtomically(const std::string& path, std::string_view bytes,
                                                  mode_t mode);
 
+// Flushes the folder's entries, so that a name just given to a file survives a crash. A
+// failure is not reported: the file is in place by then.
+void FlushFolder(const std::string& folder);
+
 }  // namespace WindowsPlatform

@@ -93,6 +93,8 @@ TEST(ActionPresetReaderTest, NumbersSecondsAndSecondsOfDay) {
         {"<reapplyLimit>10</reapplyLimit><retryCount>0</retryCount>",
          "ReapplyLimit=10; RetryCount=0"},
         {"<reapplyLimit>-2147483648</reapplyLimit>", "ReapplyLimit=-2147483648"},
+        {"<reapplyLimit>000000000000000000000000012</reapplyLimit>", "ReapplyLimit=12"},
+        {"<whoseQuestionID>-0</whoseQuestionID>", "WhoseQuestionID=0"},
     });
 }
 
@@ -117,6 +119,10 @@ TEST(ActionPresetReaderTest, UnreadableNumbersAreMalformedSettingsNamingTheirEle
          "Invalid number \"1e3\" in element \"beginTimeSecondOfDay\""},
         {"<whoseQuestionID>-</whoseQuestionID>", &typeid(UnparsableActionSettings),
          "Invalid number \"-\" in element \"whoseQuestionID\""},
+        {"<whoseQuestionID>+-1</whoseQuestionID>", &typeid(UnparsableActionSettings),
+         "Invalid number \"+-1\" in element \"whoseQuestionID\""},
+        {"<reapplyLimit>-2147483649</reapplyLimit>", &typeid(UnparsableActionSettings),
+         "Invalid number \"-2147483649\" in element \"reapplyLimit\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.children);

@@ -1,15 +1,20 @@
 #include "model/settings/xml_int32.h"
 
-#include <boost/lexical_cast/try_lexical_convert.hpp>
+#include <limits>
 
 #include "foundation/templates/message_template.h"
+#include "foundation/text/numerals.h"
 
 namespace model_internal {
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    std::int32_t value = 0;
-    if (!boost::conversion::try_lexical_convert(text, value)) return std::nullopt;
-    return value;
+    std::int64_t value = 0;
+    if (ScanDecimalInt64(text, value) != NumeralStatus::Ok ||
+        value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 std::string InvalidNumberInElement(const XMLElement& element) {

@@ -20,7 +20,6 @@ void RestartFileWriter::Start(WindowsPlatform::FileWritingPath& temporaryFile,
     DropHelpers();
     body_.clear();
     temporary_.Reset(temporaryFile, bodyOffset);
-    startOffset_ = bodyOffset;
     handed_ = 0;
     for (std::size_t helper = 0; helper < kRestartDigestHelpers; ++helper) {
         digestWriters_[helper].Reset(hashFile, bodyOffset + helper * kRestartDigestRunSize);

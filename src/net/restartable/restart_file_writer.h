@@ -77,7 +77,6 @@ private:
 
     FileWriter temporary_;
     std::vector<char> body_;
-    std::uint64_t startOffset_ = 0;
     // Bytes handed to the helpers since the start.
     std::uint64_t handed_ = 0;
     std::array<DigestWriter, kRestartDigestHelpers> digestWriters_;

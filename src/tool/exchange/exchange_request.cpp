@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::string_view kResponseFileName = "FerrioResponse";
 
-TemporaryDirectoryLocation MakeExchangeFolder(const std::optional<FileLocation>& temporaryRoot) {
-    return TemporaryDirectoryLocation(temporaryRoot ? *temporaryRoot : GetTempDirectory());
-}
-
 // When sites failed and none gave an archive there is nothing to deliver: an earlier
 // response is worth more than an empty one, and the request stays for another try.
 void RefuseEmptyFailedExchange(const FileLocation& archiveFolder,
@@ -67,7 +63,7 @@ void ExchangeRequest(const FileLocation& requestFile, const FileLocation& respon
     PrintAndLog("Processing FerrioRequest...");
     ProgressCompletionGuard completion(progress);
     const RequestSiteVersions request = ReadRequestFile(requestFile);
-    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(settings.temporaryRoot);
+    const TemporaryDirectoryLocation exchangeFolder(TemporaryRootOrDefault(settings.temporaryRoot));
     LogGatherDebug("temp folder=", exchangeFolder.GetLocation().GetText());
 
     GatherSiteMap sites = MakeSiteMapCopy(request.sites, request.webUISites);
@@ -88,7 +84,7 @@ void ExchangeRequestWorker(const FileLocation& requestFile, ProgressReceiver& pr
                            const HTTPSConfig& https, std::uint32_t timeoutSeconds) {
     ProgressCompletionGuard completion(progress);
     const RequestSiteVersions request = ReadRequestFile(requestFile);
-    const TemporaryDirectoryLocation exchangeFolder = MakeExchangeFolder(std::nullopt);
+    const TemporaryDirectoryLocation exchangeFolder(GetTempDirectory());
 
     // The sites are gathered quietly, with everything temporary in the system's folder.
     const GatherSettings settings{.proxy = proxy, .https = https, .timeoutSeconds = timeoutSeconds};

@@ -28,7 +28,7 @@ void PackResponseArchive(const FileLocation& archiveFolder, const FileLocation& 
     LogToFile("Creating temporary FerrioResponse...");
     // In a held working folder of its own, so that a killed run's partial response goes
     // with the folder when a later run removes its leftovers.
-    const TemporaryDirectoryLocation work(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+    const TemporaryDirectoryLocation work(TemporaryRootOrDefault(temporaryRoot));
     TemporaryFile temporary(work.GetLocation());
     // Asked only for the log: nothing is checked against it.
     if (IsLogChannelEnabled("debug")) {

@@ -7,4 +7,7 @@
 
 #include "crypto/filelists/std_file_list.h"
 
+// Every entry's size, summed: the bytes the list announces.
+[[nodiscard]] std::uint64_t ListedBytes(const STDFileList& list);
+
 [[nodiscard]] std::uint64_t FullSiteByteLimit(const STDFileList& list);

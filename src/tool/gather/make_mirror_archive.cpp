@@ -70,8 +70,7 @@ void LogTimeouts(const GatherSettings& settings) {
 }
 
 void NoteSiteSize(const STDFileList& list) {
-    std::uint64_t bytes = 0;
-    for (const FileListEntry& entry : list.Entries()) bytes += entry.size;
+    const std::uint64_t bytes = ListedBytes(list);
     const std::uint64_t count = list.Entries().size();
     LogGatherDebug("From filelist, size=", bytes, ", cnt=", count);
     if (const std::string_view notice = SiteSizeNotice(bytes, count); !notice.empty()) {
@@ -169,8 +168,7 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
                        std::string_view siteURL, const GatherSettings& settings,
                        const FileLocation* siteFolder, const FileLocation& archiveFolder,
                        Interruptor& interruptor, std::uint32_t clientSiteVersion) {
-    const TemporaryDirectoryLocation work(settings.temporaryRoot ? *settings.temporaryRoot
-                                                                 : GetTempDirectory());
+    const TemporaryDirectoryLocation work(TemporaryRootOrDefault(settings.temporaryRoot));
     const FileLocation& workFolder = work.GetLocation();
     HTTPRequestOptions options = MakeGatherRequestOptions(settings.https, interruptor,
                                                           settings.proxy, settings.timeoutSeconds);

@@ -78,7 +78,7 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
         ConnectToServerDatabase(ReadServerDatabaseSettings());
     interruptor.CheckInterrupt();
 
-    const TemporaryDirectoryLocation unpacked(temporaryRoot ? *temporaryRoot : GetTempDirectory());
+    const TemporaryDirectoryLocation unpacked(TemporaryRootOrDefault(temporaryRoot));
     LogDebug("Available space to extract Response=" +
              std::to_string(FreeBytes(unpacked.GetLocation())));
     // Each archive is flushed where it is unpacked, so that its move into the inbox gives

@@ -35,8 +35,7 @@ void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count,
         PrintAndLog("No sites to gather.");
         if (emptyList == EmptySiteList::Stop) return;
     }
-    const TemporaryDirectoryLocation archives(settings.temporaryRoot ? *settings.temporaryRoot
-                                                                     : GetTempDirectory());
+    const TemporaryDirectoryLocation archives(TemporaryRootOrDefault(settings.temporaryRoot));
     PrintAndLog("Gathering sites...");
     GatherFailureList failures;
     GatherHolderSites(holder, count, failures, settings, progress, interruptor, siteFolderRoot,

@@ -48,7 +48,7 @@ std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
     const bool debug = options.debug;
     std::optional<TemporaryDirectoryLocation> temporary;
     if (!debug) {
-        temporary.emplace(options.temporaryFolder ? *options.temporaryFolder : GetTempDirectory());
+        temporary.emplace(TemporaryRootOrDefault(options.temporaryFolder));
     }
     const FileLocation siteFolderRoot =
         debug ? MakeDebugSiteFolderRoot(run.toolFolder) : temporary->GetLocation();
