@@ -21,19 +21,13 @@ best_rescan="" best_load="" best_save="" read_bytes=0
 for _ in 1 2 3 4 5; do
     read -r _ load _ rescan _ save _ entries _ got < <("$tool" rescan "$work/cache" "$work/FerrioCache.db")
     [ "$entries" -eq "$files" ] || { echo "the index holds $entries entries, not $files" >&2; exit 1; }
-    best_rescan=$(echo "$rescan $best_rescan" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
-    best_load=$(echo "$load $best_load" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
-    best_save=$(echo "$save $best_save" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
+    best_rescan=$(smaller "$rescan" "$best_rescan")
+    best_load=$(smaller "$load" "$best_load")
+    best_save=$(smaller "$save" "$best_save")
     read_bytes=$((got > read_bytes ? got : read_bytes))
 done
 
-best_find=""
-for _ in 1 2 3 4 5; do
-    start=$(date +%s.%N)
-    find "$work/cache" -maxdepth 1 -type f -printf '%T@ %p\n' >"$work/find.out"
-    end=$(date +%s.%N)
-    best_find=$(echo "$start $end $best_find" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-done
+best_find=$(seconds find "$work/cache" -maxdepth 1 -type f -printf '%T@ %p\n')
 
 echo "## cache rescan of ${files} unchanged files of ${bytes} bytes, best of five runs"
 echo "first indexing (every file hashed): ${first}s for ${indexed} files"

@@ -40,7 +40,6 @@ timed() {
     end=$(date +%s.%N)
     echo "$start $end" | awk '{printf "%.3f", $2 - $1}'
 }
-smaller() { echo "$1 $2" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}'; }
 fail() { echo "$1" >&2; cat "$work/run.out" >&2; exit 1; }
 
 # Ferrio's run into a fresh cache folder, checked; prints its seconds.

@@ -33,8 +33,6 @@ one_core_run() {
     /usr/bin/time -f "%e %U %S" -o "$work/time" taskset -c 0 "$@" >"$work/output"
     awk '{printf "%s %.2f\n", $1, $2 + $3}' "$work/time"
 }
-# The smaller of two numbers.
-least() { echo "$1 $2" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}'; }
 
 "$tool" generate "$work/data" "$file_mb"
 read -r gzip_time _ < <(measure sh -c "gzip -6 -c '$work/data' > '$work/data.gz'")
@@ -44,10 +42,10 @@ read -r all_time all_memory < <(measure "$tool" compress "$work/data" "$work/all
 one_wall="" one_cpu="" earlier_wall="" earlier_cpu=""
 for _ in 1 2 3; do
     read -r wall cpu < <(one_core_run "$tool" compress "$work/data" "$work/one.sc")
-    one_wall=$(least "$wall" "$one_wall") one_cpu=$(least "$cpu" "$one_cpu")
+    one_wall=$(smaller "$wall" "$one_wall") one_cpu=$(smaller "$cpu" "$one_cpu")
     if [[ -n "$earlier" ]]; then
         read -r wall cpu < <(one_core_run "$earlier" compress "$work/data" "$work/earlier.sc")
-        earlier_wall=$(least "$wall" "$earlier_wall") earlier_cpu=$(least "$cpu" "$earlier_cpu")
+        earlier_wall=$(smaller "$wall" "$earlier_wall") earlier_cpu=$(smaller "$cpu" "$earlier_cpu")
     fi
 done
 

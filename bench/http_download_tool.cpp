@@ -8,7 +8,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "net/requester/download_to_file.h"
 #include "testing/loopback_content_server.h"
 #include "testing/test_certificates.h"
+#include "testing/thread_processor_time.h"
 
 extern char** environ;
 
@@ -41,13 +41,10 @@ struct Measurement {
     double cpuSeconds = 0;
 };
 
-double Seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9; }
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 double ThreadCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return Seconds(now);
+    return std::chrono::duration<double>(testing_support::ThreadProcessorTime()).count();
 }
 
 // Runs `count` downloads on threads of their own.

@@ -33,6 +33,9 @@ stop_server() {
     server=""
 }
 
+# The smaller of two numbers; an empty second one counts as none.
+smaller() { echo "$1 $2" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}'; }
+
 # Runs before each timed run of `seconds` and `measure`; a script redefines it to reset
 # what a run leaves behind.
 before_each_run() { :; }
@@ -62,7 +65,7 @@ measure() {
         /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/output"
         local seconds kilobytes
         read -r seconds kilobytes <"$work/time"
-        best=$(echo "$seconds $best" | awk '{if ($2 == "" || $1 < $2) print $1; else print $2}')
+        best=$(smaller "$seconds" "$best")
         memory=$((kilobytes > memory ? kilobytes : memory))
     done
     echo "$best $memory"

@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/stop_signals.h"
 #include "foundation/errors/describe_exception.h"
 #include "testing/content_site_fixture.h"
+#include "testing/file_bytes.h"
 #include "testing/loopback_content_server.h"
 #include "testing/site_folder_generator.h"
 
@@ -86,11 +86,6 @@ int Generate(const std::string& folder, long mendules, long megabytes) {
     return 0;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int Serve(const std::string& folder, const std::string& toolFolder) {
     const StopSignals stop;
 
@@ -103,7 +98,7 @@ int Serve(const std::string& folder, const std::string& toolFolder) {
     }
     std::sort(names.begin(), names.end());
     for (const std::filesystem::path& name : names) {
-        site.files.push_back({name.filename().string(), ReadFile(name)});
+        site.files.push_back({name.filename().string(), testing_support::ReadBytes(name.string())});
     }
     sites.Publish(site);
     // No further WebUI sites: the list has no section.

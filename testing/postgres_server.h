@@ -28,7 +28,7 @@ class PostgresServer {
 public:
     // Starts a server of its own, which the destructor stops and removes.
     PostgresServer();
-    // Reaches the running server that a state file (WriteState) describes; the
+    // Reaches the running server that a state file (WriteStateAndDetach) describes; the
     // destructor leaves it running. Throws std::runtime_error when it does not answer.
     static PostgresServer Attach(const std::filesystem::path& stateFile);
     ~PostgresServer();

@@ -1,8 +1,5 @@
 #include "testing/signed_message_fixture.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "testing/file_bytes.h"
 #include "testing/openssl_step.h"
 #include "testing/scratch_directory.h"
@@ -11,11 +8,6 @@
 namespace testing_support {
 
 namespace {
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 TestKey GenerateECKey() {
     TestKey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
@@ -55,7 +47,7 @@ std::string SignWithOpenSSLCommand(std::string_view content, const TestCertifica
     const ScratchDirectory scratch;
     const std::string contentFile = scratch.Join("content.txt");
     const std::string message = scratch.Join("message.eml");
-    WriteFile(contentFile, content);
+    WriteBytes(contentFile, std::string(content));
     WriteCertificatePEMFile(scratch.Join("signer.pem"), signer.certificate.get());
     WritePrivateKeyPEMFile(scratch.Join("key.pem"), signer.key.get());
     std::vector<std::string> arguments = {"openssl",
@@ -74,7 +66,7 @@ std::string SignWithOpenSSLCommand(std::string_view content, const TestCertifica
     if (!extraCertificates.empty()) {
         std::string chain;
         for (X509* certificate : extraCertificates) chain += CertificatePEM(certificate);
-        WriteFile(scratch.Join("chain.pem"), chain);
+        WriteBytes(scratch.Join("chain.pem"), chain);
         arguments.insert(arguments.end(), {"-certfile", scratch.Join("chain.pem")});
     }
     RunProgramChecked(arguments);
@@ -84,7 +76,7 @@ std::string SignWithOpenSSLCommand(std::string_view content, const TestCertifica
 ProgramResult VerifyWithOpenSSLCommand(std::string_view message,
                                        const std::vector<std::string>& arguments) {
     const ScratchDirectory scratch;
-    WriteFile(scratch.Join("message.eml"), message);
+    WriteBytes(scratch.Join("message.eml"), std::string(message));
     std::vector<std::string> command = {"openssl",   "smime", "-verify",
                                         "-noverify", "-in",   scratch.Join("message.eml")};
     command.insert(command.end(), arguments.begin(), arguments.end());

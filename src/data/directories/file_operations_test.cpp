@@ -26,19 +26,13 @@ using testing_support::WriteBytes;
 
 namespace {
 
+using testing_support::EntryNames;
+
 void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
 
 bool IsReadOnly(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct RecordingRetryLog : FileRetryLog {
@@ -168,7 +162,7 @@ TEST_F(FileOperationsTest, CopyReplacesAReadOnlyTargetWhole) {
     MakeReadOnly(Path("target"));
     CopyFileReplacing(At("source"), At("target"));
     EXPECT_EQ(ReadBytes(Path("target")), "new contents");
-    EXPECT_EQ(Names(scratch_.Path().string()), (std::vector<std::string>{"source", "target"}));
+    EXPECT_EQ(EntryNames(scratch_.Path().string()), (std::vector<std::string>{"source", "target"}));
 }
 
 TEST_F(FileOperationsTest, FailedCopyLeavesTheTargetAndNoTemporaryFile) {
@@ -188,7 +182,7 @@ TEST_F(FileOperationsTest, FailedCopyLeavesTheTargetAndNoTemporaryFile) {
         }
     }
     EXPECT_EQ(ReadBytes(Path("target")), "old contents");
-    EXPECT_EQ(Names(scratch_.Path().string()), (std::vector<std::string>{"source", "target"}));
+    EXPECT_EQ(EntryNames(scratch_.Path().string()), (std::vector<std::string>{"source", "target"}));
 
     try {
         CopyFileReplacing(At("missing"), At("target"));
@@ -228,7 +222,7 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletesTheSource) {
     ScopedFileSystemCalls installed(faults);
     MoveFileChecked(At("source"), At("target"));
     EXPECT_EQ(ReadBytes(Path("target")), "across");
-    EXPECT_EQ(Names(scratch_.Path().string()), (std::vector<std::string>{"target"}));
+    EXPECT_EQ(EntryNames(scratch_.Path().string()), (std::vector<std::string>{"target"}));
 }
 
 TEST_F(FileOperationsTest, CreateDirectoryTreeMakesEveryMissingAncestor) {

@@ -30,20 +30,14 @@ using testing_support::WriteBytes;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::EntryNames;
 
 class TemporaryFilesTest : public ::testing::Test {
 protected:
     testing_support::ScratchDirectory scratch_;
     std::string Path(const std::string& name) const { return scratch_.Join(name); }
     FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
-    std::vector<std::string> Here() const { return Names(scratch_.Path().string()); }
+    std::vector<std::string> Here() const { return EntryNames(scratch_.Path().string()); }
 };
 
 }  // namespace
@@ -57,7 +51,7 @@ TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
         file.MoveTo(At("out/site.arc"), WriteDurability::WorkingFile);
     }
     EXPECT_EQ(ReadBytes(Path("out/site.arc")), "archive bytes");
-    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"site.arc"}));
+    EXPECT_EQ(EntryNames(Path("out")), (std::vector<std::string>{"site.arc"}));
 
     chmod(Path("out/site.arc").c_str(), 0444);
     {
@@ -70,7 +64,7 @@ TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
         TemporaryFile file(At("out"));
         FileWriter(file.GetFile(), 0).Write("dropped");
     }
-    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"site.arc"}));
+    EXPECT_EQ(EntryNames(Path("out")), (std::vector<std::string>{"site.arc"}));
 }
 
 TEST_F(TemporaryFilesTest, FailedOpenOfATemporaryFileLeavesNoUniqueFileBehind) {

@@ -17,6 +17,8 @@
 
 namespace {
 
+using testing_support::EntryNames;
+
 using testing_support::FileCallFaults;
 
 std::string Contents(const std::string& path) {
@@ -30,16 +32,6 @@ unsigned ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
-}
-
-// The names in the folder, sorted.
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const std::string kNew = "new bytes, long enough to take several short writes";
@@ -83,7 +75,7 @@ TEST(ReplaceFileAtomically, NewFileHasTheModeAndReplacedFileKeepsItsOwn) {
     EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(replaced, kNew, 0600), 0u);
     EXPECT_EQ(Contents(replaced), kNew);
     EXPECT_EQ(ModeOf(replaced), 0604u);
-    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"created", "replaced"}));
+    EXPECT_EQ(EntryNames(scratch.Path()), (std::vector<std::string>{"created", "replaced"}));
 }
 
 TEST(ReplaceFileAtomically, ShortAndInterruptedWritesAreFollowedUp) {
@@ -116,7 +108,7 @@ TEST(ReplaceFileAtomically, FailurePartWayLeavesTheOldFileAndNoTemporaryFile) {
             EXPECT_EQ(WindowsPlatform::ReplaceFileAtomically(target, kNew, 0600), fault.code);
         }
         EXPECT_EQ(Contents(target), "old");
-        EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"target"});
+        EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"target"});
     }
 }
 
@@ -137,7 +129,7 @@ TEST(CreateFileAtomically, FailurePartWayLeavesNoFileAtAll) {
             EXPECT_EQ(WindowsPlatform::CreateFileAtomically(scratch.Join("target"), kNew, 0600),
                       fault.code);
         }
-        EXPECT_TRUE(Names(scratch.Path()).empty());
+        EXPECT_TRUE(EntryNames(scratch.Path()).empty());
     }
 }
 
@@ -152,7 +144,7 @@ TEST(CreateFileAtomically, FileThatExistsWinsAndNewOneIsMade) {
     EXPECT_EQ(WindowsPlatform::CreateFileAtomically(created, kNew, 0600), 0u);
     EXPECT_EQ(Contents(created), kNew);
     EXPECT_EQ(ModeOf(created), 0600u);
-    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"created", "existing"}));
+    EXPECT_EQ(EntryNames(scratch.Path()), (std::vector<std::string>{"created", "existing"}));
 }
 
 TEST(ReadWholeFile, ReadsUpToTheLimitOrAnswersTheCode) {

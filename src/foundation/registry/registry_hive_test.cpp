@@ -22,6 +22,8 @@
 
 namespace {
 
+using testing_support::EntryNames;
+
 using namespace std::string_literals;
 
 std::string ReadFile(const std::string& path) {
@@ -210,16 +212,6 @@ TEST(FileRegistryHive, UnreadableFileAnswersAccessDenied) {
     EXPECT_EQ(SetText(hive, "Software", "x", "y"), 5u);
 }
 
-// The names in the folder, sorted.
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(FileRegistryHive, StoreThatFailsPartWayLeavesTheFileAsItWas) {
     struct Case {
         const char* name;
@@ -264,7 +256,7 @@ TEST(FileRegistryHive, StoreThatFailsPartWayLeavesTheFileAsItWas) {
             EXPECT_EQ(error.GetMessageText(), c.message);
         }
         EXPECT_EQ(ReadFile(path), kHandWritten);
-        EXPECT_EQ(Names(scratch.Path()),
+        EXPECT_EQ(EntryNames(scratch.Path()),
                   (std::vector<std::string>{"machine.reg", "machine.reg.lock"}));
     }
 }

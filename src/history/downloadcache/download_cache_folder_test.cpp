@@ -93,9 +93,7 @@ TEST_F(DownloadCacheFolderTest, RescanIndexesTheFilesButNotASubFolder) {
             EXPECT_EQ(entry.lastIndexed, FileItem(FileLocation(Path(name))).GetModificationTime());
         }
     }
-    EXPECT_EQ(testing_support::RunProgramChecked(
-                  {"sqlite3", scratch_.Join("FerrioCache.db"), "select count(*) from FILES"}),
-              "3\n");
+    EXPECT_EQ(Sqlite3("select count(*) from FILES"), "3\n");
 }
 
 // The tool keeps FerrioCache.db inside the cache folder: neither it nor SQLite's files

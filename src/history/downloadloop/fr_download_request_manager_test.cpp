@@ -38,6 +38,11 @@ std::string Body(std::size_t size, std::size_t seed) {
     return body;
 }
 
+// Whether the text holds the line whole, between line breaks or at its start.
+bool ContainsLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
 // The loop's console as text that a server thread can wait for: a stream whose writes
 // land in a string under a lock (fopencookie), each one waking the waiters.
 class WatchedConsole {
@@ -55,9 +60,7 @@ public:
     // False when the line was not written within the limit.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds limit) const {
         std::unique_lock<std::mutex> lock(mutex_);
-        return written_.wait_for(lock, limit, [&] {
-            return ("\n" + text_).find("\n" + line + "\n") != std::string::npos;
-        });
+        return written_.wait_for(lock, limit, [&] { return ContainsLine(text_, line); });
     }
 
 private:
@@ -118,9 +121,7 @@ protected:
         return names;
     }
 
-    bool HasLine(const std::string& line) const {
-        return ("\n" + console_.Text()).find("\n" + line + "\n") != std::string::npos;
-    }
+    bool HasLine(const std::string& line) const { return ContainsLine(console_.Text(), line); }
 
     // Before the server: its threads may wait for the console until they are joined.
     WatchedConsole console_;

@@ -13,8 +13,11 @@
 #include "testing/generated_bytes.h"
 #include "testing/log_capture.h"
 #include "testing/loopback_forward_proxy.h"
+#include "testing/scratch_directory.h"
 
 namespace {
+
+using testing_support::EntryNames;
 
 using file_job_test::FileJobTest;
 using file_job_test::kDownloadName;
@@ -22,14 +25,6 @@ using job_trace_test::TraceFileOverride;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Caps the size of any file this process writes, so that a write past it fails as a
 // full disk would; SIGXFSZ is ignored meanwhile so the write reports the error instead.
@@ -198,7 +193,7 @@ TEST_F(FRJobThreadTest, AStopRequestEndsAStalledTransferAndLeavesNoFile) {
     // heeded, it takes a tenth of a second, far below this bound even on a loaded machine.
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10));
     EXPECT_TRUE(runner_.HasFailed());
-    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
+    EXPECT_EQ(EntryNames(JobPath()), std::vector<std::string>{});
 }
 
 TEST_F(FRJobThreadTest, AStalledTransferFailsAfterTheTimeoutOption) {
@@ -213,7 +208,7 @@ TEST_F(FRJobThreadTest, AStalledTransferFailsAfterTheTimeoutOption) {
     EXPECT_LT(Clock::now() - started,
               std::chrono::microseconds(HTTPRequestOptions{}.inactivityLimitMicroseconds));
     EXPECT_EQ(ReadBytes(InJob("failed")).rfind("Exception: ", 0), 0u);
-    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{"failed"});
+    EXPECT_EQ(EntryNames(JobPath()), std::vector<std::string>{"failed"});
 }
 
 TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
@@ -225,7 +220,7 @@ TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
         RunJob(std::move(items));
     }
     EXPECT_TRUE(runner_.HasFailed());
-    EXPECT_EQ(FolderNames(JobPath()), std::vector<std::string>{});
+    EXPECT_EQ(EntryNames(JobPath()), std::vector<std::string>{});
     EXPECT_TRUE(outcome_->bodies.empty());
 }
 

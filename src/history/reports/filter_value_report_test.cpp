@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
@@ -110,11 +109,8 @@ TEST_F(FilterValueReportTest, AWriteFailingPartWayLeavesTheEarlierListWhole) {
     }
 
     EXPECT_EQ(testing_support::ReadBytes(path), "Site: Earlier\r\n");
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-        names.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::set<std::string>{"filters.txt"}) << "no temporary file is left";
+    EXPECT_EQ(testing_support::EntryNames(folder_.Path()), std::vector<std::string>{"filters.txt"})
+        << "no temporary file is left";
 }
 
 TEST_F(FilterValueReportTest, MissingFolderIsTheFileLayersError) {

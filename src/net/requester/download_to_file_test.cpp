@@ -20,16 +20,10 @@
 
 namespace {
 
+using testing_support::EntryNames;
+
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Compares a file with the generated pattern block by block.
 void ExpectGeneratedFile(const std::string& path, std::uint64_t size) {
@@ -95,7 +89,7 @@ TEST_F(DownloadToFileTest, HundredMegabytesArriveByteForByteOverHTTPAndHTTPS) {
         DownloadToFile(requester_, server->Url("/big"), FileLocation(target),
                        WriteDurability::WorkingFile, options_);
         ExpectGeneratedFile(target, kSize);
-        EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"big.bin"});
+        EXPECT_EQ(EntryNames(downloads_.Path()), std::vector<std::string>{"big.bin"});
     }
 }
 
@@ -134,7 +128,7 @@ TEST_F(DownloadToFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
         });
         EXPECT_TRUE(message.starts_with(c.message)) << message;
         EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
-        EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"kept.txt"});
+        EXPECT_EQ(EntryNames(downloads_.Path()), std::vector<std::string>{"kept.txt"});
     }
 }
 
@@ -176,7 +170,7 @@ TEST_F(DownloadToFileTest, TheObserverSeesTheWholeBodyAndItsFailureKeepsTheTarge
                            WriteDurability::WorkingFile, HTTPHeaderMap(), options_, observer),
             DataOverflow);
         EXPECT_EQ(testing_support::ReadBytes(target), "old contents");
-        EXPECT_EQ(FolderNames(downloads_.Path()), std::vector<std::string>{"target.bin"});
+        EXPECT_EQ(EntryNames(downloads_.Path()), std::vector<std::string>{"target.bin"});
     }
     {
         SCOPED_TRACE("error status");
@@ -241,7 +235,7 @@ TEST_F(DownloadToFileTest, UntrustedCertificateIsRaisedAndNothingGoesOutInTheCle
             EXPECT_EQ(error.GetEasyCode(), CURLE_PEER_FAILED_VERIFICATION);
         }
         EXPECT_TRUE(server.Requests().empty());
-        EXPECT_TRUE(FolderNames(downloads_.Path()).empty());
+        EXPECT_TRUE(EntryNames(downloads_.Path()).empty());
     }
 }
 

@@ -17,11 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exchange_test_support::FolderNames;
 using exchange_test_support::MemberNames;
 using exchange_test_support::ReadResponseMembers;
 using testing_support::ContentSite;
 using testing_support::ContentSiteFixture;
+using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
 
@@ -123,7 +123,7 @@ TEST_F(ExchangeRequestWorkerTest, FailedSitesAreReportedAfterTheResponseIsWritte
     EXPECT_EQ(MemberNames(ReadResponseMembers(response_)),
               std::vector<std::string>{MirrorArchiveName(content_.Url("/webui"))});
     EXPECT_FALSE(fs::exists(request_));
-    EXPECT_EQ(FolderNames(scratch_.Path()), std::vector<std::string>{"FerrioResponse"});
+    EXPECT_EQ(EntryNames(scratch_.Path()), std::vector<std::string>{"FerrioResponse"});
 }
 
 }  // namespace

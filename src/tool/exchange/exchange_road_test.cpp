@@ -12,6 +12,7 @@
 #include "foundation/time/date_time.h"
 #include "testing/content_site_fixture.h"
 #include "testing/loopback_forward_proxy.h"
+#include "testing/scratch_directory.h"
 #include "tool/exchange/response_members_fixture.h"
 #include "tool/gather/gather_names.h"
 #include "tool/startup/tool_folder_fixture.h"
@@ -19,11 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exchange_test_support::FolderNames;
 using exchange_test_support::MemberNames;
 using exchange_test_support::ReadResponseMembers;
 using testing_support::ContentSite;
 using testing_support::ContentSiteFixture;
+using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::LoopbackForwardProxy;
 using tool_test_support::ProgramResult;
@@ -183,8 +184,8 @@ TEST_F(ExchangeRoadTest, AGatherThatFailsPartWayKeepsTheEarlierResponse) {
         EXPECT_EQ(named, c.named) << result.err;
         EXPECT_EQ(EarlierResponse(), "response of an earlier run");
         EXPECT_EQ(ReadWholeFile(folder_.Join("FerrioRequest.xml")), request);
-        EXPECT_TRUE(FolderNames(folder_.Join("work")).empty());
-        for (const std::string& name : FolderNames(folder_.Path()))
+        EXPECT_TRUE(EntryNames(folder_.Join("work")).empty());
+        for (const std::string& name : EntryNames(folder_.Path()))
             EXPECT_FALSE(name.starts_with("archive_") || name.ends_with(".TMP")) << name;
     }
 }
@@ -213,7 +214,7 @@ TEST_F(ExchangeRoadTest, TheTemporaryFolderLiesInTheTemporaryRoot) {
     EXPECT_NE(debugLog.find("temp folder=" + folder_.Join("work").string() + "/"),
               std::string::npos)
         << debugLog;
-    EXPECT_TRUE(FolderNames(folder_.Join("work")).empty());
+    EXPECT_TRUE(EntryNames(folder_.Join("work")).empty());
     EXPECT_EQ(MemberNames(ReadResponseMembers(folder_.Join("FerrioResponse"))),
               std::vector<std::string>{MirrorArchiveName(content_.Url("/site"))});
 }
@@ -292,11 +293,11 @@ TEST_F(ExchangeRoadTest, WhatAKilledGatherWasWritingGoesWithTheNextRun) {
         const ProgramResult next = folder.Run(arguments);
 
         EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
-        EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"corA1B2.TMP", "notes.txt"}));
+        EXPECT_EQ(EntryNames(work), (std::vector<std::string>{"corA1B2.TMP", "notes.txt"}));
         EXPECT_EQ(ReadWholeFile(work / "corA1B2.TMP"), "someone's");
         EXPECT_EQ(MemberNames(ReadResponseMembers(folder.Join("FerrioResponse"))),
                   std::vector<std::string>{MirrorArchiveName(url)});
-        for (const std::string& name : FolderNames(folder.Path()))
+        for (const std::string& name : EntryNames(folder.Path()))
             EXPECT_FALSE(name.ends_with(".TMP") || name.starts_with("ferrio-")) << name;
     }
 }

@@ -16,9 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exchange_test_support::FolderNames;
 using testing_support::ContentSite;
 using testing_support::ContentSiteFixture;
+using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
 
@@ -111,7 +111,7 @@ TEST_F(GatherSitesTest, VersionBookkeepingAndMessagesFollowTheListFlag) {
         EXPECT_EQ(after.modified, c.count == 1);
         EXPECT_EQ(after.gatherDate.has_value(), c.count == 1);
         EXPECT_EQ(after.version, c.count == 1 ? c.offered : c.stored);
-        EXPECT_EQ(FolderNames(archives_).size(), static_cast<std::size_t>(c.count));
+        EXPECT_EQ(EntryNames(archives_).size(), static_cast<std::size_t>(c.count));
         EXPECT_EQ(never.reports, std::vector<double>{1.0});
     }
 }
@@ -142,7 +142,7 @@ TEST_F(GatherSitesTest, AFailedSiteIsRecordedAndTheNextOneStillGathered) {
             << failures_[0];
         EXPECT_TRUE(failures_[0].ends_with(".\r\n")) << failures_[0];
         EXPECT_EQ(count_, 1);
-        EXPECT_EQ(FolderNames(archives_),
+        EXPECT_EQ(EntryNames(archives_),
                   std::vector<std::string>{MirrorArchiveName(content_.Url("/good"))});
         EXPECT_EQ(output.find("Gather failed for") != std::string::npos, !c.failureLine.empty())
             << output;

@@ -23,9 +23,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exchange_test_support::FolderNames;
 using exchange_test_support::MemberNames;
 using exchange_test_support::ReadResponseMembers;
+using testing_support::EntryNames;
 using testing_support::FileCallFaults;
 using testing_support::ScratchDirectory;
 
@@ -114,7 +114,7 @@ TEST_F(ResponseArchiveTest, TheTemporaryResponseIsWrittenInTheTemporaryRoot) {
     EXPECT_TRUE(lines[1].starts_with("debug: Free space for temporaryFerrioResponse=")) << lines[1];
     EXPECT_EQ(lines[2], "debug: temporary FerrioResponse created.");
     EXPECT_EQ(lines[3], "debug: FerrioResponse replaced.");
-    EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
+    EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
     EXPECT_EQ(MemberNames(ReadResponseMembers(response_)), std::vector<std::string>{"archive_1"});
 }
 
@@ -140,7 +140,7 @@ TEST_F(ResponseArchiveTest, TheResponseReachesTheDiskWithItsName) {
     std::ifstream earlier(response_);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}),
               "response of an earlier run");
-    EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
+    EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
 }
 
 // A failure at any step leaves the earlier response as it was and no temporary file.
@@ -196,8 +196,8 @@ TEST_F(ResponseArchiveTest, AFailureKeepsTheEarlierResponseAndLeavesNoTemporaryF
             });
         }
         EXPECT_EQ(tool_test_support::ReadWholeFile(response), "response of an earlier run");
-        EXPECT_TRUE(FolderNames(temporaryRoot).empty());
-        EXPECT_EQ(FolderNames(scratch.Path()),
+        EXPECT_TRUE(EntryNames(temporaryRoot).empty());
+        EXPECT_EQ(EntryNames(scratch.Path()),
                   (std::vector<std::string>{"FerrioResponse", "archives", "work"}));
     }
 }

@@ -42,13 +42,4 @@ inline std::vector<std::string> MemberNames(const std::vector<ResponseMember>& m
     return names;
 }
 
-// Every entry name of a folder, sorted.
-inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace exchange_test_support

@@ -22,11 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using exchange_test_support::FolderNames;
 using exchange_test_support::MemberNames;
 using exchange_test_support::ReadResponseMembers;
 using testing_support::ContentSite;
 using testing_support::ContentSiteFixture;
+using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
 
@@ -138,7 +138,7 @@ TEST_F(GatherSiteListTest, NothingToGatherStopsUnlessEmptyListsAreAllowed) {
         EXPECT_EQ(never.reports.back(), 1.0);
         EXPECT_TRUE(server_.Requests().empty());
         EXPECT_FALSE(holder.IsModified());
-        EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
+        EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(GatherSiteListTest, SitesThatGaveANewVersionAreCountedPackedAndStoredInTh
         }
         EXPECT_EQ(holder.IsModified(), !c.gathered.empty());
         EXPECT_EQ(never.reports.back(), 1.0);
-        EXPECT_TRUE(FolderNames(temporaryRoot_).empty()) << "the archive folder is gone";
+        EXPECT_TRUE(EntryNames(temporaryRoot_).empty()) << "the archive folder is gone";
         fs::remove_all(siteRoot_);
         fs::create_directories(siteRoot_);
     }
@@ -248,7 +248,7 @@ TEST_F(GatherSiteListTest, ACancelKeepsTheVersionsGatheredBeforeIt) {
     EXPECT_TRUE(holder.IsModified());
     EXPECT_FALSE(fs::exists(response_));
     EXPECT_EQ(stop.reports.back(), 1.0);
-    EXPECT_TRUE(FolderNames(temporaryRoot_).empty());
+    EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
 }
 
 }  // namespace
