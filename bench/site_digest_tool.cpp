@@ -1,10 +1,12 @@
 // The site-reading timing tool: "generate FOLDER MEGABYTES MENDULES" writes a synthetic
 // gathered site of ".mnd" digests; "read FOLDER" reads it as the tool does and prints
 // the time of each stage (MIME split alone, field dispatch into content objects, the
-// description reading, the conversion with its XML readers) so that the slowest shows,
-// and what compressing the texts the records hold compressed (messages and relevances)
+// description reading, the conversion with its XML readers, each on one thread) so that
+// the slowest shows, the whole read as the tool does it (its files side by side), and
+// what compressing the texts the records hold compressed (messages and relevances)
 // costs alone, which the conversion's time includes.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,9 @@
 #include "data/multipart/message_splitter_factories.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/pipeline/pipeline_operations.h"
+#include "foundation/threads/usable_cores.h"
 #include "model/digest/description_fields.h"
+#include "model/digest/parsed_mendule_collector.h"
 #include "model/digest/site_digest_reader.h"
 #include "model/targeting/parent_relevance_texts.h"
 #include "testing/site_folder_generator.h"
@@ -185,22 +189,35 @@ int Read(const std::string& folder) {
             std::abort();
         }
     });
-    // The tool's road: descriptions, then conversion with the XML readers.
-    ParsedMenduleMap results;
-    const double whole = Seconds([&] {
-        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, results).empty()) std::abort();
+    // The tool's stages on one thread: descriptions, then conversion with the XML readers.
+    const double oneThread = Seconds([&] {
+        std::vector<ParsedMendule> mendules;
+        ParsedMenduleCollector collector(site, mendules);
+        if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, collector).empty()) std::abort();
     });
+    // The tool's road: the files read side by side; the best of three reads, as the
+    // standard tool's time is a best one too.
+    ParsedMenduleMap results;
+    double whole = 0;
+    for (int run = 0; run < 3; ++run) {
+        results.clear();
+        const double seconds = Seconds([&] {
+            if (!ReadSiteDigestFiles(site, "Bench", 0, nullptr, results).empty()) std::abort();
+        });
+        whole = run == 0 ? seconds : std::min(whole, seconds);
+    }
     long compressedTexts = 0;
     const double compression = CompressionSeconds(results, compressedTexts);
     const double megabytes = static_cast<double>(bytes) / (1 << 20);
     std::printf("%.1f MB, %ld leaf parts, %zu Mendules\n", megabytes, leaves, results.size());
     std::printf(
-        "MIME split %.3fs; field dispatch %.3fs; descriptions %.3fs; conversion and XML readers "
-        "%.3fs\n",
-        split, dispatch - split, descriptions - dispatch, whole - descriptions);
+        "on one thread: MIME split %.3fs; field dispatch %.3fs; descriptions %.3fs; conversion "
+        "and XML readers %.3fs; whole %.3fs\n",
+        split, dispatch - split, descriptions - dispatch, oneThread - descriptions, oneThread);
     std::printf("of which compressing %ld message and relevance texts %.3fs\n", compressedTexts,
                 compression);
-    std::printf("whole read %.3fs, %.1f MB/s\n", whole, megabytes / whole);
+    std::printf("whole read %.3fs, %.1f MB/s, on %u threads\n", whole, megabytes / whole,
+                UsableCoreCount());
     return 0;
 }
 

@@ -5,7 +5,8 @@
 #include "model/conversion/build_content_object.h"
 #include "model/digest/description_fields.h"
 
-ParsedMenduleCollector::ParsedMenduleCollector(FileLocation siteFolder, ParsedMenduleMap& results)
+ParsedMenduleCollector::ParsedMenduleCollector(FileLocation siteFolder,
+                                               std::vector<ParsedMendule>& results)
     : siteFolder_(std::move(siteFolder)), results_(results) {}
 
 void ParsedMenduleCollector::ReadDescription(DatabaseObject& object, std::string_view body,
@@ -18,6 +19,6 @@ void ParsedMenduleCollector::TakeMendule(DatabaseObject& object) {
     // Site reads know no analysis properties beforehand.
     const PropertyIndex properties;
     BuildContentObject(object, properties, mendule, &parentRelevances_);
-    // Stored only once whole, so a failed conversion leaves the map as it was.
-    GetOrAddParsedMendule(results_, KeyOf(mendule)) = std::move(mendule);
+    // Stored only once whole, so a failed conversion leaves the list as it was.
+    results_.push_back(std::move(mendule));
 }

@@ -78,11 +78,12 @@ TEST_F(SiteConversionTest, SampleSiteConvertsEveryMenduleButTheBadOnes) {
     testing_support::LogCapture log({"critical"});
     ParsedMenduleMap results;
 
-    const auto started = testing_support::ThreadProcessorTime();
+    const auto started = testing_support::ProcessProcessorTime();
     const SiteProblemReport problems = Read(site_.Path(), results);
     // The self-including Mendule is refused at once, not after a long expansion: the
-    // reader's own work, which a loaded machine does not lengthen, stays small.
-    EXPECT_LT(testing_support::ThreadProcessorTime() - started, std::chrono::seconds(1));
+    // reader's own work on all its threads, which a loaded machine does not lengthen,
+    // stays small.
+    EXPECT_LT(testing_support::ProcessProcessorTime() - started, std::chrono::seconds(1));
 
     EXPECT_THAT(Ids(results), UnorderedElementsAre(1, 2, 5, 10, 20, 21, 30, 40));
     auto problem = [](std::int32_t id, const char* subject, const char* file, const char* reason) {
@@ -247,6 +248,55 @@ TEST_F(SiteConversionTest, EveryMenduleReadsBackItsInheritedParentRelevance) {
         EXPECT_EQ(parents, row.parents);
         EXPECT_THAT(customs, ElementsAre("own " + std::to_string(row.id)));
     }
+}
+
+// More files than cores, sharing Mendule keys across files and each with a Mendule that
+// fails: read side by side, they give what one thread reading the folder in its order
+// gives, down to the report's order and the map's own order.
+TEST_F(SiteConversionTest, FilesReadSideBySideGiveWhatAReadInFolderOrderGives) {
+    for (int file = 0; file < 24; ++file) {
+        const std::string name = "part" + std::to_string(file);
+        WriteSiteFile(site_.Path(), name + ".mnd",
+                      DigestMessage(kRelevant,
+                                    {MenduleMessage({"1", name, {}}),
+                                     MenduleMessage({std::to_string(100 + file), name, {}}),
+                                     MenduleMessage({std::to_string(file % 5 + 50), name, {}}),
+                                     MenduleMessage({"none", "No id in " + name, {}})}));
+    }
+    std::vector<ParsedMendule> inFolderOrder;
+    SiteProblemReport expectedProblems;
+    {
+        ParsedMenduleCollector oneThread(FileLocation(site_.Path().string()), inFolderOrder);
+        expectedProblems =
+            ReadSiteDigestFiles(FileLocation(site_.Path().string()), "Site", 3, nullptr, oneThread);
+    }
+    ParsedMenduleMap expected;
+    for (ParsedMendule& mendule : inFolderOrder) {
+        GetOrAddParsedMendule(expected, KeyOf(mendule)) = std::move(mendule);
+    }
+
+    ParsedMenduleMap results;
+    const SiteProblemReport problems = Read(site_.Path(), results);
+
+    EXPECT_EQ(problems, expectedProblems);
+    EXPECT_EQ(problems.size(), 24u);
+    EXPECT_EQ(Ids(results), Ids(expected));
+    ASSERT_EQ(results.size(), 1u + 24u + 5u);
+    for (const auto& [key, mendule] : expected) {
+        SCOPED_TRACE(key.MenduleID);
+        EXPECT_EQ(results.at(key).Title, mendule.Title);
+        EXPECT_EQ(results.at(key).DigestFileName, mendule.DigestFileName);
+    }
+}
+
+TEST_F(SiteConversionTest, CancelledReadStoresNothing) {
+    WriteSiteFile(site_.Path(), "a.mnd", DigestMessage(kRelevant, {MenduleMessage({"1", "A", {}})}));
+    const volatile std::uint8_t cancel = 1;
+    ParsedMenduleMap results;
+    EXPECT_THROW(
+        (void)ReadSiteDigestFiles(FileLocation(site_.Path().string()), "Site", 3, &cancel, results),
+        UserCancelled);
+    EXPECT_THAT(results, IsEmpty());
 }
 
 TEST(ParsedMenduleMapTest, HeaderLookupIgnoresCaseAndFallsBackToCVEAndSANS) {
