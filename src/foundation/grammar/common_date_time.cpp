@@ -7,8 +7,6 @@
 namespace {
 
 constexpr std::string_view kShape = "Www, DD Mon YYYY HH:MM:SS +hhmm";
-constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The value of the count digits at the offset, or -1 when one of them is not a digit.
 int Digits(std::string_view text, std::size_t offset, std::size_t count) {
@@ -19,16 +17,6 @@ int Digits(std::string_view text, std::size_t offset, std::size_t count) {
         value = value * 10 + static_cast<int>(digit);
     }
     return value;
-}
-
-// The index of the three letters at the offset in the names, or -1.
-template <std::size_t N>
-int NameIndex(std::string_view text, std::size_t offset, const std::string_view (&names)[N]) {
-    const std::string_view word = text.substr(offset, 3);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == word) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 bool SeparatorsInPlace(std::string_view text) {
@@ -44,7 +32,7 @@ bool SeparatorsInPlace(std::string_view text) {
 std::optional<DateTime> ScanCommonDateTime(std::string_view text) {
     if (text.size() != kShape.size() || !SeparatorsInPlace(text)) return std::nullopt;
     const int day = Digits(text, 5, 2);
-    const int month = NameIndex(text, 8, kMonths) + 1;
+    const int month = MonthOfAbbreviation(text.substr(8, 3));
     const int year = Digits(text, 12, 4);
     const int hour = Digits(text, 17, 2);
     const int minute = Digits(text, 20, 2);

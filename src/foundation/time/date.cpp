@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "foundation/text/internal/text_output.h"
 
@@ -53,6 +54,13 @@ std::string_view MonthNumberText(std::int32_t month) { return kMonthNumbers[Mont
 
 void WriteMonthAbbreviation(ByteRange& output, std::int32_t month) {
     text_output::PutCut(output, kMonthAbbreviations[MonthIndex(month)]);
+}
+
+std::int32_t MonthOfAbbreviation(std::string_view text) {
+    const auto* found = std::find(std::begin(kMonthAbbreviations), std::end(kMonthAbbreviations), text);
+    return found == std::end(kMonthAbbreviations)
+               ? 0
+               : static_cast<std::int32_t>(found - std::begin(kMonthAbbreviations)) + 1;
 }
 
 std::int32_t MonthOfDayOfYear(int dayOfYear, YearKind kind) {

@@ -46,6 +46,9 @@ int DaysInMonth(std::int32_t month, YearKind kind);
 int DaysBeforeMonth(std::int32_t month, YearKind kind);
 std::string_view MonthNumberText(std::int32_t month);  // "01" to "12"
 void WriteMonthAbbreviation(ByteRange& output, std::int32_t month);
+// The month (1-12) whose English abbreviation ("Jan" to "Dec", case as written) the text
+// is, or 0.
+std::int32_t MonthOfAbbreviation(std::string_view text);
 // The month (1-12) of a day of the year counted from 0.
 std::int32_t MonthOfDayOfYear(int dayOfYear, YearKind kind);
 

@@ -1,13 +1,9 @@
 #include "model/conversion/release_date.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool AllDigits(std::string_view text) {
     for (char c : text) {
@@ -30,13 +26,9 @@ std::optional<Date> ReadDayMonthYear(std::string_view text) {
     const std::string_view day = form.substr(0, 2);
     const std::string_view year = form.substr(7, 4);
     if (!AllDigits(day) || !AllDigits(year)) return std::nullopt;
-    for (std::size_t i = 0; i < kMonths.size(); ++i) {
-        if (form.substr(3, 3) == kMonths[i]) {
-            return Date{static_cast<std::uint8_t>(DigitValue(day)),
-                        static_cast<std::int32_t>(i + 1), DigitValue(year)};
-        }
-    }
-    return std::nullopt;
+    const std::int32_t month = MonthOfAbbreviation(form.substr(3, 3));
+    if (month == 0) return std::nullopt;
+    return Date{static_cast<std::uint8_t>(DigitValue(day)), month, DigitValue(year)};
 }
 
 // "month/day/year" as the C library scans it.
