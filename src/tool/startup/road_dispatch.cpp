@@ -1,11 +1,15 @@
 #include "tool/startup/road_dispatch.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/directories/leftover_removal.h"
 #include "data/directories/temporary_names.h"
 #include "foundation/system/crash_report.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
+#include "tool/folders/option_folders.h"
 #include "tool/interactive/compatibility_mode.h"
 #include "tool/interactive/terminal_front_end.h"
 #include "tool/options/help_texts.h"
@@ -86,11 +90,18 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
 }
 
 // Before a road starts: what killed runs left where this one works (working folders in
-// the temporary folders, a partial response beside the tool).
+// the temporary folders, a partial response beside the tool). A folder named twice, as
+// `-temp` naming the system's temporary folder, is scanned once.
 void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
-    RemoveLeftoversOfEarlierRuns(GetTempDirectory());
-    if (run.options.temporaryFolder) RemoveLeftoversOfEarlierRuns(*run.options.temporaryFolder);
-    RemoveLeftoversOfEarlierRuns(run.toolFolder);
+    std::vector<FileLocation> folders{GetTempDirectory()};
+    if (run.options.temporaryFolder) folders.push_back(*run.options.temporaryFolder);
+    folders.push_back(run.toolFolder);
+    for (auto folder = folders.begin(); folder != folders.end(); ++folder) {
+        const bool scanned = std::any_of(folders.begin(), folder, [&](const FileLocation& earlier) {
+            return IsSameFolder(earlier, *folder);
+        });
+        if (!scanned) RemoveLeftoversOfEarlierRuns(*folder);
+    }
 }
 
 }  // namespace
