@@ -137,9 +137,10 @@ private:
     std::vector<char> output_;
 };
 
-// Replaces the plain data by their zlib form when that is smaller.
-void Compress(Buffer& buffer) {
-    LockedBuffer locked(&buffer);
+// Replaces the plain data of a buffer that no other thread can see yet by their zlib
+// form when that is smaller. Such a buffer needs no lock: taking the process-wide one
+// would make threads that build texts side by side queue on it.
+void CompressUnshared(Buffer& buffer) {
     if (buffer.uncompressedSize != 0 || buffer.storedSize == 0) return;
     thread_local ThreadDeflater deflater;
     const std::string_view compressed = deflater.Deflate(buffer.data.get(), buffer.storedSize);
@@ -167,7 +168,7 @@ CompressedUTF8String::CompressedUTF8String(std::string_view text) : buffer_(new 
         text.copy(buffer_->data.get(), text.size());
         buffer_->storedSize = static_cast<std::uint32_t>(text.size());
     }
-    Compress(*buffer_);
+    CompressUnshared(*buffer_);
     owner.release();
 }
 

@@ -2,8 +2,9 @@
 // CompressedUTF8String: a reference-counted UTF-8 text for texts kept in memory for a
 // long time. A text built from bytes is replaced at once by its zlib form when that is
 // smaller, and inflated again on every read. Copies share one buffer; copies may be
-// read and dropped on any threads. Reads and the compression of one buffer are kept
-// apart by a process-wide per-buffer lock (CompressionLock).
+// read and dropped on any threads. Reads of one buffer are kept apart by a process-wide
+// per-buffer lock (CompressionLock); a text is compressed before any other thread can
+// see its buffer, and never again.
 
 #include <cstdint>
 #include <string>

@@ -84,6 +84,29 @@ TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes
     }
 }
 
+// Names, values and texts come back as the UTF-8 of their characters, of every length,
+// written as they are or as character references.
+TEST_F(ValidatingXMLParserTest, CharactersOfEveryUTF8LengthComeBackAsWritten) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string expected;
+    };
+    const std::string all = "A\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e";  // A, e-acute, euro, G clef
+    const Case cases[] = {
+        {"literal", "<r\xc3\xa9 a\xe2\x82\xac=\"" + all + "\">" + all + "</r\xc3\xa9>",
+         "r\xc3\xa9{a\xe2\x82\xac=" + all + ",}[" + all + "]()"},
+        {"references", "<r v=\"&#x41;&#xE9;&#x20AC;&#x1D11E;\">&#x41;&#xE9;&#x20AC;&#x1D11E;</r>",
+         "r{v=" + all + ",}[" + all + "]()"},
+        {"last unit of the buffer", "<r>" + std::string(5000, 'x') + "\xf0\x9d\x84\x9e</r>",
+         "r{}[" + std::string(5000, 'x') + "\xf0\x9d\x84\x9e]()"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Describe(ParseValidatedXMLTree(row.document, nullptr)), row.expected);
+    }
+}
+
 TEST_F(ValidatingXMLParserTest, RefusesADoctypeDeclaration) {
     std::string message =
         ParseError("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r>&e;</r>");

@@ -57,7 +57,8 @@ void WriteMonthAbbreviation(ByteRange& output, std::int32_t month) {
 }
 
 std::int32_t MonthOfAbbreviation(std::string_view text) {
-    const auto* found = std::find(std::begin(kMonthAbbreviations), std::end(kMonthAbbreviations), text);
+    const auto* found =
+        std::find(std::begin(kMonthAbbreviations), std::end(kMonthAbbreviations), text);
     return found == std::end(kMonthAbbreviations)
                ? 0
                : static_cast<std::int32_t>(found - std::begin(kMonthAbbreviations)) + 1;

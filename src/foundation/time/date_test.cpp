@@ -144,8 +144,12 @@ TEST(DateTest, NameTables) {
     EXPECT_EQ(MonthOfDayOfYear(365, YearKind::Leap), 12);
     // Only the three letters as written name a month.
     for (const auto& [text, month] : {std::pair<std::string_view, std::int32_t>{"Jan", 1},
-                                      {"Dec", 12}, {"jan", 0}, {"JAN", 0}, {"Ja", 0},
-                                      {"Janu", 0}, {"", 0}}) {
+                                      {"Dec", 12},
+                                      {"jan", 0},
+                                      {"JAN", 0},
+                                      {"Ja", 0},
+                                      {"Janu", 0},
+                                      {"", 0}}) {
         EXPECT_EQ(MonthOfAbbreviation(text), month) << text;
     }
 }

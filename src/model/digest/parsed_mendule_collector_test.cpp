@@ -256,12 +256,12 @@ TEST_F(SiteConversionTest, EveryMenduleReadsBackItsInheritedParentRelevance) {
 TEST_F(SiteConversionTest, FilesReadSideBySideGiveWhatAReadInFolderOrderGives) {
     for (int file = 0; file < 24; ++file) {
         const std::string name = "part" + std::to_string(file);
-        WriteSiteFile(site_.Path(), name + ".mnd",
-                      DigestMessage(kRelevant,
-                                    {MenduleMessage({"1", name, {}}),
-                                     MenduleMessage({std::to_string(100 + file), name, {}}),
-                                     MenduleMessage({std::to_string(file % 5 + 50), name, {}}),
-                                     MenduleMessage({"none", "No id in " + name, {}})}));
+        WriteSiteFile(
+            site_.Path(), name + ".mnd",
+            DigestMessage(kRelevant, {MenduleMessage({"1", name, {}}),
+                                      MenduleMessage({std::to_string(100 + file), name, {}}),
+                                      MenduleMessage({std::to_string(file % 5 + 50), name, {}}),
+                                      MenduleMessage({"none", "No id in " + name, {}})}));
     }
     std::vector<ParsedMendule> inFolderOrder;
     SiteProblemReport expectedProblems;
@@ -290,7 +290,8 @@ TEST_F(SiteConversionTest, FilesReadSideBySideGiveWhatAReadInFolderOrderGives) {
 }
 
 TEST_F(SiteConversionTest, CancelledReadStoresNothing) {
-    WriteSiteFile(site_.Path(), "a.mnd", DigestMessage(kRelevant, {MenduleMessage({"1", "A", {}})}));
+    WriteSiteFile(site_.Path(), "a.mnd",
+                  DigestMessage(kRelevant, {MenduleMessage({"1", "A", {}})}));
     const volatile std::uint8_t cancel = 1;
     ParsedMenduleMap results;
     EXPECT_THROW(

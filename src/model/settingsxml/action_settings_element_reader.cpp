@@ -37,9 +37,19 @@ TimeInterval LessZone(TimeInterval value, ZoneOffset zone) {
 
 // What one reading carries across the settings elements.
 struct Reading {
-    ZoneOffset localZone;
     bool useUTCTime = false;
     bool deriveDeadlines = false;
+
+    // The machine's zone, asked for once and only by a form that needs it: asking takes
+    // the C library's time-zone lock, on which threads reading settings side by side
+    // would otherwise queue for every document.
+    ZoneOffset LocalZone() {
+        if (!localZone) localZone = GetLocalZoneOffset();
+        return *localZone;
+    }
+
+private:
+    std::optional<ZoneOffset> localZone;
 };
 
 // The four forms of a start or an end, as written.
@@ -66,17 +76,17 @@ void CheckNotBefore(const T& end, const std::optional<T>& start) {
 }
 
 // The first present form wins. An end is compared with the start of the same form.
-void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, ZoneOffset localZone,
+void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, Reading& reading,
                    TimeInterval& offset, std::optional<DateTime>& dateTime) {
     if (forms.offset) {
         if (start) CheckNotBefore(*forms.offset, start->offset);
-        offset = LessZone(*forms.offset, localZone);
+        offset = LessZone(*forms.offset, reading.LocalZone());
     } else if (forms.localOffset) {
         if (start) CheckNotBefore(*forms.localOffset, start->localOffset);
         offset = *forms.localOffset;
     } else if (forms.local) {
         if (start) CheckNotBefore(*forms.local, start->local);
-        dateTime = DateTime(ParseXMLDateTime(*forms.local), localZone);
+        dateTime = DateTime(ParseXMLDateTime(*forms.local), reading.LocalZone());
     } else if (forms.utc) {
         if (start) CheckNotBefore(*forms.utc, start->utc);
         dateTime = DateTime(ParseXMLDateTime(*forms.utc), ZoneOffset());
@@ -96,10 +106,9 @@ void ReadSettingsElements(E e, ActionSettings& s, Reading& reading) {
     ReadChildValue(e, "HasTimeRange", s.HasTimeRange, ReadXMLBool);
     ReadChildValue(e, "HasStartTime", s.HasStartTime, ReadXMLBool);
     const ScheduleForms start = ReadScheduleForms(e, "Start");
-    ApplySchedule(start, nullptr, reading.localZone, s.StartDateTimeOffset, s.StartDateTime);
+    ApplySchedule(start, nullptr, reading, s.StartDateTimeOffset, s.StartDateTime);
     ReadChildValue(e, "HasEndTime", s.HasEndTime, ReadXMLBool);
-    ApplySchedule(ReadScheduleForms(e, "End"), &start, reading.localZone, s.EndDateTimeOffset,
-                  s.EndDateTime);
+    ApplySchedule(ReadScheduleForms(e, "End"), &start, reading, s.EndDateTimeOffset, s.EndDateTime);
     ReadChildValue(e, "HasDayOfWeekConstraint", s.HasDayOfWeekConstraint, ReadXMLBool);
     ReadChildValue(e, "HasWhose", s.HasWhose, ReadXMLBool);
     bool useUTCTime = false;
@@ -144,7 +153,7 @@ void ReadPreActionSection(E e, ActionSettings& s, Reading& reading) {
     ReadOptionalChildDuration(e, "DeadlineOffset", offset);
     ReadOptionalChildDuration(e, "DeadlineLocalOffset", localOffset);
     if (offset) {
-        s.DeadlineOffset = LessZone(*offset, reading.localZone);
+        s.DeadlineOffset = LessZone(*offset, reading.LocalZone());
     } else if (localOffset) {
         s.DeadlineOffset = *localOffset;
     }
@@ -224,7 +233,7 @@ void ReadActionSettingsElement(const XMLElement& parent, std::string_view name,
         ReadActionSettingsLocks(sibling, *settings.Locks);
     }
 
-    Reading reading{GetLocalZoneOffset()};
+    Reading reading;
     for (const XMLElement& element : parent.GetChildren()) {
         if (element.GetName() != name) continue;
         ReadSettingsElements(element, settings, reading);
