@@ -1,10 +1,8 @@
 #include "data/archive/archive_extraction.h"
 
-#include <optional>
-#include <vector>
-
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
+#include "data/archive/made_entries.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_operations.h"
@@ -43,44 +41,6 @@ bool OpenMemberLocation(const FileLocation& location) {
     return !existed;
 }
 
-// The entries that one extraction made where nothing was before: files, and the
-// outermost folder of each folder tree it created.
-class MadeEntries {
-public:
-    void AddFile(const FileLocation& file) { made_.push_back({file, Kind::File}); }
-    // Before the folder is created: notes the outermost of the folders on its way that
-    // are missing, if any.
-    void AddMissingFolders(const FileLocation& folder) {
-        std::optional<FileLocation> outermost;
-        for (FileLocation step = folder; GetFileAttributesOf(step) == kInvalidFileAttributes;
-             step = step.GetParent()) {
-            outermost = step;
-        }
-        if (outermost) made_.push_back({*outermost, Kind::FolderTree});
-    }
-    // Removes them, the latest first, ignoring errors: another failure is on its way.
-    void RemoveAll() noexcept {
-        for (auto entry = made_.rbegin(); entry != made_.rend(); ++entry) {
-            if (entry->kind == Kind::File) {
-                DeleteQuietly(entry->location);
-                continue;
-            }
-            try {
-                DeleteTreeIfExists(entry->location);
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    enum class Kind { File, FolderTree };
-    struct Entry {
-        FileLocation location;
-        Kind kind;
-    };
-    std::vector<Entry> made_;
-};
-
 // Answers whether the member's file is new.
 bool ExtractFile(DataReader& archive, const FileLocation& location,
                  const ArchiveMemberHeader& member, WriteDurability durability) {
@@ -101,28 +61,46 @@ bool ExtractFile(DataReader& archive, const FileLocation& location,
     return made;
 }
 
+// Whether an extraction that only adds would touch what it did not make: anything at
+// or under the spared location, or a file member's existing location (an existing
+// folder stays as it is when a folder member names it).
+bool WouldReplace(const ArchiveMemberHeader& member, const FileLocation& location,
+                  const FileLocation& spared) {
+    const std::string& text = location.GetText();
+    const std::string& root = spared.GetText();
+    if (text.starts_with(root) &&
+        (text.size() == root.size() || IsPathSeparator(text[root.size()]))) {
+        return true;
+    }
+    return !member.IsDirectory() && GetFileAttributesOf(location) != kInvalidFileAttributes;
+}
+
+// spared: null when members may replace what is there; otherwise the extraction only
+// adds, and refuses a member at or under the spared location or a file member whose
+// location exists.
 void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurability durability,
-                    MadeEntries& made) {
+                    const FileLocation* spared, MadeEntries& made) {
     ArchiveMemberHeader member;
     while (ReadArchiveMemberHeader(archive, member)) {
         const FileLocation location = JoinRelativePath(target, member.name);
         if (member.IsDirectory()) {
+            if (spared && WouldReplace(member, location, *spared)) throw ExtractionWouldReplace();
             if (member.size != 0) throw FormatError();
             made.AddMissingFolders(location);
             CreateDirectoryTree(location);
         } else if (location.GetText() == target.GetText()) {
             // A file member without a name has no place of its own.
             if (member.size != 0) throw FormatError();
+        } else if (spared && WouldReplace(member, location, *spared)) {
+            throw ExtractionWouldReplace();
         } else if (ExtractFile(archive, location, member, durability)) {
             made.AddFile(location);
         }
     }
 }
 
-}  // namespace
-
-void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-                    WriteDurability durability) {
+void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
+             WriteDurability durability, const FileLocation* spared, MadeEntries& made) {
     PushBackDataReader reader(source);
     // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
     // empty one is 2 bytes), and is then read as it is.
@@ -132,21 +110,33 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
     reader.PushBack(start, peek.current);
     if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) !=
         kCompressedFileSignature) {
-        MadeEntries made;
-        ExtractMembers(reader, target, durability, made);
+        ExtractMembers(reader, target, durability, spared, made);
         return;
     }
     CompressedFileReader decompressed;
     decompressed.SetByteLimit(byteLimit);
     decompressed.Open(reader);
-    MadeEntries made;
     try {
-        ExtractMembers(decompressed, target, durability, made);
+        ExtractMembers(decompressed, target, durability, spared, made);
     } catch (const UntrustedByteLimitExceeded&) {
         // An archive that expands beyond what it may write leaves nothing of itself.
         made.RemoveAll();
         throw;
     }
+}
+
+}  // namespace
+
+void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
+                    WriteDurability durability) {
+    MadeEntries made;
+    Extract(source, target, byteLimit, durability, nullptr, made);
+}
+
+void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
+                              std::uint64_t byteLimit, WriteDurability durability,
+                              const FileLocation& spared, MadeEntries& made) {
+    Extract(source, target, byteLimit, durability, &spared, made);
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "data/archive/made_entries.h"
 #include "data/files/write_durability.h"
+#include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
@@ -25,3 +27,15 @@ void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_
                     WriteDurability durability);
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
                         std::uint64_t byteLimit, WriteDurability durability);
+
+// A member that an extraction which only adds would have to write over an entry it did
+// not make, or at or under its spared location.
+class ExtractionWouldReplace : public DebuggableException {};
+
+// ExtractArchive that only adds entries, noting each in `made`: it raises
+// ExtractionWouldReplace before touching a file member's existing location or anything
+// at or under `spared`. On any failure the caller decides what becomes of the made
+// entries (beyond the byte limit they are already gone).
+void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
+                              std::uint64_t byteLimit, WriteDurability durability,
+                              const FileLocation& spared, MadeEntries& made);

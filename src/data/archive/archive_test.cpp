@@ -167,6 +167,28 @@ TEST(ArchiveWriterTest, NameAndSizeLimits) {
     EXPECT_EQ(wide.substr(wide.size() - 10, 8), std::string("\0\0\0\0\x01\0\0\0", 8));
 }
 
+// The kernel copies a plain archive's file members; with a test's file calls installed
+// every byte passes through them instead, and either way the archive is the same.
+TEST(ArchiveWriterTest, PlainFileMembersAreTheSameWhetherTheKernelCopiesThemOrNot) {
+    ScratchDirectory scratch;
+    WriteFile(scratch.Path() / "empty", "");
+    WriteFile(scratch.Path() / "small", "abc");
+    std::string big(300'000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    WriteFile(scratch.Path() / "big", big);
+    const auto fill = [&](ArchiveWriter& writer) {
+        for (const char* name : {"big", "empty", "small", "big"}) {
+            writer.AddPath(FileLocation(scratch.Join(name)), name, kTime);
+        }
+    };
+    const std::string copied = WriteArchive(scratch, ArchiveForm::Plain, fill);
+    FileCallFaults calls;
+    const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+    EXPECT_EQ(WriteArchive(scratch, ArchiveForm::Plain, fill), copied);
+    EXPECT_EQ(copied, Record("big", big) + Record("empty", "") + Record("small", "abc") +
+                          Record("big", big) + kEnd);
+}
+
 TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
     const std::string record = Record("a.txt", "xy");
     const struct {

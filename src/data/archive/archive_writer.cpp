@@ -33,10 +33,15 @@ void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, T
     WindowsPlatform::FileReadingPath file(source, WindowsPlatform::FileShare::Read);
     const std::uint64_t size = file.GetSize();
     FileReader reader(file, 0);
+    DataReceiver& content = AddFileHeader(name, time, size);
+    // A plain archive holds the bytes as they are, so the kernel copies what it can;
+    // the rest passes through here.
+    const std::uint64_t copied = output_ == &sink_ ? sink_.CopyInKernel(file, 0, size) : 0;
+    reader.SetOffset(copied);
     // The header promises `size` bytes: a file that changes meanwhile gives exactly
     // those or fails, never an archive whose records no longer line up.
-    SectionReader section(reader, size);
-    data_internal::ExactSizeReceiver exact(AddFileHeader(name, time, size), size);
+    SectionReader section(reader, size - copied);
+    data_internal::ExactSizeReceiver exact(content, size - copied);
     PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
 }
 

@@ -24,6 +24,11 @@ public:
     void Start() override;
     void Receive(const char* begin, const char* end) override;
     void Finish() override;
+    // Within a stream: FileWriter::CopyInKernel at the stream's position.
+    std::uint64_t CopyInKernel(const WindowsPlatform::FileReadingPath& source,
+                               std::uint64_t sourceOffset, std::uint64_t count) {
+        return writer_.CopyInKernel(source, sourceOffset, count);
+    }
 
 private:
     WindowsPlatform::FileWritingPath* file_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
+#include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/last_error.h"
 #include "foundation/platform/windows_error_codes.h"
 #include "foundation/platform/write_all.h"
@@ -30,4 +31,26 @@ FileWriter& FileWriter::Write(const char* begin, const char* end) {
     }
     offset_ += length;
     return *this;
+}
+
+std::uint64_t FileWriter::CopyInKernel(const WindowsPlatform::FileReadingPath& source,
+                                       std::uint64_t sourceOffset, std::uint64_t count) {
+    FERRIO_REQUIRE(file_ != nullptr);
+    constexpr auto kLargestOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (count > kLargestOffset || sourceOffset > kLargestOffset - count ||
+        offset_ > kLargestOffset - count) {
+        return 0;
+    }
+    std::uint64_t copied = 0;
+    while (copied < count) {
+        off_t from = static_cast<off_t>(sourceOffset + copied);
+        off_t to = static_cast<off_t>(offset_);
+        const ssize_t done = WindowsPlatform::FileCalls().CopyFileRange(
+            source.GetDescriptor(), &from, file_->GetDescriptor(), &to,
+            static_cast<std::size_t>(count - copied));
+        if (done <= 0) break;
+        copied += static_cast<std::uint64_t>(done);
+        offset_ += static_cast<std::uint64_t>(done);
+    }
+    return copied;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Writes byte ranges into an open file at an explicit 64-bit offset that advances by
-// what was written. Borrows the file, which must outlive it. Failures are the write
-// table's FileIOError subclasses naming the file (DiskFullError for a full disk).
+// Writes byte ranges, or ranges of another open file, into an open file at an explicit
+// 64-bit offset that advances by what was written. Borrows the file, which must outlive
+// it. Failures are the write table's FileIOError subclasses naming the file
+// (DiskFullError for a full disk).
 
 #include <cstdint>
 
@@ -24,6 +25,15 @@ public:
     using DataWriter::Write;
     FileWriter& Write(const char* begin, const char* end) override;
     std::uint64_t GetOffset() const { return offset_; }
+
+    // Copies up to `count` bytes of the source from `sourceOffset` in the kernel, without
+    // passing them through this process, and answers how many it copied; the offset
+    // advances by them. It stops without raising where the kernel refuses (another file
+    // system, one without the call) or stops (the source ended, a failing disk): the
+    // caller writes the rest as it always did, and its reads and writes raise what fails.
+    // The copy goes through the installed FileSystemCalls.
+    std::uint64_t CopyInKernel(const WindowsPlatform::FileReadingPath& source,
+                               std::uint64_t sourceOffset, std::uint64_t count);
 
 private:
     WindowsPlatform::FileWritingPath* file_ = nullptr;

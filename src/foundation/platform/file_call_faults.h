@@ -2,12 +2,17 @@
 // A FileSystemCalls double for tests of code that touches files: fails chosen calls
 // with a chosen errno (a number of times, optionally after some that succeed, and only
 // for paths holding a given text), makes writes short, and records sleeps instead of
-// sleeping. Install it with WindowsPlatform::ScopedFileSystemCalls. Header-only.
+// sleeping. It stands for a kernel without copies of its own (CopyFileRange refuses with
+// ENOSYS unless AllowKernelCopies), so that every byte passes through PRead and PWrite
+// where a test counts or fails them. Calls may come from several threads; read the
+// records once they are done. Install it with WindowsPlatform::ScopedFileSystemCalls.
+// Header-only.
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,12 +29,16 @@ public:
         int after = 0;         // how many matching calls succeed before the first failure
     };
 
-    // Call names: "Open", "PRead", "PWrite", "FSync", "Flock", "LStat", "Chmod",
-    // "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
+    // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "Flock", "LStat",
+    // "Chmod", "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
     // "ListDirectory". Rename and Link match their two paths joined by a line end.
-    void Fail(const std::string& call, Fault fault) { faults_[call] = fault; }
-    // Each write takes at most this many bytes.
+    void Fail(const std::string& call, Fault fault) {
+        const std::lock_guard<std::mutex> held(lock_);
+        faults_[call] = fault;
+    }
+    // Each write, and each kernel copy, takes at most this many bytes.
     void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
+    void AllowKernelCopies() { kernelCopies_ = true; }
 
     std::vector<std::chrono::milliseconds> sleeps;
     std::map<std::string, int> calls;
@@ -44,6 +53,16 @@ public:
     ssize_t PWrite(int fd, const void* buffer, std::size_t count, off_t offset) override {
         if (Hit("PWrite", "")) return -1;
         return FileSystemCalls::PWrite(fd, buffer, std::min(count, writeLimit_), offset);
+    }
+    ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset,
+                          std::size_t count) override {
+        if (Hit("CopyFileRange", "")) return -1;
+        if (!kernelCopies_) {
+            errno = ENOSYS;
+            return -1;
+        }
+        return FileSystemCalls::CopyFileRange(from, fromOffset, to, toOffset,
+                                              std::min(count, writeLimit_));
     }
     int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }
     int Flock(int fd, int operation) override {
@@ -75,16 +94,23 @@ public:
         return Hit("Link", std::string(from) + "\n" + to) ? -1 : FileSystemCalls::Link(from, to);
     }
     int StatVfs(const char* path, struct statvfs* status) override {
-        lastStatVfsPath = path;
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            lastStatVfsPath = path;
+        }
         return Hit("StatVfs", path) ? -1 : FileSystemCalls::StatVfs(path, status);
     }
     int ListDirectory(const char* path, std::vector<std::string>& names) override {
         return Hit("ListDirectory", path) ? -1 : FileSystemCalls::ListDirectory(path, names);
     }
-    void Sleep(std::chrono::milliseconds duration) override { sleeps.push_back(duration); }
+    void Sleep(std::chrono::milliseconds duration) override {
+        const std::lock_guard<std::mutex> held(lock_);
+        sleeps.push_back(duration);
+    }
 
 private:
     bool Hit(const std::string& call, const std::string& path) {
+        const std::lock_guard<std::mutex> held(lock_);
         ++calls[call];
         auto found = faults_.find(call);
         if (found == faults_.end()) return false;
@@ -99,8 +125,10 @@ private:
         return true;
     }
 
+    std::mutex lock_;
     std::map<std::string, Fault> faults_;
     std::size_t writeLimit_ = static_cast<std::size_t>(-1);
+    bool kernelCopies_ = false;
 };
 
 }  // namespace testing_support

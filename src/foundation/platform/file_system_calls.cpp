@@ -42,6 +42,11 @@ ssize_t FileSystemCalls::PWrite(int fd, const void* buffer, std::size_t count, o
 int FileSystemCalls::FTruncate(int fd, off_t length) {
     return RetryOnInterrupt([&] { return ::ftruncate(fd, length); });
 }
+ssize_t FileSystemCalls::CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset,
+                                       std::size_t count) {
+    return RetryOnInterrupt(
+        [&] { return ::copy_file_range(from, fromOffset, to, toOffset, count, 0); });
+}
 int FileSystemCalls::FSync(int fd) {
     return RetryOnInterrupt([&] { return ::fsync(fd); });
 }

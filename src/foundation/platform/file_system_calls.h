@@ -26,6 +26,9 @@ public:
     virtual int Close(int fd);
     virtual ssize_t PRead(int fd, void* buffer, std::size_t count, off_t offset);
     virtual ssize_t PWrite(int fd, const void* buffer, std::size_t count, off_t offset);
+    // Copies within the kernel (copy_file_range), advancing both offsets.
+    virtual ssize_t CopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset,
+                                  std::size_t count);
     virtual int FTruncate(int fd, off_t length);
     virtual int FSync(int fd);
     virtual int FStat(int fd, struct stat* status);

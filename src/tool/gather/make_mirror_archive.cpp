@@ -6,6 +6,7 @@
 #include "data/archive/archive_extraction.h"
 #include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_format.h"
+#include "data/archive/streamed_archive_extraction.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_retry.h"
@@ -52,6 +53,11 @@ struct Gather {
 
     void Download(std::string_view url, const FileLocation& target, const HTTPHeaderMap& headers) {
         DownloadToFile(requester, url, target, WriteDurability::WorkingFile, headers, options);
+    }
+    void Download(std::string_view url, const FileLocation& target, const HTTPHeaderMap& headers,
+                  DataReceiver& observer) {
+        DownloadToFile(requester, url, target, WriteDurability::WorkingFile, headers, options,
+                       observer);
     }
     SharedTemporaryFile MakeTemporaryFile() const { return SharedTemporaryFile(workFolder); }
     template <typename... Parts>
@@ -198,10 +204,17 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
 
     PrintProgressDot();
     const FileLocation fullSite(gather.siteFolder, kFullSiteName);
-    gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap());
+    const std::uint64_t byteLimit = FullSiteByteLimit(gather.list);
+    // Unpacked while it arrives, the archive is not read back; when that attempt gives
+    // up (a restarted download, anything unusual in the archive), the complete file is
+    // unpacked as before, and tells what is wrong with it.
+    StreamedArchiveExtraction streamed(gather.siteFolder, byteLimit, WriteDurability::WorkingFile,
+                                       fullSite);
+    gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap(), streamed);
     GatherProgress progress(FileItem(fullSite).GetSize());
-    ExtractArchiveFile(fullSite, gather.siteFolder, FullSiteByteLimit(gather.list),
-                       WriteDurability::WorkingFile);
+    if (!streamed.Complete()) {
+        ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit, WriteDurability::WorkingFile);
+    }
     FetchNonClientFiles(gather, progress);
     FetchDiffs(gather, progress);
 

@@ -12,6 +12,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/archive/compressed_file_format.h"
 #include "data/pipeline/format_error.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "history/toollog/tool_logger.h"
 #include "net/curl/curl_error.h"
@@ -393,6 +394,36 @@ TEST_F(MakeMirrorArchiveTest, TheSiteFolderGivenIsEmptiedAndStays) {
                                         "server.dat", "tools"}));
     EXPECT_EQ(FolderNames(root), (std::vector<std::string>{"Chosen", "Other.txt"}));
     EXPECT_EQ(ReadBytes((root / "Other.txt").string()), "another site's");
+    ExpectNoTemporaryLeft();
+}
+
+// The full site is unpacked while it arrives, unless a member meets a file of the gather's
+// own: then it is unpacked from the complete file as it always was. A member over the
+// list replaces it; one over the full site, which that unpacking reads, cannot be opened.
+TEST_F(MakeMirrorArchiveTest, MembersNamedAsTheGathersOwnFilesAreUnpackedAsBefore) {
+    const auto gather = [&](const std::vector<testing_support::ContentSiteFile>& extraFiles) {
+        ContentSite site = ExampleSite();
+        site.files.insert(site.files.end(), extraFiles.begin(), extraFiles.end());
+        sites_.Publish(site);
+        EXPECT_EQ(Gather(site.path, {}), 10u);
+        return ParseArchive(ReadBytes(ArchivePath(site.path)));
+    };
+    const std::vector<Member> ordinary = gather({});
+    EXPECT_EQ(Find(ordinary, "fixlets\\a.fxf")->content, "fixlet a");
+    EXPECT_EQ(Find(ordinary, "__fullsite")->content,
+              testing_support::MakeMemberArchive(ExampleSite().files));
+
+    const std::vector<Member> overList = gather({{"__sdirlist", "member over the list"}});
+    EXPECT_EQ(Find(overList, "fixlets\\a.fxf")->content, "fixlet a");
+    EXPECT_EQ(Find(overList, "__sdirlist")->content, "member over the list");
+
+    try {
+        gather({{"__fullsite", "member over the full site"}});
+        ADD_FAILURE() << "no error";
+    } catch (const FileIOError& error) {
+        EXPECT_EQ(error.GetErrorCode(), 32u);
+        EXPECT_TRUE(error.GetFirstPath().ends_with("/__fullsite")) << error.GetFirstPath();
+    }
     ExpectNoTemporaryLeft();
 }
 

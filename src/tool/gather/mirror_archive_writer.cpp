@@ -1,30 +1,32 @@
 #include "tool/gather/mirror_archive_writer.h"
 
+#include <optional>
 #include <string>
 
 #include "data/archive/archive_writer.h"
 #include "data/directories/file_loop.h"
-#include "data/directories/file_operations.h"
 #include "data/directories/temporary_file.h"
 #include "data/files/file_attributes.h"
+#include "tool/gather/background_deletion.h"
 #include "tool/gather/gather_debug_log.h"
 #include "tool/gather/gather_names.h"
 
 namespace {
 
 // A folder's time is taken before its files are packed, and with them deleted.
+// deletion: null when the files are kept.
 void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder, const std::string& prefix,
-                       PackedSiteFiles packedFiles) {
+                       BackgroundDeletion* deletion) {
     for (FileLoop loop(folder); loop.More(); loop.Next()) {
         const FileItem& item = loop.GetItem();
         const std::string name = prefix + item.GetName().GetText();
         const TimeInterval time = item.GetModificationTime();
         if (item.GetAttributes() & kFileAttributeDirectory) {
             writer.AddDirectory(name + "\\", time);
-            AddFolderContents(writer, item.GetLocation(), name + "\\", packedFiles);
+            AddFolderContents(writer, item.GetLocation(), name + "\\", deletion);
         } else {
             writer.AddPath(item.GetLocation(), name, time);
-            if (packedFiles == PackedSiteFiles::Deleted) DeleteQuietly(item.GetLocation());
+            if (deletion) deletion->Delete(item.GetLocation());
         }
     }
 }
@@ -44,7 +46,11 @@ FileLocation WriteMirrorArchive(const FileLocation& archiveFolder, std::string_v
     const std::string manifest =
         "0\n" + std::to_string(siteVersion) + "\n" + std::string(siteURL) + "\n";
     writer.AddFileHeader("Manifest", GetCurrentSystemTime(), manifest.size()).Receive(manifest);
-    AddFolderContents(writer, siteFolder, "", packedFiles);
+    {
+        std::optional<BackgroundDeletion> deletion;
+        if (packedFiles == PackedSiteFiles::Deleted) deletion.emplace();
+        AddFolderContents(writer, siteFolder, "", deletion ? &*deletion : nullptr);
+    }
     writer.Finish();
     partial.MoveTo(archive, WriteDurability::WorkingFile);
     return archive;

@@ -15,8 +15,10 @@
 
 // What becomes of the site folder's files once packed. A working site folder is deleted
 // after the gather anyway: deleting each file as soon as its bytes are in the archive
-// spares writing them to disk and waiting for that writing when the folder goes. A file
-// that cannot be deleted then is left for the folder's deletion.
+// spares writing them to disk and waiting for that writing when the folder goes; a
+// helper thread deletes them while the next files are packed, and has deleted them all
+// when the archive is finished. A file that cannot be deleted then is left for the
+// folder's deletion.
 enum class PackedSiteFiles { Kept, Deleted };
 
 // The location of the archive written.
