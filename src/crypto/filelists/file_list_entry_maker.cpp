@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "crypto/filelists/plain_url.h"
 #include "data/codecs/hash_algorithm_names.h"
 #include "data/codecs/url_codec.h"
 #include "foundation/base/icu_result.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/grammar/time_language.h"
 #include "foundation/pipeline/pipeline_operations.h"
-#include "foundation/url/url_character_sets.h"
 
 namespace {
 
@@ -25,6 +25,18 @@ bool IsAscii(std::string_view bytes) {
 
 // Only "%" begins an escape in URL-encoded text, so text without one decodes to itself.
 bool DecodesToItself(std::string_view text) { return text.find('%') == std::string_view::npos; }
+
+// ASCII that decodes to itself, as most names are: told in one pass of two reductions
+// without a branch, which the compiler runs on many bytes at once.
+bool IsPlainAscii(std::string_view bytes) {
+    unsigned char highBits = 0;
+    unsigned char percents = 0;
+    for (const char byte : bytes) {
+        highBits |= static_cast<unsigned char>(byte);
+        percents |= static_cast<unsigned char>(byte == '%');
+    }
+    return highBits < 0x80 && percents == 0;
+}
 
 // Encodings in which ASCII bytes stand for themselves; the deployment's is one of them
 // in practice, which spares the converter for the ASCII names and URLs of most lists.
@@ -46,56 +58,50 @@ std::string DecodeDeploymentText(std::string_view text, bool encodingKeepsAscii)
     return ConvertNamedEncodingToUTF8(GetDeploymentEncoding(), bytes, InvalidCharacterAction::Stop);
 }
 
-// The unreserved characters with ':' (host and port) or '/' (path), as byte tables:
-// every byte of every URL of a list is looked up.
-struct PlainURLBytes {
-    std::array<bool, 256> hostAndPort{};
-    std::array<bool, 256> path{};
-};
-
-const PlainURLBytes& GetPlainURLBytes() {
-    static const PlainURLBytes bytes = [] {
-        PlainURLBytes made;
-        const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
-        for (std::size_t byte = 0; byte < 256; ++byte) {
-            made.hostAndPort[byte] = made.path[byte] = unreserved[byte];
-        }
-        made.hostAndPort[':'] = true;
-        made.path['/'] = true;
-        return made;
-    }();
-    return bytes;
+// Where the last path component of a name begins: after its last '/' or '\\', or at 0.
+// find_last_of would call memchr on its set for every byte of the name; this looks for
+// the last '/', then for a '\\' only after it.
+std::size_t FileNameStart(std::string_view name) {
+    if (name.empty()) return 0;  // its data may be null, which memrchr must not be given
+    const char* const begin = name.data();
+    const auto after = [begin](const void* found) {
+        return static_cast<std::size_t>(static_cast<const char*>(found) - begin) + 1;
+    };
+    const void* slash = memrchr(begin, '/', name.size());
+    const std::size_t afterSlash = slash ? after(slash) : 0;
+    const void* backslash = memrchr(begin + afterSlash, '\\', name.size() - afterSlash);
+    return backslash ? after(backslash) : afterSlash;
 }
 
-// Whether NormalizeURLPathEncoding would give the URL back unchanged: a scheme, an
-// authority and a path of unreserved characters only, without escapes, query or
-// fragment. Most URLs of a list are of this form and need not be parsed and rebuilt.
-bool IsNormalPlainURL(std::string_view url) {
-    const std::size_t authority = url.find("://");
-    if (authority == std::string_view::npos || authority == 0) return false;
-    const std::string_view scheme = url.substr(0, authority);
-    const std::string_view rest = url.substr(authority + 3);
-    const std::size_t path = std::min(rest.find('/'), rest.size());
-    const PlainURLBytes& plain = GetPlainURLBytes();
-    const auto all = [](std::string_view part, const std::array<bool, 256>& allowed) {
-        return std::all_of(part.begin(), part.end(),
-                           [&](char c) { return allowed[static_cast<unsigned char>(c)]; });
-    };
-    const bool letters = std::all_of(scheme.begin(), scheme.end(),
-                                     [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
-    // The host and port, then the path.
-    return letters && all(rest.substr(0, path), plain.hostAndPort) &&
-           all(rest.substr(path), plain.path);
+}  // namespace
+
+void FileListEntryMaker::CopyFiller::Receive(const char* begin, const char* end) {
+    const std::size_t size = std::min(static_cast<std::size_t>(end - begin), capacity_ - written_);
+    if (size != 0) std::memcpy(targetBytes_ + written_, begin, size);
+    written_ += size;
+    *targetSize_ = written_;
+}
+
+int FileListEntryMaker::HashAlgorithmNID(std::string_view name) {
+    if (!hasLastAlgorithm_ || name != lastAlgorithmName_.View()) {
+        hasLastAlgorithm_ = false;
+        lastAlgorithmNID_ = HashAlgorithmNIDFromName(name);
+        if (name.size() > lastAlgorithmName_.kCapacity) return lastAlgorithmNID_;
+        std::copy(name.begin(), name.end(), lastAlgorithmName_.bytes.begin());
+        lastAlgorithmName_.size = name.size();
+        hasLastAlgorithm_ = true;
+    }
+    return lastAlgorithmNID_;
 }
 
 // "algorithm,hexdigest": the first value of an algorithm wins; an algorithm name that
 // is not a hash algorithm's adds nothing.
-void AddHashInfo(std::string_view value, HashList& hashes) {
+void FileListEntryMaker::AddHashInfo(std::string_view value, HashList& hashes) {
     const std::size_t comma = value.find(',');
     if (comma == std::string_view::npos || value.find(',', comma + 1) != std::string_view::npos) {
         throw BadHashInfo();
     }
-    const int nid = HashAlgorithmNIDFromName(value.substr(0, comma));
+    const int nid = HashAlgorithmNID(value.substr(0, comma));
     if (nid == 0) return;
     const std::string_view hex = value.substr(comma + 1);
     // Decoded in place when a digest fits a hash value, as every real one does; a longer
@@ -115,8 +121,6 @@ void AddHashInfo(std::string_view value, HashList& hashes) {
     if (HasHashOfAlgorithm(hashes, nid)) return;
     hashes.emplace_back(digest, digest + hex.size() / 2, nid);
 }
-
-}  // namespace
 
 FileListEntryMaker::FileListEntryMaker() {
     fields_.Connect(*this);
@@ -164,24 +168,24 @@ DataReceiver& FileListEntryMaker::StartHeader(StreamOffset, std::string_view nam
     // about ten fields.
     switch (name.size()) {
         case 3:
-            if (name == "url") return Fill(url_, GetPassThroughFilter());
+            if (name == "url") return Copy(url_);
             break;
         case 4:
-            if (name == "name") return Fill(name_, GetPassThroughFilter());
-            if (name == "type") return filler_.SetTarget(type_);
+            if (name == "name") return Copy(name_);
+            if (name == "type") return Copy(type_);
             if (name == "hash" || name == "sha1") return FillHex(hash_);
             if (name == "size") return sizeMaker_.SetTarget(size_);
             break;
         case 7:
-            if (name == "utf8url") return Fill(utf8URL_, GetPassThroughFilter());
+            if (name == "utf8url") return Copy(utf8URL_);
             break;
         case 8:
-            if (name == "utf8name") return Fill(utf8Name_, GetPassThroughFilter());
-            if (name == "modified") return Fill(modified_, GetPassThroughFilter());
+            if (name == "utf8name") return Copy(utf8Name_);
+            if (name == "modified") return Copy(modified_);
             if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
             break;
         case 9:
-            if (name == "haurlname") return Fill(haURLName_, GetPassThroughFilter());
+            if (name == "haurlname") return Copy(haURLName_);
             break;
         case 10:
             if (name == "agent-sha1") return FillHex(agentSHA1_);
@@ -236,9 +240,10 @@ bool FileListEntryMaker::DeploymentKeepsAscii() {
 
 std::string FileListEntryMaker::DecodeURL() {
     if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
-    // A plain ASCII URL without escapes decodes and normalizes to itself, as most do.
+    // A plain ASCII URL without escapes decodes and normalizes to itself, as most do; a
+    // normal plain URL holds no '%' (not an unreserved character), so has no escapes.
     const std::string_view raw = url_.View();
-    if (DecodesToItself(raw) && DeploymentKeepsAscii() && IsNormalPlainURL(raw)) {
+    if (IsNormalPlainURL(raw) && DeploymentKeepsAscii()) {
         return std::string(raw);
     }
     try {
@@ -260,7 +265,7 @@ std::string_view FileListEntryMaker::DecodeName() {
     }
     const std::string_view name = name_.View();
     try {
-        if (DecodesToItself(name) && DeploymentKeepsAscii() && IsAscii(name)) return name;
+        if (IsPlainAscii(name) && DeploymentKeepsAscii()) return name;
         decodedName_ = DecodeDeploymentText(name, DeploymentKeepsAscii());
         return decodedName_;
     } catch (const ICUResult&) {
@@ -294,8 +299,7 @@ void FileListEntryMaker::CompleteEntry() {
     }
     entry.modificationTime = ModificationTime();
 
-    const std::size_t separator = name.find_last_of("/\\");
-    const std::size_t fileNameStart = separator == std::string_view::npos ? 0 : separator + 1;
+    const std::size_t fileNameStart = FileNameStart(name);
     entry.fileName = FileName(name.substr(fileNameStart));
     if (entry.type == FileListEntryTypes::kNonClientFilePath)
         entry.folder = name.substr(0, fileNameStart);

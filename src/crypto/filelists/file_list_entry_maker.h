@@ -47,6 +47,36 @@ public:
 private:
     using Value = BoundedBytes<kValueCapacity>;
 
+    // Fills a value with a field's bytes as they come, cutting what does not fit, as a
+    // BoundedBytesFiller through the pass-through filter does, but without a filter
+    // call for every piece: most fields of an entry are read so.
+    class CopyFiller : public DataReceiver {
+    public:
+        // Writes from the start of the target on, as the filler does.
+        template <std::size_t N>
+        CopyFiller& SetTarget(BoundedBytes<N>& target) {
+            targetBytes_ = target.bytes.data();
+            targetSize_ = &target.size;
+            capacity_ = N;
+            written_ = 0;
+            return *this;
+        }
+        void Start() override { *targetSize_ = written_ = 0; }
+        using DataReceiver::Receive;
+        void Receive(const char* begin, const char* end) override;
+        void Finish() override {}
+
+    private:
+        char* targetBytes_ = nullptr;
+        std::size_t* targetSize_ = nullptr;
+        std::size_t capacity_ = 0;
+        std::size_t written_ = 0;
+    };
+
+    template <std::size_t N>
+    DataReceiver& Copy(BoundedBytes<N>& value) {
+        return copier_.SetTarget(value);
+    }
     DataReceiver& Fill(Value& value, DataFilter& filter);
     // Through a fresh decoder of its kind.
     DataReceiver& FillHex(Value& value);
@@ -61,6 +91,10 @@ private:
     // The time of "modified"; parsed once for a run of entries with the same text, as
     // the entries of a list mostly have, since parsing costs more than comparing.
     std::int64_t ModificationTime();
+    // The NID of a hash algorithm name; the last name's is kept, since the entries of a
+    // list name the same algorithms, and finding it costs more than comparing.
+    int HashAlgorithmNID(std::string_view name);
+    void AddHashInfo(std::string_view value, HashList& hashes);
     void CompleteEntry();
 
     FileListReceiver* downstream_ = nullptr;
@@ -75,6 +109,9 @@ private:
     Value lastModifiedText_;
     std::int64_t lastModifiedTime_ = 0;
     bool hasLastModified_ = false;
+    BoundedBytes<16> lastAlgorithmName_;
+    int lastAlgorithmNID_ = 0;
+    bool hasLastAlgorithm_ = false;
     ManyVersion creationVersions_;
     ManyVersion modificationVersions_;
     std::string pendingHashInfo_;
@@ -85,10 +122,10 @@ private:
     HexDecoder hexDecoder_;
     Base64Decoder base64Decoder_;
     BoundedBytesFiller filler_;
+    CopyFiller copier_;
     Uint64Maker sizeMaker_;
     ManyVersionMaker versionMaker_;
     StringReceiver hashInfoReceiver_;
-    FileListEntry entry_;
 };
 
 class FileListPartMaker : public MessageReceiver {

@@ -108,6 +108,6 @@ void FileListMerger::Finish() {
 
 void FileListMerger::Replay(FileListReceiver& downstream) {
     downstream.ReceiveHeader(merged_);
-    for (; !current_.empty(); current_.pop_front()) downstream.ReceiveEntry(current_.front());
+    downstream.ReceiveEntries(current_);
     downstream.Finish();
 }

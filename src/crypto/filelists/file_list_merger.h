@@ -4,7 +4,8 @@
 // deciding per name which entry is the newer by the lists' source versions and the
 // entries' creation and modification versions. A single list passes through it too, and
 // is filtered and ordered by the same rules. Reset before a document; Replay once after
-// its last list hands the merged header and entries over (the entries are moved out).
+// its last list hands the merged header and entries over (the entries are moved out, at
+// once through ReceiveEntries).
 // One thread at a time.
 
 #include <deque>

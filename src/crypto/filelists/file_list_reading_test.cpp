@@ -395,6 +395,80 @@ TEST(FileListReadingTest, FollowsTheValueRulesOfHeaderAndEntryFields) {
              ASSERT_NE(entry.agent, nullptr);
              EXPECT_EQ(entry.agent->encryptedData, "hello");
          })},
+        {"an entry URL over 256 bytes is cut to 256 bytes",
+         {},
+         {FileEntry("a", {{"URL", "http://h/" + longURL}})},
+         onlyEntry([&](const FileListEntry& entry) {
+             EXPECT_EQ(entry.url, ("http://h/" + longURL).substr(0, 256));
+         })},
+        {"a folded name is one name",
+         {},
+         {Fields({{"Type", "FILE"},
+                  {"Name", "dir/a\r\n b.txt"},
+                  {"URL", "http://x/a"},
+                  {"Modified", "Tue, 15 Dec 2026 08:20:00 +0000"}})},
+         onlyEntry(
+             [](const FileListEntry& entry) { EXPECT_EQ(entry.fileName.GetText(), "a b.txt"); })},
+        {"a backslash after the last slash separates too",
+         {},
+         {FileEntry("dir/sub\\a.txt")},
+         onlyEntry(
+             [](const FileListEntry& entry) { EXPECT_EQ(entry.fileName.GetText(), "a.txt"); })},
+        {"a name after a leading backslash",
+         {},
+         {FileEntry("\\a.txt")},
+         onlyEntry(
+             [](const FileListEntry& entry) { EXPECT_EQ(entry.fileName.GetText(), "a.txt"); })},
+        {"a name ending in a backslash gives an empty file name",
+         {},
+         {FileEntry("dir/sub\\")},
+         onlyEntry([](const FileListEntry& entry) { EXPECT_TRUE(entry.fileName.IsEmpty()); })},
+        {"a path entry keeps its folder up to the last separator of either kind",
+         {},
+         {Fields({{"Type", "NONCLIENTFILEPATH"},
+                  {"Name", "x\\y/z\\w.txt"},
+                  {"URL", "http://x/a"},
+                  {"Modified", "Tue, 15 Dec 2026 08:20:00 +0000"}})},
+         onlyEntry([](const FileListEntry& entry) {
+             EXPECT_EQ(entry.folder, "x\\y/z\\");
+             EXPECT_EQ(entry.fileName.GetText(), "w.txt");
+         })},
+        {"an escaped percent in a name stays a percent",
+         {},
+         {FileEntry("dir/a%25b.txt")},
+         onlyEntry(
+             [](const FileListEntry& entry) { EXPECT_EQ(entry.fileName.GetText(), "a%b.txt"); })},
+        {"an escaped name that is not text in the deployment encoding gives an empty file name",
+         {},
+         {Fields({{"Type", "FILE"},
+                  {"Name", "dir/caf%C3%A9.txt"},
+                  {"URL", "http://x/a"},
+                  {"Modified", "Tue, 15 Dec 2026 08:20:00 +0000"}})},
+         onlyEntry([](const FileListEntry& entry) { EXPECT_TRUE(entry.fileName.IsEmpty()); })},
+        {"an escaped URL that is not text in the deployment encoding drops the entry",
+         {},
+         {FileEntry("dir/caf%C3%A9.txt")},
+         noEntry},
+        {"each entry's algorithm names are read as they are spelt",
+         {},
+         {FileEntry("a", {{"hashinfo", "sha256,00ff"}}),
+          FileEntry("b", {{"hashinfo", "SHA-256,11ff"}}),
+          FileEntry("c", {{"hashinfo", "rsa-sha1,22ff"}}),
+          FileEntry("d", {{"hashinfo", "md5,33ff"}}), FileEntry("e", {{"hashinfo", "crc32,44ff"}}),
+          FileEntry("f", {{"hashinfo", "sha256,55ff"}}),
+          FileEntry("g", {{"hashinfo", "sha256x,66ff"}}),
+          FileEntry("h", {{"hashinfo", std::string(20, 's') + ",77ff"}}),
+          FileEntry("i", {{"hashinfo", "pgp-sha512,88ff"}, {"Agent-HashInfo", "sha-384,99ff"}})},
+         [&](const STDFileList& list) {
+             std::vector<std::string> hashes;
+             for (const FileListEntry& entry : list.Entries()) {
+                 hashes.push_back(HashText(entry.hashes));
+             }
+             EXPECT_EQ(hashes, (std::vector<std::string>{
+                                   "672:00ff " + sha1Only, "672:11ff " + sha1Only, "64:22ff ",
+                                   "4:33ff " + sha1Only, sha1Only, "672:55ff " + sha1Only, sha1Only,
+                                   sha1Only, "674:88ff " + sha1Only}));
+         }},
         {"a part of another type is no entry",
          {},
          {{FileEntry("a").fields, "application/octet-stream"}},
@@ -436,6 +510,13 @@ TEST(FileListReadingTest, URLsComeOutWithTheirPathsEncodedOneWay) {
         "http://h:80",
         "http://h/a/%",
         "http://h/a\x7f",
+        "http://content.example/0123456789abcdef0123456789abcdef",
+        "http://content.example/0123456789abcde f0123456789abcdef",
+        "http://content.example/0123456789abcdef0123456789abcde%41",
+        "http://content.example/0123456789abcdef?0123456789abcdef",
+        "http://host-name.example.with.a.long.authority:8080/a",
+        "http://host-name.example.with.a long.authority:8080/a",
+        "http://Ho_st.Example~/A.B-C_D~E/0123456789abcdefg",
     };
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "foundation/text/numerals.h"
-
 namespace {
 
 const CharacterClass& VersionBlankSet() {
@@ -19,20 +17,25 @@ const CharacterClass& EveryByteSet() {
 
 // Reads "n,n,...,n" with one to nine digits a number, which cannot overflow 32 bits;
 // false for any other text (blanks, empty numbers, longer numbers, other bytes), whose
-// reading the lexer decides.
+// reading the lexer decides. The digits are read as they are met, in one pass.
 bool ReadPlainForm(std::string_view text, std::uint32_t* components, std::size_t& count) {
-    constexpr std::size_t kMostDigits = 9;
+    constexpr std::ptrdiff_t kMostDigits = 9;
     count = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     while (true) {
-        const std::size_t comma = text.find(',');
-        const std::string_view number = text.substr(0, comma);
-        if (number.size() > kMostDigits || count == ManyVersion::kComponents ||
-            TryParseDecimalUInt32(number, components[count]) != NumeralStatus::Ok) {
-            return false;
+        if (count == ManyVersion::kComponents) return false;
+        const char* const number = at;
+        std::uint32_t value = 0;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+            if (at - number == kMostDigits) return false;
+            value = value * 10 + static_cast<std::uint32_t>(*at - '0');
         }
-        ++count;
-        if (comma == std::string_view::npos) return true;
-        text.remove_prefix(comma + 1);
+        if (at == number) return false;
+        components[count++] = value;
+        if (at == end) return true;
+        if (*at != ',') return false;
+        ++at;
     }
 }
 
@@ -47,21 +50,6 @@ ManyVersion::ManyVersion(const std::uint32_t* first, const std::uint32_t* last) 
 
 ManyVersion& ManyVersion::operator=(const ManyVersion& other) {
     if (this != &other) Assign(other.Data(), other.count_);
-    return *this;
-}
-
-ManyVersion::ManyVersion(ManyVersion&& other) noexcept
-    : spilled_(std::move(other.spilled_)), inline_(other.inline_), count_(other.count_) {
-    other.count_ = 0;
-}
-
-ManyVersion& ManyVersion::operator=(ManyVersion&& other) noexcept {
-    if (this != &other) {
-        spilled_ = std::move(other.spilled_);
-        inline_ = other.inline_;
-        count_ = other.count_;
-        other.count_ = 0;
-    }
     return *this;
 }
 
@@ -140,10 +128,7 @@ void ManyVersionMaker::PlainFormReader::Finish() {
         if (ReadPlainForm(std::string_view(held_.data(), heldSize_), maker_.written_.data(),
                           count)) {
             Reset();
-            if (maker_.target_ != nullptr) {
-                *maker_.target_ =
-                    ManyVersion(maker_.written_.data(), maker_.written_.data() + count);
-            }
+            if (maker_.target_ != nullptr) maker_.target_->Assign(maker_.written_.data(), count);
             return;
         }
     }
@@ -179,5 +164,5 @@ void ManyVersionMaker::AcceptNumeral(std::uint32_t, std::uint32_t, std::uint64_t
 void ManyVersionMaker::AcceptNumeralOverflow(std::uint32_t, std::uint32_t) { Store(UINT32_MAX); }
 
 void ManyVersionMaker::AcceptEnd(std::uint32_t) {
-    if (target_ != nullptr) *target_ = ManyVersion(written_.data(), written_.data() + count_);
+    if (target_ != nullptr) target_->Assign(written_.data(), count_);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "foundation/grammar/lexemes.h"
 #include "foundation/grammar/lexer.h"
@@ -31,8 +32,19 @@ public:
     ManyVersion(const ManyVersion& other) { Assign(other.Data(), other.count_); }
     ManyVersion& operator=(const ManyVersion& other);
     // The source is left a zero vector.
-    ManyVersion(ManyVersion&& other) noexcept;
-    ManyVersion& operator=(ManyVersion&& other) noexcept;
+    ManyVersion(ManyVersion&& other) noexcept
+        : spilled_(std::move(other.spilled_)), inline_(other.inline_), count_(other.count_) {
+        other.count_ = 0;
+    }
+    ManyVersion& operator=(ManyVersion&& other) noexcept {
+        if (this != &other) {
+            spilled_ = std::move(other.spilled_);
+            inline_ = other.inline_;
+            count_ = other.count_;
+            other.count_ = 0;
+        }
+        return *this;
+    }
     ~ManyVersion() = default;
 
     // 0 beyond the stored components.
@@ -50,8 +62,11 @@ public:
     friend bool operator==(const ManyVersion& a, const ManyVersion& b);
 
 private:
+    // Stores what it reads straight into its target.
+    friend class ManyVersionMaker;
+
     const std::uint32_t* Data() const { return spilled_ ? spilled_.get() : inline_.data(); }
-    // Stores the components without the zeros that end them.
+    // Stores the components without the zeros that end them; at most kComponents.
     void Assign(const std::uint32_t* first, std::size_t count);
 
     std::unique_ptr<std::uint32_t[]> spilled_;  // null while the components fit inline_

@@ -58,6 +58,12 @@ TEST(ManyVersionMakerTest, ReadsTheTextFormInEveryChunkSize) {
 // case, so both readings must agree on every row, near-plain texts included.
 TEST(ManyVersionMakerTest, PlainFormAgreesWithTheLexer) {
     const std::string padding(2 * 64, ' ');
+    // "1,1,...,1" of the count of components.
+    const auto repeated = [](std::size_t count) {
+        std::string text = "1";
+        for (std::size_t i = 1; i < count; ++i) text += ",1";
+        return text;
+    };
     const std::string texts[] = {
         "1,0,3",
         "2,0,3",
@@ -87,6 +93,18 @@ TEST(ManyVersionMakerTest, PlainFormAgreesWithTheLexer) {
         "\xff"
         "1",
         std::string("1\0,2", 4),
+        "123456789,987654321",
+        "1234567890,1",
+        "1,1234567890",
+        "000000000,0000000000",
+        "0000000001",
+        "1,2,3,",
+        "1,2,3,x",
+        "\xd9\xa3",
+        "/,:",
+        repeated(32),        // 63 bytes: held whole
+        repeated(32) + "0",  // 64 bytes: the most that is held
+        repeated(33),        // 65 bytes: the lexer's
     };
     for (const std::string& text : texts) {
         for (std::size_t chunk : testing_support::kChunkSizes) {

@@ -2,13 +2,27 @@
 
 #include <utility>
 
-void STDFileList::ReceiveEntry(FileListEntry& entry) {
-    const bool client = entry.type == FileListEntryTypes::kFile;
+bool STDFileList::Keeps(const FileListEntry& entry) const {
+    if (entry.type == FileListEntryTypes::kFile) return true;
     const bool nonClient = entry.type == FileListEntryTypes::kNonClientFile ||
                            entry.type == FileListEntryTypes::kNonClientFilePath;
-    if (!client && !(nonClient && scope_ == FileListScope::AllFiles)) return;
+    return nonClient && scope_ == FileListScope::AllFiles;
+}
+
+void STDFileList::ReceiveEntry(FileListEntry& entry) {
+    if (!Keeps(entry)) return;
     entries_.push_back(std::move(entry));
     if (afterEachEntry_ != nullptr) afterEachEntry_->Invoke();
+}
+
+void STDFileList::ReceiveEntries(std::deque<FileListEntry>& entries) {
+    if (!entries_.empty() || afterEachEntry_ != nullptr) {
+        FileListEntryReceiver::ReceiveEntries(entries);
+        return;
+    }
+    // The list's own empty deque goes back to the sender.
+    entries_.swap(entries);
+    std::erase_if(entries_, [this](const FileListEntry& entry) { return !Keeps(entry); });
 }
 
 void STDFileList::Clear() {

@@ -24,6 +24,9 @@ public:
     // Keeps "FILE" entries, and "NONCLIENTFILE" and "NONCLIENTFILEPATH" ones unless the
     // list keeps client files only; drops any other.
     void ReceiveEntry(FileListEntry& entry) override;
+    // As ReceiveEntry for each; a list without entries or notification takes the deque
+    // whole, without moving an entry, and then drops the entries it does not keep.
+    void ReceiveEntries(std::deque<FileListEntry>& entries) override;
     // Empties the entries and header values; the unique id stays until the next header.
     void Clear();
     // Clears the list and takes the header's values; an epoch text that does not parse
@@ -44,6 +47,8 @@ public:
     const std::string& DisplayName() const { return displayName_; }
 
 private:
+    bool Keeps(const FileListEntry& entry) const;
+
     FileListScope scope_;
     Callable* afterEachEntry_;
     std::deque<FileListEntry> entries_;
@@ -67,6 +72,9 @@ public:
         : list_(list), callersHeader_(callersHeader), baseVersion_(baseVersion) {}
 
     void ReceiveEntry(FileListEntry& entry) override { list_.ReceiveEntry(entry); }
+    void ReceiveEntries(std::deque<FileListEntry>& entries) override {
+        list_.ReceiveEntries(entries);
+    }
     void ReceiveHeader(const FileListHeader& header) override;
     void Finish() override {}
 

@@ -196,7 +196,7 @@ TEST(CompressedFileTest, HundredMegabytesOfRandomBytesRoundTripThroughAFile) {
         WindowsPlatform::FileWritingPath file(location,
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
         CompressedFileWriter writer;
-        writer.AttachFile(file, 0, WriteDurability::SurvivesCrash);
+        writer.AttachFile(file, 0, WriteDurability::WorkingFile);
         writer.Start();
         for (int i = 0; i < kBlocks; ++i) writer.Receive(block(writing));
         writer.Finish();

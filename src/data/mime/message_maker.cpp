@@ -1,21 +1,17 @@
 #include "data/mime/message_maker.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/mime/line_maker.h"
-#include "foundation/base/character_class.h"
 #include "foundation/pipeline/pipeline_operations.h"
 #include "foundation/text/ascii_case.h"
 
-namespace {
-
-bool IsBlank(char c) { return GetAsciiBlankSet().Contains(c); }
-
-}  // namespace
-
-HeaderMaker::HeaderMaker() : ignore_(&GetIgnoreDataReceiver()), value_(ignore_) {}
+HeaderMaker::HeaderMaker()
+    : blanks_(&GetAsciiBlankSet()), ignore_(&GetIgnoreDataReceiver()), value_(ignore_) {}
 
 void HeaderMaker::Start(StreamOffset offset) {
     nameLength_ = 0;
@@ -31,35 +27,12 @@ void HeaderMaker::ReceiveLineBreak(StreamOffset begin, StreamOffset end) {
     state_ = State::LineStart;
 }
 
-void HeaderMaker::ReceiveText(const char* begin, const char* end) {
-    while (begin != end) {
-        switch (state_) {
-            case State::LineStart:
-                begin = BeginLine(begin);
-                break;
-            case State::Name:
-                begin = ReadName(begin, end);
-                break;
-            case State::WhiteSpace: {
-                const CharacterClass& blanks = GetAsciiBlankSet();
-                while (begin != end && blanks.Contains(*begin)) ++begin;
-                if (begin != end) state_ = State::Value;
-                break;
-            }
-            case State::Value:
-                value_->Receive(begin, end);
-                begin = end;
-                break;
-        }
-    }
-}
-
-const char* HeaderMaker::BeginLine(const char* begin) {
-    if (IsBlank(*begin)) {
+inline void HeaderMaker::BeginLine(const char* begin) {
+    if (blanks_->Contains(*begin)) {
         // A continuation line: the fold becomes one space.
         value_->Receive(" ");
         state_ = State::WhiteSpace;
-        return begin;
+        return;
     }
     value_->Finish();
     value_ = ignore_;
@@ -69,19 +42,52 @@ const char* HeaderMaker::BeginLine(const char* begin) {
         fieldOpen_ = false;
     }
     state_ = State::Name;
-    return begin;
 }
 
-const char* HeaderMaker::ReadName(const char* begin, const char* end) {
-    const void* found = std::memchr(begin, ':', static_cast<std::size_t>(end - begin));
-    const char* colon = found ? static_cast<const char*>(found) : end;
-    // Bytes beyond the buffer's capacity are dropped.
-    const char* kept =
-        begin + std::min(static_cast<std::size_t>(colon - begin), kNameCapacity - nameLength_);
+inline const char* HeaderMaker::ReadName(const char* begin, const char* end) {
     std::size_t length = nameLength_;
-    for (; begin != kept; ++begin) name_[length++] = AsciiToLower(*begin);
+#if defined(__SSE2__)
+    // The first sixteen bytes of a line, or the whole of a line of up to 32 bytes, hold
+    // the colon of most names: then the name is found and lowered in one or two blocks of
+    // sixteen, the second one ending where the line ends (bytes after the colon are
+    // lowered too, into the buffer's room, and not counted). Nothing is read beyond the
+    // text; a longer name, or a shorter line, goes through the loop below.
+    static_assert(kNameCapacity >= 32);
+    const std::ptrdiff_t size = end - begin;
+    if (length == 0 && size >= 16) {
+        const auto colonsOf = [](__m128i bytes) {
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+        };
+        const auto lowered = [](__m128i bytes) {
+            const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            return _mm_or_si128(bytes, _mm_and_si128(capitals, _mm_set1_epi8(0x20)));
+        };
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        if (const unsigned colons = colonsOf(first); colons != 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(name_), lowered(first));
+            length = static_cast<std::size_t>(__builtin_ctz(colons));
+            begin += length;
+        } else if (size <= 32) {
+            // Overlaps the first block, which holds no colon.
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+            if (const unsigned colons = colonsOf(last); colons != 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(name_), lowered(first));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(name_ + (size - 16)), lowered(last));
+                length = static_cast<std::size_t>(size - 16) +
+                         static_cast<std::size_t>(__builtin_ctz(colons));
+                begin += length;
+            }
+        }
+    }
+#endif
+    // Lowered as the colon is looked for: names are short, shorter than a memchr call
+    // costs. Bytes beyond the buffer's capacity are dropped.
+    for (; begin != end && *begin != ':'; ++begin) {
+        if (length < kNameCapacity) name_[length++] = AsciiToLower(*begin);
+    }
     nameLength_ = length;
-    begin = colon;
     if (begin == end) return end;
     if (nameLength_ < kNameCapacity) {
         value_ = &downstream_->StartHeader(lastBreakEnd_, std::string_view(name_, nameLength_));
@@ -90,6 +96,24 @@ const char* HeaderMaker::ReadName(const char* begin, const char* end) {
     }
     state_ = State::WhiteSpace;
     return begin + 1;
+}
+
+void HeaderMaker::ReceiveText(const char* begin, const char* end) {
+    // Within a line the states only follow one another in this order (a continuation line
+    // goes from the line start to the white space), so one pass through them reads a
+    // whole line, or goes on from where its last piece stopped.
+    if (begin == end) return;
+    if (state_ == State::LineStart) BeginLine(begin);
+    if (state_ == State::Name) {
+        begin = ReadName(begin, end);
+        if (begin == end) return;
+    }
+    if (state_ == State::WhiteSpace) {
+        while (begin != end && blanks_->Contains(*begin)) ++begin;
+        if (begin == end) return;
+        state_ = State::Value;
+    }
+    value_->Receive(begin, end);
 }
 
 void HeaderMaker::Finish(StreamOffset offset) {
@@ -122,6 +146,9 @@ void MessageMaker::ReceiveLineBreak(StreamOffset begin, StreamOffset end) {
         inHeader_ = false;
         current_ = &downstream_->StartBody(end);
         current_->Start(end);
+    } else if (current_ == &header_) {
+        // Called directly: every header line of every message ends so.
+        header_.HeaderMaker::ReceiveLineBreak(begin, end);
     } else {
         current_->ReceiveLineBreak(begin, end);
     }

@@ -10,6 +10,7 @@
 
 #include "data/mime/line_receiver.h"
 #include "data/mime/message_receiver.h"
+#include "foundation/base/character_class.h"
 
 class HeaderMaker : public LineReceiver {
 public:
@@ -27,10 +28,11 @@ public:
 private:
     enum class State { LineStart, Name, WhiteSpace, Value };
 
-    const char* BeginLine(const char* begin);
+    void BeginLine(const char* begin);
     const char* ReadName(const char* begin, const char* end);
 
     MessageReceiver* downstream_ = nullptr;
+    const CharacterClass* blanks_;
     State state_ = State::LineStart;
     char name_[kNameCapacity];
     std::size_t nameLength_ = 0;

@@ -1,5 +1,8 @@
 #include "foundation/files/file_name.h"
 
+#include <algorithm>
+#include <array>
+
 FileName::FileName(std::string_view text) {
     if (text.empty() || text.size() > kMaximumLength) return;
     if (text == "." || text == "..") throw IllegalFileNameReserved();
@@ -7,15 +10,22 @@ FileName::FileName(std::string_view text) {
     text_ = text;
 }
 
+namespace {
+
+// The control characters (a NUL too: the system call would cut the path there) and
+// " * / : < > ? \ |, as a table: every name of a file list passes here.
+constexpr std::array<bool, 256> kIllegalNameBytes = [] {
+    std::array<bool, 256> illegal{};
+    for (unsigned byte = 0; byte <= 0x1F; ++byte) illegal[byte] = true;
+    for (char c : std::string_view("\"*/:<>?\\|")) illegal[static_cast<unsigned char>(c)] = true;
+    return illegal;
+}();
+
+}  // namespace
+
 bool HasIllegalNameCharacters(std::string_view text) {
-    constexpr std::string_view kIllegal = "\"*/:<>?\\|";
-    for (char c : text) {
-        // A NUL is refused too: the system call would cut the path there.
-        if (static_cast<unsigned char>(c) <= 0x1F || kIllegal.find(c) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return kIllegalNameBytes[static_cast<unsigned char>(c)]; });
 }
 
 std::string_view RemoveExtension(std::string_view name) { return name.substr(0, name.rfind('.')); }

@@ -42,10 +42,13 @@ private:
 };
 
 inline const char* BoundaryLine::Classify(const char* begin, const char* end) {
-    while (begin != end && matched_ < length_ && *begin == pattern_[matched_]) {
-        ++matched_;
+    // Counted in a local: every part of a multipart body begins with a boundary line.
+    std::size_t matched = matched_;
+    while (begin != end && matched < length_ && *begin == pattern_[matched]) {
+        ++matched;
         ++begin;
     }
+    matched_ = matched;
     if (matched_ == length_) {
         kind_ = Kind::FinalBoundary;
     } else if (begin != end) {

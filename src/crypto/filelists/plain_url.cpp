@@ -1,0 +1,50 @@
+#include "crypto/filelists/plain_url.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+
+#include "foundation/url/url_character_sets.h"
+
+namespace {
+
+// The unreserved characters with ':' (host and port) or '/' (path), as byte tables.
+struct PlainURLBytes {
+    std::array<bool, 256> hostAndPort{};
+    std::array<bool, 256> path{};
+};
+
+const PlainURLBytes& GetPlainURLBytes() {
+    static const PlainURLBytes bytes = [] {
+        PlainURLBytes made;
+        const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            made.hostAndPort[byte] = made.path[byte] = unreserved[byte];
+        }
+        made.hostAndPort[':'] = true;
+        made.path['/'] = true;
+        return made;
+    }();
+    return bytes;
+}
+
+bool AllAllowed(std::string_view part, const std::array<bool, 256>& allowed) {
+    return std::all_of(part.begin(), part.end(),
+                       [&](char c) { return allowed[static_cast<unsigned char>(c)]; });
+}
+
+}  // namespace
+
+bool IsNormalPlainURL(std::string_view url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string_view::npos || authority == 0) return false;
+    const std::string_view scheme = url.substr(0, authority);
+    const std::string_view rest = url.substr(authority + 3);
+    const std::size_t path = std::min(rest.find('/'), rest.size());
+    const bool letters = std::all_of(scheme.begin(), scheme.end(),
+                                     [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    // The host and port, then the path.
+    const PlainURLBytes& plain = GetPlainURLBytes();
+    return letters && AllAllowed(rest.substr(0, path), plain.hostAndPort) &&
+           AllAllowed(rest.substr(path), plain.path);
+}

@@ -1,0 +1,65 @@
+#include "crypto/filelists/plain_url.h"
+
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <string>
+
+#include "foundation/url/url_character_sets.h"
+
+namespace {
+
+TEST(PlainURLTest, TellsNormalPlainURLs) {
+    const std::string block(16, 'a');
+    struct Case {
+        std::string url;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"http://content.example/site/a.cab", true},
+        {"HTTP://Content.Example:8080/x/y/", true},
+        {"http://h", true},
+        {"http://h/", true},
+        {"http://h:80", true},
+        {"http://h/a~b-c_d.e", true},
+        {"http://h/" + block, true},
+        {"http://h/" + block + block, true},
+        {"http://" + block + "/" + block + "x", true},
+        {"://h/a", false},
+        {"h/a", false},
+        {"h2://h/a", false},
+        {"http://h/a%41", false},
+        {"http://h/a b", false},
+        {"http://h/a?q=1", false},
+        {"http://h/a#f", false},
+        {"http://user@h/a", false},
+        {"http://h/a:b", false},
+        {"http://h/a\x7f", false},
+        {"http://h/" + block + "%", false},
+        {"http://h/%" + block, false},
+        {"http://h/" + block.substr(0, 15) + " " + block, false},
+        {"http://h/" + block + " " + block.substr(0, 15), false},
+        {"http://" + block + "/" + block + "\x80", false},
+        {"http://" + block + "!/a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(IsNormalPlainURL(c.url), c.plain);
+    }
+}
+
+// Every byte value in a host and in a path: plain exactly where it is unreserved, or the
+// one separator that part allows.
+TEST(PlainURLTest, EveryByteValueIsPlainOnlyWhereItsPartAllowsIt) {
+    const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const char c = static_cast<char>(byte);
+        const std::string inPath = "http://host.example/a" + std::string(1, c) + "b";
+        const std::string inHost = "ftp://ho" + std::string(1, c) + "st:21/";
+        EXPECT_EQ(IsNormalPlainURL(inPath), unreserved[byte] || c == '/');
+        EXPECT_EQ(IsNormalPlainURL(inHost), unreserved[byte] || c == ':');
+    }
+}
+
+}  // namespace
