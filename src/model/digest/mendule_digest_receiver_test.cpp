@@ -221,11 +221,18 @@ TEST(MenduleDigestReceiver, RevocationListsInTheSignatureReachTheRegistry) {
         chain.Push(link->certificate.get());
     }
     ASSERT_FALSE(RevocationRegistryInstance().IsChainRevoked(chain.get()));
+    const std::string message =
+        SignedMessage(DigestMessage({}, {MenduleMessage({"31", "Listed", {}})}), base64);
 
-    // Quoted, as S/MIME writers name the part: the MIME reader refuses a bare dotted value.
-    const DigestRun run = ReadInChunks(
-        ReplaceAll(SignedMessage(DigestMessage({}, {MenduleMessage({"31", "Listed", {}})}), base64),
-                   "name=smime.p7s", "name=\"smime.p7s\""));
+    // A signature part whose headers the MIME reader refuses (a bare dotted value) is
+    // passed over: the content reads without it, and its lists go nowhere.
+    const DigestRun unreadable = ReadInChunks(message);
+    EXPECT_THAT(unreadable.handler.order, ElementsAre(31));
+    EXPECT_THAT(unreadable.problems, IsEmpty());
+    EXPECT_FALSE(RevocationRegistryInstance().IsChainRevoked(chain.get()));
+
+    // Quoted, as S/MIME writers name the part.
+    const DigestRun run = ReadInChunks(ReplaceAll(message, "name=smime.p7s", "name=\"smime.p7s\""));
 
     EXPECT_THAT(run.handler.order, ElementsAre(31));
     EXPECT_THAT(run.problems, IsEmpty());
