@@ -66,12 +66,7 @@ bool ExtractFile(DataReader& archive, const FileLocation& location,
 // folder stays as it is when a folder member names it).
 bool WouldReplace(const ArchiveMemberHeader& member, const FileLocation& location,
                   const FileLocation& spared) {
-    const std::string& text = location.GetText();
-    const std::string& root = spared.GetText();
-    if (text.starts_with(root) &&
-        (text.size() == root.size() || IsPathSeparator(text[root.size()]))) {
-        return true;
-    }
+    if (IsWithinDirectory(spared.GetText(), location)) return true;
     return !member.IsDirectory() && GetFileAttributesOf(location) != kInvalidFileAttributes;
 }
 
