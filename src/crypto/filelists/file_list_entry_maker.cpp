@@ -75,13 +75,6 @@ std::size_t FileNameStart(std::string_view name) {
 
 }  // namespace
 
-void FileListEntryMaker::CopyFiller::Receive(const char* begin, const char* end) {
-    const std::size_t size = std::min(static_cast<std::size_t>(end - begin), capacity_ - written_);
-    if (size != 0) std::memcpy(targetBytes_ + written_, begin, size);
-    written_ += size;
-    *targetSize_ = written_;
-}
-
 int FileListEntryMaker::HashAlgorithmNID(std::string_view name) {
     if (!hasLastAlgorithm_ || name != lastAlgorithmName_.View()) {
         hasLastAlgorithm_ = false;
@@ -168,24 +161,24 @@ DataReceiver& FileListEntryMaker::StartHeader(StreamOffset, std::string_view nam
     // about ten fields.
     switch (name.size()) {
         case 3:
-            if (name == "url") return Copy(url_);
+            if (name == "url") return filler_.SetTarget(url_);
             break;
         case 4:
-            if (name == "name") return Copy(name_);
-            if (name == "type") return Copy(type_);
+            if (name == "name") return filler_.SetTarget(name_);
+            if (name == "type") return filler_.SetTarget(type_);
             if (name == "hash" || name == "sha1") return FillHex(hash_);
             if (name == "size") return sizeMaker_.SetTarget(size_);
             break;
         case 7:
-            if (name == "utf8url") return Copy(utf8URL_);
+            if (name == "utf8url") return filler_.SetTarget(utf8URL_);
             break;
         case 8:
-            if (name == "utf8name") return Copy(utf8Name_);
-            if (name == "modified") return Copy(modified_);
+            if (name == "utf8name") return filler_.SetTarget(utf8Name_);
+            if (name == "modified") return filler_.SetTarget(modified_);
             if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
             break;
         case 9:
-            if (name == "haurlname") return Copy(haURLName_);
+            if (name == "haurlname") return filler_.SetTarget(haURLName_);
             break;
         case 10:
             if (name == "agent-sha1") return FillHex(agentSHA1_);

@@ -47,36 +47,6 @@ public:
 private:
     using Value = BoundedBytes<kValueCapacity>;
 
-    // Fills a value with a field's bytes as they come, cutting what does not fit, as a
-    // BoundedBytesFiller through the pass-through filter does, but without a filter
-    // call for every piece: most fields of an entry are read so.
-    class CopyFiller : public DataReceiver {
-    public:
-        // Writes from the start of the target on, as the filler does.
-        template <std::size_t N>
-        CopyFiller& SetTarget(BoundedBytes<N>& target) {
-            targetBytes_ = target.bytes.data();
-            targetSize_ = &target.size;
-            capacity_ = N;
-            written_ = 0;
-            return *this;
-        }
-        void Start() override { *targetSize_ = written_ = 0; }
-        using DataReceiver::Receive;
-        void Receive(const char* begin, const char* end) override;
-        void Finish() override {}
-
-    private:
-        char* targetBytes_ = nullptr;
-        std::size_t* targetSize_ = nullptr;
-        std::size_t capacity_ = 0;
-        std::size_t written_ = 0;
-    };
-
-    template <std::size_t N>
-    DataReceiver& Copy(BoundedBytes<N>& value) {
-        return copier_.SetTarget(value);
-    }
     DataReceiver& Fill(Value& value, DataFilter& filter);
     // Through a fresh decoder of its kind.
     DataReceiver& FillHex(Value& value);
@@ -122,7 +92,6 @@ private:
     HexDecoder hexDecoder_;
     Base64Decoder base64Decoder_;
     BoundedBytesFiller filler_;
-    CopyFiller copier_;
     Uint64Maker sizeMaker_;
     ManyVersionMaker versionMaker_;
     StringReceiver hashInfoReceiver_;
