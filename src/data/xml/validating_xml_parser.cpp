@@ -1,6 +1,8 @@
 #include "data/xml/validating_xml_parser.h"
 
 #include <mutex>
+#include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -12,7 +14,6 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
@@ -20,6 +21,7 @@
 #include "data/files/file_reader.h"
 #include "data/pipeline/format_error.h"
 #include "data/readers/data_readers.h"
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 
@@ -27,38 +29,14 @@ using namespace XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// Encoded here rather than through the library's transcoder service, which takes a
+// Converted here rather than through the library's transcoder service, which takes a
 // process-wide lock for every name and text and so makes threads parsing side by side
 // queue. The parser hands over well-formed UTF-16; an unpaired surrogate, which it never
 // passes, would become U+FFFD.
 std::string ToUTF8(const XMLCh* text, XMLSize_t length) {
-    std::string utf8;
-    if (text == nullptr) return utf8;
-    utf8.reserve(length);
-    for (XMLSize_t i = 0; i < length; ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDFFF) {
-            const bool paired =
-                code <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-            code = paired ? 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00) : 0xFFFD;
-        }
-        if (code < 0x80) {
-            utf8.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return utf8;
+    static_assert(std::is_same_v<XMLCh, char16_t>);
+    if (text == nullptr) return std::string();
+    return std::string(TranscodeU16ToU8(std::u16string_view(text, length), 0).view());
 }
 
 std::string ToUTF8(const XMLCh* text) {
