@@ -66,7 +66,14 @@ bool ExtractFile(DataReader& archive, const FileLocation& location,
 // folder stays as it is when a folder member names it).
 bool WouldReplace(const ArchiveMemberHeader& member, const FileLocation& location,
                   const FileLocation& spared) {
-    if (IsWithinDirectory(spared.GetText(), location)) return true;
+    // A text test, not IsWithinDirectory's walk up the parents, which ends in an error
+    // on a relative target.
+    const std::string& text = location.GetText();
+    const std::string& root = spared.GetText();
+    if (text.starts_with(root) &&
+        (text.size() == root.size() || IsPathSeparator(text[root.size()]))) {
+        return true;
+    }
     return !member.IsDirectory() && GetFileAttributesOf(location) != kInvalidFileAttributes;
 }
 

@@ -98,10 +98,12 @@ TEST_F(StreamedArchiveExtractionTest, AnAcceptedAttemptLeavesWhatExtractingTheFi
         const char* name;
         bool compressed;
         std::size_t piece;
+        bool relativeTarget;
     } cases[] = {
-        {"plain, in small pieces", false, 4096},
-        {"plain, in one piece", false, kArchive.size()},
-        {"compressed", true, 4096},
+        {"plain, in small pieces", false, 4096, false},
+        {"plain, in one piece", false, kArchive.size(), false},
+        {"compressed", true, 4096, false},
+        {"into a folder named relative to the working folder", false, 4096, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,9 +118,10 @@ TEST_F(StreamedArchiveExtractionTest, AnAcceptedAttemptLeavesWhatExtractingTheFi
         fs::remove_all(streamedTarget);
         fs::copy(target_, streamedTarget, fs::copy_options::recursive);
         {
-            StreamedArchiveExtraction attempt(
-                FileLocation(streamedTarget.string()), 0, WriteDurability::WorkingFile,
-                FileLocation((streamedTarget / "__fullsite").string()));
+            const fs::path named = c.relativeTarget ? fs::relative(streamedTarget) : streamedTarget;
+            StreamedArchiveExtraction attempt(FileLocation(named.string()), 0,
+                                              WriteDurability::WorkingFile,
+                                              FileLocation((named / "__fullsite").string()));
             Stream(attempt, bytes, c.piece);
             EXPECT_TRUE(attempt.Complete());
         }
