@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,9 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/files/file_name.h"
 #include "foundation/platform/file_call_faults.h"
+#include "foundation/threads/usable_cores.h"
 #include "testing/file_bytes.h"
+#include "testing/ram_disk_calls.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -40,13 +43,14 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 // Writes an archive with `fill` into a new file and returns the file's bytes.
 template <typename Fill>
 std::string WriteArchive(const ScratchDirectory& scratch, ArchiveForm form, Fill fill,
-                         MemberSizeLimit limit = MemberSizeLimit::Bits32) {
+                         MemberSizeLimit limit = MemberSizeLimit::Bits32,
+                         ContentCopies copies = ContentCopies::InOrder) {
     const FileLocation location(
         scratch.Join(form == ArchiveForm::Plain ? "archive.plain" : "archive.sc"));
     {
         WindowsPlatform::FileWritingPath file(location,
                                               WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        ArchiveWriter writer(file, form, limit, WriteDurability::SurvivesCrash);
+        ArchiveWriter writer(file, form, limit, WriteDurability::SurvivesCrash, copies);
         fill(writer);
         writer.Finish();
     }
@@ -168,25 +172,67 @@ TEST(ArchiveWriterTest, NameAndSizeLimits) {
 }
 
 // The kernel copies a plain archive's file members; with a test's file calls installed
-// every byte passes through them instead, and either way the archive is the same.
-TEST(ArchiveWriterTest, PlainFileMembersAreTheSameWhetherTheKernelCopiesThemOrNot) {
+// every byte passes through them instead; on a RAM disk helpers copy them side by side
+// through mappings, a large file in several windows. Every way the archive is the same,
+// and each file is told packed once.
+TEST(ArchiveWriterTest, PlainFileMembersAreTheSameHoweverTheyAreCopied) {
     ScratchDirectory scratch;
     WriteFile(scratch.Path() / "empty", "");
     WriteFile(scratch.Path() / "small", "abc");
-    std::string big(300'000, '\0');
+    std::string big(2 * MappedFileCopies::kWindowSize + 300'001, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
     WriteFile(scratch.Path() / "big", big);
+    WriteFile(scratch.Path() / "huge", big + big);
+    fs::create_directories(scratch.Path() / "folder");
+    const char* const names[] = {"big", "empty", "small", "folder", "big", "huge", "small"};
+    std::atomic<int> packed = 0;
     const auto fill = [&](ArchiveWriter& writer) {
-        for (const char* name : {"big", "empty", "small", "big"}) {
-            writer.AddPath(FileLocation(scratch.Join(name)), name, kTime);
+        for (const char* name : names) {
+            writer.AddPath(FileLocation(scratch.Join(name)), name, kTime, [&packed] { ++packed; });
         }
     };
-    const std::string copied = WriteArchive(scratch, ArchiveForm::Plain, fill);
-    FileCallFaults calls;
+    const std::string copied = WriteArchive(scratch, ArchiveForm::Plain, fill,
+                                            MemberSizeLimit::Bits32, ContentCopies::SideBySide);
+    // Megabytes apart: compared whole, without printing them.
+    EXPECT_TRUE(copied == Record("big", big) + Record("empty", "") + Record("small", "abc") +
+                              Record("folder/", "") + Record("big", big) +
+                              Record("huge", big + big) + Record("small", "abc") + kEnd);
+    EXPECT_EQ(packed, 7);
+    {
+        FileCallFaults calls;
+        const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
+        EXPECT_TRUE(WriteArchive(scratch, ArchiveForm::Plain, fill, MemberSizeLimit::Bits32,
+                                 ContentCopies::SideBySide) == copied);
+    }
+    testing_support::OnRamDisk ramDisk;
+    const WindowsPlatform::ScopedFileSystemCalls scoped(ramDisk);
+    for (const ContentCopies copies : {ContentCopies::InOrder, ContentCopies::SideBySide}) {
+        packed = 0;
+        SCOPED_TRACE(copies == ContentCopies::InOrder ? "in order" : "side by side");
+        EXPECT_TRUE(WriteArchive(scratch, ArchiveForm::Plain, fill, MemberSizeLimit::Bits32,
+                                 copies) == copied);
+        EXPECT_EQ(packed, 7);
+    }
+}
+
+// Copied side by side, a member whose bytes cannot be read fails the archive by Finish,
+// and the file is not told packed.
+TEST(ArchiveWriterTest, ACopySideBySideThatFailsFailsTheArchiveByFinish) {
+    if (UsableCoreCount() < 2) GTEST_SKIP() << "side by side needs a second core";
+    ScratchDirectory scratch;
+    WriteFile(scratch.Path() / "file", std::string(100'000, 'f'));
+    testing_support::OnRamDisk<FileCallFaults> calls;
+    calls.Fail("PRead", {.error = EIO});
     const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
-    EXPECT_EQ(WriteArchive(scratch, ArchiveForm::Plain, fill), copied);
-    EXPECT_EQ(copied, Record("big", big) + Record("empty", "") + Record("small", "abc") +
-                          Record("big", big) + kEnd);
+    bool packed = false;
+    const auto fill = [&](ArchiveWriter& writer) {
+        EXPECT_NO_THROW(writer.AddPath(FileLocation(scratch.Join("file")), "file", kTime,
+                                       [&packed] { packed = true; }));
+    };
+    EXPECT_THROW(WriteArchive(scratch, ArchiveForm::Plain, fill, MemberSizeLimit::Bits32,
+                              ContentCopies::SideBySide),
+                 FileIOError);
+    EXPECT_FALSE(packed);
 }
 
 TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {

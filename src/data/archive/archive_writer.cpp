@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 
 #include "data/directories/file_item.h"
 #include "data/files/file_attributes.h"
@@ -9,13 +10,38 @@
 #include "data/pipeline/data_pipeline.h"
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/section_reader.h"
+#include "foundation/platform/volume_kinds.h"
+#include "foundation/threads/usable_cores.h"
+
+namespace {
+
+// More helpers than this copied no faster: the memory's speed sets the pace.
+constexpr unsigned kMostCopyHelpers = 8;
+
+// Side by side where it pays: on a RAM disk, where one thread's copy is bound by a
+// core's memory copying, and with a second core to copy on.
+std::unique_ptr<MappedFileCopies> SideBySideCopies(WindowsPlatform::FileWritingPath& file) {
+    const unsigned helpers = std::min(UsableCoreCount(), kMostCopyHelpers);
+    if (helpers < 2 || !WindowsPlatform::IsOnMemoryVolume(file.GetLocation().GetText())) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<MappedFileCopies>(file, helpers);
+    } catch (const std::system_error&) {
+        return nullptr;  // copied in order
+    }
+}
+
+}  // namespace
 
 ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm form,
-                             MemberSizeLimit limit, WriteDurability durability)
+                             MemberSizeLimit limit, WriteDurability durability,
+                             ContentCopies copies)
     : sizeLimit_(limit == MemberSizeLimit::Bits64 ? kArchiveSizeLimit64 : kArchiveSizeLimit32) {
     if (form == ArchiveForm::Plain) {
         sink_.Attach(file, 0, durability);
         output_ = &sink_;
+        if (copies == ContentCopies::SideBySide) copies_ = SideBySideCopies(file);
     } else {
         compressed_.AttachFile(file, 0, durability);
         output_ = &compressed_;
@@ -24,25 +50,35 @@ ArchiveWriter::ArchiveWriter(WindowsPlatform::FileWritingPath& file, ArchiveForm
     output_->Start();
 }
 
-void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, TimeInterval time) {
+void ArchiveWriter::AddPath(const FileLocation& source, std::string_view name, TimeInterval time,
+                            std::function<void()> packed) {
     FileItem item(source);
     if (item.GetAttributes() & kFileAttributeDirectory) {
         AddDirectory(name, time);
+        if (packed) packed();
         return;
     }
-    WindowsPlatform::FileReadingPath file(source, WindowsPlatform::FileShare::Read);
-    const std::uint64_t size = file.GetSize();
-    FileReader reader(file, 0);
+    auto file = std::make_unique<WindowsPlatform::FileReadingPath>(
+        source, WindowsPlatform::FileShare::Read);
+    const std::uint64_t size = file->GetSize();
     DataReceiver& content = AddFileHeader(name, time, size);
+    if (copies_) {
+        const std::uint64_t offset = sink_.GetOffset();
+        sink_.SkipAhead(size);
+        copies_->Copy(std::move(file), size, offset, std::move(packed));
+        return;
+    }
     // A plain archive holds the bytes as they are, so the kernel copies what it can;
     // the rest passes through here.
-    const std::uint64_t copied = output_ == &sink_ ? sink_.CopyInKernel(file, 0, size) : 0;
-    reader.SetOffset(copied);
+    const std::uint64_t copied = output_ == &sink_ ? sink_.CopyInKernel(*file, 0, size) : 0;
+    FileReader reader(*file, copied);
     // The header promises `size` bytes: a file that changes meanwhile gives exactly
     // those or fails, never an archive whose records no longer line up.
     SectionReader section(reader, size - copied);
     data_internal::ExactSizeReceiver exact(content, size - copied);
     PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+    file.reset();
+    if (packed) packed();
 }
 
 void ArchiveWriter::WriteRecord(std::string_view name, MemberKind kind, TimeInterval time,
@@ -81,6 +117,7 @@ DataReceiver& ArchiveWriter::AddFileHeader(std::string_view name, TimeInterval t
 }
 
 void ArchiveWriter::Finish() {
+    if (copies_) copies_->Wait();
     const char end[] = {kArchiveType32, '\0'};
     output_->Receive(end, end + 2);
     output_->Finish();

@@ -29,6 +29,10 @@ public:
                                std::uint64_t sourceOffset, std::uint64_t count) {
         return writer_.CopyInKernel(source, sourceOffset, count);
     }
+    // Within a stream: FileWriter::SkipAhead at the stream's position.
+    void SkipAhead(std::uint64_t count) { writer_.SkipAhead(count); }
+    // Where the stream's next byte goes.
+    std::uint64_t GetOffset() const { return writer_.GetOffset(); }
 
 private:
     WindowsPlatform::FileWritingPath* file_ = nullptr;

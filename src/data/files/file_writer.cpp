@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "data/files/internal/file_error_mappings.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/requirement.h"
 #include "foundation/platform/file_system_calls.h"
@@ -31,6 +32,20 @@ FileWriter& FileWriter::Write(const char* begin, const char* end) {
     }
     offset_ += length;
     return *this;
+}
+
+void FileWriter::SkipAhead(std::uint64_t count) {
+    FERRIO_REQUIRE(file_ != nullptr);
+    const std::string& path = file_->GetLocation().GetText();
+    constexpr auto kLargestOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (count > kLargestOffset || offset_ > kLargestOffset - count) throw FileSeekError(path, 0);
+    const std::uint64_t end = offset_ + count;
+    if (end > file_->GetSize() && WindowsPlatform::FileCalls().FTruncate(
+                                      file_->GetDescriptor(), static_cast<off_t>(end)) != 0) {
+        ThrowFileIOError(path, file_errors::LastCode(FileOperation::Write, path),
+                         FailedFileCall::Write);
+    }
+    offset_ = end;
 }
 
 std::uint64_t FileWriter::CopyInKernel(const WindowsPlatform::FileReadingPath& source,

@@ -35,6 +35,11 @@ public:
     std::uint64_t CopyInKernel(const WindowsPlatform::FileReadingPath& source,
                                std::uint64_t sourceOffset, std::uint64_t count);
 
+    // Moves past the next `count` bytes, growing the file over them where it is shorter,
+    // and leaves them to another writer to fill (through a mapping, say). Goes through
+    // the installed FileSystemCalls.
+    void SkipAhead(std::uint64_t count);
+
 private:
     WindowsPlatform::FileWritingPath* file_ = nullptr;
     std::uint64_t offset_ = 0;

@@ -112,4 +112,32 @@ TEST(FileWriterTest, TheFaultDoubleCopiesInTheKernelOnlyWhenAllowed) {
     EXPECT_EQ(testing_support::ReadBytes(scratch.Join("target")), Numbered(5000));
 }
 
+// Skipped bytes grow a shorter file (as a gap that reads as zeros) and leave a longer
+// one as long as it was; the next write lands after them either way.
+TEST(FileWriterTest, SkipAheadMovesPastBytesLeftToAnotherWriter) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"at the end", "ab", std::string("ab\0\0\0cd", 7)},
+        {"inside the file", "abcdefghij", "abcdecdhij"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDirectory scratch;
+        testing_support::WriteBytes(scratch.Join("file"), c.before);
+        {
+            FileWritingPath file(FileLocation(scratch.Join("file")),
+                                 FileWritingPath::Mode::OpenAlways);
+            FileWriter writer(file, 2);
+            writer.SkipAhead(3);
+            EXPECT_EQ(writer.GetOffset(), 5u);
+            writer.Write("cd");
+        }
+        EXPECT_EQ(testing_support::ReadBytes(scratch.Join("file")), c.after);
+    }
+}
+
 }  // namespace

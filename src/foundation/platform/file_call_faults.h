@@ -3,10 +3,13 @@
 // with a chosen errno (a number of times, optionally after some that succeed, and only
 // for paths holding a given text), makes writes short, and records sleeps instead of
 // sleeping. It stands for a kernel without copies of its own (CopyFileRange refuses with
-// ENOSYS unless AllowKernelCopies), so that every byte passes through PRead and PWrite
-// where a test counts or fails them. Calls may come from several threads; read the
+// ENOSYS, and StatFs names no RAM disk, on which writers copy through mappings, unless
+// AllowKernelCopies), so that every byte passes through PRead and PWrite where a test
+// counts or fails them. Calls may come from several threads; read the
 // records once they are done. Install it with WindowsPlatform::ScopedFileSystemCalls.
 // Header-only.
+
+#include <linux/magic.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,6 +66,12 @@ public:
         }
         return FileSystemCalls::CopyFileRange(from, fromOffset, to, toOffset,
                                               std::min(count, writeLimit_));
+    }
+    int StatFs(const char* path, struct statfs* status) override {
+        const int result = FileSystemCalls::StatFs(path, status);
+        const bool memory = status->f_type == TMPFS_MAGIC || status->f_type == RAMFS_MAGIC;
+        if (result == 0 && memory && !kernelCopies_) status->f_type = EXT4_SUPER_MAGIC;
+        return result;
     }
     int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }
     int Flock(int fd, int operation) override {

@@ -4,7 +4,7 @@
 // about as long as writing it on a RAM disk, so the caller goes on with its next file
 // meanwhile. At most kQueuedDeletions wait; the caller waits beyond that. The destructor
 // returns once every file handed over is dealt with. When the helper cannot start, the
-// caller's thread deletes each file as it is handed over. One calling thread.
+// caller's thread deletes each file as it is handed over. Any thread hands over.
 
 #include <condition_variable>
 #include <cstddef>

@@ -24,9 +24,11 @@ void AddFolderContents(ArchiveWriter& writer, const FileLocation& folder, const 
         if (item.GetAttributes() & kFileAttributeDirectory) {
             writer.AddDirectory(name + "\\", time);
             AddFolderContents(writer, item.GetLocation(), name + "\\", deletion);
+        } else if (deletion) {
+            writer.AddPath(item.GetLocation(), name, time,
+                           [deletion, file = item.GetLocation()] { deletion->Delete(file); });
         } else {
             writer.AddPath(item.GetLocation(), name, time);
-            if (deletion) deletion->Delete(item.GetLocation());
         }
     }
 }
@@ -40,18 +42,20 @@ FileLocation WriteMirrorArchive(const FileLocation& archiveFolder, std::string_v
     LogGatherDebug("Free space for intermediate archive=", GetFreeDiskSpace(archive));
 
     TemporaryFile partial(archiveFolder);
-    // Both roads pack the archive into the response and delete it with their folder.
-    ArchiveWriter writer(partial.GetFile(), ArchiveForm::Plain, MemberSizeLimit::Bits64,
-                         WriteDurability::WorkingFile);
-    const std::string manifest =
-        "0\n" + std::to_string(siteVersion) + "\n" + std::string(siteURL) + "\n";
-    writer.AddFileHeader("Manifest", GetCurrentSystemTime(), manifest.size()).Receive(manifest);
     {
+        // Files are packed until the writer is finished or gone, and deleted until the
+        // deletion is.
         std::optional<BackgroundDeletion> deletion;
         if (packedFiles == PackedSiteFiles::Deleted) deletion.emplace();
+        // Both roads pack the archive into the response and delete it with their folder.
+        ArchiveWriter writer(partial.GetFile(), ArchiveForm::Plain, MemberSizeLimit::Bits64,
+                             WriteDurability::WorkingFile, ContentCopies::SideBySide);
+        const std::string manifest =
+            "0\n" + std::to_string(siteVersion) + "\n" + std::string(siteURL) + "\n";
+        writer.AddFileHeader("Manifest", GetCurrentSystemTime(), manifest.size()).Receive(manifest);
         AddFolderContents(writer, siteFolder, "", deletion ? &*deletion : nullptr);
+        writer.Finish();
     }
-    writer.Finish();
     partial.MoveTo(archive, WriteDurability::WorkingFile);
     return archive;
 }

@@ -1,4 +1,4 @@
-#include "foundation/platform/fat_volume.h"
+#include "foundation/platform/volume_kinds.h"
 
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -36,35 +36,44 @@ public:
     }
 };
 
-TEST(FatVolumeTest, ThePathOrTheNearestFolderThatExistsNamesTheVolume) {
+TEST(VolumeKindsTest, ThePathOrTheNearestFolderThatExistsNamesTheVolume) {
     FakeVolumes volumes;
     volumes.types = {{"/", EXT4_SUPER_MAGIC},
                      {"/media/stick", MSDOS_SUPER_MAGIC},
                      {"/media/stick/file", MSDOS_SUPER_MAGIC},
                      {"/media/exfat", 0x2011BAB0},
+                     {"/dev/shm", TMPFS_MAGIC},
+                     {"/mnt/ram", RAMFS_MAGIC},
                      {".", MSDOS_SUPER_MAGIC}};
     volumes.failures = {{"/media/locked", EACCES}};
     const WindowsPlatform::ScopedFileSystemCalls installed(volumes);
     struct Case {
         const char* path;
         bool fat;
+        bool memory;
     };
     const Case cases[] = {
-        {"/media/stick/file", true},
-        {"/media/stick/new/deeper/file.txt", true},
-        {"/media/exfat/file", false},
-        {"/home/user/file", false},
+        {"/media/stick/file", true, false},
+        {"/media/stick/new/deeper/file.txt", true, false},
+        {"/media/exfat/file", false, false},
+        {"/home/user/file", false, false},
+        {"/dev/shm/work/archive", false, true},
+        {"/mnt/ram/file", false, true},
         // Another failure than a missing name tells nothing of the volume.
-        {"/media/locked/file", false},
-        {"relative/name", true},
-        {"", false},
+        {"/media/locked/file", false, false},
+        {"relative/name", true, false},
+        {"", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(WindowsPlatform::IsOnFatVolume(c.path), c.fat);
+        EXPECT_EQ(WindowsPlatform::IsOnMemoryVolume(c.path), c.memory);
     }
 }
 
-TEST(FatVolumeTest, AsksTheSystem) { EXPECT_FALSE(WindowsPlatform::IsOnFatVolume("/proc/self")); }
+TEST(VolumeKindsTest, AsksTheSystem) {
+    EXPECT_FALSE(WindowsPlatform::IsOnFatVolume("/proc/self"));
+    EXPECT_FALSE(WindowsPlatform::IsOnMemoryVolume("/proc/self"));
+}
 
 }  // namespace
