@@ -272,10 +272,22 @@ bool HTTPRequestSender::ResponseBodyReader::AtEnd() {
 void HTTPRequestSender::ResponseBodyReader::ReadSome(ByteRange& output) {
     HTTPRequestSender& s = sender_;
     s.CopyBufferedBody(output);
-    while (!s.transferDone_ && !output.IsEmpty()) {
-        while (s.responseRead_ == s.responseBody_.size() && !s.transferDone_) s.RunTransferStep();
-        s.CopyBufferedBody(output);
+    // While the reader waits, arriving bytes go straight into its range; only what does
+    // not fit is buffered.
+    s.waitingOutput_ = &output;
+    try {
+        while (!s.transferDone_ && !output.IsEmpty()) {
+            while (s.responseRead_ == s.responseBody_.size() && !s.transferDone_ &&
+                   !output.IsEmpty()) {
+                s.RunTransferStep();
+            }
+            s.CopyBufferedBody(output);
+        }
+    } catch (...) {
+        s.waitingOutput_ = nullptr;
+        throw;
     }
+    s.waitingOutput_ = nullptr;
 }
 
 void HTTPRequestSender::RequestBodySink::Receive(const char* begin, const char* end) {
@@ -401,6 +413,14 @@ void HTTPRequestSender::ReceiveBodyChunk(const char* data, std::size_t length) {
     } else if (responseRead_ > 0) {
         responseBody_.erase(0, responseRead_);
         responseRead_ = 0;
+    }
+    // Bytes already buffered come first.
+    if (waitingOutput_ != nullptr && responseBody_.empty()) {
+        const std::size_t count = std::min(length, waitingOutput_->Size());
+        std::memcpy(waitingOutput_->current, data, count);
+        waitingOutput_->current += count;
+        data += count;
+        length -= count;
     }
     responseBody_.append(data, length);
 }

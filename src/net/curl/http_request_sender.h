@@ -131,6 +131,8 @@ private:
 
     std::string responseBody_;
     std::size_t responseRead_ = 0;
+    // The range of a body read that waits for bytes; null between reads.
+    ByteRange* waitingOutput_ = nullptr;
     ResponseBodyReader bodyReader_{*this};
 
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};

@@ -67,7 +67,7 @@ TEST_F(HTTPRequestSenderTest, GetReadsTheWholeBodyInAnyBlockSize) {
     const std::string body = testing_support::GeneratedBytes(0, 300'000);
     server_.ServeBytes("/file", body);
     HTTPRequestSender sender(options_);
-    for (std::size_t block : {1u, 7u, 4096u, 1'000'000u}) {
+    for (std::size_t block : {1u, 7u, 4096u, 65'536u, 1'000'000u}) {
         SCOPED_TRACE(block);
         sender.StartRequest("GET", server_.Url("/file"));
         ReceiveAllData(sender.StartBody(0), "");

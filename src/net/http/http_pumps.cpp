@@ -7,6 +7,14 @@
 #include "foundation/pipeline/pipeline_operations.h"
 #include "net/http/http_header_parsers.h"
 
+namespace {
+
+// Bodies of many megabytes pass in large blocks: the client fills each straight from the
+// socket, and a file sink writes it as it is.
+constexpr std::size_t kResponseBlockSize = 256 * 1024;
+
+}  // namespace
+
 void SendHeader(HTTPRequestReceiver& receiver, std::string_view name, std::string_view value) {
     ReceiveAllData(receiver.StartHeader(name), value);
     receiver.EndHeader();
@@ -30,6 +38,6 @@ void ReceiveHTTPResponse(HTTPResponseReader& reader, HTTPResponseReceiver& recei
     std::uint32_t code = reader.GetStatusCode();
     receiver.ReceiveStatus(static_cast<std::int32_t>(code), reason);
     SendHeadersToResponse(receiver, reader.GetHeaders());
-    PumpReaderToReceiver(reader.GetBody(), receiver.StartBody());
+    PumpReaderToReceiver(reader.GetBody(), receiver.StartBody(), kResponseBlockSize);
     receiver.Finish();
 }

@@ -15,6 +15,11 @@ void BlockCoalescingReceiver::Start() {
 }
 
 void BlockCoalescingReceiver::Receive(const char* begin, const char* end) {
+    // Whole blocks that arrive whole pass on as they are.
+    while (filled_ == 0 && static_cast<std::size_t>(end - begin) >= blockSize_) {
+        downstream_.Receive(begin, begin + blockSize_);
+        begin += blockSize_;
+    }
     while (begin < end) {
         std::size_t count = std::min(static_cast<std::size_t>(end - begin), blockSize_ - filled_);
         std::memcpy(block_.get() + filled_, begin, count);

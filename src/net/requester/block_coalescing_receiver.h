@@ -1,6 +1,7 @@
 #pragma once
 // Passes a stream on in blocks of a fixed size (the last one shorter), so that a file
-// sink downstream writes a few large blocks instead of many small ones. Holds the
+// sink downstream writes a few large blocks instead of many small ones; a whole block
+// that arrives in one piece passes on without a copy. Holds the
 // downstream by reference (it must outlive the receiver) and owns its block. Exceptions
 // of the downstream pass through. One thread at a time; Start begins a new stream.
 
