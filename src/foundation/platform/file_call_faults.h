@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/volume_kinds.h"
 
 namespace testing_support {
 
@@ -69,8 +70,9 @@ public:
     }
     int StatFs(const char* path, struct statfs* status) override {
         const int result = FileSystemCalls::StatFs(path, status);
-        const bool memory = status->f_type == TMPFS_MAGIC || status->f_type == RAMFS_MAGIC;
-        if (result == 0 && memory && !kernelCopies_) status->f_type = EXT4_SUPER_MAGIC;
+        if (result == 0 && !kernelCopies_ && WindowsPlatform::IsMemoryVolumeType(status->f_type)) {
+            status->f_type = EXT4_SUPER_MAGIC;
+        }
         return result;
     }
     int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }

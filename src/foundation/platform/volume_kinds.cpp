@@ -30,6 +30,10 @@ bool IsOnFatVolume(std::string_view path) { return VolumeTypeOf(path) == MSDOS_S
 
 bool IsOnMemoryVolume(std::string_view path) {
     const auto type = VolumeTypeOf(path);
+    return type && IsMemoryVolumeType(*type);
+}
+
+bool IsMemoryVolumeType(decltype(statfs::f_type) type) {
     return type == TMPFS_MAGIC || type == RAMFS_MAGIC;
 }
 

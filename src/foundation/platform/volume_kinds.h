@@ -4,6 +4,8 @@
 // of the kinds. Asks through FileCalls() on every call; any thread; throws nothing but
 // std::bad_alloc.
 
+#include <sys/statfs.h>
+
 #include <string_view>
 
 namespace WindowsPlatform {
@@ -13,5 +15,7 @@ namespace WindowsPlatform {
 [[nodiscard]] bool IsOnFatVolume(std::string_view path);
 // A file system that keeps its files in memory (tmpfs, ramfs): a RAM disk.
 [[nodiscard]] bool IsOnMemoryVolume(std::string_view path);
+// Whether statfs's type names such a file system.
+[[nodiscard]] bool IsMemoryVolumeType(decltype(statfs::f_type) type);
 
 }  // namespace WindowsPlatform
