@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "data/archive/archive_format.h"
@@ -137,9 +136,7 @@ TEST_F(ResponseArchiveTest, TheResponseReachesTheDiskWithItsName) {
         const WindowsPlatform::ScopedFileSystemCalls scoped(failing);
         EXPECT_THROW(Pack(FileLocation(temporaryRoot_.string())), FileIOError);
     }
-    std::ifstream earlier(response_);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}),
-              "response of an earlier run");
+    EXPECT_EQ(tool_test_support::ReadWholeFile(response_), "response of an earlier run");
     EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
 }
 

@@ -3,7 +3,6 @@
 // an exception from outside the system's classes, thrown by testing/call_fault_preload.cpp
 // loaded into the program); both say where the report is.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -42,15 +41,9 @@ protected:
                                                    : std::vector<std::string>{"-run"});
     }
 
-    // Where the program's first report goes: beside it for root, else in the user's
-    // data folder (HOME is the tool folder).
-    std::string FirstReport() const {
-        return (geteuid() == 0 ? tool_.Join("ferrio_0.dmp")
-                               : tool_.Join(".local/share/Corvane/ferrio_0.dmp"))
-            .string();
+    std::string Notice() const {
+        return "A crash report was written to " + tool_.FirstCrashReport() + ".\n";
     }
-
-    std::string Notice() const { return "A crash report was written to " + FirstReport() + ".\n"; }
 
     struct Outcome {
         int exitCode;
@@ -69,12 +62,13 @@ protected:
         EXPECT_NE(result.err.find(expected.errorPart), std::string::npos) << result.err;
         if (expected.reported.empty()) {
             EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
-            EXPECT_FALSE(std::filesystem::exists(FirstReport()));
+            EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
         } else {
             // After the failure was reported.
             EXPECT_TRUE(result.out.ends_with(Notice())) << result.out;
-            EXPECT_NE(ReadBytes(FirstReport()).find(expected.reported), std::string::npos)
-                << ReadBytes(FirstReport());
+            EXPECT_NE(ReadBytes(tool_.FirstCrashReport()).find(expected.reported),
+                      std::string::npos)
+                << ReadBytes(tool_.FirstCrashReport());
         }
         EXPECT_EQ(ReadBytes(Response().string()), response) << "the response stays";
     }
@@ -114,7 +108,7 @@ TEST_F(CrashReportProgramTest, SwitchedOffTheProgramWritesNone) {
         const ProgramResult result = Run(road);
         EXPECT_NE(result.err.find("injected fault"), std::string::npos) << result.err;
         EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
-        EXPECT_FALSE(std::filesystem::exists(FirstReport()));
+        EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
     }
 }
 

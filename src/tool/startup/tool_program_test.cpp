@@ -126,11 +126,9 @@ struct Case {
     std::string err;
 };
 
-// The first crash report of a run lies beside the program for root, else in the user's
-// data folder (HOME is the tool folder).
-std::string WithFolder(std::string text, const std::string& folder) {
-    const std::string report =
-        folder + (geteuid() == 0 ? "/ferrio_0.dmp" : "/.local/share/Corvane/ferrio_0.dmp");
+std::string WithFolder(std::string text, const ToolFolder& tool) {
+    const std::string report = tool.FirstCrashReport();
+    const std::string folder = tool.Path();
     for (std::size_t at = text.find("{report}"); at != std::string::npos;
          at = text.find("{report}")) {
         text.replace(at, 8, report);
@@ -149,12 +147,12 @@ void ExpectRuns(const std::vector<Case>& cases) {
         std::ofstream(folder.Join("sites.txt")) << "\n";
         std::vector<std::string> arguments;
         for (const std::string& argument : c.arguments) {
-            arguments.push_back(WithFolder(argument, folder.Path()));
+            arguments.push_back(WithFolder(argument, folder));
         }
         const ProgramResult result = folder.Run(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.out, std::string(kBanner) + WithFolder(c.out, folder.Path()));
-        EXPECT_EQ(result.err, WithFolder(c.err, folder.Path()));
+        EXPECT_EQ(result.out, std::string(kBanner) + WithFolder(c.out, folder));
+        EXPECT_EQ(result.err, WithFolder(c.err, folder));
     }
 }
 
@@ -369,9 +367,9 @@ TEST(ToolProgram, CacheAndTemporaryFolderAreComparedAsResolvedFolders) {
         std::filesystem::create_directory(folder.Join("x"));
         std::filesystem::create_directory_symlink("cache", folder.Join("link"));
         std::ofstream(folder.Join("sites.txt")) << "\n";
-        const ProgramResult result = folder.Run({"-site", "sites.txt", "-download", "-cache",
-                                                 WithFolder(row.cache, folder.Path()), "-temp",
-                                                 WithFolder(row.temp, folder.Path())});
+        const ProgramResult result =
+            folder.Run({"-site", "sites.txt", "-download", "-cache", WithFolder(row.cache, folder),
+                        "-temp", WithFolder(row.temp, folder)});
         if (row.refused) {
             EXPECT_EQ(result.exitCode, 2);
             EXPECT_EQ(result.err, kSame);
