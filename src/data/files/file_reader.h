@@ -55,8 +55,6 @@ public:
     void ReadSome(ByteRange& output) override;
 
     std::uint64_t GetOffset() const { return state_.GetOffset(); }
-    // Moves on past bytes taken otherwise; the size stays the one taken at set-up.
-    void SetOffset(std::uint64_t offset) { state_.SetOffset(offset); }
 
 private:
     FileReadState state_;

@@ -272,15 +272,12 @@ bool HTTPRequestSender::ResponseBodyReader::AtEnd() {
 void HTTPRequestSender::ResponseBodyReader::ReadSome(ByteRange& output) {
     HTTPRequestSender& s = sender_;
     s.CopyBufferedBody(output);
-    // While the reader waits, arriving bytes go straight into its range; only what does
-    // not fit is buffered.
+    // While the reader waits (room left in its range means nothing is buffered), arriving
+    // bytes go straight into the range; only what does not fit is buffered.
     s.waitingOutput_ = &output;
     try {
         while (!s.transferDone_ && !output.IsEmpty()) {
-            while (s.responseRead_ == s.responseBody_.size() && !s.transferDone_ &&
-                   !output.IsEmpty()) {
-                s.RunTransferStep();
-            }
+            s.RunTransferStep();
             s.CopyBufferedBody(output);
         }
     } catch (...) {

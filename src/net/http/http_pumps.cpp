@@ -7,14 +7,6 @@
 #include "foundation/pipeline/pipeline_operations.h"
 #include "net/http/http_header_parsers.h"
 
-namespace {
-
-// Bodies of many megabytes pass in large blocks: the client fills each straight from the
-// socket, and a file sink writes it as it is.
-constexpr std::size_t kResponseBlockSize = 256 * 1024;
-
-}  // namespace
-
 void SendHeader(HTTPRequestReceiver& receiver, std::string_view name, std::string_view value) {
     ReceiveAllData(receiver.StartHeader(name), value);
     receiver.EndHeader();

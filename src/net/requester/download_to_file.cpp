@@ -5,22 +5,18 @@
 #include "data/pipeline/data_tee.h"
 #include "data/readers/data_readers.h"
 #include "foundation/pipeline/pipeline_operations.h"
+#include "net/http/http_pumps.h"
 #include "net/requester/block_coalescing_receiver.h"
 #include "net/requester/https_fallback.h"
-
-namespace {
-
-constexpr std::size_t kFileBlockSize = 256 * 1024;
-
-}  // namespace
 
 void DownloadToFile(HTTPRequester& requester, std::string_view url, const FileLocation& file,
                     WriteDurability durability, const HTTPHeaderMap& headers,
                     const HTTPRequestOptions& options, DataReceiver& observer) {
     FileReplacingDataSink sink;
     sink.SetTarget(file, file, durability);
-    // Large writes: the response arrives in blocks of a few kilobytes.
-    BlockCoalescingReceiver blocks(sink, kFileBlockSize);
+    // Large writes whatever blocks a requester delivers; the pumped body's blocks pass
+    // through as they are.
+    BlockCoalescingReceiver blocks(sink, kResponseBlockSize);
     DataTee<2> observed(observer, blocks);
     HTTP200ResponseReceiver response(observed);
     HTTPExchange exchange{.method = "GET",
