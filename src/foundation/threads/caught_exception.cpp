@@ -59,6 +59,7 @@ void RegisterFoundationExceptionCapturers() {
         RegisterExceptionCapturer(&CaptureExceptionAs<FilePermissionError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<FileSeekError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<StopRequest>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<UserCancelled>);
         RegisterExceptionCapturer(&CaptureExceptionAs<Windows::Error>);
         return true;
     }();

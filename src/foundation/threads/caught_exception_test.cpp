@@ -249,6 +249,6 @@ TEST(CaughtExceptionTest, EveryStartUpClassKeepsItsExactClass) {
         DiskFullError("/a", 112), EndOfFileError("/a", 38), FileBusyError("/a", 32),
         FileCopyError("/a", "/b", 5), FileFoundError("/a", 80), FileLockError("/a", 33),
         FileMoveError("/a", "/b", 17), FileNotFoundError("/a", 2), FilePermissionError("/a", 5),
-        FileSeekError("/a", 131), StopRequest(), Windows::Error(87),
+        FileSeekError("/a", 131), StopRequest(), UserCancelled(), Windows::Error(87),
         ExceptionPL(SystemCodePageMessage{"text"}));
 }
