@@ -12,5 +12,5 @@ cat "$work/scripts" >/dev/null  # both read from the page cache
 wc_time=$(seconds wc -l "$work/scripts")
 parse_time=$(seconds "$tool" parse "$work/scripts")
 echo "scripts: $("$tool" parse "$work/scripts")"
-echo "wc -l ${wc_time}s, parse ${parse_time}s, ratio $(echo "$parse_time $wc_time" | awk '{printf "%.2f", $1 / $2}') (goal <= 10), $(echo "$parse_time" | awk -v b="$(stat -c %s "$work/scripts")" '{printf "%.0f", b / $1 / 1e6}') MB/s (goal >= 100)"
+echo "wc -l ${wc_time}s, parse ${parse_time}s, ratio $(ratio "$parse_time" "$wc_time") (goal <= 10), $(echo "$parse_time" | awk -v b="$(stat -c %s "$work/scripts")" '{printf "%.0f", b / $1 / 1e6}') MB/s (goal >= 100)"
 "$tool" adversarial | tail -1

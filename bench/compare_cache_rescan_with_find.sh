@@ -32,6 +32,6 @@ best_find=$(seconds find "$work/cache" -maxdepth 1 -type f -printf '%T@ %p\n')
 echo "## cache rescan of ${files} unchanged files of ${bytes} bytes, best of five runs"
 echo "first indexing (every file hashed): ${first}s for ${indexed} files"
 echo "rescan ${best_rescan}s; find -printf '%T@' ${best_find}s;" \
-     "ratio $(echo "$best_rescan $best_find" | awk '{printf "%.2f", $1 / $2}') (goal <= 3);" \
+     "ratio $(ratio "$best_rescan" "$best_find") (goal <= 3);" \
      "bytes read during the rescan: ${read_bytes} (goal 0)"
 echo "around it: index load ${best_load}s, index save ${best_save}s"

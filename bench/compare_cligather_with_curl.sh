@@ -15,8 +15,8 @@ start_server "$work/urls" 2 "$tool" serve "$site_mb" "$file_kb"
 gather_url=$(sed -n 1p "$work/urls")
 full_url=$(sed -n 2p "$work/urls")
 
-mkdir -p "$work/tool" "$work/theirs"
-cp "$ferrio" "$work/tool/ferrio"
+mkdir -p "$work/theirs"
+make_tool_folder
 request="<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <FerrioRequest><Sites><Site><URL>${gather_url}</URL><Version>0</Version></Site></Sites>
 <WebUISites></WebUISites></FerrioRequest>"
@@ -25,9 +25,7 @@ before_each_run() {
     printf '%s\n' "$request" >"$work/tool/FerrioRequest.xml"
     rm -f "$work/tool/FerrioResponse"
 }
-read -r ours_time ours_memory < <(measure sh -c "cd '$work/tool' && env -i TZ=UTC \
-    PATH=/usr/bin:/bin HOME='$work/tool' FERRIO_REGISTRY_DIR='$work/tool/registry' \
-    ./ferrio -cligather -no-usehttps")
+read -r ours_time ours_memory < <(measure "${ferrio_in_tool[@]}" -cligather -no-usehttps)
 mv "$work/tool/FerrioResponse" "$work/FerrioResponse"
 
 before_each_run() { rm -f "$work/theirs/"*; }

@@ -12,4 +12,4 @@ cat "$work/digest" >/dev/null  # both read from the page cache
 grep_time=$(seconds grep -c '' "$work/digest")
 split_time=$(seconds "$tool" split "$work/digest")
 echo "digest: ${megabytes} MB, $("$tool" split "$work/digest")"
-echo "grep -c '' ${grep_time}s, digest split ${split_time}s, ratio $(echo "$split_time $grep_time" | awk '{printf "%.2f", $1 / $2}') (goal <= 4)"
+echo "grep -c '' ${grep_time}s, digest split ${split_time}s, ratio $(ratio "$split_time" "$grep_time") (goal <= 4)"

@@ -23,13 +23,7 @@ server_tool=$bench_tools/download_compare_tool
 
 start_server "$work/address" 1 \
     "$server_tool" serve "$work" $((large_mb << 20)) "$small_count" $((small_kb << 10))
-mkdir "$work/tool"
-cp "$ferrio" "$work/tool/ferrio"
-
-run_ferrio() {
-    (cd "$work/tool" && env -i TZ=UTC PATH=/usr/bin:/bin HOME="$work/tool" \
-        FERRIO_REGISTRY_DIR="$work/tool/registry" ./ferrio "$@")
-}
+make_tool_folder
 # Prints the wall seconds of the command; its output goes to $work/run.out. Earlier
 # writes are flushed first, so that no run pays for the one before it.
 timed() {
@@ -48,7 +42,7 @@ ferrio_run() {
     count=$(wc -l <"$work/$name.urls")
     rm -rf "$work/tool/cache"
     local seconds
-    seconds=$(timed run_ferrio -download "$2" -file "$work/$name.list" -cache cache -no-usehttps)
+    seconds=$(timed "${ferrio_in_tool[@]}" -download "$2" -file "$work/$name.list" -cache cache -no-usehttps)
     grep -q "Download operation completed. ${count} success, 0 failed." "$work/run.out" ||
         fail "ferrio did not download every file of $name"
     (cd "$work/tool/cache" && find . -mindepth 1 -maxdepth 1 ! -name FerrioCache.db -printf '%f\n') |

@@ -16,5 +16,5 @@ read_time=$(seconds "$tool" read "$work/list")
 result=$("$tool" read "$work/list")
 peak_kb=${result##*peak_kb=}
 echo "file list: ${entries} entries, ${bytes} bytes, ${result}"
-echo "grep -c '' ${grep_time}s, file list read ${read_time}s, ratio $(echo "$read_time $grep_time" | awk '{printf "%.2f", $1 / $2}') (goal <= 5)"
+echo "grep -c '' ${grep_time}s, file list read ${read_time}s, ratio $(ratio "$read_time" "$grep_time") (goal <= 5)"
 echo "peak memory $(echo "$peak_kb $bytes" | awk '{printf "%.2f", $1 * 1024 / $2}') x the list's size (goal <= 3)"

@@ -14,4 +14,4 @@ cat "$work"/site/*.mnd >/dev/null  # both read from the page cache
 grep_time=$(seconds grep -ci '^x-mendule-id' "$work"/site/*.mnd)
 "$tool" read "$work/site" | tee "$work/stages"
 read_time=$(awk '/^whole read/ {sub("s,", "", $3); print $3}' "$work/stages")
-echo "grep -ci '^x-mendule-id' ${grep_time}s, site read ${read_time}s, ratio $(echo "$read_time $grep_time" | awk '{printf "%.2f", $1 / $2}') (goal <= 8, above 50 MB/s)"
+echo "grep -ci '^x-mendule-id' ${grep_time}s, site read ${read_time}s, ratio $(ratio "$read_time" "$grep_time") (goal <= 8, above 50 MB/s)"

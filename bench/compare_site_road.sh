@@ -15,17 +15,14 @@ megabytes=${2:-100}
 road_tool=$bench_tools/site_road_tool
 
 "$road_tool" generate "$work/site" "$mendules" "$megabytes"
-mkdir "$work/tool"
-cp "$ferrio" "$work/tool/ferrio"
+make_tool_folder
 start_server "$work/urls" 2 "$road_tool" serve "$work/site" "$work/tool"
 site_url=$(sed -n 1p "$work/urls")
 full_url=$(sed -n 2p "$work/urls")
 
 cd "$work/tool"
-run_ferrio() { env -i TZ=UTC PATH=/usr/bin:/bin HOME="$work/tool" \
-    FERRIO_REGISTRY_DIR="$work/tool/registry" ./ferrio "$@"; }
 # The first run writes the list; only the generated site is then flagged for gathering.
-run_ferrio -site list.txt -no-usehttps >"$work/first.out"
+"${ferrio_in_tool[@]}" -site list.txt -no-usehttps >"$work/first.out"
 awk -v url="$site_url" '/^#/ {print; next}
     {sub(/^[A-Z]::/, index($0, "::" url) ? "G::" : "N::"); print}' list.txt >list.new
 mv list.new list.txt
@@ -33,7 +30,7 @@ grep -q "^G::.*::${site_url}" list.txt || { echo "the site is not in the list" >
 
 # Every line of the road's output with the moment it arrived.
 start=$(date +%s.%N)
-run_ferrio -site list.txt -no-usehttps | while IFS= read -r line; do
+"${ferrio_in_tool[@]}" -site list.txt -no-usehttps | while IFS= read -r line; do
     printf '%s %s\n' "$(date +%s.%N)" "$line"
 done >"$work/road.out"
 end=$(date +%s.%N)
@@ -65,4 +62,4 @@ echo "ferrio -site list.txt ${road}s: gather $(span "$start" "$parsing")s," \
      "between parse and save $(span "$parsed" "$saving")s, after the save $(span "$saved" "$end")s"
 echo "curl -s -o of the full-site archive $(span "$curl_start" "$curl_end")s" \
      "($(stat -c %s "$work/full") B); sqlite3 loading the saved rows $(span "$sqlite_start" "$sqlite_end")s"
-echo "ratio $(echo "$road $theirs" | awk '{printf "%.2f", $1 / $2}') (road / (curl + sqlite3))"
+echo "ratio $(ratio "$road" "$theirs") (road / (curl + sqlite3))"

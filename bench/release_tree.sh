@@ -2,7 +2,8 @@
 # release build of the named targets in build/bench, a scratch folder removed at exit, and
 # the timing helpers the scripts share.
 # Usage: source "$(dirname "$0")/release_tree.sh" TARGET...
-# Gives: $bench_tools (the benchmark tools' folder), $ferrio (the release program), $work.
+# Gives: $bench_tools (the benchmark tools' folder), $ferrio (the release program), $work,
+# and the helpers below.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bench_tree=$PWD/build/bench
@@ -51,7 +52,7 @@ seconds() {
         start=$(date +%s.%N)
         "$@" >"$work/output" 2>&1
         end=$(date +%s.%N)
-        best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
+        best=$(smaller "$(echo "$start $end" | awk '{print $2 - $1}')" "$best")
     done
     echo "$best"
 }
@@ -70,6 +71,16 @@ measure() {
     done
     echo "$best $memory"
 }
+
+# Ferrio run from a tool folder of its own, $work/tool, in a bare environment: a command
+# line (an array, so that `measure` can run it too), after `make_tool_folder` made the
+# folder. Usage: make_tool_folder; "${ferrio_in_tool[@]}" ARGUMENT...
+make_tool_folder() {
+    mkdir -p "$work/tool"
+    cp "$ferrio" "$work/tool/ferrio"
+}
+ferrio_in_tool=(env -i -C "$work/tool" TZ=UTC PATH=/usr/bin:/bin HOME="$work/tool"
+    FERRIO_REGISTRY_DIR="$work/tool/registry" ./ferrio)
 
 # A / B with two decimals.
 ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }

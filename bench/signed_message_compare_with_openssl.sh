@@ -15,4 +15,4 @@ cat "$work/message.eml" >/dev/null  # both read from the page cache
 "$tool" check "$work/message.eml" "$work/cert.pem"
 ours=$(seconds "$tool" check "$work/message.eml" "$work/cert.pem")
 theirs=$(seconds openssl smime -verify -noverify -binary -in "$work/message.eml" -out /dev/null)
-echo "openssl smime -verify -noverify -binary ${theirs}s, our checker ${ours}s, ratio $(echo "$ours $theirs" | awk '{printf "%.2f", $1 / $2}') (goal <= 1.2)"
+echo "openssl smime -verify -noverify -binary ${theirs}s, our checker ${ours}s, ratio $(ratio "$ours" "$theirs") (goal <= 1.2)"
