@@ -50,7 +50,7 @@ void RemoveUnheld(const FileLocation& location, HeldEntryKind kind) {
 
 void RemoveLeftoversOfEarlierRuns(const FileLocation& folder) noexcept {
     try {
-        for (FileLoop loop(folder); loop.More(); loop.Next()) {
+        for (FileLoop loop(folder, file_support::kHeldEntryNamePattern); loop.More(); loop.Next()) {
             const FileItem& item = loop.GetItem();
             const HeldEntryKind kind = LeftoverKind(item);
             if (kind == HeldEntryKind::None) continue;

@@ -21,6 +21,11 @@ namespace {
 constexpr std::string_view kCopyPrefix = "ferrio-copy-";
 constexpr std::string_view kCopySuffix = ".tmp";
 constexpr std::string_view kWorkFolderPrefix = "ferrio-work-";
+// The listing pattern without its "*".
+constexpr std::string_view kPatternPrefix =
+    kHeldEntryNamePattern.substr(0, kHeldEntryNamePattern.size() - 1);
+static_assert(kCopyPrefix.starts_with(kPatternPrefix) &&
+              kWorkFolderPrefix.starts_with(kPatternPrefix));
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::size_t kDigitCount = 8;
 // Names are drawn at random; a name in use, or an entry that another run's cleanup took

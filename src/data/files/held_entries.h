@@ -21,6 +21,9 @@ enum class HeldEntryKind { None, PartialCopy, WorkFolder };
 
 // The kind that an entry of this name (not a path) is, when it is one of ours.
 [[nodiscard]] HeldEntryKind HeldEntryKindOfName(std::string_view name);
+// A folder-listing pattern (FileLoop) that every held entry's name matches, so that a
+// search for them looks up no other entry.
+inline constexpr std::string_view kHeldEntryNamePattern = "ferrio-*";
 
 // One entry made and held by this process. The hold ends with the object or Release;
 // the entry itself stays. One thread.
