@@ -19,6 +19,17 @@ void BufferFiller::Start() {
 
 void BufferFiller::Receive(const char* begin, const char* end) {
     if (target_ == nullptr || filter_ == nullptr) throw NullBufferFiller();
+    if (begin >= end) return;
+    if (filter_ == &GetPassThroughFilter()) {
+        // Most values are copied as they stand: the pass-through filter's copy and cut,
+        // without a call through the filter for every piece.
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(end - begin),
+                     static_cast<std::size_t>(target_->capacityEnd - target_->cursor));
+        if (count != 0) std::memcpy(target_->cursor, begin, count);
+        target_->cursor += count;
+        return;
+    }
     ByteRange room(target_->cursor, target_->capacityEnd);
     RunDataFilter(*filter_, begin, end, room);
     target_->cursor = room.current;
