@@ -1,12 +1,13 @@
 #include "foundation/errors/failure_context.h"
 
+#include "foundation/base/character_class.h"
 #include "foundation/errors/describe_exception.h"
 #include "foundation/text/ascii_case.h"
 
 namespace {
 
-bool IsUpper(char byte) { return byte >= 'A' && byte <= 'Z'; }
-bool IsLower(char byte) { return byte >= 'a' && byte <= 'z'; }
+bool IsUpper(char byte) { return GetAsciiUpperSet().Contains(byte); }
+bool IsLower(char byte) { return GetAsciiLowerSet().Contains(byte); }
 
 // The failure's own text, or its class name in words when it has none.
 std::string Reason() {

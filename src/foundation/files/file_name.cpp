@@ -1,7 +1,8 @@
 #include "foundation/files/file_name.h"
 
 #include <algorithm>
-#include <array>
+
+#include "foundation/base/character_class.h"
 
 FileName::FileName(std::string_view text) {
     if (text.empty() || text.size() > kMaximumLength) return;
@@ -14,18 +15,14 @@ namespace {
 
 // The control characters (a NUL too: the system call would cut the path there) and
 // " * / : < > ? \ |, as a table: every name of a file list passes here.
-constexpr std::array<bool, 256> kIllegalNameBytes = [] {
-    std::array<bool, 256> illegal{};
-    for (unsigned byte = 0; byte <= 0x1F; ++byte) illegal[byte] = true;
-    for (char c : std::string_view("\"*/:<>?\\|")) illegal[static_cast<unsigned char>(c)] = true;
-    return illegal;
-}();
+constexpr CharacterClass kIllegalNameBytes =
+    CharacterClass().AddRange(0, 0x1F).Add({'"', '*', '/', ':', '<', '>', '?', '\\', '|'});
 
 }  // namespace
 
 bool HasIllegalNameCharacters(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
-                       [](char c) { return kIllegalNameBytes[static_cast<unsigned char>(c)]; });
+                       [](char c) { return kIllegalNameBytes.Contains(c); });
 }
 
 std::string_view RemoveExtension(std::string_view name) { return name.substr(0, name.rfind('.')); }

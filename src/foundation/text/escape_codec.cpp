@@ -30,9 +30,9 @@ namespace {
 // The bytes before the first one that may stand for another: the escape character, or
 // "_" in the Q form. Such runs are copied whole.
 std::size_t PlainRunLength(std::string_view text, EscapeForm form) {
-    std::size_t end = text.find(static_cast<char>(form.escape));
-    if (form.underscore == UnderscoreMeaning::Blank) end = std::min(end, text.find('_'));
-    return std::min(end, text.size());
+    const char stops[] = {static_cast<char>(form.escape), '_'};
+    const std::size_t stopCount = form.underscore == UnderscoreMeaning::Blank ? 2 : 1;
+    return std::min(text.find_first_of(std::string_view(stops, stopCount)), text.size());
 }
 
 }  // namespace
