@@ -3,17 +3,12 @@
 #include <sys/utsname.h>
 
 #include "foundation/platform/whole_file.h"
+#include "foundation/text/text_operations.h"
 
 namespace {
 
 // os-release is a few hundred bytes; more is not such a file.
 constexpr std::size_t kOSReleaseLimit = 64 * 1024;
-
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::string UnquotedValue(std::string_view value) {
     if (value.starts_with('\'')) {
@@ -45,7 +40,7 @@ std::optional<std::string> OSReleaseValue(std::string_view text, std::string_vie
     std::optional<std::string> found;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = TrimBlanks(text.substr(0, end));
+        const std::string_view line = TrimWhitespace(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         const std::size_t equals = line.find('=');
         if (line.starts_with('#') || equals == std::string_view::npos) continue;
