@@ -12,7 +12,7 @@
 class ParentRelevanceTexts {
 public:
     // Each text compressed, or a copy of the last call's where the same text was there.
-    [[nodiscard]] std::vector<CompressedUTF8String> Compress(const std::vector<std::string>& texts);
+    [[nodiscard]] std::vector<CompressedUTF8String> Compress(std::vector<std::string> texts);
 
 private:
     struct Entry {

@@ -75,9 +75,9 @@ bool IsIdentifiedDefaultTargetingType(const DatabaseObject& object) {
 }
 
 // The relevance fields, each list ordered by number, a later field replacing an
-// earlier one of the same number.
+// earlier one of the same number. sharedParents: null when no buffers are shared.
 std::optional<Built> ReadRelevanceFields(const DatabaseObject& object,
-                                         ParentRelevanceTexts& parentTexts) {
+                                         ParentRelevanceTexts* sharedParents) {
     const Ids& ids = FieldIds();
     const bool defaultTargeting = IsIdentifiedDefaultTargetingType(object);
     std::map<std::uint32_t, std::string> parents;
@@ -98,8 +98,11 @@ std::optional<Built> ReadRelevanceFields(const DatabaseObject& object,
         std::vector<std::string> customList;
         for (auto& [number, text] : parents) parentList.push_back(std::move(text));
         for (auto& [number, text] : customs) customList.push_back(std::move(text));
-        return Built{TargetingKind::Relevance, std::make_shared<RelevanceTargetingData>(
-                                                   parentTexts.Compress(parentList), customList)};
+        return Built{TargetingKind::Relevance,
+                     sharedParents != nullptr
+                         ? std::make_shared<RelevanceTargetingData>(
+                               sharedParents->Compress(std::move(parentList)), customList)
+                         : std::make_shared<RelevanceTargetingData>(parentList, customList)};
     }
     if (defaultTargeting && hasRelevanceField) {
         return Built{TargetingKind::Property,
@@ -131,10 +134,7 @@ TargetingFields::TargetingFields(const DatabaseObject& object,
                           std::make_shared<NameSetTargetingData>(ReadNameListText(field.Contents))};
         }
     }
-    if (!built) {
-        ParentRelevanceTexts unshared;
-        built = ReadRelevanceFields(object, sharedParents != nullptr ? *sharedParents : unshared);
-    }
+    if (!built) built = ReadRelevanceFields(object, sharedParents);
     if (!built) throw MissingTargetingInformation();
     kind_ = built->first;
     data_ = std::move(built->second);
