@@ -75,14 +75,14 @@ std::size_t FileNameStart(std::string_view name) {
 
 }  // namespace
 
+// The cache starts as the empty name's answer, 0.
 int FileListEntryMaker::HashAlgorithmNID(std::string_view name) {
-    if (!hasLastAlgorithm_ || name != lastAlgorithmName_.View()) {
-        hasLastAlgorithm_ = false;
-        lastAlgorithmNID_ = HashAlgorithmNIDFromName(name);
-        if (name.size() > lastAlgorithmName_.kCapacity) return lastAlgorithmNID_;
+    if (name != lastAlgorithmName_.View()) {
+        const int nid = HashAlgorithmNIDFromName(name);
+        if (name.size() > lastAlgorithmName_.kCapacity) return nid;
         std::copy(name.begin(), name.end(), lastAlgorithmName_.bytes.begin());
         lastAlgorithmName_.size = name.size();
-        hasLastAlgorithm_ = true;
+        lastAlgorithmNID_ = nid;
     }
     return lastAlgorithmNID_;
 }
@@ -266,13 +266,12 @@ std::string_view FileListEntryMaker::DecodeName() {
     }
 }
 
+// Asked only of a text that is not empty, which the empty starting text never matches.
 std::int64_t FileListEntryMaker::ModificationTime() {
     const std::string_view text = modified_.View();
-    if (!hasLastModified_ || text != lastModifiedText_.View()) {
-        hasLastModified_ = false;
+    if (text != lastModifiedText_.View()) {
         lastModifiedTime_ = ParseTime(text).ToMicrosecondsSinceEpoch();
         lastModifiedText_ = modified_;
-        hasLastModified_ = true;
     }
     return lastModifiedTime_;
 }

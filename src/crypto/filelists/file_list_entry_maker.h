@@ -78,10 +78,8 @@ private:
     bool keepsAscii_ = false;
     Value lastModifiedText_;
     std::int64_t lastModifiedTime_ = 0;
-    bool hasLastModified_ = false;
     BoundedBytes<16> lastAlgorithmName_;
     int lastAlgorithmNID_ = 0;
-    bool hasLastAlgorithm_ = false;
     ManyVersion creationVersions_;
     ManyVersion modificationVersions_;
     std::string pendingHashInfo_;
