@@ -13,7 +13,7 @@ HandedOverStream::HandedOverStream(std::size_t blockSize, std::size_t blockCount
 }
 
 void HandedOverStream::Write(const char* begin, const char* end) {
-    while (begin < end) {
+    while (begin < end && !readerGone_) {
         // Only this thread changes handed_, so it reads it without the lock.
         char* block = blocks_[handed_ % blocks_.size()].get();
         const std::size_t count =
@@ -33,6 +33,7 @@ void HandedOverStream::HandOver() {
     changed_.notify_all();
     // A closed stream has no reader left to wait for: its blocks are free.
     changed_.wait(lock, [this] { return handed_ - read_ < blocks_.size() || closed_; });
+    readerGone_ = closed_;
 }
 
 void HandedOverStream::EndStream() {

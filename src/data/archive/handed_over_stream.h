@@ -47,8 +47,10 @@ private:
 
     const std::size_t blockSize_;
     std::vector<std::unique_ptr<char[]>> blocks_;
-    // The writer's: the bytes in the block it fills (number handed_).
+    // The writer's: the bytes in the block it fills (number handed_), and whether it saw
+    // the reader close the stream at a hand-over (it then copies nothing more).
     std::size_t filled_ = 0;
+    bool readerGone_ = false;
     // The reader's: how far it read into its block (number read_).
     std::size_t readOffset_ = 0;
 
