@@ -1,28 +1,9 @@
 #include "data/codecs/hex_codec.h"
 
 #include <algorithm>
-#include <array>
 
 #include "data/pipeline/data_pipeline.h"
 #include "foundation/base/character_class.h"
-
-namespace {
-
-// Every byte's digit value, looked up without a branch: digests are decoded by the
-// million when file lists are read.
-constexpr unsigned char kNotADigit = 16;
-constexpr std::array<unsigned char, 256> kDigitValues = [] {
-    std::array<unsigned char, 256> values{};
-    values.fill(kNotADigit);
-    for (unsigned char value = 0; value < 10; ++value) values['0' + value] = value;
-    for (unsigned char value = 0; value < 6; ++value) {
-        values['a' + value] = static_cast<unsigned char>(10 + value);
-        values['A' + value] = static_cast<unsigned char>(10 + value);
-    }
-    return values;
-}();
-
-}  // namespace
 
 void HexEncoder::Filter(ConstByteRange& input, ByteRange& output) {
     if (hasPending_) {
@@ -60,9 +41,9 @@ void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
         char* out = output.current;
         char* const last = out + std::min(input.Size() / 2, output.Size());
         for (; out != last; ++out, in += 2) {
-            const unsigned high = kDigitValues[static_cast<unsigned char>(in[0])];
-            const unsigned low = kDigitValues[static_cast<unsigned char>(in[1])];
-            if ((high | low) >= kNotADigit) break;
+            const unsigned high = HexDigitValue(in[0]);
+            const unsigned low = HexDigitValue(in[1]);
+            if ((high | low) >= kNotAHexDigit) break;
             *out = static_cast<char>(high << 4 | low);
         }
         input.current = in;
@@ -70,8 +51,8 @@ void HexDecoder::Filter(ConstByteRange& input, ByteRange& output) {
     }
     while (!input.IsEmpty()) {
         if (hasPending_ && output.IsEmpty()) return;
-        const unsigned value = kDigitValues[static_cast<unsigned char>(*input.current)];
-        if (value == kNotADigit) throw InvalidHexDigit();
+        const unsigned value = HexDigitValue(*input.current);
+        if (value == kNotAHexDigit) throw InvalidHexDigit();
         ++input.current;
         if (hasPending_) {
             *output.current++ = static_cast<char>(pending_ << 4 | value);

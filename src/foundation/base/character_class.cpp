@@ -92,8 +92,3 @@ const CharacterClass& GetNonAsciiSet() {
 }
 
 char HexDigitChar(unsigned value) { return "0123456789abcdef"[value & 15]; }
-
-unsigned HexDigitValue(char digit) {
-    if (digit >= '0' && digit <= '9') return static_cast<unsigned>(digit - '0');
-    return static_cast<unsigned>((digit | 0x20) - 'a' + 10);
-}

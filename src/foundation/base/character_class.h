@@ -58,6 +58,21 @@ const CharacterClass& GetNonAsciiSet();
 
 // "0"-"9" then lower-case "a"-"f" for 0-15.
 char HexDigitChar(unsigned value);
-// The value of a hexadecimal digit of either case; the caller has checked membership
-// in GetAsciiHexDigitSet.
-unsigned HexDigitValue(char digit);
+// What HexDigitValue answers for a byte that is no hexadecimal digit.
+inline constexpr unsigned kNotAHexDigit = 16;
+// Every byte's digit value, looked up without a branch: digests are decoded by the
+// million when file lists are read.
+inline constexpr std::array<unsigned char, 256> kHexDigitValues = [] {
+    std::array<unsigned char, 256> values{};
+    values.fill(kNotAHexDigit);
+    for (unsigned char value = 0; value < 10; ++value) values['0' + value] = value;
+    for (unsigned char value = 0; value < 6; ++value) {
+        values['a' + value] = static_cast<unsigned char>(10 + value);
+        values['A' + value] = static_cast<unsigned char>(10 + value);
+    }
+    return values;
+}();
+// The value of a hexadecimal digit of either case; kNotAHexDigit for another byte.
+inline unsigned HexDigitValue(char digit) {
+    return kHexDigitValues[static_cast<unsigned char>(digit)];
+}
