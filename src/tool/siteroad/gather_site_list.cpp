@@ -25,10 +25,9 @@ void ReportGatheredCount(std::int32_t count) {
 
 }  // namespace
 
-void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count,
-                    const FileLocation& siteFolderRoot, const GatherSettings& settings,
-                    const FileLocation& responseFile, EmptySiteList emptyList,
-                    ProgressReceiver& progress, Interruptor& interruptor) {
+void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count, const SiteFolders& folders,
+                    const GatherSettings& settings, const FileLocation& responseFile,
+                    EmptySiteList emptyList, ProgressReceiver& progress, Interruptor& interruptor) {
     ProgressCompletionGuard completion(progress);
     count = 0;
     if (!HasSitesToGather(holder)) {
@@ -38,7 +37,7 @@ void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count,
     const TemporaryDirectoryLocation archives(TemporaryRootOrDefault(settings.temporaryRoot));
     PrintAndLog("Gathering sites...");
     GatherFailureList failures;
-    GatherHolderSites(holder, count, failures, settings, progress, interruptor, siteFolderRoot,
+    GatherHolderSites(holder, count, failures, settings, progress, interruptor, folders,
                       archives.GetLocation());
     ReportGatheredCount(count);
     if (count > 0) {

@@ -14,13 +14,14 @@
 #include "foundation/progress/progress_receiver.h"
 #include "history/sites/fr_site_map_holder.h"
 #include "tool/gather/gather_settings.h"
+#include "tool/siteroad/site_folders.h"
 
 // Whether a site list without sites to gather still runs the gather (-allowemptysite).
 enum class EmptySiteList { Stop, Gather };
 
-// count: set to the number of sites that gave a new version. settings.temporaryRoot: the
-// -temp folder, none for the system's temporary folder.
-void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count,
-                    const FileLocation& siteFolderRoot, const GatherSettings& settings,
-                    const FileLocation& responseFile, EmptySiteList emptyList,
-                    ProgressReceiver& progress, Interruptor& interruptor);
+// count: set to the number of sites that gave a new version; each site works in its folder
+// of `folders`. settings.temporaryRoot: the -temp folder, none for the system's temporary
+// folder.
+void GatherSiteList(FRSiteMapHolder& holder, std::int32_t& count, const SiteFolders& folders,
+                    const GatherSettings& settings, const FileLocation& responseFile,
+                    EmptySiteList emptyList, ProgressReceiver& progress, Interruptor& interruptor);

@@ -91,8 +91,9 @@ protected:
             const GatherSettings settings{.proxy = noProxy,
                                           .https = https_,
                                           .temporaryRoot = FileLocation(temporaryRoot_.string())};
-            GatherSiteList(holder, count_, FileLocation(siteRoot_.string()), settings,
-                           FileLocation(response_.string()), emptyList, control, control);
+            GatherSiteList(holder, count_,
+                           SiteFolders(FileLocation(siteRoot_.string()), holder.GetSites()),
+                           settings, FileLocation(response_.string()), emptyList, control, control);
         } catch (...) {
             output_ = ::testing::internal::GetCapturedStdout();
             throw;

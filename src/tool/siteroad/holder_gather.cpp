@@ -5,7 +5,6 @@
 #include "data/text/url_texts.h"
 #include "tool/exchange/gather_sites.h"
 #include "tool/settings/vendor_servers.h"
-#include "tool/siteroad/site_folders.h"
 
 namespace {
 
@@ -60,11 +59,10 @@ SiteGatherCheck MakeUnconfiguredSiteCheck(const FRSiteMapHolder& holder) {
 
 void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailureList& failures,
                        const GatherSettings& settings, ProgressReceiver& progress,
-                       Interruptor& interruptor, const FileLocation& siteFolderRoot,
+                       Interruptor& interruptor, const SiteFolders& folders,
                        const FileLocation& archiveFolder) {
     GatherSiteMap sites = MakeGatherSiteMap(holder);
     const SiteGatherCheck check = MakeUnconfiguredSiteCheck(holder);
-    const SiteFolders folders(siteFolderRoot, holder.GetSites());
     const SiteFolderChoice folderOf = [&folders](const GatherSiteRecord& site) {
         return folders.FolderOf(site.name, site.url);
     };

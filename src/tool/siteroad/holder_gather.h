@@ -15,10 +15,11 @@
 #include "history/sites/fr_site_map_holder.h"
 #include "tool/exchange/gather_failures.h"
 #include "tool/gather/gather_settings.h"
+#include "tool/siteroad/site_folders.h"
 
-// count and failures as GatherSites keeps them; each site works in its own folder below
-// siteFolderRoot (SiteFolders), and its "archive_{crc}" goes into archiveFolder.
+// count and failures as GatherSites keeps them; each site works in its folder of
+// `folders`, and its "archive_{crc}" goes into archiveFolder.
 void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailureList& failures,
                        const GatherSettings& settings, ProgressReceiver& progress,
-                       Interruptor& interruptor, const FileLocation& siteFolderRoot,
+                       Interruptor& interruptor, const SiteFolders& folders,
                        const FileLocation& archiveFolder);

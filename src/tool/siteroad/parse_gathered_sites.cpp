@@ -3,15 +3,12 @@
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/tool_logger.h"
-#include "tool/siteroad/site_folders.h"
 
-void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
-                        const FileLocation& siteFolderRoot, ProgressReceiver& progress,
-                        Interruptor& interruptor, UrlReplacement replacement, Verbosity verbose,
-                        Verbosity debug) {
+void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls, const SiteFolders& folders,
+                        ProgressReceiver& progress, Interruptor& interruptor,
+                        UrlReplacement replacement, Verbosity verbose, Verbosity debug) {
     PrintAndLog("Parsing sites...");
     SiteMap& sites = holder.GetSites();
-    const SiteFolders folders(siteFolderRoot, sites);
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.gathered) {
@@ -20,7 +17,7 @@ void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
                     FormatText(LiteralFormatText("Parsing site [{site}]").Append(site.siteName))
                         .view());
             }
-            // The gather chose the folder from the same sites.
+            // The gather's folder: the same choice.
             const FileLocation folder = folders.FolderOf(site.siteName, url);
             if (debug == Verbosity::Verbose && IsLogChannelEnabled("debug")) {
                 LogLine("debug") << "Site folder=" << folder.GetText();

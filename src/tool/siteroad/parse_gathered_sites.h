@@ -6,17 +6,16 @@
 // cancel leaves as StopRequest. Main thread; the Mendule loading's failures leave as they
 // are, the sites parsed before keep their new Mendules.
 
-#include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/progress/progress_receiver.h"
 #include "history/sites/fr_site_map_holder.h"
 #include "history/urlextraction/url_replacement.h"
 #include "history/urls/fr_url_map_manager.h"
 #include "history/urls/verbosity.h"
+#include "tool/siteroad/site_folders.h"
 
 // verbose: "Parsing site [{site}]" per parsed site; debug: its folder on the "debug"
 // channel and the loading's own debug lines.
-void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls,
-                        const FileLocation& siteFolderRoot, ProgressReceiver& progress,
-                        Interruptor& interruptor, UrlReplacement replacement, Verbosity verbose,
-                        Verbosity debug);
+void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls, const SiteFolders& folders,
+                        ProgressReceiver& progress, Interruptor& interruptor,
+                        UrlReplacement replacement, Verbosity verbose, Verbosity debug);

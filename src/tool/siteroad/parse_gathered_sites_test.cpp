@@ -57,8 +57,9 @@ protected:
         PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
-            ParseGatheredSites(holder_, urls_, FileLocation(root_.Path().string()), control,
-                               control, UrlReplacement::Keep, verbose, Verbosity::Quiet);
+            ParseGatheredSites(holder_, urls_,
+                               SiteFolders(FileLocation(root_.Path().string()), holder_.GetSites()),
+                               control, control, UrlReplacement::Keep, verbose, Verbosity::Quiet);
         } catch (...) {
             static_cast<void>(::testing::internal::GetCapturedStdout());
             throw;

@@ -52,14 +52,16 @@ std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
     }
     const FileLocation siteFolderRoot =
         debug ? MakeDebugSiteFolderRoot(run.toolFolder) : temporary->GetLocation();
+    // One choice of folders, so that the parse reads where the gather wrote.
+    const SiteFolders folders(siteFolderRoot, holder.GetSites());
     std::int32_t count = 0;
     GatherSiteList(
-        holder, count, siteFolderRoot, MakeGatherSettings(run, network), run.responseFile,
+        holder, count, folders, MakeGatherSettings(run, network), run.responseFile,
         options.Has(OptionFlag::AllowEmptySite) ? EmptySiteList::Gather : EmptySiteList::Stop,
         progress, interruptor);
     if (count > 0) {
         ParseGatheredSites(
-            holder, FRUrlMapManager::Instance(), siteFolderRoot, progress, interruptor,
+            holder, FRUrlMapManager::Instance(), folders, progress, interruptor,
             options.Has(OptionFlag::ReplaceUrl) ? UrlReplacement::Replace : UrlReplacement::Keep,
             AsVerbosity(IsVerbose()), AsVerbosity(debug));
     }
