@@ -8,12 +8,10 @@
 
 #include "data/archive/archive_extraction.h"
 #include "data/archive/compressed_file_format.h"
-#include "data/archive/compressed_file_writer.h"
-#include "data/pipeline/data_pipeline.h"
 #include "data/readers/data_readers.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_system_calls.h"
-#include "testing/file_bytes.h"
+#include "testing/member_archive_bytes.h"
 #include "testing/scratch_directory.h"
 #include "testing/volume_with_free_bytes.h"
 
@@ -27,26 +25,9 @@ constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
 
 // A member archive of one file, in the compressed form.
 std::string CompressedArchiveOf(const std::string& name, std::size_t size) {
-    std::string plain = "_";
-    plain.push_back(static_cast<char>(name.size() + 1));
-    plain += name;
-    plain.push_back('\0');
-    const std::string time = "Tue, 15 Dec 2026 08:20:43 +0000";
-    plain.push_back(static_cast<char>(time.size()));
-    plain += time;
-    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<char>(size >> (8 * i)));
-    plain += std::string(size, '\0') + std::string("_\0", 2);
-
-    ScratchDirectory scratch;
-    const FileLocation location(scratch.Join("archive.sc"));
-    {
-        WindowsPlatform::FileWritingPath file(location,
-                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        CompressedFileWriter writer;
-        writer.AttachFile(file, 0, WriteDurability::WorkingFile);
-        ReceiveAllData(writer, plain);
-    }
-    return testing_support::ReadBytes(location.GetText());
+    return testing_support::CompressedArchiveBytes(
+        testing_support::ArchiveRecord(name, std::string(size, '\0')) +
+        testing_support::kArchiveEnd);
 }
 
 TEST(ArchiveByteLimitsTest, AnnouncedSizesGetRoomForRecordsAndAMargin) {

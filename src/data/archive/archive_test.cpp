@@ -23,18 +23,22 @@
 #include "foundation/platform/file_call_faults.h"
 #include "foundation/threads/usable_cores.h"
 #include "testing/file_bytes.h"
+#include "testing/member_archive_bytes.h"
 #include "testing/ram_disk_calls.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
+using testing_support::ArchiveRecord;
+using testing_support::CompressedArchiveBytes;
 using testing_support::FileCallFaults;
+using testing_support::kArchiveEnd;
 using testing_support::ScratchDirectory;
 
 namespace {
 
 // 2026-12-15 08:20:43.999999 UTC
 constexpr TimeInterval kTime = 1797322843LL * 1000000 + 999999;
-const std::string kTimeText = "Tue, 15 Dec 2026 08:20:43 +0000";
+const std::string& kTimeText = testing_support::kArchiveRecordTimeText;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -57,21 +61,6 @@ std::string WriteArchive(const ScratchDirectory& scratch, ArchiveForm form, Fill
     return testing_support::ReadBytes(location.GetText());
 }
 
-std::string Record(const std::string& name, const std::string& content, char mark = 0) {
-    std::string record;
-    if (mark) record.push_back(mark);
-    record += '_';
-    record.push_back(static_cast<char>(name.size() + 1));
-    record += name;
-    record.push_back('\0');
-    record.push_back(static_cast<char>(kTimeText.size()));
-    record += kTimeText;
-    for (int i = 0; i < 4; ++i) record.push_back(static_cast<char>(content.size() >> (8 * i)));
-    return record + content;
-}
-
-const std::string kEnd("_\0", 2);
-
 void Extract(const std::string& archive, const fs::path& target, std::uint64_t limit = 0) {
     ConstDataReader reader(archive);
     ExtractArchive(reader, FileLocation(target.string()), limit, WriteDurability::WorkingFile);
@@ -88,24 +77,11 @@ std::vector<std::string> Listing(const fs::path& folder) {
     return names;
 }
 
-std::string Compressed(const std::string& plain) {
-    ScratchDirectory scratch;
-    const FileLocation location(scratch.Join("c.sc"));
-    {
-        WindowsPlatform::FileWritingPath file(location,
-                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        CompressedFileWriter writer;
-        writer.AttachFile(file, 0, WriteDurability::SurvivesCrash);
-        ReceiveAllData(writer, plain);
-    }
-    return testing_support::ReadBytes(location.GetText());
-}
-
 }  // namespace
 
 TEST(ArchiveWriterTest, EmptyArchiveIsTheEndRecordInBothForms) {
     ScratchDirectory scratch;
-    EXPECT_EQ(WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter&) {}), kEnd);
+    EXPECT_EQ(WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter&) {}), kArchiveEnd);
     std::string compressed = WriteArchive(scratch, ArchiveForm::Compressed, [](ArchiveWriter&) {});
     EXPECT_EQ(compressed.substr(0, 8), std::string("##SC001\0", 8));
     ConstDataReader source(compressed);
@@ -113,12 +89,12 @@ TEST(ArchiveWriterTest, EmptyArchiveIsTheEndRecordInBothForms) {
     reader.Open(source);
     char bytes[2];
     reader.ReadExactly(bytes, bytes + 2);
-    EXPECT_EQ(std::string(bytes, 2), kEnd);
+    EXPECT_EQ(std::string(bytes, 2), kArchiveEnd);
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST(ArchiveWriterTest, CompressedFormPatchesTheChecksum) {
-    const std::string file = Compressed("abc");
+    const std::string file = CompressedArchiveBytes("abc");
     EXPECT_EQ(file.substr(8, 4), "\x64\x8c\xbb\x73");
     ConstDataReader source(file);
     CompressedFileReader reader;
@@ -135,8 +111,8 @@ TEST(ArchiveWriterTest, WritesTheDocumentedRecords) {
         writer.AddDirectory("docs", kTime);
         ReceiveAllData(writer.AddFileHeader("caf\xc3\xa9", kTime, 0), "");
     });
-    EXPECT_EQ(bytes, Record("a/b.txt", "abc") + Record("docs/", "") +
-                         Record("caf\xc3\xa9", "", '2') + kEnd);
+    EXPECT_EQ(bytes, ArchiveRecord("a/b.txt", "abc") + ArchiveRecord("docs/", "") +
+                         ArchiveRecord("caf\xc3\xa9", "", '2') + kArchiveEnd);
     EXPECT_EQ(bytes.substr(0, 11), std::string("_\x08"
                                                "a/b.txt\0\x1f",
                                                11));
@@ -156,8 +132,8 @@ TEST(ArchiveWriterTest, NameAndSizeLimits) {
                      FileItemError);
     });
     // The refused members left no bytes behind.
-    EXPECT_EQ(bytes,
-              Record(std::string(254, 'n'), "") + Record(std::string(253, 'd') + "/", "") + kEnd);
+    EXPECT_EQ(bytes, ArchiveRecord(std::string(254, 'n'), "") +
+                         ArchiveRecord(std::string(253, 'd') + "/", "") + kArchiveEnd);
 
     const std::string almost = WriteArchive(scratch, ArchiveForm::Plain, [](ArchiveWriter& writer) {
         writer.AddFileHeader("big", kTime, 0xFFFFFFFE);
@@ -194,9 +170,10 @@ TEST(ArchiveWriterTest, PlainFileMembersAreTheSameHoweverTheyAreCopied) {
     const std::string copied = WriteArchive(scratch, ArchiveForm::Plain, fill,
                                             MemberSizeLimit::Bits32, ContentCopies::SideBySide);
     // Megabytes apart: compared whole, without printing them.
-    EXPECT_TRUE(copied == Record("big", big) + Record("empty", "") + Record("small", "abc") +
-                              Record("folder/", "") + Record("big", big) +
-                              Record("huge", big + big) + Record("small", "abc") + kEnd);
+    EXPECT_TRUE(copied == ArchiveRecord("big", big) + ArchiveRecord("empty", "") +
+                              ArchiveRecord("small", "abc") + ArchiveRecord("folder/", "") +
+                              ArchiveRecord("big", big) + ArchiveRecord("huge", big + big) +
+                              ArchiveRecord("small", "abc") + kArchiveEnd);
     EXPECT_EQ(packed, 7);
     {
         FileCallFaults calls;
@@ -236,7 +213,7 @@ TEST(ArchiveWriterTest, ACopySideBySideThatFailsFailsTheArchiveByFinish) {
 }
 
 TEST(ArchiveReaderTest, DamagedRecordsRaiseTheirErrors) {
-    const std::string record = Record("a.txt", "xy");
+    const std::string record = ArchiveRecord("a.txt", "xy");
     const struct {
         std::string bytes;
         bool formatError;
@@ -296,7 +273,7 @@ TEST(ArchiveReaderTest, NamesReachTheFileSystemAsWellFormedUTF8) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = Record(c.name, "", c.mark) + kEnd;
+        const std::string bytes = ArchiveRecord(c.name, "", c.mark) + kArchiveEnd;
         ConstDataReader reader(bytes);
         ArchiveMemberHeader member;
         ASSERT_TRUE(ReadArchiveMemberHeader(reader, member));
@@ -305,7 +282,7 @@ TEST(ArchiveReaderTest, NamesReachTheFileSystemAsWellFormedUTF8) {
     }
     // What reaches the file system is the converted name.
     ScratchDirectory scratch;
-    Extract(Record("caf\xe9.txt", "x") + kEnd, scratch.Path());
+    Extract(ArchiveRecord("caf\xe9.txt", "x") + kArchiveEnd, scratch.Path());
     EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"caf" + kReplacement + ".txt"});
 }
 
@@ -354,18 +331,19 @@ TEST(ArchiveExtractionTest, MembersStayInsideTheTarget) {
     ScratchDirectory scratch;
     const fs::path target = scratch.Path() / "target";
     fs::create_directories(target);
-    Extract(Record("..\\..\\x.txt", "1") + Record("/abs/../y.txt", "2") +
-                Record("a/../../z.txt", "3") + Record("", "") + Record("/", "") + kEnd,
+    Extract(ArchiveRecord("..\\..\\x.txt", "1") + ArchiveRecord("/abs/../y.txt", "2") +
+                ArchiveRecord("a/../../z.txt", "3") + ArchiveRecord("", "") +
+                ArchiveRecord("/", "") + kArchiveEnd,
             target);
     EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"target/", "target/x.txt",
                                                                  "target/y.txt", "target/z.txt"}));
     EXPECT_EQ(testing_support::ReadBytes(target / "x.txt"), "1");
-    EXPECT_THROW(Extract(Record("a/con:x", "") + kEnd, target), IllegalFileName);
+    EXPECT_THROW(Extract(ArchiveRecord("a/con:x", "") + kArchiveEnd, target), IllegalFileName);
 }
 
 TEST(ArchiveExtractionTest, ShortPlainArchivesAreRead) {
     ScratchDirectory scratch;
-    EXPECT_NO_THROW(Extract(kEnd, scratch.Path()));
+    EXPECT_NO_THROW(Extract(kArchiveEnd, scratch.Path()));
     EXPECT_NO_THROW(Extract(std::string("2_\0", 3), scratch.Path()));
     EXPECT_TRUE(Listing(scratch.Path()).empty());
     EXPECT_THROW(Extract("", scratch.Path()), NoMoreData);
@@ -378,12 +356,13 @@ TEST(ArchiveExtractionTest, FormatErrors) {
         const char* what;
         std::string archive;
     } cases[] = {
-        {"unknown type", Record("a.txt", "x") + "3" + Record("b.txt", "y").substr(1) + kEnd},
-        {"directory with content", Record("d/", "12345") + kEnd},
+        {"unknown type",
+         ArchiveRecord("a.txt", "x") + "3" + ArchiveRecord("b.txt", "y").substr(1) + kArchiveEnd},
+        {"directory with content", ArchiveRecord("d/", "12345") + kArchiveEnd},
         {"empty time", std::string("_\x02"
                                    "a\0\0",
                                    5) +
-                           std::string(4, '\0') + kEnd},
+                           std::string(4, '\0') + kArchiveEnd},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,16 +372,17 @@ TEST(ArchiveExtractionTest, FormatErrors) {
 
 TEST(ArchiveExtractionTest, CutOrCorruptArchivesLeaveNoHalfWrittenMember) {
     const std::string content(100000, 'c');
-    const std::string plain = Record("first.txt", "done") + Record("second.txt", content) + kEnd;
-    const std::string compressed = Compressed(plain);
+    const std::string plain =
+        ArchiveRecord("first.txt", "done") + ArchiveRecord("second.txt", content) + kArchiveEnd;
+    const std::string compressed = CompressedArchiveBytes(plain);
     const struct {
         const char* what;
         std::string archive;
     } cases[] = {
         {"plain, cut in the content", plain.substr(0, plain.size() - 1000)},
         {"plain, cut before the end record", plain.substr(0, plain.size() - 2)},
-        {"plain, length too large", Record("first.txt", "done") +
-                                        Record("second.txt", content).substr(0, 40) +
+        {"plain, length too large", ArchiveRecord("first.txt", "done") +
+                                        ArchiveRecord("second.txt", content).substr(0, 40) +
                                         content.substr(0, 99999)},
         {"compressed, cut", compressed.substr(0, compressed.size() - 10)},
         {"compressed, corrupt", compressed.substr(0, 60) + "garbage" + compressed.substr(67)},
@@ -440,25 +420,25 @@ TEST(ArchiveExtractionTest, FileThatCannotBeOpenedAtItsLocationFailsBeforeItsCon
         std::vector<std::string> left;
     } cases[] = {
         {"its folder missing",
-         Record("a/b.txt", "abc") + kEnd,
+         ArchiveRecord("a/b.txt", "abc") + kArchiveEnd,
          "a/b.txt",
          "DirectoryNotFoundError",
          kPathNotFound,
          {}},
         {"two folders missing",
-         Record("a/b/c.txt", "abc") + kEnd,
+         ArchiveRecord("a/b/c.txt", "abc") + kArchiveEnd,
          "a/b/c.txt",
          "DirectoryNotFoundError",
          kPathNotFound,
          {}},
         {"a file in its folder's place",
-         Record("x", "1") + Record("x/y.txt", "abc") + kEnd,
+         ArchiveRecord("x", "1") + ArchiveRecord("x/y.txt", "abc") + kArchiveEnd,
          "x/y.txt",
          "DirectoryNotFoundError",
          kPathNotFound,
          {"x"}},
         {"a folder in its place",
-         Record("f/", "") + Record("f", "abc") + kEnd,
+         ArchiveRecord("f/", "") + ArchiveRecord("f", "abc") + kArchiveEnd,
          "f",
          "FilePermissionError",
          kAccessDenied,
@@ -482,14 +462,16 @@ TEST(ArchiveExtractionTest, FileThatCannotBeOpenedAtItsLocationFailsBeforeItsCon
     ScratchDirectory scratch;
     WriteFile(scratch.Path() / "r.txt", "old");
     fs::permissions(scratch.Path() / "r.txt", fs::perms::owner_read);
-    EXPECT_THROW(Extract(Record("r.txt", "new") + kEnd, scratch.Path()), FilePermissionError);
+    EXPECT_THROW(Extract(ArchiveRecord("r.txt", "new") + kArchiveEnd, scratch.Path()),
+                 FilePermissionError);
     EXPECT_EQ(Listing(scratch.Path()), std::vector<std::string>{"r.txt"});
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "r.txt"), "old");
 }
 
 TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
     const std::string content(100000, 'c');
-    const std::string archive = Record("first.txt", "done") + Record("second.txt", content) + kEnd;
+    const std::string archive =
+        ArchiveRecord("first.txt", "done") + ArchiveRecord("second.txt", content) + kArchiveEnd;
     const struct {
         const char* what;
         const char* call;
@@ -539,24 +521,27 @@ TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
 }
 
 TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {
-    const std::string plain = Record("big.txt", std::string(2000, 'b')) + kEnd;
+    const std::string plain = ArchiveRecord("big.txt", std::string(2000, 'b')) + kArchiveEnd;
     ScratchDirectory scratch;
-    EXPECT_THROW(Extract(Compressed(plain), scratch.Path(), 100), UntrustedByteLimitExceeded);
+    EXPECT_THROW(Extract(CompressedArchiveBytes(plain), scratch.Path(), 100),
+                 UntrustedByteLimitExceeded);
     EXPECT_TRUE(Listing(scratch.Path()).empty());
     EXPECT_NO_THROW(Extract(plain, scratch.Path(), 100));
-    EXPECT_NO_THROW(Extract(Compressed(plain), scratch.Path(), 0));
+    EXPECT_NO_THROW(Extract(CompressedArchiveBytes(plain), scratch.Path(), 0));
 }
 
 TEST(ArchiveExtractionTest, AnArchiveBeyondItsByteLimitLeavesNothingItMade) {
-    const std::string plain = Record("docs/", "") + Record("docs/deep/", "") +
-                              Record("docs/deep/a.txt", "first") + Record("old/b.txt", "second") +
-                              Record("c.txt", std::string(100, 'c')) +
-                              Record("big.txt", std::string(100'000, 'b')) + kEnd;
+    const std::string plain = ArchiveRecord("docs/", "") + ArchiveRecord("docs/deep/", "") +
+                              ArchiveRecord("docs/deep/a.txt", "first") +
+                              ArchiveRecord("old/b.txt", "second") +
+                              ArchiveRecord("c.txt", std::string(100, 'c')) +
+                              ArchiveRecord("big.txt", std::string(100'000, 'b')) + kArchiveEnd;
     ScratchDirectory scratch;
     fs::create_directories(scratch.Path() / "old");
     WriteFile(scratch.Path() / "kept.txt", "kept");
 
-    EXPECT_THROW(Extract(Compressed(plain), scratch.Path(), 5000), UntrustedByteLimitExceeded);
+    EXPECT_THROW(Extract(CompressedArchiveBytes(plain), scratch.Path(), 5000),
+                 UntrustedByteLimitExceeded);
 
     EXPECT_EQ(Listing(scratch.Path()), (std::vector<std::string>{"kept.txt", "old/"}));
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "kept.txt"), "kept");
@@ -564,9 +549,9 @@ TEST(ArchiveExtractionTest, AnArchiveBeyondItsByteLimitLeavesNothingItMade) {
 
 TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
     ScratchDirectory scratch;
-    std::string odd = Record("a.txt", "1");
+    std::string odd = ArchiveRecord("a.txt", "1");
     odd.replace(odd.find(kTimeText), kTimeText.size(), std::string(kTimeText.size(), 'x'));
-    Extract(odd + Record("b.txt", "2") + kEnd, scratch.Path());
+    Extract(odd + ArchiveRecord("b.txt", "2") + kArchiveEnd, scratch.Path());
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "a.txt"), "1");
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "b.txt"), "2");
     struct stat info;
@@ -577,8 +562,8 @@ TEST(ArchiveExtractionTest, UnparsableTimeLeavesTheFileTimeAndGoesOn) {
 
 TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
     ScratchDirectory scratch;
-    const std::string archive =
-        Compressed(Record("docs/", "") + Record("docs/a.txt", "abc") + kEnd);
+    const std::string archive = CompressedArchiveBytes(
+        ArchiveRecord("docs/", "") + ArchiveRecord("docs/a.txt", "abc") + kArchiveEnd);
     WriteFile(scratch.Path() / "archive.sc", archive);
     fs::create_directories(scratch.Path() / "out");
     ExtractArchiveFile(FileLocation(scratch.Join("archive.sc")), FileLocation(scratch.Join("out")),

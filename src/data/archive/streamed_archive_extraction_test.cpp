@@ -9,44 +9,19 @@
 #include <string>
 
 #include "data/archive/archive_extraction.h"
-#include "data/archive/compressed_file_writer.h"
-#include "data/pipeline/data_pipeline.h"
 #include "data/readers/data_readers.h"
 #include "testing/file_bytes.h"
+#include "testing/member_archive_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
+using testing_support::ArchiveRecord;
+using testing_support::CompressedArchiveBytes;
+using testing_support::kArchiveEnd;
 using testing_support::ReadBytes;
 using testing_support::ScratchDirectory;
 
 namespace {
-
-// A member record of a plain archive with its content; a name ending in "/" is a folder.
-std::string Record(const std::string& name, const std::string& content = "") {
-    const std::string time = "Tue, 15 Dec 2026 08:20:43 +0000";
-    std::string record = "_";
-    record.push_back(static_cast<char>(name.size() + 1));
-    record += name;
-    record.push_back('\0');
-    record.push_back(static_cast<char>(time.size()));
-    record += time;
-    for (int i = 0; i < 4; ++i) record.push_back(static_cast<char>(content.size() >> (8 * i)));
-    return record + content;
-}
-
-const std::string kEnd("_\0", 2);
-
-std::string Compressed(const ScratchDirectory& scratch, const std::string& plain) {
-    const FileLocation location(scratch.Join("compressed"));
-    {
-        WindowsPlatform::FileWritingPath file(location,
-                                              WindowsPlatform::FileWritingPath::Mode::CreateAlways);
-        CompressedFileWriter writer;
-        writer.AttachFile(file, 0, WriteDurability::WorkingFile);
-        ReceiveAllData(writer, plain);
-    }
-    return ReadBytes(location.GetText());
-}
 
 // Every entry under the folder by relative path, with its content ("/" for a folder).
 std::map<std::string, std::string> Tree(const fs::path& folder) {
@@ -89,9 +64,10 @@ protected:
 // Larger than the ring of blocks, so the stream waits for the helper.
 const std::string kBig(3 << 20, 'b');
 
-const std::string kArchive = Record("docs/") + Record("docs/deep/") +
-                             Record("docs/deep/a.txt", "first") + Record("old/b.txt", "second") +
-                             Record("big.bin", kBig) + Record("empty.txt") + kEnd;
+const std::string kArchive = ArchiveRecord("docs/") + ArchiveRecord("docs/deep/") +
+                             ArchiveRecord("docs/deep/a.txt", "first") +
+                             ArchiveRecord("old/b.txt", "second") + ArchiveRecord("big.bin", kBig) +
+                             ArchiveRecord("empty.txt") + kArchiveEnd;
 
 TEST_F(StreamedArchiveExtractionTest, AnAcceptedAttemptLeavesWhatExtractingTheFileLeaves) {
     const struct {
@@ -107,7 +83,7 @@ TEST_F(StreamedArchiveExtractionTest, AnAcceptedAttemptLeavesWhatExtractingTheFi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = c.compressed ? Compressed(scratch_, kArchive) : kArchive;
+        const std::string bytes = c.compressed ? CompressedArchiveBytes(kArchive) : kArchive;
         const fs::path expected = scratch_.Path() / "expected";
         fs::remove_all(expected);
         fs::copy(target_, expected, fs::copy_options::recursive);
@@ -132,7 +108,7 @@ TEST_F(StreamedArchiveExtractionTest, AnAcceptedAttemptLeavesWhatExtractingTheFi
 }
 
 TEST_F(StreamedArchiveExtractionTest, AnAttemptThatGivesUpLeavesOnlyWhatWasThere) {
-    const std::string small = Record("docs/") + Record("docs/a.txt", "a");
+    const std::string small = ArchiveRecord("docs/") + ArchiveRecord("docs/a.txt", "a");
     const struct {
         const char* name;
         std::function<void(StreamedArchiveExtraction&)> feed;
@@ -153,15 +129,23 @@ TEST_F(StreamedArchiveExtractionTest, AnAttemptThatGivesUpLeavesOnlyWhatWasThere
         {"the archive is cut short",
          [](auto& attempt) { Stream(attempt, kArchive.substr(0, kArchive.size() - 1), 4096); }},
         {"a member where the stream itself goes",
-         [&](auto& attempt) { Stream(attempt, small + Record("__fullsite", "x") + kEnd, 4096); }},
+         [&](auto& attempt) {
+             Stream(attempt, small + ArchiveRecord("__fullsite", "x") + kArchiveEnd, 4096);
+         }},
         {"a member under where the stream itself goes",
-         [&](auto& attempt) { Stream(attempt, small + Record("__fullsite/") + kEnd, 4096); }},
+         [&](auto& attempt) {
+             Stream(attempt, small + ArchiveRecord("__fullsite/") + kArchiveEnd, 4096);
+         }},
         {"a member over a file that was there",
-         [&](auto& attempt) { Stream(attempt, small + Record("kept.txt", "new") + kEnd, 4096); }},
+         [&](auto& attempt) {
+             Stream(attempt, small + ArchiveRecord("kept.txt", "new") + kArchiveEnd, 4096);
+         }},
         {"a member twice",
-         [&](auto& attempt) { Stream(attempt, small + Record("docs/a.txt", "b") + kEnd, 4096); }},
+         [&](auto& attempt) {
+             Stream(attempt, small + ArchiveRecord("docs/a.txt", "b") + kArchiveEnd, 4096);
+         }},
         {"the archive expands beyond the byte limit",
-         [&](auto& attempt) { Stream(attempt, Compressed(scratch_, kArchive), 4096); }, 1000},
+         [&](auto& attempt) { Stream(attempt, CompressedArchiveBytes(kArchive), 4096); }, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,9 +169,10 @@ TEST_F(StreamedArchiveExtractionTest, AnAttemptNotAskedForItsResultLeavesNothing
 // A download that restarts part-way: the archive of the second answer, extracted from
 // the complete file as the gather then does, is all that is left besides what was there.
 TEST_F(StreamedArchiveExtractionTest, ARestartedStreamLeavesExactlyTheSecondArchive) {
-    const std::string first =
-        Record("docs/") + Record("docs/only-first.txt", kBig) + Record("first.txt", "1") + kEnd;
-    const std::string second = Record("docs/") + Record("docs/second.txt", "2") + kEnd;
+    const std::string first = ArchiveRecord("docs/") + ArchiveRecord("docs/only-first.txt", kBig) +
+                              ArchiveRecord("first.txt", "1") + kArchiveEnd;
+    const std::string second =
+        ArchiveRecord("docs/") + ArchiveRecord("docs/second.txt", "2") + kArchiveEnd;
     {
         StreamedArchiveExtraction attempt = Attempt();
         attempt.Start();

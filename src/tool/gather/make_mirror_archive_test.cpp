@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ContentSite;
 using testing_support::ContentSiteFixture;
+using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ReadBytes;
 using testing_support::RecordedRequest;
@@ -78,15 +79,6 @@ const Member* Find(const std::vector<Member>& members, std::string_view name) {
     const auto found = std::find_if(members.begin(), members.end(),
                                     [&](const Member& member) { return member.name == name; });
     return found == members.end() ? nullptr : &*found;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> Targets(const std::vector<RecordedRequest>& requests) {
@@ -187,7 +179,7 @@ protected:
     }
     // Nothing may be left in the temporary root, whatever the outcome.
     void ExpectNoTemporaryLeft() const {
-        EXPECT_EQ(FolderNames(temporaryRoot_), std::vector<std::string>{});
+        EXPECT_EQ(EntryNames(temporaryRoot_), std::vector<std::string>{});
     }
 
     ScratchDirectory scratch_;
@@ -204,7 +196,7 @@ TEST_F(MakeMirrorArchiveTest, GathersTheSiteIntoItsMirrorArchive) {
     sites_.Publish(site);
     EXPECT_EQ(Gather(site.path, {}), 10u);
 
-    EXPECT_EQ(FolderNames(archives_),
+    EXPECT_EQ(EntryNames(archives_),
               std::vector<std::string>{MirrorArchiveName(server_.Url(site.path))});
     const std::vector<Member> members = ParseArchive(ReadBytes(ArchivePath(site.path)));
     ASSERT_FALSE(members.empty());
@@ -261,7 +253,7 @@ TEST_F(MakeMirrorArchiveTest, AGatherFlushesNothingToDisk) {
         EXPECT_EQ(Gather(site.path, {}), 10u);
     }
     EXPECT_EQ(calls.calls["FSync"], 0);
-    EXPECT_EQ(FolderNames(archives_),
+    EXPECT_EQ(EntryNames(archives_),
               std::vector<std::string>{MirrorArchiveName(server_.Url(site.path))});
 }
 
@@ -362,7 +354,7 @@ TEST_F(MakeMirrorArchiveTest, NothingNewOrNotReadyWritesNoArchive) {
         } else {
             EXPECT_EQ(output.substr(0, row.expectedOutputStart.size()), row.expectedOutputStart);
         }
-        EXPECT_EQ(FolderNames(archives_), std::vector<std::string>{});
+        EXPECT_EQ(EntryNames(archives_), std::vector<std::string>{});
         ExpectNoTemporaryLeft();
     }
 }
@@ -388,11 +380,11 @@ TEST_F(MakeMirrorArchiveTest, TheSiteFolderGivenIsEmptiedAndStays) {
 
     // The folder is the one given, whatever the site's name.
     EXPECT_EQ(Gather(site.path, {.siteFolder = &folder}), 10u);
-    EXPECT_EQ(FolderNames(root / "Chosen"),
+    EXPECT_EQ(EntryNames(root / "Chosen"),
               (std::vector<std::string>{"__alldiffs", "__diffsite7", "__diffsite9", "__fullsite",
                                         "__sdirlist", "__sdirlistc", "fixlets", "readme.txt",
                                         "server.dat", "tools"}));
-    EXPECT_EQ(FolderNames(root), (std::vector<std::string>{"Chosen", "Other.txt"}));
+    EXPECT_EQ(EntryNames(root), (std::vector<std::string>{"Chosen", "Other.txt"}));
     EXPECT_EQ(ReadBytes((root / "Other.txt").string()), "another site's");
     ExpectNoTemporaryLeft();
 }
@@ -470,7 +462,7 @@ TEST_F(MakeMirrorArchiveTest, AFailedGatherLeavesTheEarlierArchiveAndNoTemporary
         row.expectThrow();
         interruptor_.stopWhen = nullptr;
         EXPECT_EQ(ReadBytes(earlier), "the earlier archive");
-        EXPECT_EQ(FolderNames(archives_),
+        EXPECT_EQ(EntryNames(archives_),
                   std::vector<std::string>{fs::path(earlier).filename().string()});
         ExpectNoTemporaryLeft();
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,6 +18,7 @@
 #include "testing/content_site_fixture.h"
 #include "testing/generated_bytes.h"
 #include "testing/loopback_content_server.h"
+#include "testing/scratch_directory.h"
 #include "testing/signed_user_data_fixture.h"
 #include "testing/site_folder_generator.h"
 #include "tool/startup/tool_folder_fixture.h"
@@ -136,12 +136,7 @@ protected:
     fs::path Cache() const { return folder_.Join("cache"); }
 
     std::vector<std::string> CacheEntryNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Cache())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return testing_support::EntryNames(Cache());
     }
 
     // The id under which the run announced the download of the URL.
