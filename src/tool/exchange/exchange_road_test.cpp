@@ -11,9 +11,11 @@
 
 #include "foundation/time/date_time.h"
 #include "testing/content_site_fixture.h"
+#include "testing/file_list_writer.h"
 #include "testing/loopback_forward_proxy.h"
 #include "testing/scratch_directory.h"
 #include "tool/exchange/response_members_fixture.h"
+#include "tool/gather/full_site_limit.h"
 #include "tool/gather/gather_names.h"
 #include "tool/startup/tool_folder_fixture.h"
 
@@ -320,6 +322,33 @@ TEST_F(ExchangeRoadTest, AnIllegalPathOfTheFileListIsNamedWithWhy) {
                               "folder: illegal file name."),
         std::string::npos)
         << result.err;
+}
+
+// The list announces 7 bytes; the full site served instead unpacks to 32 MiB of zeros
+// from a few tens of kilobytes.
+TEST_F(ExchangeRoadTest, AFullSiteThatUnpacksFarBeyondItsListIsRefusedAndLeavesNothing) {
+    const ContentSite site{
+        .path = "/123456789", .version = 3, .files = {{"a.txt", "abc"}, {"docs/b.txt", "defg"}}};
+    content_.Publish(site);
+    const std::string bomb = testing_support::CompressSC001(
+        testing_support::MakeMemberArchive({{"a.txt", std::string(32u << 20, '\0')}}));
+    ASSERT_LT(bomb.size(), 100'000u);
+    ASSERT_LT(FullSiteByteLimit(STDFileList()), 32u << 20);
+    server_.ServeBytes(testing_support::FullSitePathOf(site), bomb);
+    WriteRequest({content_.Url(site.path)});
+    testing_support::ScratchDirectory temporary;
+
+    const ProgramResult result =
+        folder_.Run({"-cligather", "-no-usehttps", "-temp", temporary.Path().string()});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(
+        result.err.find(content_.Url(site.path) + " - Reason: class UntrustedByteLimitExceeded"),
+        std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(folder_.Join("FerrioResponse")));
+    EXPECT_TRUE(fs::exists(folder_.Join("FerrioRequest.xml")));
+    EXPECT_TRUE(fs::is_empty(temporary.Path()));
 }
 
 }  // namespace
