@@ -14,12 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "crypto/startup/crypto_startup.h"
 #include "net/curl/curl_startup.h"
@@ -46,14 +43,8 @@ double TimeSeconds(const std::function<void()>& run) {
 // Outside the timed runs: the file holds exactly the bytes the server generated.
 void RequireContent(const fs::path& file) {
     if (fs::file_size(file) != kSize) throw std::runtime_error("incomplete download");
-    std::ifstream input(file, std::ios::binary);
-    std::vector<char> chunk(std::size_t{1} << 20);
-    for (std::uint64_t offset = 0; offset < kSize; offset += chunk.size()) {
-        if (!input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-            testing_support::FirstGeneratedMismatch(offset,
-                                                    std::string_view(chunk.data(), chunk.size()))) {
-            throw std::runtime_error("wrong bytes in " + file.string());
-        }
+    if (testing_support::FirstGeneratedFileMismatch(file.string())) {
+        throw std::runtime_error("wrong bytes in " + file.string());
     }
 }
 

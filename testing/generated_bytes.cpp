@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace testing_support {
@@ -62,6 +63,23 @@ std::optional<std::uint64_t> FirstGeneratedMismatch(std::uint64_t offset, std::s
             return offset + at + static_cast<std::uint64_t>(mismatch - slice.begin());
         }
         at += slice.size();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> FirstGeneratedFileMismatch(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(std::size_t{1} << 20);
+    std::uint64_t offset = 0;
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        if (const auto mismatch =
+                FirstGeneratedMismatch(offset, std::string_view(block.data(), got))) {
+            return mismatch;
+        }
+        offset += got;
     }
     return std::nullopt;
 }

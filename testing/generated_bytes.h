@@ -24,6 +24,8 @@ void FillGeneratedBytes(std::uint64_t offset, std::span<char> output);
 // nothing when all match.
 [[nodiscard]] std::optional<std::uint64_t> FirstGeneratedMismatch(std::uint64_t offset,
                                                                   std::string_view bytes);
+// The same for a whole file from its start (its size is the caller's to check).
+[[nodiscard]] std::optional<std::uint64_t> FirstGeneratedFileMismatch(const std::string& path);
 
 // A view of at most maxSize pattern bytes from the offset on, without copying (never
 // empty for maxSize > 0, but may be shorter than maxSize). Valid for the whole process.

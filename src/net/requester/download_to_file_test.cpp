@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,9 @@ using testing_support::ScratchDirectory;
 
 // Compares a file with the generated pattern block by block.
 void ExpectGeneratedFile(const std::string& path, std::uint64_t size) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    std::uint64_t offset = 0;
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) break;
-        std::optional<std::uint64_t> mismatch =
-            testing_support::FirstGeneratedMismatch(offset, std::string_view(block.data(), got));
-        ASSERT_FALSE(mismatch) << "first difference at " << *mismatch;
-        offset += got;
-    }
-    EXPECT_EQ(offset, size);
+    const std::optional<std::uint64_t> mismatch = testing_support::FirstGeneratedFileMismatch(path);
+    ASSERT_FALSE(mismatch) << "first difference at " << *mismatch;
+    EXPECT_EQ(std::filesystem::file_size(path), size);
 }
 
 // A test CA, a server certificate for 127.0.0.1 issued by it, and the CA's PEM file.
