@@ -67,3 +67,11 @@ void FileReplacingDataSink::Finish() {
     MoveFileReplacing(temporary_, target_);
     FinishMove(target_, durability_);
 }
+
+void ReplaceFileWithText(const FileLocation& target, std::string_view text) {
+    FileReplacingDataSink sink;
+    sink.SetTarget(target, target, WriteDurability::SurvivesCrash);
+    sink.Start();
+    sink.Receive(text.data(), text.data() + text.size());
+    sink.Finish();
+}

@@ -6,6 +6,8 @@
 // file and leaves the target alone. Each Start makes a new unique file, so several
 // sinks may work at once; one sink belongs to one thread.
 
+#include <string_view>
+
 #include "data/files/file_paths.h"
 #include "data/files/file_writer.h"
 #include "data/files/write_durability.h"
@@ -48,3 +50,7 @@ private:
     WindowsPlatform::FileWritingPath file_;
     FileWriter writer_;
 };
+
+// Replaces the target with the whole text through a sink that survives a crash: the
+// target holds its old contents or the whole text. The sink's exceptions pass through.
+void ReplaceFileWithText(const FileLocation& target, std::string_view text);

@@ -58,14 +58,6 @@ std::string ListText(const FileListEntries& entries, std::string_view header,
     return text;
 }
 
-void ReplaceFile(const FileLocation& path, std::string_view text) {
-    FileReplacingDataSink sink;
-    sink.SetTarget(path, path, WriteDurability::SurvivesCrash);
-    sink.Start();
-    sink.Receive(text.data(), text.data() + text.size());
-    sink.Finish();
-}
-
 }  // namespace
 
 bool WriteFileList(const FRSiteMapHolder& holder, const FRUrlMapManager& urls,
@@ -77,7 +69,7 @@ bool WriteFileList(const FRSiteMapHolder& holder, const FRUrlMapManager& urls,
                                       .Append("N"))
                            .view());
     header += kLineEnd;
-    ReplaceFile(path, ListText(entries, header, AppendFileListLine));
+    ReplaceFileWithText(path, ListText(entries, header, AppendFileListLine));
     return true;
 }
 
@@ -86,6 +78,6 @@ bool WriteManualList(const FRSiteMapHolder& holder, const FRUrlMapManager& urls,
     DeleteIfExists(path);
     const FileListEntries entries = CollectFileListEntries(holder, urls, DownloadKind::Manual);
     if (entries.records.empty()) return false;
-    ReplaceFile(path, ListText(entries, "", AppendManualListLine));
+    ReplaceFileWithText(path, ListText(entries, "", AppendManualListLine));
     return true;
 }
