@@ -1,7 +1,6 @@
 #include "tool/gather/gather_names.h"
 
 #include "data/codecs/checksum_receiver.h"
-#include "foundation/files/file_name.h"
 
 std::uint32_t SiteURLChecksum(std::string_view siteURL) {
     ChecksumReceiver checksum;
@@ -15,9 +14,18 @@ std::string MirrorArchiveName(std::string_view siteURL) {
     return "archive_" + std::to_string(SiteURLChecksum(siteURL));
 }
 
+FileName SiteFolderName(std::string_view siteName) {
+    try {
+        return FileName(siteName);
+    } catch (const IllegalFileName&) {
+    } catch (const IllegalFileNameReserved&) {
+    }
+    return FileName();
+}
+
 FileLocation SiteFolderLocation(const FileLocation& root, std::string_view siteName,
                                 std::string_view siteURL) {
-    const FileName name(siteName);
+    const FileName name = SiteFolderName(siteName);
     if (name.IsEmpty())
         return FileLocation(root, "site_" + std::to_string(SiteURLChecksum(siteURL)));
     return FileLocation(root, name);

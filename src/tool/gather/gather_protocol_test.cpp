@@ -154,9 +154,12 @@ TEST(GatherNamesTest, SiteFolderIsAlwaysAChildOfItsOwn) {
         SCOPED_TRACE(row.name.size());
         EXPECT_EQ(SiteFolderLocation(root, row.name, "http://h/s").GetText(), row.expected);
     }
-    EXPECT_THROW(static_cast<void>(SiteFolderLocation(root, "..", "http://h/s")),
-                 IllegalFileNameReserved);
-    EXPECT_THROW(static_cast<void>(SiteFolderLocation(root, "a/b", "http://h/s")), IllegalFileName);
+    // Names no folder may have are named after the URL too.
+    for (const char* name : {".", "..", "a/b", "Patch::Tools", "back\\slash", "tab\there"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SiteFolderLocation(root, name, "http://h/s").GetText(),
+                  "/roots/sites/site_" + std::to_string(SiteURLChecksum("http://h/s")));
+    }
 }
 
 TEST(GatherNoticesTest, SizeNoticeByListedBytesAndEntries) {

@@ -5,7 +5,8 @@
 // site of the holder shares (ASCII case ignored, as a file system that ignores case
 // compares) keeps the folder SiteFolderLocation names after it; sites that share a name
 // take "{name}_{crc}" of their URL instead, so that no site's gather empties another's
-// folder. A value; one thread.
+// folder. A name that cannot name a folder gives "site_{crc}", which no other site shares.
+// A value; one thread.
 
 #include <set>
 #include <string>
@@ -18,7 +19,6 @@ class SiteFolders {
 public:
     SiteFolders(const FileLocation& root, const SiteMap& sites);
 
-    // Throws FailureInContext for a name no folder may have, naming it and why.
     [[nodiscard]] FileLocation FolderOf(std::string_view siteName, std::string_view siteURL) const;
 
 private:

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "foundation/errors/failure_context.h"
 #include "tool/gather/gather_names.h"
 
 namespace {
@@ -51,25 +50,22 @@ TEST(SiteFoldersTest, OnlyNamesThatSitesShareTakeTheirURLsChecksum) {
     }
 }
 
-// A name no folder may have fails its own site only, shared or not, with a message that
-// names it and says why.
-TEST(SiteFoldersTest, ANameNoFolderMayHaveIsNamedInTheFailure) {
-    const SiteMap sites = Sites({{"http://h/f", "a/b"}, {"http://h/g", "a/b"}});
+// A name no folder may have, shared or not, gives a folder named after the site's URL,
+// apart from every other site's.
+TEST(SiteFoldersTest, ANameNoFolderMayHaveGivesAFolderNamedAfterTheURL) {
+    const SiteMap sites = Sites({{"http://h/1", "Patch::Tools"},
+                                 {"http://h/2", "Tools:"},
+                                 {"http://h/3", "x/y"},
+                                 {"http://h/4", "x/y"},
+                                 {"http://h/5", "back\\slash"},
+                                 {"http://h/6", "."},
+                                 {"http://h/7", ".."},
+                                 {"http://h/8", "Patch"}});
     const SiteFolders folders(FileLocation("/root"), sites);
-    const struct {
-        const char* name;
-        const char* message;
-    } cases[] = {
-        {"a/b", "The site name \"a/b\" cannot name the site's folder: illegal file name"},
-        {"..", "The site name \"..\" cannot name the site's folder: illegal file name reserved"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            static_cast<void>(folders.FolderOf(c.name, "http://h/f"));
-            ADD_FAILURE() << "no failure";
-        } catch (const FailureInContext& failure) {
-            EXPECT_EQ(failure.GetMessageText(), c.message);
-        }
+    for (const auto& [url, site] : sites) {
+        SCOPED_TRACE(site.siteName);
+        const std::string expected =
+            site.siteName == "Patch" ? "/root/Patch" : "/root/site_" + Crc(url);
+        EXPECT_EQ(folders.FolderOf(site.siteName, url).GetText(), expected);
     }
 }

@@ -96,6 +96,17 @@ std::string CommonDigest() {
                                                         " 10 http://files.test/f")})});
 }
 
+// A digest of one related Mendule per id, each with a prefetch of its own file.
+std::string NumberedMendulesDigest(const std::vector<std::string>& ids) {
+    std::vector<std::string> mendules;
+    for (const std::string& id : ids) {
+        mendules.push_back(RelatedMenduleMessage(
+            {id, "Mendule " + id, {}}, {Action("prefetch " + id + ".exe sha1:" + Hex('7', 37) + id +
+                                               " 5 http://files.test/" + id)}));
+    }
+    return DigestMessage(kRelevant, mendules);
+}
+
 // The filter-value list of both sites after they were gathered.
 const std::string kFilterValues =
     "Site: CVN Support\r\n"
@@ -158,11 +169,12 @@ protected:
             {"sqlite3", folder_.Join("Ferrio.db").string(), sql});
     }
 
-    // Gives every site of the list the flag.
-    void FlagAll(std::string_view flag) const {
+    // Gives every site of the list that has the flag `from` the flag.
+    void FlagAll(std::string_view flag, std::string_view from = "G") const {
         std::string text = ReadWholeFile(folder_.Join("list.txt"));
-        for (std::size_t at = text.find("\nG::"); at != std::string::npos;
-             at = text.find("\nG::", at + 1)) {
+        const std::string line = "\n" + std::string(from) + "::";
+        for (std::size_t at = text.find(line); at != std::string::npos;
+             at = text.find(line, at + 1)) {
             text.replace(at + 1, 1, flag);
         }
         std::ofstream(folder_.Join("list.txt"), std::ios::binary) << text;
@@ -273,21 +285,13 @@ TEST_F(SiteListGatherTest, SitesOfOneNameKeepTheirOwnFoldersAndMendules) {
     const std::string second = server_.Url("/cgi-bin/cvgather/dup-second");
     server_.ServeBytes("/download/webui/webui-urls.inf",
                        "[Patch]\r\ndup=" + first + "\r\n[Other]\r\ndup=" + second + "\r\n");
-    const auto digest = [](std::vector<std::string> ids) {
-        std::vector<std::string> mendules;
-        for (const std::string& id : ids) {
-            mendules.push_back(RelatedMenduleMessage(
-                {id, "Mendule " + id, {}}, {Action("prefetch " + id + ".exe sha1:" + Hex('7', 37) +
-                                                   id + " 5 http://files.test/" + id)}));
-        }
-        return DigestMessage(kRelevant, mendules);
-    };
-    content_.Publish(ContentSite{.path = "/cgi-bin/cvgather/dup-first",
-                                 .version = 4,
-                                 .files = {{"site.mnd", digest({"101", "102", "103"})}}});
+    content_.Publish(
+        ContentSite{.path = "/cgi-bin/cvgather/dup-first",
+                    .version = 4,
+                    .files = {{"site.mnd", NumberedMendulesDigest({"101", "102", "103"})}}});
     content_.Publish(ContentSite{.path = "/cgi-bin/cvgather/dup-second",
                                  .version = 5,
-                                 .files = {{"site.mnd", digest({"201", "202"})}}});
+                                 .files = {{"site.mnd", NumberedMendulesDigest({"201", "202"})}}});
     fs::remove(folder_.Join("list.txt"));
     const ProgramResult list = Run({});
     ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
@@ -308,6 +312,57 @@ TEST_F(SiteListGatherTest, SitesOfOneNameKeepTheirOwnFoldersAndMendules) {
             fs::exists(sites / ("dup_" + std::to_string(SiteURLChecksum(url))) / "site.mnd"));
     }
     EXPECT_FALSE(fs::exists(sites / "dup"));
+}
+
+// Site names come from the vendor's list: one that no folder may have still gives the site
+// a folder, so one run gathers and records every site, whatever the names of the others.
+TEST_F(SiteListGatherTest, SitesWhoseNamesNoFolderMayHaveAreGatheredAndRecorded) {
+    // Each site's version is also the id of its one Mendule.
+    const struct {
+        const char* name;
+        const char* path;
+        const char* query;
+        std::uint32_t version;
+    } odd[] = {
+        {"Patch::Tools", "/gather/alpha", "", 101}, {"Tools:", "/gather/beta", "?x", 102},
+        {"x/y", "/gather/gamma", "", 103},          {"back\\slash", "/gather/delta", "", 104},
+        {".", "/gather/epsilon", "", 105},          {"..", "/gather/zeta", "", 106},
+    };
+    const auto urlOf = [this](const auto& site) { return server_.Url(site.path) + site.query; };
+    std::string webUISites = "[Odd]\r\n";
+    for (const auto& site : odd) {
+        webUISites += std::string(site.name) + "=" + urlOf(site) + "\r\n";
+        content_.Publish(ContentSite{
+            .path = site.path,
+            .version = site.version,
+            .files = {{"site.mnd", NumberedMendulesDigest({std::to_string(site.version)})}}});
+    }
+    server_.ServeBytes("/download/webui/webui-urls.inf", webUISites);
+    Publish(3, NumberedMendulesDigest({"901"}), 7);
+    fs::remove(folder_.Join("list.txt"));
+    const ProgramResult list = Run({});
+    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
+    FlagAll("G", "N");
+
+    const ProgramResult run = Run({"-debug"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Gathered 8 sites.\n")) << run.out;
+    EXPECT_EQ(Query("select count(*) from SITES where Version = 0"), "0\n");
+    const fs::path sites = folder_.Join("debugDownload/sites");
+    for (const auto& site : odd) {
+        SCOPED_TRACE(site.name);
+        const std::string url = urlOf(site);
+        const std::string version = std::to_string(site.version);
+        EXPECT_EQ(Query("select s.SiteName, s.Version, m.MenduleId from SITES s join MENDULES m "
+                        "on s.SITEID = m.SiteId where s.URL = '" +
+                        url + "'"),
+                  std::string(site.name) + "|" + version + "|" + version + "\n");
+        EXPECT_TRUE(
+            fs::exists(sites / ("site_" + std::to_string(SiteURLChecksum(url))) / "site.mnd"));
+    }
+    // Names that are fine folder names keep their folders.
+    EXPECT_TRUE(fs::exists(sites / "CVN Support" / "site.mnd"));
+    EXPECT_TRUE(fs::exists(sites / "WebUI Common" / "site.mnd"));
 }
 
 TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
