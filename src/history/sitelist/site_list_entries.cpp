@@ -11,34 +11,61 @@
 #include "history/sitelist/site_list_line.h"
 #include "history/toollog/tool_logger.h"
 
-void ParseSiteListLine(FRSiteMapHolder& holder, std::string_view line) {
-    if (line.starts_with('#')) return;
+namespace {
+
+struct ListedSite {
+    SiteRecord* site = nullptr;
+    ListedAddress address = ListedAddress::Current;
+};
+
+// The site at the URL; else the support site when the line carries its name, as the line
+// written for it before its address setting changed does; else none.
+ListedSite FindListedSite(FRSiteMapHolder& holder, std::string_view url, std::string_view name) {
+    SiteMap& sites = holder.GetSites();
+    if (const auto found = sites.find(std::string(url)); found != sites.end()) {
+        return {&found->second, ListedAddress::Current};
+    }
+    const auto support = sites.find(holder.GetSupportSiteURL());
+    if (support != sites.end() && support->second.siteName == name) {
+        return {&support->second, ListedAddress::FormerSupportSiteAddress};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> ParseSiteListLine(FRSiteMapHolder& holder, std::string_view line) {
+    if (line.starts_with('#')) return std::nullopt;
     const std::optional<SiteListLine> pieces = SplitSiteListLine(line);
     if (!pieces) {
         LogError(FormatText(LiteralFormatText("Site List file contains line of invalid format: "
                                               "{line}.")
                                 .Append(QuoteOutsideText(line)))
                      .view());
-        return;
+        return std::nullopt;
     }
-    ApplySiteListEntry(holder, pieces->url, pieces->name, pieces->flag);
+    if (ApplySiteListEntry(holder, pieces->url, pieces->name, pieces->flag) ==
+        ListedAddress::Current) {
+        return std::nullopt;
+    }
+    return FormatSiteListLine(pieces->flag, pieces->name, holder.GetSupportSiteURL());
 }
 
-void ApplySiteListEntry(FRSiteMapHolder& holder, std::string_view url, std::string_view name,
-                        std::string_view flag) {
-    const auto found = holder.GetSites().find(std::string(url));
+ListedAddress ApplySiteListEntry(FRSiteMapHolder& holder, std::string_view url,
+                                 std::string_view name, std::string_view flag) {
+    const ListedSite listed = FindListedSite(holder, url, name);
     // The list is the user's file: its texts are quoted, not echoed whole.
     const std::string quotedName = QuoteOutsideText(name);
-    if (found == holder.GetSites().end()) {
+    if (listed.site == nullptr) {
         const auto message = FormatText(LiteralFormatText("Invalid site[{name} : {url}] specified.")
                                             .Append(quotedName)
                                             .Append(QuoteOutsideText(url)));
-        LogError(message.view());
+        // Reported once, by whoever ends the run with it.
         throw BadSite(UTF8Message{message.view()});
     }
     if (IsLogChannelEnabled("debug"))
         LogLine("debug") << "Site: " << quotedName << " Flag=" << QuoteOutsideText(flag);
-    SiteRecord& site = found->second;
+    SiteRecord& site = *listed.site;
     if (flag == "R" || flag == "Q") {
         site.forceGather = true;
         site.flag = flag == "R" ? "A" : "G";
@@ -69,6 +96,7 @@ void ApplySiteListEntry(FRSiteMapHolder& holder, std::string_view url, std::stri
                 .view()});
     }
     site.listed = true;
+    return listed.address;
 }
 
 bool HasSitesToGather(const FRSiteMapHolder& holder) {

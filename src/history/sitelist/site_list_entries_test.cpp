@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ protected:
         testing_support::LogCapture capture({"critical"});
         switch (c.outcome) {
             case Outcome::Applied:
-                ParseSiteListLine(holder, c.line);
+                EXPECT_EQ(ParseSiteListLine(holder, c.line), std::nullopt);
                 EXPECT_EQ(holder.GetSites().at(c.url).flag, c.expected);
                 EXPECT_EQ(holder.GetSites().at(c.url).forceGather, c.forceGather);
                 EXPECT_TRUE(holder.GetSites().at(c.url).listed);
@@ -47,7 +48,7 @@ protected:
                 EXPECT_TRUE(capture.Lines().empty());
                 return;
             case Outcome::Skipped:
-                ParseSiteListLine(holder, c.line);
+                EXPECT_EQ(ParseSiteListLine(holder, c.line), std::nullopt);
                 EXPECT_EQ(capture.Lines(),
                           c.expected.empty()
                               ? std::vector<std::string>{}
@@ -55,6 +56,8 @@ protected:
                 break;
             case Outcome::ThrowsBadSite:
                 ExpectThrow<BadSite>(holder, c);
+                // Whoever ends the run with it reports it; reported here too, it showed twice.
+                EXPECT_TRUE(capture.Lines().empty());
                 break;
             case Outcome::ThrowsBadFlag:
                 ExpectThrow<BadFlag>(holder, c);
@@ -67,7 +70,7 @@ protected:
     template <typename Error>
     static void ExpectThrow(FRSiteMapHolder& holder, const LineCase& c) {
         try {
-            ParseSiteListLine(holder, c.line);
+            static_cast<void>(ParseSiteListLine(holder, c.line));
             ADD_FAILURE() << "nothing thrown";
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()), c.expected);
@@ -95,6 +98,8 @@ TEST_F(SiteListEntriesTest, SiteLinesSetTheFlagOfTheKnownSite) {
          "A"},
         {"the name in the line only serves messages", "G::Renamed::" + std::string(kSiteURL),
          Outcome::Applied, "G"},
+        {"the support site's name at another site's URL",
+         "G::CVN Support::" + std::string(kSiteURL), Outcome::Applied, "G"},
     };
     for (const LineCase& c : cases) Check(c);
 }
@@ -126,6 +131,42 @@ TEST_F(SiteListEntriesTest, UnknownSitesAndFlagsRaise) {
          "http://host.test/new"},
         {"an unknown URL", "A::Nowhere::http://host.test/nowhere", Outcome::ThrowsBadSite,
          "Invalid site[Nowhere : http://host.test/nowhere] specified."},
+        {"a relative URL", "N::Site::..", Outcome::ThrowsBadSite,
+         "Invalid site[Site : ..] specified."},
+        {"an unknown URL with a name like the support site's",
+         "N::cvn support::http://old.test/cgi-bin/cvgather/cvnsupport", Outcome::ThrowsBadSite,
+         "Invalid site[cvn support : http://old.test/cgi-bin/cvgather/cvnsupport] specified."},
     };
     for (const LineCase& c : cases) Check(c);
+}
+
+// The line the list got for the support site before its address setting changed: the
+// history has moved the site to the new address, and the list must keep working.
+TEST(SiteListSupportSiteLineTest, AFormerAddressOfTheSupportSiteAppliesToItAndIsRewritten) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string flag;
+        bool forceGather;
+        std::string rewritten;
+    };
+    const Case cases[] = {
+        {"flagged N", "N::CVN Support::http://old.test/cgi-bin/cvgather/cvnsupport", "N", false,
+         "N::CVN Support::" + std::string(kSupportURL)},
+        {"blanks around the pieces, a forcing flag",
+         " R :: CVN Support :: http://old.test/cgi-bin/cvgather/cvnsupport ", "A", true,
+         "R::CVN Support::" + std::string(kSupportURL)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRSiteMapHolder holder(kSupportURL);
+        holder.AddOrUpdateSite(kSiteURL, "Site", "N", 3, 1'000'000, 0);
+        EXPECT_EQ(ParseSiteListLine(holder, c.line), c.rewritten);
+        const SiteRecord& support = holder.GetSites().at(kSupportURL);
+        EXPECT_EQ(support.flag, c.flag);
+        EXPECT_EQ(support.forceGather, c.forceGather);
+        EXPECT_TRUE(support.listed);
+        EXPECT_FALSE(holder.GetSites().at(kSiteURL).listed);
+        EXPECT_EQ(holder.GetSites().size(), 2u) << "no site is added for the old address";
+    }
 }

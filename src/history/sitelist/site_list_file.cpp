@@ -1,14 +1,18 @@
 #include "history/sitelist/site_list_file.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/directories/file_replacing_data_sink.h"
 #include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
+#include "foundation/base/utf_transcoding.h"
+#include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_line.h"
+#include "history/toollog/tool_logger.h"
 
 namespace {
 
@@ -22,8 +26,8 @@ constexpr std::string_view kHeaderLines[] = {
     "# N: Ignore site.",
 };
 constexpr std::string_view kWebUIHeading = "### WebUI sites";
-// Site name to URL; among sites of one name the last in URL order is written.
-using NamedSites = std::map<std::string, std::string>;
+// Site name to URL: every site has its line, sites of one name in the holder's URL order.
+using NamedSites = std::multimap<std::string, std::string>;
 
 enum class FlagChoice { ByAddress, AlwaysIgnore };
 
@@ -42,6 +46,13 @@ void AppendSites(std::string& text, const NamedSites& sites, FlagChoice choice,
     }
 }
 
+// The list is read as UTF-8, and a name only serves messages: a name that is not
+// well-formed (a masthead's name in another code page, or one cut inside a character) is
+// written with U+FFFD for each ill-formed sequence, so the list still reads.
+std::string WellFormedName(std::string_view name) {
+    return std::string(UTF8FromSystemCodePage(name).view());
+}
+
 }  // namespace
 
 void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
@@ -50,7 +61,7 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
     NamedSites webUISites;
     for (const auto& [url, site] : holder.GetSites()) {
         NamedSites& group = site.webUISite ? webUISites : site.otherSite ? otherSites : plainSites;
-        group[site.siteName] = url;
+        group.emplace(WellFormedName(site.siteName), url);
     }
     const std::string webUICommonURL = holder.GetWebUICommonSiteURL();
     std::string text;
@@ -59,15 +70,24 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
     AppendSites(text, otherSites, FlagChoice::AlwaysIgnore, holder, webUICommonURL);
     AppendLine(text, kWebUIHeading);
     AppendSites(text, webUISites, FlagChoice::ByAddress, holder, webUICommonURL);
-
-    FileReplacingDataSink sink;
-    sink.SetTarget(file, file, WriteDurability::SurvivesCrash);
-    sink.Start();
-    sink.Receive(text.data(), text.data() + text.size());
-    sink.Finish();
+    ReplaceFileWithText(file, text);
 }
 
 void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
-    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"),
-                        [&holder](std::string_view line) { ParseSiteListLine(holder, line); });
+    // The lines as the list should read once every line is applied.
+    std::string updated;
+    bool changed = false;
+    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"), [&](std::string_view line) {
+        const std::optional<std::string> replacement = ParseSiteListLine(holder, line);
+        changed = changed || replacement.has_value();
+        AppendLine(updated, replacement ? *replacement : line);
+    });
+    if (!changed) return;
+    // The list keeps working under the old address; written back, it shows the new one.
+    ReplaceFileWithText(file, updated);
+    PrintAndLog(FormatText(LiteralFormatText("The support site's line of {filename} now names its "
+                                             "address {url}.")
+                               .Append(file.GetText())
+                               .Append(holder.GetSupportSiteURL()))
+                    .view());
 }

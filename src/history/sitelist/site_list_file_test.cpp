@@ -52,12 +52,13 @@ TEST_F(SiteListFileTest, SitesAreGroupedSortedByNameAndFlaggedByAddressOnly) {
     };
     add("http://b.test/", "beta", "A");
     add("http://a.test/", "Zeta", "G");
-    // Two plain sites of one name: the last in URL order is written.
-    add("http://dup.test/1", "dup", "A");
+    // Sites of one name each get their line, in URL order.
     add("http://dup.test/2", "dup", "A");
+    add("http://dup.test/1", "dup", "A");
     add("http://o.test/", "other", "A").otherSite = true;
     add("https://vendor.test/cgi-bin/cvgather/webui-common", "WebUI Common", "N").webUISite = true;
     add("http://w.test/", "WebUI Patch", "A").webUISite = true;
+    add("http://w.test/dup", "dup", "A").webUISite = true;
     // A WebUI site that is also an other site belongs to the WebUI group.
     SiteRecord& both = add("http://both.test/", "Both", "A");
     both.webUISite = both.otherSite = true;
@@ -68,12 +69,14 @@ TEST_F(SiteListFileTest, SitesAreGroupedSortedByNameAndFlaggedByAddressOnly) {
                   "G::CVN Support::https://vendor.test/cgi-bin/cvgather/cvnsupport\r\n"
                   "N::Zeta::http://a.test/\r\n"
                   "N::beta::http://b.test/\r\n"
+                  "N::dup::http://dup.test/1\r\n"
                   "N::dup::http://dup.test/2\r\n"
                   "N::other::http://o.test/\r\n"
                   "### WebUI sites\r\n"
                   "N::Both::http://both.test/\r\n"
                   "G::WebUI Common::https://vendor.test/cgi-bin/cvgather/webui-common\r\n"
-                  "N::WebUI Patch::http://w.test/\r\n");
+                  "N::WebUI Patch::http://w.test/\r\n"
+                  "N::dup::http://w.test/dup\r\n");
 }
 
 TEST_F(SiteListFileTest, WritingReplacesTheOldListWithoutLeavingATemporaryFile) {
@@ -122,6 +125,61 @@ TEST_F(SiteListFileTest, EverySiteWrittenReadsBackWhateverItsNameAndAddress) {
         EXPECT_TRUE(holder_.GetSites().at(site.url).listed);
     }
     EXPECT_EQ(holder_.GetSites().at(kSupportURL).flag, "G");
+}
+
+// A name is shown in messages only; a list that does not read would stop every run.
+TEST_F(SiteListFileTest, NamesThatAreNotUTF8AreWrittenSoThatTheListReadsBack) {
+    const std::string replacement = "\xef\xbf\xbd";
+    const struct {
+        const char* name;
+        std::string siteName;
+        std::string written;
+    } cases[] = {
+        {"windows-1252", "Caf\xe9", "Caf" + replacement},
+        {"cut inside a character", std::string(255, 'n') + "\xc3",
+         std::string(255, 'n') + replacement},
+        {"a lone continuation byte and a sound character", "\x80 caf\xc3\xa9",
+         replacement + " caf\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRSiteMapHolder holder(kSupportURL);
+        holder.AddOrUpdateSite("http://a.test/", c.siteName, "A", 1, std::nullopt, 0);
+        WriteSiteList(holder, ListFile());
+        const std::string line = "N::" + c.written + "::http://a.test/\r\n";
+        EXPECT_NE(ReadBytes(scratch_.Join("sites.txt")).find(line), std::string::npos) << line;
+        ReadSiteList(holder, ListFile());
+        EXPECT_TRUE(holder.GetSites().at("http://a.test/").listed);
+        EXPECT_EQ(holder.GetSites().at("http://a.test/").flag, "N");
+        EXPECT_EQ(holder.GetSites().at("http://a.test/").siteName, c.siteName);
+    }
+}
+
+// A list written before the support site's address setting changed names it under its
+// former address; the history has moved the site to the new one.
+TEST_F(SiteListFileTest, ALineOfTheSupportSiteUnderAFormerAddressIsWrittenBackWithItsAddress) {
+    holder_.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+    const std::string others = "\xef\xbb\xbf# edited\nG::a::http://a.test/\n\n";
+    WriteBytes(scratch_.Join("sites.txt"),
+               others + "A::CVN Support::http://old.test/cgi-bin/cvgather/cvnsupport\n");
+    ReadSiteList(holder_, ListFile());
+    EXPECT_EQ(holder_.GetSites().at(kSupportURL).flag, "A");
+    EXPECT_TRUE(holder_.GetSites().at(kSupportURL).listed);
+    EXPECT_EQ(holder_.GetSites().at("http://a.test/").flag, "G");
+    EXPECT_EQ(holder_.GetSites().size(), 2u);
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")),
+              "# edited\r\nG::a::http://a.test/\r\n\r\nA::CVN Support::" +
+                  std::string(kSupportURL) + "\r\n")
+        << "every other line as it was, with the list's line ends";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A list that names every site at its address is left as it is.
+    const std::string current = others + "N::CVN Support::" + std::string(kSupportURL) + "\n";
+    WriteBytes(scratch_.Join("sites.txt"), current);
+    ReadSiteList(holder_, ListFile());
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")), current);
 }
 
 TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {
