@@ -22,10 +22,8 @@ bool URLsEqual(std::string_view a, std::string_view b) {
 }
 
 bool URLLess(std::string_view a, std::string_view b) {
-    if (URLsEqual(a, b)) return false;
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
+    if (a == b) return false;
+    return CompareURLInfos(URLInfo(a), URLInfo(b)) < 0;
 }
 
 std::string ResolveURLReference(std::string_view reference, std::string_view base) {

@@ -17,7 +17,9 @@ std::string CopyURLText(std::string_view url);
 // Byte-identical texts are equal without parsing; others compare part by part, percent
 // escapes taken as the bytes they stand for.
 bool URLsEqual(std::string_view a, std::string_view b);
-// False for URLs that URLsEqual; otherwise unsigned byte order.
+// The order of URL-keyed maps: a strict weak order whose equal URLs are exactly those
+// that URLsEqual calls equal (CompareURLInfos); unsigned byte order for URLs without
+// escapes.
 bool URLLess(std::string_view a, std::string_view b);
 std::string ResolveURLReference(std::string_view reference, std::string_view base);
 // The segment encoded with the path-segment set, as a relative URL without "/".

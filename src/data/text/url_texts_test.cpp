@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ TEST(URLTextsTest, EqualityAndOrdering) {
     EXPECT_TRUE(URLLess("", "a"));
     EXPECT_FALSE(URLLess("a", ""));
     EXPECT_TRUE(URLLess("a", "\xc3\xa9"));
+}
+
+// A URL placed between two equal spellings of another must not let them become two keys.
+TEST(URLTextsTest, AMapKeyedByTheOrderHoldsOneKeyPerURL) {
+    struct Order {
+        bool operator()(const std::string& a, const std::string& b) const { return URLLess(a, b); }
+    };
+    std::map<std::string, int, Order> versions;
+    versions.emplace("http://a/0", 1);
+    versions.emplace("http://a/%41", 2);
+    versions.emplace("http://a/A", 3);
+
+    EXPECT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions.at("http://a/A"), 2);
+    EXPECT_EQ(versions.at("http://a/%41"), 2);
+    EXPECT_EQ(versions.at("http://a/0"), 1);
 }
 
 TEST(URLTextsTest, ResolvingSegmentsAndSchemes) {

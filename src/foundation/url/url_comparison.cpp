@@ -1,7 +1,8 @@
 #include "foundation/url/url_comparison.h"
 
+#include <array>
+
 #include "foundation/text/escape_codec.h"
-#include "foundation/url/url_path_segment_iterator.h"
 
 namespace {
 
@@ -12,21 +13,96 @@ int NextByte(std::string_view text, std::size_t& at) {
     return static_cast<unsigned char>(unit.byte);
 }
 
-bool PathsEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    bool aRooted = !a.empty() && a.front() == '/';
-    bool bRooted = !b.empty() && b.front() == '/';
-    if (aRooted != bRooted) return false;
-    URLPathSegmentIterator left(a);
-    URLPathSegmentIterator right(b);
-    left.StartAtFirst();
-    right.StartAtFirst();
-    for (; !left.IsDone() && !right.IsDone(); left.Next(), right.Next()) {
-        if (!URLTextsEqualWithEscapes(left.Current().Name(), right.Current().Name())) return false;
-        if (left.Current().Parameters() != right.Current().Parameters()) return false;
+// How the bytes of one part of a URL become units.
+enum class PartForm {
+    Separators,  // ":", "//", "?" or "#" before the part it opens
+    Scheme,      // byte for byte; "/" and ";" separators as in the path it would be without
+                 // its ":", so that the order follows the text
+    Escaped,     // an escape stands for the byte it encodes
+    Path,        // "/", ";" and "?" separate; names escape-aware, parameters byte for byte
+};
+
+struct URLPart {
+    std::string_view text;
+    PartForm form;
+};
+
+// A URL as the units that the order compares: a data byte b is 2b + 1 and a separator
+// of the URL's structure 2b, so an escaped "/" never passes for the "/" between two
+// segments. The parts are those URLInfosEqual compares, each opened by its separator, so
+// that equal units mean equal parts. Views into the URL's text.
+class URLUnits {
+public:
+    static constexpr int kEnd = -1;
+
+    explicit URLUnits(const URLInfo& url) {
+        if (url.HasScheme()) {
+            Add(url.GetScheme(), PartForm::Scheme);
+            Add(":", PartForm::Separators);
+            if (url.IsOpaque()) {
+                Add(url.GetSchemeSpecificPart(), PartForm::Escaped);
+                return;
+            }
+        }
+        if (url.HasAuthority()) {
+            Add("//", PartForm::Separators);
+            Add(url.GetAuthority(), PartForm::Escaped);
+        }
+        if (url.HasPath()) Add(url.GetPath(), PartForm::Path);
+        if (url.HasQuery()) {
+            Add("?", PartForm::Separators);
+            Add(url.GetQuery(), PartForm::Escaped);
+        }
+        if (url.HasFragment()) {
+            Add("#", PartForm::Separators);
+            Add(url.GetFragment(), PartForm::Escaped);
+        }
     }
-    return left.IsDone() && right.IsDone();
-}
+
+    // The next unit, or kEnd, which sorts first, after the last.
+    int Next() {
+        for (; part_ < count_; ++part_, at_ = 0, inParameters_ = false) {
+            const URLPart& part = parts_[part_];
+            if (at_ == part.text.size()) continue;
+            const char byte = part.text[at_];
+            switch (part.form) {
+                case PartForm::Separators:
+                    ++at_;
+                    return Separator(byte);
+                case PartForm::Scheme:
+                    ++at_;
+                    return byte == '/' || byte == ';' ? Separator(byte) : Data(byte);
+                case PartForm::Path:
+                    if (byte == '/' || byte == ';' || byte == '?') {
+                        // A segment's parameters run from its first ";" or "?" to its end.
+                        inParameters_ = byte != '/';
+                        ++at_;
+                        return Separator(byte);
+                    }
+                    if (inParameters_) {
+                        ++at_;
+                        return Data(byte);
+                    }
+                    return Data(static_cast<char>(NextByte(part.text, at_)));
+                case PartForm::Escaped:
+                    return Data(static_cast<char>(NextByte(part.text, at_)));
+            }
+        }
+        return kEnd;
+    }
+
+private:
+    void Add(std::string_view text, PartForm form) { parts_[count_++] = URLPart{text, form}; }
+    static int Separator(char byte) { return 2 * static_cast<unsigned char>(byte); }
+    static int Data(char byte) { return Separator(byte) + 1; }
+
+    // Scheme, ":", authority's "//" and text, path, query's "?" and text, "#" and fragment.
+    std::array<URLPart, 9> parts_{};
+    std::size_t count_ = 0;
+    std::size_t part_ = 0;
+    std::size_t at_ = 0;
+    bool inParameters_ = false;
+};
 
 }  // namespace
 
@@ -39,21 +115,16 @@ bool URLTextsEqualWithEscapes(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-bool URLInfosEqual(const URLInfo& a, const URLInfo& b) {
-    if (a.HasScheme() != b.HasScheme()) return false;
-    if (a.HasScheme() && a.GetScheme() != b.GetScheme()) return false;
-    if (a.IsOpaque() != b.IsOpaque()) return false;
-    if (a.IsOpaque()) {
-        return URLTextsEqualWithEscapes(a.GetSchemeSpecificPart(), b.GetSchemeSpecificPart());
+std::weak_ordering CompareURLInfos(const URLInfo& a, const URLInfo& b) {
+    URLUnits left(a);
+    URLUnits right(b);
+    while (true) {
+        const int unit = left.Next();
+        const int other = right.Next();
+        if (unit != other)
+            return unit < other ? std::weak_ordering::less : std::weak_ordering::greater;
+        if (unit == URLUnits::kEnd) return std::weak_ordering::equivalent;
     }
-    if (a.HasAuthority() != b.HasAuthority()) return false;
-    if (a.HasAuthority() && !URLTextsEqualWithEscapes(a.GetAuthority(), b.GetAuthority())) {
-        return false;
-    }
-    if (a.HasPath() != b.HasPath()) return false;
-    if (a.HasPath() && !PathsEqual(a.GetPath(), b.GetPath())) return false;
-    if (a.HasQuery() != b.HasQuery()) return false;
-    if (a.HasQuery() && !URLTextsEqualWithEscapes(a.GetQuery(), b.GetQuery())) return false;
-    if (a.HasFragment() != b.HasFragment()) return false;
-    return !a.HasFragment() || URLTextsEqualWithEscapes(a.GetFragment(), b.GetFragment());
 }
+
+bool URLInfosEqual(const URLInfo& a, const URLInfo& b) { return CompareURLInfos(a, b) == 0; }

@@ -1,12 +1,19 @@
 #pragma once
 // Comparison of URLs that treats a percent-escape ("%41") as the byte it stands for.
 // Schemes compare exactly (case counts); segment parameters (from ";" or "?") compare
-// byte for byte; everything else compares escape-aware, part by part.
+// byte for byte; everything else compares escape-aware, part by part. An opaque URL's
+// fragment counts for nothing.
 
+#include <compare>
 #include <string_view>
 
 #include "foundation/url/url_info.h"
 
+// A total order of the URLs' equivalence classes under URLInfosEqual, so that URL-keyed
+// maps hold one key per URL: the URLs compare as sequences of bytes, escapes decoded,
+// each separator of their structure ("/", "?", ...) sorting just before the same byte
+// standing as data. For URLs without escapes this is unsigned byte order.
+std::weak_ordering CompareURLInfos(const URLInfo& a, const URLInfo& b);
 bool URLInfosEqual(const URLInfo& a, const URLInfo& b);
 
 // Equal when both texts yield the same bytes, a "%" with two hexadecimal digits of

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(URLComparisonTest, EscapesCountAsTheBytesTheyEncode) {
     struct Case {
@@ -45,4 +48,73 @@ TEST(URLComparisonTest, EscapesCountAsTheBytesTheyEncode) {
     EXPECT_TRUE(URLTextsEqualWithEscapes("%2F", "%2f"));
     EXPECT_FALSE(URLTextsEqualWithEscapes("%41", "%61"));
     EXPECT_FALSE(URLTextsEqualWithEscapes("%41", "A%"));
+}
+
+// Groups of URLs that are equal within and differ across: escapes decoded in every part
+// but the scheme and the parameters, and an escaped separator kept apart from the
+// separator. The order must be strict weak with exactly these groups as its ties, or a
+// map keyed by it holds one URL twice.
+TEST(URLComparisonTest, TheOrderTiesExactlyTheEqualURLs) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"http://a/A", "http://a/%41", "http://a/%41"},
+        {"http://a/0"},
+        {"http://a/%2F", "http://a/%2f"},
+        {"http://a//"},
+        {"http://a/;A"},
+        {"http://a/;%41"},
+        {"http://a/%3BA"},
+        {"http://a/a/b", "http://a/%61/b"},
+        {"http://a/a%2Fb"},
+        {"http://a", "http://%61"},
+        {"http://a?", "http://a?"},
+        {"http://a?/", "http://a?%2F"},
+        {"http://a#x", "http://a#%78"},
+        {"http:/a"},
+        {"http:a", "http:%61", "http:a#x", "http:a#y"},
+        {"http%3A//a/"},
+        {"a;b:c"},
+        {"a;b/c"},
+        {"a", "%61"},
+        {"/a"},
+        {""},
+        {"%"},
+        {"%4", "%254"},
+    };
+    std::vector<std::pair<std::string, std::size_t>> urls;
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        for (const std::string& url : groups[group]) urls.emplace_back(url, group);
+    for (const auto& [a, groupA] : urls) {
+        for (const auto& [b, groupB] : urls) {
+            SCOPED_TRACE(a + " vs " + b);
+            const std::weak_ordering ab = CompareURLInfos(URLInfo(a), URLInfo(b));
+            EXPECT_EQ(ab == 0, groupA == groupB);
+            EXPECT_EQ(ab, 0 <=> CompareURLInfos(URLInfo(b), URLInfo(a)));
+            for (const auto& [c, groupC] : urls) {
+                const std::weak_ordering bc = CompareURLInfos(URLInfo(b), URLInfo(c));
+                if (ab > 0 || bc > 0) continue;
+                const std::weak_ordering ac = CompareURLInfos(URLInfo(a), URLInfo(c));
+                EXPECT_EQ(ac, ab == 0 && bc == 0 ? std::weak_ordering::equivalent
+                                                 : std::weak_ordering::less)
+                    << c;
+            }
+        }
+    }
+}
+
+// Without escapes the order is byte order, so that maps list plain URLs as before: every
+// text of up to four bytes of the separators that a scheme, an authority, a path and a
+// query share, and a letter that is no hexadecimal digit.
+TEST(URLComparisonTest, URLsWithoutEscapesKeepByteOrder) {
+    const std::string alphabet = "g/:;?";
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0; texts[from].size() < 4; ++from) {
+        for (char byte : alphabet) texts.push_back(texts[from] + byte);
+    }
+    const std::vector<URLInfo> urls(texts.begin(), texts.end());
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        for (std::size_t b = 0; b < texts.size(); ++b) {
+            if (CompareURLInfos(urls[a], urls[b]) != texts[a] <=> texts[b])
+                FAIL() << texts[a] << " vs " << texts[b];
+        }
+    }
 }
