@@ -6,8 +6,8 @@
 // part (or one without Content-Type) to the entry maker, and any other part nowhere.
 // Raw values live in fixed buffers inside the maker (longer values are cut). Errors:
 // BadHashInfo, InvalidHexDigit, InvalidSTDFileTransform, the time parser's errors for
-// "modified", IllegalFileName and IllegalFileNameReserved. Downstreams are not owned;
-// one entry at a time, on one thread.
+// "modified", IllegalFileName, IllegalFileNameReserved and InvalidPortNumber for a URL
+// whose port is no number. Downstreams are not owned; one entry at a time, on one thread.
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,9 @@
 
 #include <bitset>
 #include <string>
+#include <vector>
 
+#include "data/codecs/url_codec.h"
 #include "foundation/url/url_character_sets.h"
 
 namespace {
@@ -41,6 +43,16 @@ TEST(PlainURLTest, TellsNormalPlainURLs) {
         {"http://h/" + block + " " + block.substr(0, 15), false},
         {"http://" + block + "/" + block + "\x80", false},
         {"http://" + block + "!/a", false},
+        {"http://h:0/a", true},
+        {"http://h:4294967295/a", true},
+        {"http://h:/a", false},
+        {"http://h:08/a", false},
+        {"http://h:4294967296/a", false},
+        {"http://h:port/a", false},
+        {"http://h/a/../b", false},
+        {"http://h/./b", false},
+        {"http://h/a/..", false},
+        {"http://h/a/.b/c../...", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -59,6 +71,22 @@ TEST(PlainURLTest, EveryByteValueIsPlainOnlyWhereItsPartAllowsIt) {
         const std::string inHost = "ftp://ho" + std::string(1, c) + "st:21/";
         EXPECT_EQ(IsNormalPlainURL(inPath), unreserved[byte] || c == '/');
         EXPECT_EQ(IsNormalPlainURL(inHost), unreserved[byte] || c == ':');
+    }
+}
+
+// Every URL of up to six bytes after "http://" from the bytes that ports, dot segments
+// and empty segments are made of: an accepted one is its own normalization, so the
+// entry maker may keep it as written.
+TEST(PlainURLTest, EveryAcceptedURLIsItsOwnNormalization) {
+    const std::string alphabet = "h0./:";
+    std::vector<std::string> tails = {""};
+    for (std::size_t from = 0; tails[from].size() < 6; ++from) {
+        for (char byte : alphabet) tails.push_back(tails[from] + byte);
+    }
+    for (const std::string& tail : tails) {
+        const std::string url = "http://" + tail;
+        if (!IsNormalPlainURL(url)) continue;
+        ASSERT_EQ(NormalizeURLPathEncoding(url), url);
     }
 }
 
