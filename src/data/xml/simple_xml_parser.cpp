@@ -1,8 +1,10 @@
 #include "data/xml/simple_xml_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "foundation/base/character_class.h"
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/text/numerals.h"
 
@@ -10,17 +12,21 @@ namespace {
 
 constexpr std::uint64_t kLastCodePoint = 0x10FFFF;
 
-// The number of "&#<decimal>;" or "&#x<hex>;", or nothing for any other entity. One too
-// large for 64 bits counts as the largest, past every code point, so none wraps round to
-// a character.
+// The number of "&#<decimal>;" or "&#x<hex>;", or nothing for any other entity, however
+// many digits come before its first other byte. One too large for 64 bits counts as the
+// largest, past every code point, so none wraps round to a character.
 std::optional<std::uint64_t> CharacterReferenceValue(std::string_view entity) {
     if (entity.size() < 4 || entity.substr(0, 2) != "&#" || entity.back() != ';')
         return std::nullopt;
-    const std::string_view digits = entity.substr(2, entity.size() - 3);
+    std::string_view digits = entity.substr(2, entity.size() - 3);
+    const unsigned base = digits.front() == 'x' ? 16 : 10;
+    if (base == 16) digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
+                                       [base](char c) { return HexDigitValue(c) < base; }))
+        return std::nullopt;
     std::uint64_t value = 0;
-    const NumeralStatus status = digits.front() == 'x' ? ScanHexUInt64(digits.substr(1), value)
-                                                       : ScanDecimalUInt64(digits, value);
-    if (status == NumeralStatus::NotANumeral) return std::nullopt;
+    const NumeralStatus status =
+        base == 16 ? ScanHexUInt64(digits, value) : ScanDecimalUInt64(digits, value);
     return status == NumeralStatus::TooLarge ? UINT64_MAX : value;
 }
 

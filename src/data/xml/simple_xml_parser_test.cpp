@@ -47,6 +47,9 @@ TEST(SimpleXMLParserTest, CharacterReferencesBecomeTheUTF8OfTheirCodePoint) {
         {"&#;", "&#;"},
         {"&#xG1;", "&#xG1;"},
         {"&#1a;", "&#1a;"},
+        {"&#x1g;", "&#x1g;"},
+        {"&#x10000000000000000g;", "&#x10000000000000000g;"},
+        {"&#18446744073709551616a;", "&#18446744073709551616a;"},
     };
     for (const auto& [reference, utf8] : good) {
         SCOPED_TRACE(reference);
