@@ -9,13 +9,18 @@ namespace {
 bool IsUpper(char byte) { return GetAsciiUpperSet().Contains(byte); }
 bool IsLower(char byte) { return GetAsciiLowerSet().Contains(byte); }
 
-// The failure's own text, or its class name in words when it has none.
+// The failure's own text, or its class name in words when it has none. A text that
+// starts with the class name ("class ZlibError: buffer error") has that name in words.
 std::string Reason() {
     std::string text = DescribeCurrentException();
     try {
         throw;
     } catch (const std::exception& failure) {
-        if (text == ExceptionTypeName(failure)) return ClassNameInWords(text);
+        const std::string typeName = ExceptionTypeName(failure);
+        if (text == typeName) return ClassNameInWords(text);
+        if (text.starts_with(typeName + ": ")) {
+            return ClassNameInWords(typeName) + text.substr(typeName.size());
+        }
     } catch (...) {
     }
     return text;

@@ -3,7 +3,8 @@
 // was doing (a file, an element, a setting) rethrows the failure in flight as
 // FailureInContext, "{what}: {reason}", where the reason is the failure's own text or,
 // for a failure whose only text is its class name, that name in words ("class
-// NotANumeral" gives "not a numeral"). A cancel (StopRequest) passes on unchanged, so
+// NotANumeral" gives "not a numeral"; "class ZlibError: buffer error" gives "zlib
+// error: buffer error"). A cancel (StopRequest) passes on unchanged, so
 // that the caller still stops. FailureInContext is a value for one thread at a time.
 
 #include <string>

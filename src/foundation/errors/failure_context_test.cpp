@@ -9,6 +9,18 @@ namespace {
 
 class NotANumeralHere : public DebuggableException {};
 
+// A text that leads with the class name, as zlib's failures write theirs.
+class StreamCutHere : public DebuggableException {
+public:
+    std::string_view GetMessageText() const noexcept override {
+        text_ = std::string(TypeNameText()) + ": buffer error";
+        return text_;
+    }
+
+private:
+    mutable std::string text_;
+};
+
 template <typename Failure>
 std::string ContextMessage(const Failure& failure) {
     try {
@@ -29,6 +41,8 @@ TEST(FailureContextTest, TheContextComesBeforeTheFailuresOwnTextOrItsClassInWord
     EXPECT_EQ(ContextMessage(ExceptionPL(UTF8Message{"The data is invalid."})),
               "Reading the setting X: The data is invalid.");
     EXPECT_EQ(ContextMessage(NotANumeralHere()), "Reading the setting X: not a numeral here");
+    EXPECT_EQ(ContextMessage(StreamCutHere()),
+              "Reading the setting X: stream cut here: buffer error");
     EXPECT_EQ(ContextMessage(std::runtime_error("bad")), "Reading the setting X: bad");
 }
 
