@@ -1,10 +1,12 @@
 #include "tool/options/command_line_parser.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "crypto/tls/tls_cipher_list.h"
 #include "data/text/regex.h"
+#include "foundation/base/character_class.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
 #include "tool/folders/entry_checks.h"
@@ -428,6 +430,12 @@ bool Parser::TlsCipherList() {
 }  // namespace
 
 bool MatchesCipherListPattern(std::string_view list) {
+    // The pattern takes only graphic ASCII bytes; others are refused before the matcher,
+    // which cannot convert a text that is not UTF-8.
+    const CharacterClass& graphic = GetAsciiGraphicSet();
+    if (!std::ranges::all_of(list, [&graphic](char byte) { return graphic.Contains(byte); })) {
+        return false;
+    }
     // "+-_" in the brackets is the range from "+" to "_", not three characters.
     URegex pattern("[!+-_a-zA-Z0-9.@]+(:[@!+-_a-zA-Z0-9.@]+)*");
     return pattern.Matches(list);

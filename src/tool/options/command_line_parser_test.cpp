@@ -140,6 +140,9 @@ TEST(CipherListOption, PatternAcceptsTheCharactersOfTheRange) {
         {"", false},
         {"HIGH|LOW", false},
         {"high~low", false},
+        // Not UTF-8, and UTF-8 beyond ASCII.
+        {"HIGH:\xff\xfe", false},
+        {"HIGH:\xc3\xa9", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
