@@ -13,5 +13,10 @@ inline constexpr std::size_t kCompressedFileHeaderSize = 12;
 
 // The first 8 bytes of a file are not the signature it must start with.
 class FileStartingBytesNotRecognized : public FormatError {};
-// A compressed stream decompressed to more bytes than its reader was allowed.
-class UntrustedByteLimitExceeded : public DebuggableException {};
+// A compressed stream decompressed to more bytes than its reader was allowed. The reader
+// throws it without text; a caller that knows whose stream it was and where the limit
+// came from throws it again with a message that names them.
+class UntrustedByteLimitExceeded : public ExceptionPL {
+public:
+    using ExceptionPL::ExceptionPL;
+};

@@ -10,10 +10,12 @@
 #include "data/archive/compressed_file_format.h"
 #include "foundation/platform/file_system_calls.h"
 #include "testing/file_bytes.h"
+#include "testing/generated_bytes.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
 #include "testing/volume_with_free_bytes.h"
+#include "testing/zlib_inflate.h"
 #include "tool/serverroads/import_response.h"
 
 namespace {
@@ -57,6 +59,58 @@ TEST_F(ImportByteLimitTest, AResponseLargerThanTheFreeSpaceLeavesTheInboxAndTheR
     Import();
     EXPECT_EQ(FolderContents(Inbox()).size(), 2u);
     EXPECT_FALSE(fs::exists(Response()));
+}
+
+// The refusal names the temporary folder and says how much free space the response needs:
+// what it unpacks to and the reserve, or a lower bound for one that unpacks to far more
+// than its own size.
+TEST_F(ImportByteLimitTest, ARefusedResponseSaysHowMuchSpaceItNeedsWhere) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::uint64_t free;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"little free beyond the reserve", testing_support::GeneratedBytes(0, 3u << 20),
+         kUnpackReserveBytes + (1u << 20), true},
+        {"less free than the reserve, as on a small RAM disk",
+         testing_support::GeneratedBytes(0, 3u << 20), 1u << 20, true},
+        {"unpacking to far more than its own size", std::string(8u << 20, 'z'),
+         kUnpackReserveBytes + (1u << 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResponseArchive(Response(), {{"archive_1", c.content}});
+        const std::string response = testing_support::ReadBytes(Response().string());
+        const std::string needed = std::to_string(
+            testing_support::ZlibInflate(response.substr(kCompressedFileHeaderSize)).size() +
+            kCompressedFileHeaderSize + kUnpackReserveBytes);
+        VolumeWithFreeBytes volume(c.free);
+        const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+
+        std::string message;
+        try {
+            Import();
+        } catch (const UntrustedByteLimitExceeded& refusal) {
+            message = refusal.GetMessageText();
+        }
+
+        const std::string start = "There is not enough space in the temporary folder " +
+                                  temporary_.Path().string() + " to unpack the response file " +
+                                  Response().string() + ": it needs ";
+        const std::string end = " bytes free (" + std::to_string(kUnpackReserveBytes) +
+                                " of them kept free for the rest of the machine), and " +
+                                std::to_string(c.free) + " are free";
+        if (c.exact) {
+            EXPECT_EQ(message, start + needed + end);
+        } else {
+            EXPECT_TRUE(message.starts_with(start + "more than ")) << message;
+            EXPECT_TRUE(message.ends_with(end)) << message;
+        }
+        EXPECT_TRUE(FolderContents(Inbox()).empty());
+        EXPECT_TRUE(fs::is_empty(temporary_.Path()));
+    }
 }
 
 }  // namespace

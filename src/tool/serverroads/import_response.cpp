@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "data/archive/archive_byte_limits.h"
-#include "data/archive/archive_extraction.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
 #include "data/directories/leftover_removal.h"
@@ -21,6 +19,7 @@
 #include "history/toollog/tool_logger.h"
 #include "serverdb/checks/server_database_connect.h"
 #include "tool/serverroads/no_replace_move.h"
+#include "tool/serverroads/response_unpacking.h"
 #include "tool/settings/server_folders.h"
 
 namespace {
@@ -78,13 +77,11 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
         ConnectToServerDatabase(ReadServerDatabaseSettings());
     interruptor.CheckInterrupt();
 
-    const TemporaryDirectoryLocation unpacked(TemporaryRootOrDefault(temporaryRoot));
+    const FileLocation root = TemporaryRootOrDefault(temporaryRoot);
+    const TemporaryDirectoryLocation unpacked(root);
     LogDebug("Available space to extract Response=" +
              std::to_string(FreeBytes(unpacked.GetLocation())));
-    // Each archive is flushed where it is unpacked, so that its move into the inbox gives
-    // the server a whole file even across a crash.
-    ExtractArchiveFile(response, unpacked.GetLocation(), FreeSpaceByteLimit(unpacked.GetLocation()),
-                       WriteDurability::SurvivesCrash);
+    UnpackResponse(response, root, unpacked.GetLocation(), interruptor);
 
     LogDebug("Moving site archives to Inbox");
     const FileLocation inbox = GetServerInboxFolder();

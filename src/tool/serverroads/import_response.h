@@ -8,10 +8,11 @@
 // The response is deleted only after every archive reached the inbox; any failure or
 // cancel leaves it in place, with the archives moved so far complete in the inbox.
 // The response may unpack to no more than the free space of its temporary folder's
-// volume less a reserve (UntrustedByteLimitExceeded, with nothing unpacked left), and
-// the partial copies that killed imports left in the inbox go before any archive moves.
-// Failures are exceptions: the server database's, MissingRegistrySetting, the archive
-// reader's (UntrustedByteLimitExceeded among them), FileIOError subclasses (a failed move is also
+// volume less a reserve (UntrustedByteLimitExceeded saying how much space it needs, with
+// nothing unpacked left), and the partial copies that killed imports left in the inbox go
+// before any archive moves. Failures are exceptions: the server database's,
+// MissingRegistrySetting, FailureInContext for a damaged response, UntrustedByteLimitExceeded,
+// FileIOError subclasses (a failed move is also
 // written to the tool log as "Failed to move archive {name} to Inbox of the server."), StopRequest
 // at a cancel. Runs on the calling thread; the interruptor may be set from another.
 

@@ -1,0 +1,88 @@
+#include "tool/serverroads/response_unpacking.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/archive/archive_byte_limits.h"
+#include "data/archive/archive_extraction.h"
+#include "data/archive/compressed_file_reader.h"
+#include "data/codecs/zlib_filter.h"
+#include "data/directories/file_item.h"
+#include "data/files/file_attributes.h"
+#include "foundation/errors/failure_context.h"
+#include "foundation/templates/message_template.h"
+
+namespace {
+
+// How far the response is inflated to tell what it needs: a response of site archives,
+// which are compressed already, unpacks to about its own size, and one that unpacks to
+// far more is not followed further.
+constexpr std::uint64_t kCountedExpansion = 16;
+constexpr std::uint64_t kCountedMargin = 1ull << 20;
+
+// The bytes that the compressed response unpacks to, as the byte limit counts them, or
+// nothing when they pass the cap.
+std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::uint64_t cap,
+                                           Interruptor& interruptor) {
+    WindowsPlatform::FileReadingPath file(response, WindowsPlatform::FileShare::Read);
+    CompressedFileReader reader;
+    reader.SetByteLimit(cap);
+    reader.OpenFile(file);
+    std::uint64_t count = kCompressedFileHeaderSize;
+    std::vector<char> block(1 << 16);
+    try {
+        while (!reader.AtEnd()) {
+            interruptor.CheckInterrupt();
+            ByteRange range(block.data(), block.data() + block.size());
+            reader.ReadSome(range);
+            count += static_cast<std::uint64_t>(range.current - block.data());
+        }
+    } catch (const UntrustedByteLimitExceeded&) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+[[noreturn]] void ThrowNotEnoughSpace(const FileLocation& response,
+                                      const FileLocation& temporaryRoot, Interruptor& interruptor) {
+    const std::uint64_t cap = FileItem(response).GetSize() * kCountedExpansion + kCountedMargin;
+    const std::optional<std::uint64_t> unpacked = UnpackedBytes(response, cap, interruptor);
+    const std::uint64_t needed = (unpacked ? *unpacked : cap) + kUnpackReserveBytes;
+    const std::string message(
+        FormatText(LiteralFormatText("There is not enough space in the temporary folder {folder} "
+                                     "to unpack the response file {response}: it needs "
+                                     "{more}{needed} bytes free ({reserve} of them kept free "
+                                     "for the rest of the machine), and {free} are free")
+                       .Append(temporaryRoot.GetText())
+                       .Append(response.GetText())
+                       .Append(unpacked ? "" : "more than ")
+                       .Append(std::to_string(needed))
+                       .Append(std::to_string(kUnpackReserveBytes))
+                       .Append(std::to_string(GetFreeDiskSpace(temporaryRoot))))
+            .view());
+    throw UntrustedByteLimitExceeded(UTF8Message{message});
+}
+
+}  // namespace
+
+void UnpackResponse(const FileLocation& response, const FileLocation& temporaryRoot,
+                    const FileLocation& folder, Interruptor& interruptor) {
+    const std::string damaged = "The response file " + response.GetText() + " is damaged";
+    try {
+        try {
+            // Each archive is flushed where it is unpacked, so that its move into the
+            // inbox gives the server a whole file even across a crash.
+            ExtractArchiveFile(response, folder, FreeSpaceByteLimit(folder),
+                               WriteDurability::SurvivesCrash);
+        } catch (const UntrustedByteLimitExceeded&) {
+            ThrowNotEnoughSpace(response, temporaryRoot, interruptor);
+        }
+    } catch (const FormatError&) {
+        RethrowWithContext(damaged);
+    } catch (const NoMoreData&) {
+        RethrowWithContext(damaged);
+    } catch (const ZlibError&) {
+        RethrowWithContext(damaged);
+    }
+}
