@@ -119,6 +119,8 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
          "<FerrioRequest><Sites><Site><URL>http://s/</URL><Version>x</Version></Site></Sites>"
          "<WebUISites></WebUISites></FerrioRequest>",
          "not a numeral"},
+        {"bytes that are not UTF-8", "<FerrioRequest>\x80\xff",
+         "CharacterSetResult: UErrorCode=10 [U_INVALID_CHAR_FOUND] [\"\\x80\"]"},
     };
     WriteEarlierResponse();
     for (const auto& c : cases) {
@@ -342,9 +344,12 @@ TEST_F(ExchangeRoadTest, AFullSiteThatUnpacksFarBeyondItsListIsRefusedAndLeavesN
         folder_.Run({"-cligather", "-no-usehttps", "-temp", temporary.Path().string()});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(
-        result.err.find(content_.Url(site.path) + " - Reason: class UntrustedByteLimitExceeded"),
-        std::string::npos)
+    // 7 bytes, 2 records and the margin.
+    EXPECT_NE(result.err.find(content_.Url(site.path) + " - Reason: The full-site archive " +
+                              server_.Url(testing_support::FullSitePathOf(site)) +
+                              " unpacks to more than 1050631 bytes, the most that the site's "
+                              "file list allows for its 2 files of 7 bytes.\n"),
+              std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(folder_.Join("FerrioResponse")));
     EXPECT_TRUE(fs::exists(folder_.Join("FerrioRequest.xml")));

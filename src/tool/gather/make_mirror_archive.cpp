@@ -14,7 +14,6 @@
 #include "data/directories/temporary_file.h"
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
-#include "foundation/errors/describe_exception.h"
 #include "foundation/errors/failure_context.h"
 #include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
@@ -193,8 +192,9 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     try {
         ExpandCompressedFile(compressedList, list, WriteDurability::WorkingFile);
     } catch (const FileStartingBytesNotRecognized&) {
-        PrintAndLog("The site does not appears to be ready yet. Detail: " +
-                    DescribeCurrentException());
+        PrintAndLog("The site does not appears to be ready yet. Detail: the directory list that " +
+                    QuoteOutsideText(siteURL) +
+                    " sent is not a compressed file (it does not start with \"##SC001\").");
         return;
     }
     ReadFileList(list, clientSiteVersion, gather.list, gather.header);
@@ -213,7 +213,12 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap(), streamed);
     GatherProgress progress(FileItem(fullSite).GetSize());
     if (!streamed.Complete()) {
-        ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit, WriteDurability::WorkingFile);
+        try {
+            ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit,
+                               WriteDurability::WorkingFile);
+        } catch (const UntrustedByteLimitExceeded&) {
+            throw FullSiteLimitExceeded(gather.list);
+        }
     }
     FetchNonClientFiles(gather, progress);
     FetchDiffs(gather, progress);

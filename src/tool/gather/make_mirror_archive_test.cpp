@@ -325,7 +325,13 @@ TEST_F(MakeMirrorArchiveTest, NothingNewOrNotReadyWritesNoArchive) {
     server_.ServeBytes("/page", "<html><body>Maintenance</body></html>",
                        {.contentType = "text/html"});
 
-    const std::string notReady = "The site does not appears to be ready yet. Detail: ";
+    // The detail says what the site sent, not only the class of the failure it caused.
+    const std::string notReady =
+        "The site does not appears to be ready yet. Detail: the "
+        "directory list that " +
+        server_.Url("/page") +
+        " sent is not a compressed file (it does not start with "
+        "\"##SC001\").\n";
     struct Row {
         const char* name;
         std::string path;

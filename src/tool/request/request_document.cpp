@@ -9,6 +9,7 @@
 #include "data/xml/simple_xml_parser.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/errors/failure_context.h"
+#include "foundation/files/file_io_error.h"
 
 namespace {
 
@@ -90,9 +91,10 @@ RequestSiteVersions ParseRequestText(std::string_view text) {
 }
 
 RequestSiteVersions ReadRequestFile(const FileLocation& location) {
-    const std::string text = ReadTextFile(location, GetUTF8Encoding());
     try {
-        return ParseRequestText(text);
+        return ParseRequestText(ReadTextFile(location, GetUTF8Encoding()));
+    } catch (const FileIOError&) {
+        throw;  // the file layer's errors name the file already
     } catch (...) {
         RethrowWithContext("The request file " + location.GetText() + " cannot be read");
     }
