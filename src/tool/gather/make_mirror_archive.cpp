@@ -15,6 +15,7 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/failure_context.h"
+#include "foundation/files/file_name.h"
 #include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
 #include "net/requester/download_to_file.h"
@@ -95,11 +96,16 @@ FileLocation PrepareSiteFolder(const FileLocation& site, const FileLocation& wor
     return site;
 }
 
-// Where a file of the site's list goes; its folder and name come from the server.
+// Where a file of the site's list goes; its folder and name come from the server. A path
+// that joins to the site's folder itself, or holds a NUL byte (where the join would cut
+// it), names no file there.
 FileLocation SiteFileLocation(const FileLocation& siteFolder, const FileListEntry& entry,
-                              const std::string& path) {
+                              std::string_view path) {
     try {
-        return JoinRelativePath(siteFolder, path);
+        FileLocation location = JoinRelativePath(siteFolder, path);
+        if (path.find('\0') != std::string_view::npos || location.GetText() == siteFolder.GetText())
+            throw IllegalFileName();
+        return location;
     } catch (...) {
         RethrowWithContext("The site's file list names the file \"" +
                            QuoteOutsideText(entry.fileName.GetText()) + "\" in the folder \"" +
@@ -125,7 +131,7 @@ void FetchNonClientFiles(Gather& gather, GatherProgress& progress) {
                 CreateDirectoryTree(parent);
             }
         } else if (entry.type == FileListEntryTypes::kNonClientFile) {
-            target = JoinRelativePath(gather.siteFolder, entry.fileName.GetText());
+            target = SiteFileLocation(gather.siteFolder, entry, entry.fileName.GetText());
             gather.LogDetail("non client file: ", entry.url);
         } else {
             continue;  // its content came with the full site
