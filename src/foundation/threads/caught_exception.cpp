@@ -59,6 +59,9 @@ void RegisterFoundationExceptionCapturers() {
         RegisterExceptionCapturer(&CaptureExceptionAs<FilePermissionError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<FileSeekError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<StopRequest>);
+        // UserCancelled is on the list as well, beyond the classes the list was first made
+        // of: a cancel on a worker must reach its caller as the user's cancel, not as the
+        // StopRequest it derives from.
         RegisterExceptionCapturer(&CaptureExceptionAs<UserCancelled>);
         RegisterExceptionCapturer(&CaptureExceptionAs<Windows::Error>);
         return true;
