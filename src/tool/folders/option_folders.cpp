@@ -8,6 +8,13 @@
 
 namespace {
 
+// Shell completion ends a folder's name with a separator ("cache/"), which names the same
+// folder: every trailing one goes, but a lone root stays.
+std::string_view WithoutTrailingSeparators(std::string_view value) {
+    while (value.size() > 1 && IsPathSeparator(value.back())) value.remove_suffix(1);
+    return value;
+}
+
 // A name too long for a path component gives the empty name, which would make the tool
 // folder itself the cache: such a name is refused like any other that no folder may have.
 FileName CacheFolderName(std::string_view text) {
@@ -20,7 +27,7 @@ FileName CacheFolderName(std::string_view text) {
 
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log) {
-    std::string_view name = value;
+    std::string_view name = WithoutTrailingSeparators(value);
     if (name.empty()) {
         name = "cache";
         log.PrintAndLog(
@@ -33,7 +40,7 @@ FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view
         folder = IsAbsolutePath(name) ? FileLocation(name)
                                       : FileLocation(toolFolder, CacheFolderName(name));
     } catch (...) {
-        RethrowWithContext("The -cache value " + std::string(name) +
+        RethrowWithContext("The -cache value " + std::string(value) +
                            " cannot name a folder inside the tool folder");
     }
     log.PrintAndLog(
@@ -41,8 +48,9 @@ FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view
     return folder;
 }
 
-FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view value,
+FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view text,
                                   ToolLogger& log) {
+    const std::string_view value = WithoutTrailingSeparators(text);
     if (IsAbsolutePath(value)) {
         log.PrintAndLog(
             FormatText(LiteralFormatText("Use: {folder} as temporary folder.").Append(value))

@@ -1,8 +1,8 @@
 #pragma once
 // Resolving the folders of -cache and -temp against the tool folder, and whether two
-// of them are one folder. An absolute value is the folder itself; any other value lies
-// inside the tool folder. Each resolution gives its notice through the tool log. Main
-// thread.
+// of them are one folder. Trailing separators of a value are dropped ("cache/" is
+// "cache"); an absolute value is then the folder itself, and any other value lies inside
+// the tool folder. Each resolution gives its notice through the tool log. Main thread.
 
 #include <string_view>
 
