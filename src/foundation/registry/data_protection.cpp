@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "foundation/errors/windows_error.h"
@@ -34,6 +35,8 @@ struct KeyHolder {
 [[noreturn]] void ThrowInvalidData() {
     throw Windows::Error(static_cast<std::int32_t>(ERROR_INVALID_DATA));
 }
+
+std::atomic<NewMachineKeyNotice> g_newKeyNotice{nullptr};
 
 // A machine key is readable by its owner alone, as is a folder made for it.
 constexpr mode_t kKeyFileMode = 0600;
@@ -70,8 +73,12 @@ void CreateKey(const std::string& path) {
     const std::uint32_t code = WindowsPlatform::CreateFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeySize),
         kKeyFileMode);
-    if (code != ERROR_FILE_EXISTS) {
-        ThrowFileIOError(path, code);
+    if (code == ERROR_FILE_EXISTS) {
+        return;
+    }
+    ThrowFileIOError(path, code);
+    if (const NewMachineKeyNotice notice = g_newKeyNotice.load()) {
+        notice(path);
     }
 }
 
@@ -97,6 +104,8 @@ MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
                               "\" does not hold a " + std::to_string(kKeySize) + "-byte key."}) {}
 
 std::string MachineKeyPath() { return WindowsPlatform::MachineKeyFile(); }
+
+void SetNewMachineKeyNotice(NewMachineKeyNotice notice) { g_newKeyNotice.store(notice); }
 
 std::string ProtectData(std::string_view plain) {
     KeyHolder holder;

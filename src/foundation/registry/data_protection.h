@@ -25,3 +25,11 @@ std::string UnprotectData(std::string_view blob);
 
 // The key file that the two functions use.
 std::string MachineKeyPath();
+
+// Told the key file's path when this process has just made a new machine key, so that
+// the user learns that passwords sealed under an earlier key no longer open. Called
+// once per key made, on the thread that made it; a key that another process made first
+// is not this process's to announce. Installed before any thread starts; until then a
+// new key is made without a word.
+using NewMachineKeyNotice = void (*)(std::string_view keyFile);
+void SetNewMachineKeyNotice(NewMachineKeyNotice notice);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
@@ -141,6 +142,56 @@ TEST(DataProtection, KeyWriteThatFailsPartWayLeavesNoKeyAndNoTemporaryFile) {
         EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
         EXPECT_EQ(UnprotectData(ProtectData("x")), "x") << "the next use makes the key";
     }
+}
+
+std::vector<std::string> g_announcedKeys;
+
+// Installs a notice that records the key files announced, for the test's lifetime.
+class AnnouncedKeys {
+public:
+    AnnouncedKeys() {
+        g_announcedKeys.clear();
+        SetNewMachineKeyNotice(
+            [](std::string_view keyFile) { g_announcedKeys.emplace_back(keyFile); });
+    }
+    ~AnnouncedKeys() { SetNewMachineKeyNotice(nullptr); }
+    AnnouncedKeys(const AnnouncedKeys&) = delete;
+    AnnouncedKeys& operator=(const AnnouncedKeys&) = delete;
+    const std::vector<std::string>& Files() const { return g_announcedKeys; }
+};
+
+// A new key opens nothing sealed under the one it replaces: the user must hear of it,
+// once, whichever use made it.
+TEST(DataProtection, AKeyMadeAnewIsAnnouncedOnceWithItsFile) {
+    const struct {
+        const char* what;
+        std::function<void()> firstUse;
+    } cases[] = {
+        {"sealing", [] { (void)ProtectData("secret"); }},
+        {"opening a password sealed elsewhere",
+         [] { EXPECT_EQ(ErrorCodeOf(std::string(1 + 12 + 16, '\x01')), 13); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScratchDirectory scratch;
+        const std::string keyPath = scratch.Join("lib/machine.key");
+        testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+        const AnnouncedKeys announced;
+        c.firstUse();
+        EXPECT_EQ(announced.Files(), std::vector<std::string>{keyPath});
+        EXPECT_EQ(UnprotectData(ProtectData("again")), "again");
+        EXPECT_EQ(announced.Files(), std::vector<std::string>{keyPath}) << "said once";
+    }
+}
+
+TEST(DataProtection, AKeyAlreadyThereIsNotAnnounced) {
+    testing_support::ScratchDirectory scratch;
+    const std::string keyPath = scratch.Join("machine.key");
+    std::ofstream(keyPath, std::ios::binary) << std::string(32, 'k');
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+    const AnnouncedKeys announced;
+    EXPECT_EQ(UnprotectData(ProtectData("secret")), "secret");
+    EXPECT_TRUE(announced.Files().empty());
 }
 
 TEST(DataProtection, ShortKeyFileIsReportedNotReplaced) {

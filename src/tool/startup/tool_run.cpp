@@ -25,6 +25,7 @@
 #include "tool/settings/vendor_servers.h"
 #include "tool/startup/history_setup.h"
 #include "tool/startup/library_startup.h"
+#include "tool/startup/new_machine_key_notice.h"
 #include "tool/startup/road_dispatch.h"
 
 namespace {
@@ -139,6 +140,7 @@ int RunRoads(ToolRun& run) {
     const XMLPlatformSession xmlPlatform;
     const DebugLogScope debugLog(run.toolFolder, verbose);
     WriteDebugLine("critical", "(critical log messages enabled)");
+    AnnounceNewMachineKeys();
     if (verbose) {
         WriteDebugLine("debug", "(debug log messages enabled)");
         WriteDebugLine("database", "(database log messages enabled)");

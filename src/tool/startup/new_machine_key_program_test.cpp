@@ -1,0 +1,61 @@
+// The built program making a machine key where none was: the user hears of it once, on
+// the console and in both logs, since passwords stored under an earlier key no longer open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tool/startup/tool_folder_fixture.h"
+
+namespace {
+
+using tool_test_support::ProgramResult;
+using tool_test_support::ReadWholeFile;
+using tool_test_support::ToolFolder;
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The daily tool logs of the folder.
+std::string ToolLogs(const ToolFolder& folder) {
+    std::string logs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".log") logs += ReadWholeFile(entry.path());
+    return logs;
+}
+
+TEST(NewMachineKeyProgramTest, AKeyMadeAnewIsAnnouncedOnceWithItsFile) {
+    ToolFolder folder;
+    const std::string keyFile = folder.Join("keys/machine.key").string();
+    folder.AddEnvironment("FERRIO_MACHINE_KEY=" + keyFile);
+    std::filesystem::create_directory(folder.Join("registry"));
+    // A password stored under the key that the missing file held.
+    std::ofstream(folder.Join("registry/machine.reg"))
+        << "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
+           "\"Password\"=\"{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\n";
+    const std::string notice = "A new machine key was made: " + keyFile +
+                               ". Passwords stored under an earlier key cannot be opened with it "
+                               "and must be given again.";
+
+    const ProgramResult first = folder.Run({"-remotedir", "out"});
+    EXPECT_EQ(first.exitCode, 1);
+    EXPECT_EQ(CountOf(first.out, notice + "\n"), 1u) << first.out;
+    EXPECT_EQ(CountOf(ToolLogs(folder), notice + "\r\n"), 1u);
+    EXPECT_EQ(CountOf(ReadWholeFile(folder.Join("FerrioDebugOut.txt")), notice), 1u);
+    EXPECT_NE(first.err.find("cannot be opened with this machine's key"), std::string::npos)
+        << first.err;
+    EXPECT_TRUE(std::filesystem::exists(keyFile));
+
+    const ProgramResult second = folder.Run({"-remotedir", "out"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(CountOf(second.out, "machine key"), 0u) << "the key is there now: " << second.out;
+    EXPECT_EQ(CountOf(ToolLogs(folder), notice), 1u);
+}
+
+}  // namespace
