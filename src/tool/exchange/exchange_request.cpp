@@ -13,6 +13,7 @@
 #include "tool/exchange/gather_site_map.h"
 #include "tool/exchange/gather_sites.h"
 #include "tool/exchange/response_archive.h"
+#include "tool/folders/entry_checks.h"
 #include "tool/gather/gather_debug_log.h"
 #include "tool/gather/make_mirror_archive.h"
 #include "tool/request/request_document.h"
@@ -23,10 +24,13 @@ constexpr std::string_view kResponseFileName = "FerrioResponse";
 
 // When sites failed and none gave an archive there is nothing to deliver: an earlier
 // response is worth more than an empty one, and the request stays for another try.
-void RefuseEmptyFailedExchange(const FileLocation& archiveFolder,
-                               const GatherFailureList& failures) {
-    if (!failures.empty() && !FileLoop(archiveFolder).More())
-        throw GatherRequestWroteNoResponse(failures);
+void RefuseEmptyFailedExchange(const FileLocation& archiveFolder, const GatherFailureList& failures,
+                               const FileLocation& responseFile) {
+    if (!failures.empty() && !FileLoop(archiveFolder).More()) {
+        throw GatherRequestWroteNoResponse(failures, FileExists(responseFile)
+                                                         ? EarlierResponse::Present
+                                                         : EarlierResponse::Absent);
+    }
 }
 
 // Gathers the sites of one map the way the interactive mode shows them.
@@ -71,7 +75,7 @@ void ExchangeRequest(const FileLocation& requestFile, const FileLocation& respon
     GatherFailureList failures;
     GatherSites(sites, gathered, failures, settings, progress, interruptor, {},
                 exchangeFolder.GetLocation());
-    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
+    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures, responseFile);
     WriteResponseArchive(exchangeFolder.GetLocation(), responseFile, settings.temporaryRoot,
                          settings.verbose == GatherVerbose::On ? ResponseMessages::Verbose
                                                                : ResponseMessages::Quiet);
@@ -97,9 +101,9 @@ void ExchangeRequestWorker(const FileLocation& requestFile, ProgressReceiver& pr
     GatherQuietly(request.webUISites, "Gathering: {url}. Current version: {ver}",
                   exchangeFolder.GetLocation(), failures, done, total, progress, interruptor,
                   settings);
-    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures);
-    PackResponseArchive(exchangeFolder.GetLocation(),
-                        FileLocation(requestFile.GetParent(), kResponseFileName), std::nullopt);
+    const FileLocation responseFile(requestFile.GetParent(), kResponseFileName);
+    RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures, responseFile);
+    PackResponseArchive(exchangeFolder.GetLocation(), responseFile, std::nullopt);
     DeleteIfExists(requestFile);
     ReportGatherFailures(failures);
 }

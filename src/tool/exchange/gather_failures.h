@@ -12,19 +12,24 @@
 using GatherFailureList = std::vector<std::string>;
 
 // "The ferrio request file was exchanged for an ferrio response file, but it was not
-// possible to gather one or more sites, including: " and the first ten failure texts.
+// possible to gather one or more sites, including: " and the first ten failure texts; a
+// longer list ends with "... and {count} more sites." (or "site").
 class GatherRequestCompletedWithFailures : public ExceptionPL {
 public:
     explicit GatherRequestCompletedWithFailures(const GatherFailureList& failures);
 };
 
+// Whether a response file lies where the road would have written its own.
+enum class EarlierResponse { Absent, Present };
+
 // Sites failed and none gave anything to deliver, so no response was written: "The
 // ferrio request file was not exchanged: nothing was gathered, so no ferrio response file
-// was written, and one already there is from an earlier run. It was not possible to
-// gather one or more sites, including: " and the first ten failure texts.
+// was written" and, when a response is there, ", and one already there is from an
+// earlier run", then ". It was not possible to gather one or more sites, including: "
+// and the failure texts as above.
 class GatherRequestWroteNoResponse : public ExceptionPL {
 public:
-    explicit GatherRequestWroteNoResponse(const GatherFailureList& failures);
+    GatherRequestWroteNoResponse(const GatherFailureList& failures, EarlierResponse earlier);
 };
 
 // "{URL} - Reason: {exception}.{_crlf}": one entry of the list.

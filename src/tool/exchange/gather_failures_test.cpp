@@ -8,7 +8,7 @@ namespace {
 
 TEST(GatherFailuresTest, AnEmptyListIsNoFailure) { EXPECT_NO_THROW(ReportGatherFailures({})); }
 
-TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailures) {
+TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailuresAndCountsTheRest) {
     const std::string kIntroduction =
         "The ferrio request file was exchanged for an ferrio response file, but it was not "
         "possible to gather one or more sites, including: \r\n\r\n";
@@ -22,7 +22,10 @@ TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailures) {
     const struct {
         int failures;
         std::string listed;
-    } cases[] = {{1, texts(1, 1)}, {10, texts(1, 10)}, {12, texts(1, 10)}};
+    } cases[] = {{1, texts(1, 1)},
+                 {10, texts(1, 10)},
+                 {11, texts(1, 10) + "... and 1 more site.\r\n"},
+                 {12, texts(1, 10) + "... and 2 more sites.\r\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failures);
         GatherFailureList list;
@@ -35,6 +38,28 @@ TEST(GatherFailuresTest, TheMessageNamesTheFirstTenFailures) {
         } catch (const GatherRequestCompletedWithFailures& failure) {
             EXPECT_EQ(failure.GetMessageText(), kIntroduction + c.listed);
         }
+    }
+}
+
+TEST(GatherFailuresTest, OnlyAResponseThatIsThereIsCalledAnEarlierOne) {
+    const GatherFailureList failures = {MakeGatherFailureText("http://s/1", "failed")};
+    const struct {
+        EarlierResponse earlier;
+        std::string message;
+    } cases[] = {
+        {EarlierResponse::Absent,
+         "The ferrio request file was not exchanged: nothing was gathered, so no ferrio "
+         "response file was written. It was not possible to gather one or more sites, "
+         "including: \r\n\r\nhttp://s/1 - Reason: failed.\r\n"},
+        {EarlierResponse::Present,
+         "The ferrio request file was not exchanged: nothing was gathered, so no ferrio "
+         "response file was written, and one already there is from an earlier run. It was not "
+         "possible to gather one or more sites, including: \r\n\r\nhttp://s/1 - Reason: "
+         "failed.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.earlier == EarlierResponse::Present ? "present" : "absent");
+        EXPECT_EQ(GatherRequestWroteNoResponse(failures, c.earlier).GetMessageText(), c.message);
     }
 }
 
