@@ -1,5 +1,6 @@
 // The replacing writers keep the durability they are given: a file that must survive a
-// crash reaches the disk before its move and its name after it; a working file neither.
+// crash reaches the disk before its move and its name after it; a file moved on later
+// only its bytes; a working file neither.
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,10 @@ TEST(ReplacementDurability, OnlyAFileThatMustSurviveACrashAndItsNameAreFlushed) 
         ReplacingWrite write;
     } writers[] = {{"replacing sink", ThroughTheSink}, {"temporary file", ThroughATemporaryFile}};
     for (const auto& writer : writers) {
-        for (const auto& [durability, flushes] :
-             {std::pair{WriteDurability::SurvivesCrash, 2}, {WriteDurability::WorkingFile, 0}}) {
-            SCOPED_TRACE(std::string(writer.name) + (flushes > 0 ? ", lasting" : ", working"));
+        for (const auto& [durability, flushes] : {std::pair{WriteDurability::SurvivesCrash, 2},
+                                                  {WriteDurability::BytesOnly, 1},
+                                                  {WriteDurability::WorkingFile, 0}}) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + std::to_string(flushes) + " flushes");
             testing_support::ScratchDirectory scratch;
             testing_support::WriteBytes(scratch.Join("target"), "old");
             FileCallFaults calls;

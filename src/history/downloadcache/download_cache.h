@@ -6,7 +6,7 @@
 // loads the index; its SQLite::Error propagates. Destruction writes the whole index back
 // in one transaction and only logs a failure. Index operations may come from any thread
 // (one mutex guards the maps, held only for map work); Rescan, IndexFile and AddFile
-// touch files outside it.
+// touch files outside it, and AddFile and FlushAddedFiles come from one thread.
 
 #include <cstdint>
 #include <map>
@@ -56,12 +56,16 @@ public:
     // time. A set stop event abandons it silently, any other failure with a debug line;
     // nothing reaches the caller.
     void IndexFile(const FileItem& file, const ManualResetEvent& stopEvent);
-    // Moves a finished download into the cache folder under the lower-case hexadecimal
-    // name of its SHA-256 digest when the algorithm is "sha256" (any case), else of its
-    // SHA-1 digest, replacing a file of that name, then indexes it there. File errors
+    // Moves a finished download, whose bytes are on disk already, into the cache folder
+    // under the lower-case hexadecimal name of its SHA-256 digest when the algorithm is
+    // "sha256" (any case), else of its SHA-1 digest, replacing a file of that name, then
+    // indexes it there. Its name survives a crash only after FlushAddedFiles. File errors
     // propagate; a failed move leaves the index as it was.
     void AddFile(const FileLocation& finished, const FileHashPair& digests,
                  std::string_view algorithm);
+    // Flushes the cache folder once for the files added since the last call, so that their
+    // names survive a crash; nothing when none was added.
+    void FlushAddedFiles();
     // Indexes the folder's files that are new or whose last-write time changed, and drops
     // the entries of files that are gone. Sub-folders are left alone. A set stop event
     // ends the scan at once, removing nothing.
@@ -76,4 +80,6 @@ private:
     mutable std::mutex lock_;
     std::map<FileLocation, CacheEntry, CachePathLess> entries_;
     std::map<OpenSSLHashValue, CachePathSet, HashValueLess> pathsByDigest_;
+    // The last file added since the folder was flushed; empty when none was.
+    FileLocation unflushed_;
 };

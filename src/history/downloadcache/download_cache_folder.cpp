@@ -61,10 +61,15 @@ void DownloadCache::AddFile(const FileLocation& finished, const FileHashPair& di
     const OpenSSLHashValue& naming = EqualIgnoringCase(algorithm, "sha256") ? sha256 : sha1;
     const FileLocation target(cacheFolder_, naming.ToHexString());
     MoveFileReplacing(finished, target);
-    // Its bytes were flushed when the download finished; its new name is flushed here.
-    FinishMove(target, WriteDurability::SurvivesCrash);
+    unflushed_ = target;
     // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
     AddEntry(FoundEntry(FileItem(target), sha1, sha256));
+}
+
+void DownloadCache::FlushAddedFiles() {
+    if (unflushed_.IsEmpty()) return;
+    FinishMove(unflushed_, WriteDurability::SurvivesCrash);
+    unflushed_ = FileLocation();
 }
 
 void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {

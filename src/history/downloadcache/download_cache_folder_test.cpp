@@ -10,6 +10,7 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/directories/file_item.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "history/downloadcache/cache_files_table.h"
 #include "history/downloadcache/download_cache.h"
 #include "testing/child_process.h"
@@ -197,6 +198,25 @@ TEST_F(DownloadCacheFolderTest, AddFileNamesTheFileByTheAlgorithmsDigest) {
         EXPECT_TRUE(cache->HasFileWithDigest(entry.sha1));
         EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path(name)));
     }
+}
+
+TEST_F(DownloadCacheFolderTest, FilesAddedTogetherHaveTheirFolderFlushedOnce) {
+    auto cache = Open();
+    testing_support::FileCallFaults calls;
+    const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+    cache->FlushAddedFiles();
+    EXPECT_EQ(calls.calls["FSync"], 0) << "nothing added, nothing flushed";
+    for (const char* name : {"one", "two", "three"}) {
+        const std::string download = scratch_.Join(name);
+        testing_support::WriteBytes(download, name);
+        cache->AddFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
+                       "sha256");
+    }
+    EXPECT_EQ(calls.calls["FSync"], 0) << "the bytes were flushed by the download";
+    cache->FlushAddedFiles();
+    cache->FlushAddedFiles();
+    EXPECT_EQ(calls.calls["FSync"], 1);
+    EXPECT_EQ(IndexedPaths(*cache).size(), 3u);
 }
 
 TEST_F(DownloadCacheFolderTest, FailedAddFileLeavesTheIndexAsItWas) {

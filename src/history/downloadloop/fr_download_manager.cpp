@@ -76,6 +76,8 @@ void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
         DownloadManager::TakeFinishedJob(id);
         jobs_.erase(id);
     } while (id != 0);
+    // The next operation's settings may differ: its jobs open connections of their own.
+    senders_ = std::make_shared<HTTPSenderPool>();
     SetRoot(root);
     SetMaxJobs(maxJobs);
     if (!IsStopped()) DeleteFerrioJobFolders();
@@ -110,7 +112,7 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
         return DownloadStatus::Stopped;
     }
     auto outcome = std::make_shared<FileJobOutcome>();
-    auto* job = new FRJobThread(jobId, items, folder, settings, outcome);
+    auto* job = new FRJobThread(jobId, items, folder, settings, outcome, senders_);
     jobs_.insert_or_assign(jobId, FileJob{ThreadableHolder(job), job, std::move(outcome)});
     job->SetFinishSignal(finishSignal_.get());
     job->StartThread();

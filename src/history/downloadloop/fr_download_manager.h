@@ -3,9 +3,10 @@
 // file on a thread of its own, never more at once than its maximum; hands finished jobs
 // back one at a time, putting a successful download into the download cache only when
 // its size and digest are those of its URL record; and stops and joins its jobs on
-// Reset and at process exit. Used from one thread (the download loop's); the jobs
-// report only through their finished flags, the finish signal and their job folders.
-// File errors of the cache move propagate from TakeFinishedJob.
+// Reset and at process exit. The jobs between two Resets share one pool of senders, so
+// that the jobs to one server reuse its connections. Used from one thread (the download
+// loop's); the jobs report only through their finished flags, the finish signal and
+// their job folders. File errors of the cache move propagate from TakeFinishedJob.
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "history/downloadloop/in_progress_entry.h"
 #include "history/filejobs/file_job_outcome.h"
 #include "history/filejobs/fr_job_thread.h"
+#include "net/curl/http_sender_pool.h"
 #include "net/downloads/download_item_list.h"
 #include "net/downloads/download_source_configuration.h"
 #include "net/jobs/download_manager.h"
@@ -55,8 +57,9 @@ public:
 
     using DownloadManager::TakeFinishedJob;
     // One finished job, or id 0. A success listed in inProgress is verified; a verified
-    // file moves into the cache, a mismatching one is deleted, and either way its job
-    // folder goes. Log lines go to the "debug" and "critical" channels.
+    // file moves into the cache (whose folder the caller flushes before it counts the file
+    // downloaded), a mismatching one is deleted, and either way its job folder goes. Log
+    // lines go to the "debug" and "critical" channels.
     [[nodiscard]] CollectedJob TakeFinishedJob(const InProgressMap& inProgress,
                                                DownloadCache& cache);
 
@@ -91,6 +94,8 @@ private:
     void DeleteFerrioJobFolders();
 
     std::map<std::uint64_t, FileJob> jobs_;
+    // Shared with the jobs, which keep it alive.
+    std::shared_ptr<HTTPSenderPool> senders_ = std::make_shared<HTTPSenderPool>();
     // Heap-held so that a job that outlives the bounded wait at exit never notifies a
     // destroyed signal: the destructor then leaves the signal behind.
     std::unique_ptr<FinishSignal> finishSignal_ = std::make_unique<FinishSignal>();

@@ -87,7 +87,7 @@ void FRDownloadRequestManager::DoDownload() {
         if (record.DownloadFlag != "Y" || record.Downloaded) continue;
         DownloadRecord(key, record);
     }
-    (void)CollectFinishedJob();
+    (void)CollectFinishedJobs();
     WaitForRunningJobs();
     log_.PrintAndLog(
         FormatText(LiteralFormatText("Download operation completed. {cnt1} success, {cnt2} failed.")
@@ -179,7 +179,7 @@ void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const st
         }
         if (status != DownloadStatus::Startable && status != DownloadStatus::None) break;
         manager.WaitForFinishedJob(kSubmitPause);
-        (void)CollectFinishedJob();
+        (void)CollectFinishedJobs();
     }
     if (const auto reason = manager.CheckErrors(jobId, status)) {
         ReportFailure("-Download ", jobId, *reason);
@@ -204,13 +204,14 @@ void FRDownloadRequestManager::WaitForRunningJobs() {
             ++silentRounds;
         }
         FRDownloadManager::Instance().WaitForFinishedJob(kWaitPause);
-        (void)CollectFinishedJob();
+        (void)CollectFinishedJobs();
     }
 }
 
 DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
-    const CollectedJob collected = CollectFinishedJob();
-    if (collected.id == jobId) return collected.status;
+    for (const CollectedJob& collected : CollectFinishedJobs()) {
+        if (collected.id == jobId) return collected.status;
+    }
     std::uint32_t waitMinutes = 0;
     const DownloadStatus status = ToDownloadStatus(
         FRDownloadManager::Instance().GetJobStatus(jobId, "", waitMinutes, BackOff::Honour));
@@ -218,10 +219,21 @@ DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
     return status;
 }
 
-CollectedJob FRDownloadRequestManager::CollectFinishedJob() {
+std::vector<CollectedJob> FRDownloadRequestManager::CollectFinishedJobs() {
     FRDownloadManager& manager = FRDownloadManager::Instance();
-    CollectedJob collected = manager.TakeFinishedJob(inProgress_, cache_);
-    if (collected.id == 0) return collected;
+    std::vector<CollectedJob> collected;
+    for (CollectedJob job = manager.TakeFinishedJob(inProgress_, cache_); job.id != 0;
+         job = manager.TakeFinishedJob(inProgress_, cache_)) {
+        collected.push_back(std::move(job));
+    }
+    // A file counts as downloaded only once its name in the cache is on disk too.
+    cache_.FlushAddedFiles();
+    for (const CollectedJob& job : collected) Report(job);
+    return collected;
+}
+
+void FRDownloadRequestManager::Report(const CollectedJob& collected) {
+    FRDownloadManager& manager = FRDownloadManager::Instance();
     const std::string id = std::to_string(collected.id);
     if (collected.status == DownloadStatus::Succeeded) {
         const auto entry = inProgress_.find(collected.id);
@@ -242,7 +254,6 @@ CollectedJob FRDownloadRequestManager::CollectFinishedJob() {
         ReportFailure("-Download ", collected.id, *reason);
     }
     FinishJob(collected.id, collected.status);
-    return collected;
 }
 
 void FRDownloadRequestManager::Start(std::uint64_t jobId, const std::string& key,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/downloadcache/download_cache.h"
 #include "history/downloadloop/download_status.h"
@@ -52,7 +53,10 @@ private:
     void WaitForRunningJobs();
 
     [[nodiscard]] DownloadStatus CheckStatus(std::uint64_t jobId);
-    CollectedJob CollectFinishedJob();
+    // Takes every finished job, has the cache flush its folder once for the files they
+    // moved in, and only then reports and records each.
+    std::vector<CollectedJob> CollectFinishedJobs();
+    void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
                std::uint64_t size);
     void FinishJob(std::uint64_t jobId, DownloadStatus status);

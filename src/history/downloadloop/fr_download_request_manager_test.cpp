@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -17,6 +19,7 @@
 #include "crypto/digests/hash_receiver.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 #include "testing/captured_stream.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_content_server.h"
@@ -100,6 +103,17 @@ protected:
                                   std::nullopt, DownloadState::NotDownloaded));
         record.DownloadFlag = "Y";
         return record;
+    }
+
+    // Serves count different files of size bytes at "/f0", "/f1"... and flags their
+    // records.
+    void ServeFlaggedFiles(std::size_t count, std::size_t size) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string body = Body(size, i);
+            const std::string path = "/f" + std::to_string(i);
+            server_.ServeBytes(path, body);
+            AddRecord(path, body);
+        }
     }
 
     std::unique_ptr<FRDownloadRequestManager> MakeLoop(LoopSetup setup = {}) {
@@ -469,6 +483,112 @@ TEST_F(DownloadLoopTest, AnExceptionOutOfTheLoopStopsAndJoinsTheRunningJobs) {
     }
     EXPECT_EQ(FRDownloadManager::Instance().CountUnfinishedJobs(), 0u);
     EXPECT_TRUE(fs::exists(cacheFolder_.Path() / Sha256Hex(small) / "keep"));
+}
+
+// Watches the flushes of a download into a cache folder, from every thread: which files
+// had their bytes flushed before they were moved into the cache, which folders were
+// flushed, and at each flush of the cache folder how many files had been moved in by then
+// and which records were marked downloaded (the loop marks them on the thread that
+// flushes the folder).
+class FlushWatch : public WindowsPlatform::FileSystemCalls {
+public:
+    struct CacheFlush {
+        std::size_t movedBefore;
+        std::set<std::string> marked;
+    };
+
+    FlushWatch(const fs::path& cacheFolder, const FRUrlMapManager& urls)
+        : cacheFolder_(cacheFolder), urls_(urls) {}
+
+    int FSync(int fd) override {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0) {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (!S_ISDIR(status.st_mode)) {
+                ++fileFlushes;
+                flushedFiles_.insert(status.st_ino);
+            } else if (IsCacheFolder(status)) {
+                cacheFlushes.push_back({moved.size(), MarkedDigests()});
+            } else {
+                ++otherFolderFlushes;
+            }
+        }
+        return FileSystemCalls::FSync(fd);
+    }
+    int Rename(const char* from, const char* to) override {
+        struct stat status {};
+        if (fs::path(to).parent_path() == cacheFolder_ && ::lstat(from, &status) == 0) {
+            const std::lock_guard<std::mutex> held(lock_);
+            moved.push_back(fs::path(to).filename().string());
+            if (!flushedFiles_.contains(status.st_ino)) unflushedMoves.push_back(moved.back());
+        }
+        return FileSystemCalls::Rename(from, to);
+    }
+
+    // Read once the download is over.
+    int fileFlushes = 0;
+    int otherFolderFlushes = 0;
+    std::vector<std::string> moved;
+    std::vector<std::string> unflushedMoves;
+    std::vector<CacheFlush> cacheFlushes;
+
+private:
+    bool IsCacheFolder(const struct stat& status) const {
+        struct stat cache {};
+        return ::stat(cacheFolder_.c_str(), &cache) == 0 && cache.st_ino == status.st_ino &&
+               cache.st_dev == status.st_dev;
+    }
+    std::set<std::string> MarkedDigests() const {
+        std::set<std::string> marked;
+        for (const auto& [key, record] : urls_.Automatic()) {
+            if (record.Downloaded) marked.insert(record.Hash);
+        }
+        return marked;
+    }
+
+    const fs::path cacheFolder_;
+    const FRUrlMapManager& urls_;
+    std::mutex lock_;
+    std::set<ino_t> flushedFiles_;
+};
+
+TEST_F(DownloadLoopTest, EachFileIsFlushedOnceAndItsNameBeforeItIsMarkedDownloaded) {
+    constexpr std::size_t kFiles = 12;
+    ServeFlaggedFiles(kFiles, 3000);
+    FlushWatch watch(cacheFolder_.Path(), urls_);
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(watch);
+        Download({.simultaneous = 4});
+    }
+    ASSERT_TRUE(HasLine("Download operation completed. 12 success, 0 failed.")) << console_.Text();
+    EXPECT_EQ(watch.moved.size(), kFiles);
+    EXPECT_TRUE(watch.unflushedMoves.empty()) << "bytes reach the disk before the name";
+    EXPECT_EQ(watch.fileFlushes, static_cast<int>(kFiles));
+    EXPECT_EQ(watch.otherFolderFlushes, 0) << "a job folder is deleted, never flushed";
+    ASSERT_FALSE(watch.cacheFlushes.empty());
+    EXPECT_LE(watch.cacheFlushes.size(), kFiles);
+    EXPECT_EQ(watch.cacheFlushes.back().movedBefore, kFiles);
+    // A record is marked only after a flush of the cache folder that followed its move.
+    std::set<std::string> durable;
+    for (const FlushWatch::CacheFlush& flush : watch.cacheFlushes) {
+        for (const std::string& digest : flush.marked) EXPECT_TRUE(durable.contains(digest));
+        durable.insert(watch.moved.begin(),
+                       watch.moved.begin() + static_cast<std::ptrdiff_t>(flush.movedBefore));
+    }
+}
+
+TEST_F(DownloadLoopTest, TheJobsToOneServerReuseItsConnections) {
+    constexpr std::size_t kFiles = 10;
+    ServeFlaggedFiles(kFiles, 1000);
+    Download({.simultaneous = 2});
+    EXPECT_TRUE(HasLine("Download operation completed. 10 success, 0 failed.")) << console_.Text();
+    std::set<std::uint64_t> connections;
+    for (const testing_support::RecordedRequest& request : server_.Requests()) {
+        connections.insert(request.connection);
+    }
+    EXPECT_EQ(server_.Requests().size(), kFiles);
+    // One connection for each job that ran at once, none for each file.
+    EXPECT_LE(connections.size(), 2u);
 }
 
 }  // namespace

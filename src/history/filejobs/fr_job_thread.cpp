@@ -12,10 +12,12 @@
 
 FRJobThread::FRJobThread(std::uint64_t jobId, DownloadItemList items, FileLocation jobFolder,
                          DownloadSourceConfiguration settings,
-                         std::shared_ptr<FileJobOutcome> outcome)
+                         std::shared_ptr<FileJobOutcome> outcome,
+                         std::shared_ptr<HTTPSenderPool> senders)
     : JobThread(jobId, std::move(items), std::move(jobFolder), std::move(settings), JobRetry::On,
                 DiskLimits{}),
-      outcome_(std::move(outcome)) {}
+      outcome_(std::move(outcome)),
+      senders_(std::move(senders)) {}
 
 void FRJobThread::Run() {
     const std::size_t count = GetItems().Count();
@@ -46,12 +48,14 @@ void FRJobThread::Run() {
 std::string FRJobThread::Attempt(const std::string& url, const FileLocation& target) {
     const HTTPRequestOptions options = MakeFileJobOptions(
         DownloadProxyInfo(), DownloadHTTPSConfig(), DownloadTimeoutSeconds(), GetInterruptor());
-    FRHTTPRequester requester(options);
+    FRHTTPRequester requester(options, senders_.get());
     BodyDigests digests;
     try {
-        // The file becomes a cache file by its move into the cache folder.
-        DownloadToFile(requester, url, target, WriteDurability::SurvivesCrash, HTTPHeaderMap(),
-                       options, digests);
+        // The file becomes a cache file by its move into the cache folder, which the cache
+        // flushes once for the files moved in together; the jobs flush their bytes side by
+        // side.
+        DownloadToFile(requester, url, target, WriteDurability::BytesOnly, HTTPHeaderMap(), options,
+                       digests);
     } catch (const UnexpectedHTTPResponse& response) {
         return std::string(FormatText(LiteralFormatText("HTTP: {status} {reason} ")
                                           .Append(std::to_string(response.GetStatusCode()))

@@ -5,6 +5,8 @@
 // item's error text in "failed". An HTTP status other than 200 or a transfer error
 // fails the item; other exceptions (a file error while writing the body, a stop
 // request) end the job without a marker file and leave no file under the download name.
+// The jobs of one operation share a pool of senders, so that the jobs to one server reuse
+// its connections; the job keeps the pool alive (none: each attempt opens its own).
 
 #include <cstdint>
 #include <memory>
@@ -12,11 +14,13 @@
 
 #include "history/filejobs/file_job_outcome.h"
 #include "history/jobthreads/job_thread.h"
+#include "net/curl/http_sender_pool.h"
 
 class FRJobThread : public JobThread {
 public:
     FRJobThread(std::uint64_t jobId, DownloadItemList items, FileLocation jobFolder,
-                DownloadSourceConfiguration settings, std::shared_ptr<FileJobOutcome> outcome);
+                DownloadSourceConfiguration settings, std::shared_ptr<FileJobOutcome> outcome,
+                std::shared_ptr<HTTPSenderPool> senders = nullptr);
 
 protected:
     void Run() override;
@@ -26,4 +30,5 @@ private:
     std::string Attempt(const std::string& url, const FileLocation& target);
 
     std::shared_ptr<FileJobOutcome> outcome_;
+    std::shared_ptr<HTTPSenderPool> senders_;
 };

@@ -30,6 +30,9 @@ public:
     // The post buffer size comes from "HTTPRequestSender"/"PostBuffer"/"Bytes".
     explicit HTTPRequestSender(const HTTPRequestOptions& options);
     ~HTTPRequestSender() override;
+    // The options of the next exchanges (a sender handed on to another requester); between
+    // exchanges only.
+    void SetOptions(const HTTPRequestOptions& options) { options_ = &options; }
     HTTPRequestSender(const HTTPRequestSender&) = delete;
     HTTPRequestSender& operator=(const HTTPRequestSender&) = delete;
 
