@@ -3,16 +3,17 @@
 # fetching the same URLs from the same server (download_compare_tool): one large file
 # with one job against `curl -s -o`, then many small files with JOBS jobs against
 # `curl -s -Z --parallel-max JOBS`. Ferrio's time is its whole run: start, cache check,
-# reading the file list, the downloads with their digest checks, the moves into the
-# cache and the saved cache index; curl's is its process writing the files. Prints each
+# reading the file list, the downloads with their digest checks, the flushes and moves
+# into the cache and the saved cache index; curl's is its process writing the files
+# followed by `sync`, since a cache file counts only once it is on disk. Prints each
 # tool's best time of three runs and the ratio of throughputs (ferrio / curl; goals
 # >= 0.9 for the large file, >= 0.5 for the small files). Before the figures count, every
 # run is checked: ferrio reports every file a success, its cache holds exactly the
 # files under their SHA-256 names and no job folder; curl's files have the digests.
 # Usage: bench/compare_downloads_with_curl.sh [LARGE_MB [SMALL_COUNT [SMALL_KB [JOBS]]]]
 #        (defaults 1024, 1000, 16 and 8)
-# Builds the program and the server in the release tree build/bench first; needs about
-# 3 x LARGE_MB of /tmp.
+# Builds the program and the server in the release tree build/bench (or
+# $FERRIO_BENCH_TREE) first; needs about 3 x LARGE_MB of /tmp.
 source "$(dirname "$0")/release_tree.sh" ferrio download_compare_tool
 shopt -s inherit_errexit
 large_mb=${1:-1024}
@@ -53,13 +54,13 @@ ferrio_run() {
     echo "$seconds"
 }
 
-# curl's run into a fresh folder, checked; prints its seconds.
+# curl's run into a fresh folder followed by `sync`, checked; prints its seconds.
 curl_run() {
     local name=$1
     shift
     rm -rf "$work/curl" && mkdir "$work/curl"
     local seconds
-    seconds=$(timed "$@")
+    seconds=$(timed sh -c '"$@" && sync' curl_run "$@")
     (cd "$work/curl" && awk '{print $1 "  " $1}' "$work/$name.urls" | sha256sum --quiet -c) ||
         fail "curl's files of $name do not have their digests"
     echo "$seconds"
@@ -90,10 +91,10 @@ rate() { echo "$1 $2" | awk '{printf "%.1f", $1 / $2}'; }
 ratio() { echo "$1 $2" | awk '{printf "%.2f", $2 / $1}'; }
 echo "## downloads over loopback into the cache, best of three runs"
 echo "one file of ${large_mb} MiB: ferrio -download 1 ${best_ferrio_large}s" \
-     "($(rate "$large_mb" "$best_ferrio_large") MiB/s); curl -s -o ${best_curl_large}s" \
+     "($(rate "$large_mb" "$best_ferrio_large") MiB/s); curl -s -o + sync ${best_curl_large}s" \
      "($(rate "$large_mb" "$best_curl_large") MiB/s); ratio $(ratio "$best_ferrio_large" "$best_curl_large")" \
      "(throughput ferrio / curl, goal >= 0.9)"
 echo "${small_count} files of ${small_kb} KiB: ferrio -download ${jobs} ${best_ferrio_small}s" \
-     "($(rate "$small_count" "$best_ferrio_small") files/s); curl -s -Z --parallel-max ${jobs}" \
+     "($(rate "$small_count" "$best_ferrio_small") files/s); curl -s -Z --parallel-max ${jobs} + sync" \
      "${best_curl_small}s ($(rate "$small_count" "$best_curl_small") files/s);" \
      "ratio $(ratio "$best_ferrio_small" "$best_curl_small") (throughput ferrio / curl, goal >= 0.5)"

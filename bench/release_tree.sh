@@ -1,12 +1,12 @@
 # Sourced by every benchmark script: strict mode, the project root as working folder, a
-# release build of the named targets in build/bench, a scratch folder removed at exit, and
-# the timing helpers the scripts share.
+# release build of the named targets in build/bench (or the tree that FERRIO_BENCH_TREE
+# names), a scratch folder removed at exit, and the timing helpers the scripts share.
 # Usage: source "$(dirname "$0")/release_tree.sh" TARGET...
 # Gives: $bench_tools (the benchmark tools' folder), $ferrio (the release program), $work,
 # and the helpers below.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bench_tree=$PWD/build/bench
+bench_tree=${FERRIO_BENCH_TREE:-$PWD/build/bench}
 cmake -S . -B "$bench_tree" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$bench_tree" -j3 --target "$@" >/dev/null
 bench_tools=$bench_tree/bench
