@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <pthread.h>
-#include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -45,28 +44,53 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-// Takes the next report number and stores its successor modulo the limit, in one
-// change so that two processes never take the same number.
-bool TakeReportNumber(const std::string& programName, std::uint32_t limit, std::uint32_t& number) {
-    const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
-    number = 0;
-    return GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
-        RegistryKeyNode& key = root.CreatePath(VendorRegistryKeyPath("Minidumps"));
-        const RegistryValue* counter = key.FindValue(programName);
-        if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
-            for (int i = 3; i >= 0; --i) {
-                number = (number << 8) |
-                         static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
-            }
+std::uint32_t ReadCounter(const RegistryKeyNode& key, const std::string& programName) {
+    std::uint32_t number = 0;
+    const RegistryValue* counter = key.FindValue(programName);
+    if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
+        for (int i = 3; i >= 0; --i) {
+            number = (number << 8) |
+                     static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
         }
-        const std::uint32_t next =
-            static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
-        const char data[4] = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
-                              static_cast<char>((next >> 16) & 0xFF),
-                              static_cast<char>(next >> 24)};
-        key.SetValue(programName, REG_DWORD, std::string(data, 4));
-        return ERROR_SUCCESS;
-    }) == ERROR_SUCCESS;
+    }
+    return number;
+}
+
+void StoreCounter(RegistryKeyNode& key, const std::string& programName, std::uint32_t number) {
+    const char data[4] = {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
+                          static_cast<char>((number >> 16) & 0xFF),
+                          static_cast<char>(number >> 24)};
+    key.SetValue(programName, REG_DWORD, std::string(data, 4));
+}
+
+// Writes the report as "{stem}_{n}.dmp" with the first number of the rotation, from the
+// stored counter on, that no file has, and stores the number after it; all under the
+// registry's lock. A report never replaces another: the counter is shared by every
+// folder and process of the user, so a number's file may hold a report that it did not
+// number. With every number of the rotation taken, none is written. Answers the path,
+// or empty.
+std::string WriteNumberedReport(const std::string& stem, const std::string& programName,
+                                std::uint32_t limit, std::string_view text) {
+    const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
+    std::string written;
+    static_cast<void>(GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
+        RegistryKeyNode& key = root.CreatePath(VendorRegistryKeyPath("Minidumps"));
+        std::uint32_t number = ReadCounter(key, programName);
+        for (std::uint32_t tried = 0; tried < modulus; ++tried) {
+            const std::string path = stem + "_" + std::to_string(number) + ".dmp";
+            const std::uint32_t code =
+                WindowsPlatform::CreateFileAtomically(path, text, kNewReportMode);
+            number = static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
+            if (code == ERROR_SUCCESS) {
+                written = path;
+                StoreCounter(key, programName, number);
+                return ERROR_SUCCESS;
+            }
+            if (code != ERROR_FILE_EXISTS) return code;
+        }
+        return ERROR_FILE_EXISTS;
+    }));
+    return written;
 }
 
 std::string CurrentExceptionTypeName() {
@@ -149,31 +173,23 @@ std::string WriteReport(const CrashReportSite& site) {
     if (programName.empty()) {
         return {};
     }
-    std::string path;
-    if (site.userName == "SYSTEM") {
-        path = site.programPath;
-    } else {
-        const std::string folder =
-            WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
-        if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
-            return {};
-        }
-        path = folder + "/" + programName;
+    // Every user's reports, root's too, stay in their own folder: beside the program they
+    // would travel with a carried copy of it.
+    const std::string folder = WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
+    if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
+        return {};
     }
     std::uint32_t limit = 5;
     ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "MaxDumpFiles", limit);
-    path = WithoutExtension(path);
+    const std::string stem = WithoutExtension(folder + "/" + programName);
+    const std::string text = ReportText(site, dumpType, typeName, message);
     if (limit != 1) {
-        std::uint32_t number = 0;
-        if (!TakeReportNumber(programName, limit, number)) {
-            return {};
-        }
-        path.append("_").append(std::to_string(number));
+        return WriteNumberedReport(stem, programName, limit, text);
     }
-    path.append(".dmp");
-    const std::uint32_t code = WindowsPlatform::ReplaceFileAtomically(
-        path, ReportText(site, dumpType, typeName, message), kNewReportMode);
-    return code == ERROR_SUCCESS ? path : std::string();
+    const std::string path = stem + ".dmp";
+    return WindowsPlatform::CreateFileAtomically(path, text, kNewReportMode) == ERROR_SUCCESS
+               ? path
+               : std::string();
 }
 
 }  // namespace
@@ -184,17 +200,6 @@ CrashReportSite CurrentCrashReportSite() {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length > 0) {
         site.programPath.assign(buffer.data(), static_cast<std::size_t>(length));
-    }
-    if (::geteuid() == 0) {
-        site.userName = "SYSTEM";
-    } else {
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        std::vector<char> names(16384);
-        if (::getpwuid_r(::geteuid(), &entry, names.data(), names.size(), &found) == 0 &&
-            found != nullptr) {
-            site.userName = found->pw_name;
-        }
     }
     site.localApplicationData = WindowsPlatform::UserDataFolder();
     return site;

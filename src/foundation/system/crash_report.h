@@ -3,8 +3,10 @@
 // process, thread, exception class and message, a backtrace of the guard) is written
 // before the failure goes on to the caller's handlers. Exceptions that derive from
 // NonDumpableException (cancellation, expected network and database failures) write
-// none. Registry settings switch reports off and bound how many numbered reports are
-// kept in rotation. Writing a report never throws; any thread may do it.
+// none. Reports go into the user's own crash-report folder, root's too. Registry
+// settings switch reports off and bound how many numbered reports are kept in rotation;
+// a report never replaces another, so once every number is taken none is written.
+// Writing a report never throws; any thread may do it.
 
 #include <functional>
 #include <string>
@@ -14,7 +16,6 @@
 // site without a program path (the empty one) writes none.
 struct CrashReportSite {
     std::string programPath;           // the running program's file
-    std::string userName;              // "SYSTEM" for root
     std::string localApplicationData;  // the user's local application-data folder
 };
 

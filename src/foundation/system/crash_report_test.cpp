@@ -25,7 +25,6 @@ class CrashReportTest : public ::testing::Test {
 protected:
     CrashReportTest() {
         site_.programPath = scratch_.Join("bin/tool.exe");
-        site_.userName = "alice";
         site_.localApplicationData = scratch_.Join("appdata");
     }
 
@@ -105,9 +104,10 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
         std::uint32_t lastNumber;
     };
     const Case cases[] = {
-        {true, 3, 4, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp"}, 1},
+        // Failures beyond the limit find every number taken and write none.
+        {true, 3, 4, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp"}, 0},
         {true, 1, 2, {"tool.dmp"}, 0},
-        {false, 0, 6, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp", "tool_3.dmp", "tool_4.dmp"}, 1},
+        {false, 0, 6, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp", "tool_3.dmp", "tool_4.dmp"}, 0},
         {true,
          0,
          6,
@@ -137,15 +137,53 @@ TEST_F(CrashReportTest, ReportsRotateThroughTheLimit) {
     }
 }
 
-TEST_F(CrashReportTest, FourthReportUnderLimitThreeReplacesTheFirst) {
-    SetMachineDword("MaxDumpFiles", 3);
-    for (int i = 0; i < 4; ++i) {
-        Fail(ReportedFailure(UTF8Message{"failure " + std::to_string(i)}));
+// The counter is shared by every folder and process of the user, so the file of the
+// number it names may hold a report that it did not number.
+TEST_F(CrashReportTest, AReportNeverReplacesAnother) {
+    struct Case {
+        const char* name;
+        std::uint32_t limit;
+        std::vector<std::string> before;  // files already there, each holding "earlier"
+        std::uint32_t counter;
+        std::string written;  // empty: none
+        std::uint32_t counterAfter;
+    };
+    const Case cases[] = {
+        {"the counter's number taken", 5, {"tool_1.dmp"}, 1, "tool_2.dmp", 3},
+        {"the numbers up to the rotation's end taken",
+         3,
+         {"tool_1.dmp", "tool_2.dmp"},
+         1,
+         "tool_0.dmp",
+         1},
+        {"every number taken", 3, {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp"}, 2, "", 2},
+        {"the one unnumbered report there", 1, {"tool.dmp"}, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(scratch_.Join("appdata"));
+        std::filesystem::create_directories(scratch_.Join("appdata/Corvane"));
+        for (const std::string& name : c.before) {
+            std::ofstream(scratch_.Join("appdata/Corvane/" + name)) << "earlier";
+        }
+        SetMachineDword("MaxDumpFiles", c.limit);
+        ASSERT_TRUE(WriteRegistryDword(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps",
+                                       "tool.exe", c.counter));
+
+        const std::string path = Fail(ReportedFailure(UTF8Message{"the new one"}));
+
+        EXPECT_EQ(path, c.written.empty() ? "" : scratch_.Join("appdata/Corvane/" + c.written));
+        for (const std::string& name : c.before) {
+            std::ifstream in(scratch_.Join("appdata/Corvane/" + name));
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), "earlier") << name;
+        }
+        std::uint32_t counter = 99;
+        ReadRegistryDword(RegistryRoot::CurrentUser, "Software\\Corvane\\Minidumps", "tool.exe",
+                          counter);
+        EXPECT_EQ(counter, c.counterAfter);
     }
-    std::ifstream in(scratch_.Join("appdata/Corvane/tool_0.dmp"));
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Message: failure 3"), std::string::npos);
 }
 
 TEST_F(CrashReportTest, SwitchedOffWritesNone) {
@@ -158,14 +196,6 @@ TEST_F(CrashReportTest, AnEmptySiteWritesNone) {
     site_ = CrashReportSite{};
     EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), "");
     EXPECT_TRUE(Reports().empty());
-}
-
-TEST_F(CrashReportTest, SystemReportLiesBesideTheProgram) {
-    site_.userName = "SYSTEM";
-    std::filesystem::create_directories(scratch_.Join("bin"));
-    EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), scratch_.Join("bin/tool_0.dmp"));
-    EXPECT_EQ(Reports(), std::vector<std::string>{"tool_0.dmp"});
-    EXPECT_TRUE(std::filesystem::exists(scratch_.Join("bin/tool_0.dmp")));
 }
 
 TEST_F(CrashReportTest, ForeignExceptionsAreReportedByType) {

@@ -1,8 +1,26 @@
 #include "serverdb/errors/odbc_exceptions.h"
 
 #include "foundation/templates/message_template.h"
+#include "foundation/threads/caught_exception.h"
 
 namespace {
+
+// A failure on a worker (the interactive mode's operation) reaches its caller as its own
+// class, so that an expected one stays NonDumpableException there. Bases first.
+const bool g_transportable = (MakeExceptionTransportable<ODBCException>(),
+                              MakeExceptionTransportable<DatabaseConnectionError>(),
+                              MakeExceptionTransportable<DatabaseRestoringError>(),
+                              MakeExceptionTransportable<DatabaseNotInitialized>(),
+                              MakeExceptionTransportable<DatabasePartiallyUpgraded>(),
+                              MakeExceptionTransportable<BadDatabaseVersion>(),
+                              MakeExceptionTransportable<NoActionSiteFound>(),
+                              MakeExceptionTransportable<DatabaseTimeoutExpiredError>(),
+                              MakeExceptionTransportable<DXQDatabaseDoesNotExist>(),
+                              MakeExceptionTransportable<DXQDatabaseDirectoryDoesNotExist>(),
+                              MakeExceptionTransportable<DatabaseDeadlockException>(),
+                              MakeExceptionTransportable<InvalidObjectError>(),
+                              MakeExceptionTransportable<NothingReturnedFromQuery>(),
+                              MakeExceptionTransportable<UnexpectedResultsException>(), true);
 
 std::string PrefixedText(std::string_view text) {
     return std::string("Database Error: ").append(text);

@@ -1,7 +1,9 @@
 #pragma once
 // The failures of a gathering road: one text per site whose gather failed, in the order
 // of gathering, and the exception that reports them once the road has written what it
-// could, or the one that reports them when it had nothing to write. Values; any thread.
+// could, or the one that reports them when it had nothing to write. Sites that cannot be
+// gathered are an expected outcome, so neither exception writes a crash report (both are
+// NonDumpableException). Values; any thread.
 
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ using GatherFailureList = std::vector<std::string>;
 // "The ferrio request file was exchanged for an ferrio response file, but it was not
 // possible to gather one or more sites, including: " and the first ten failure texts; a
 // longer list ends with "... and {count} more sites." (or "site").
-class GatherRequestCompletedWithFailures : public ExceptionPL {
+class GatherRequestCompletedWithFailures : public ExceptionPL, public NonDumpableException {
 public:
     explicit GatherRequestCompletedWithFailures(const GatherFailureList& failures);
 };
@@ -27,7 +29,7 @@ enum class EarlierResponse { Absent, Present };
 // was written" and, when a response is there, ", and one already there is from an
 // earlier run", then ". It was not possible to gather one or more sites, including: "
 // and the failure texts as above.
-class GatherRequestWroteNoResponse : public ExceptionPL {
+class GatherRequestWroteNoResponse : public ExceptionPL, public NonDumpableException {
 public:
     GatherRequestWroteNoResponse(const GatherFailureList& failures, EarlierResponse earlier);
 };

@@ -36,7 +36,8 @@ constexpr std::string_view kFolderPromptNeedsTerminal =
     "Without a terminal, run the tool with -remotedir FOLDER to create the request in "
     "FOLDER/ferrio.";
 
-// The result of an outcome that leaves nothing to carry on with.
+// The result of every failure: on a terminal a script, not the user, may read the
+// outcome, and only the exit code tells it.
 constexpr int kFailed = 1;
 
 [[nodiscard]] bool Exists(const FileLocation& location) {
@@ -155,8 +156,10 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
         if (IsLogChannelEnabled("debug")) LogLine("debug") << message;
         log.PrintAndLog("Warning: " + message);
         frontEnd.ShowMessage(message, MessageIcon::Warning);
+        result = kFailed;
     } catch (...) {
         ShowError(frontEnd, log, DescribeCurrentException());
+        result = kFailed;
     }
     if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
     return result;

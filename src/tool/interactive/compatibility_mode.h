@@ -4,10 +4,10 @@
 // ("FerrioResponse"), else creates a request, running the operation on a worker while
 // the front end shows its progress, and reports the outcome in a message box. A cancel
 // shows nothing. A failure that escapes the operation first writes a crash report
-// (crash_report.h), whose path is printed after the message box. Every outcome answers
-// 0 but those that leave nothing to carry on with: a front end that cannot be set up, a
-// folder prompt with no terminal to ask on, and an exchange that wrote no response.
-// Main thread (the UI thread); the worker is always joined before a driver returns.
+// (crash_report.h), whose path is printed after the message box. Success and a cancel
+// answer 0, every failure 1 (also an exchange that wrote its response but could not
+// gather every site), as the command-line roads do: on a terminal a script may read the
+// code. Main thread (the UI thread); the worker is always joined before a driver returns.
 
 #include <functional>
 #include <memory>
@@ -43,11 +43,11 @@ struct InteractiveRun {
 
 using FrontEndSetUp = std::function<std::unique_ptr<FrontEnd>()>;
 
-// 0 after any handled outcome; 1 when the front end cannot be set up ("GUI
-// Initialization failed."), and as RunCompatibilityGUIWith.
+// 1 when the front end cannot be set up ("GUI Initialization failed."), else as
+// RunCompatibilityGUIWith.
 [[nodiscard]] int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp);
-// The mode on a front end that is set up: one operation, its outcome shown; answers 0,
-// or 1 when the folder prompt had no terminal or the exchange wrote no response.
+// The mode on a front end that is set up: one operation, its outcome shown; answers 0
+// after success or a cancel, 1 after a failure.
 [[nodiscard]] int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run);
 
 // Picks and runs one operation; failures and cancels leave as exceptions.

@@ -129,7 +129,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          false,
          true,
          {{"archive_1", "the server's own"}},
-         0},
+         01},
         {"neither file and no server folder setting",
          ServerSettings::WithoutServerFolder,
          std::nullopt,
@@ -142,7 +142,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          false,
          false,
          {},
-         0},
+         01},
         {"run from the server's folder, the folder prompt cancelled",
          ServerSettings::ServerFolderIsToolFolder,
          std::nullopt,
@@ -224,7 +224,7 @@ TEST_F(CompatibilityModeTest, AnErrorReachesTheToolLog) {
     WriteMachineSettings(ServerSettings::WithoutServerFolder);
     ScriptedFrontEnd frontEnd;
     const int result = RunCompatibilityGUIWith(frontEnd, Run());
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(out_.Text(),
               "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n");
     EXPECT_EQ(err_.Text(),

@@ -112,7 +112,7 @@ TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptSaysWhatToRunInste
         result.out.ends_with("portable USB device.\n[Norlund Corvane Ferrio Tool] Error\n" + error))
         << result.out;
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
-    EXPECT_FALSE(std::filesystem::exists(tool_.Join("ferrio_0.dmp"))) << "how it was started";
+    EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport())) << "how it was started";
 }
 
 // Nothing new to carry: the response beside the tool is the one of an earlier run.
@@ -137,8 +137,42 @@ TEST_F(InteractiveProgramTest, AnExchangeWhoseEverySiteFailedKeepsBothFilesAndFa
         std::string::npos)
         << result.err;
     EXPECT_EQ(result.out.find("Warning"), std::string::npos) << result.out;
+    // Sites that cannot be gathered are an outcome, not a fault of the program.
+    EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
     EXPECT_EQ(ReadBytes(tool_.Join("FerrioResponse").string()), "response of an earlier run");
     EXPECT_EQ(ReadBytes(tool_.Join("FerrioRequest.xml").string()), request);
+}
+
+// The server database's own failure is reported as it is, carried from the worker with
+// its class: an expected failure, so no crash report, and on a terminal a script reads
+// the failure from the exit code.
+TEST_F(InteractiveProgramTest, ADatabaseOfAnotherVersionFailsWithoutACrashReport) {
+    Sql("UPDATE DBINFO SET Version = 'Razazirevu 9.105'");
+    const struct {
+        const char* step;
+        bool withResponse;  // else a request is created
+    } cases[] = {{"create a request", false}, {"import a response", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::filesystem::remove(Response());
+        if (c.withResponse) WriteResponseArchive(Response(), {{"archive_1", "first site"}});
+        const std::string response = c.withResponse ? ReadBytes(Response().string()) : "";
+
+        const ProgramResult result = tool_.Run({});
+
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_NE(result.err.find("ERROR: Error: Database Error: The database being connected to "
+                                  "has a database version of 'Razazirevu 9.105', and this "
+                                  "application requires a database version of 'Razazirevu "
+                                  "9.106'.\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
+        EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
+        EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
+        if (c.withResponse) EXPECT_EQ(ReadBytes(Response().string()), response);
+    }
 }
 
 TEST_F(InteractiveProgramTest, RunElsewhereTheRequestGoesBesideTheTool) {

@@ -66,6 +66,8 @@ protected:
         } else {
             // After the failure was reported.
             EXPECT_TRUE(result.out.ends_with(Notice())) << result.out;
+            // Not beside the program, where a carried copy would take it along.
+            EXPECT_FALSE(std::filesystem::exists(tool_.Join("ferrio_0.dmp")));
             EXPECT_NE(ReadBytes(tool_.FirstCrashReport()).find(expected.reported),
                       std::string::npos)
                 << ReadBytes(tool_.FirstCrashReport());
@@ -78,13 +80,13 @@ protected:
 
 TEST_F(CrashReportProgramTest, AFaultInTheInteractiveOperationIsReported) {
     ExpectOutcome(Road::Interactive, Failure::Unexpected,
-                  {0, "ERROR: Error: " + Injected() + "\n",
+                  {1, "ERROR: Error: " + Injected() + "\n",
                    // Carried from the worker to the UI thread as a copy.
                    "Exception: class CopiedStdException\nMessage: " + Injected() + "\n"});
 }
 
 TEST_F(CrashReportProgramTest, ATypedFailureOfTheInteractiveOperationIsReported) {
-    ExpectOutcome(Road::Interactive, Failure::Typed, {0, "ERROR: Error: ", "Exception: class "});
+    ExpectOutcome(Road::Interactive, Failure::Typed, {1, "ERROR: Error: ", "Exception: class "});
 }
 
 TEST_F(CrashReportProgramTest, AFaultOnACommandLineRoadIsReported) {

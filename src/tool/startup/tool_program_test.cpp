@@ -95,7 +95,7 @@ value or values with double quote, for example -fSeverity "Critical, Important"
 )";
 
 // The interactive mode on a machine without the server's settings: its error box, the
-// crash report that the failure of its operation writes, and the end with 0, without
+// crash report that the failure of its operation writes, and the end with 1, without
 // the success message.
 const std::string kInteractiveWithoutServer =
     "Launching compatibility GUI...\n"
@@ -230,7 +230,7 @@ TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
          "ERROR: Unknown option: -5 ignored.\n"},
         {"log retention too small",
          {"-logretention", "2"},
-         0,
+         1,
          "Number of days to keep logs 2 is too small. Default 30 used.\n" + gui,
          guiError},
         {"log retention missing",
@@ -240,7 +240,7 @@ TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
          "ERROR: -logRetention must be used with number of days to keep log files.\n"},
         {"debug log retention too small",
          {"-dlr", "1"},
-         0,
+         1,
          gui,
          "ERROR: Number of days to keep debug logs 1 is too small. Default 10 used.\n" + guiError},
         {"debug log retention not a number",
@@ -439,7 +439,7 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
          "numeral too large\n"},
         {"interactive mode with its network options",
          {"-proxy", "p:8080", "-usehttps"},
-         0,
+         1,
          kInteractiveWithoutServer,
          kInteractiveWithoutServerError},
     });
