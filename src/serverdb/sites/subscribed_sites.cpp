@@ -3,6 +3,9 @@
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/charset/character_set_conversion.h"
 #include "foundation/charset/process_encodings.h"
+#include "foundation/templates/message_template.h"
+#include "foundation/text/outside_text.h"
+#include "foundation/threads/caught_exception.h"
 #include "foundation/url/url_info.h"
 #include "foundation/url/url_path_segment_iterator.h"
 #include "model/kinds/four_char_code.h"
@@ -11,6 +14,15 @@
 #include "serverdb/odbc/odbc_timestamp.h"
 
 namespace {
+
+const bool g_transportable = (MakeExceptionTransportable<UnusableCustomSiteName>(), true);
+
+// The name as a message quotes it, its line feeds made visible.
+std::string ShownSiteName(std::string_view name) {
+    std::string shown;
+    for (const char c : name) c == '\n' ? shown.append("\\n") : shown.append(1, c);
+    return QuoteOutsideText(shown);
+}
 
 // The columns of fetch_sites that are bound before execution.
 struct FetchSitesColumns {
@@ -83,13 +95,14 @@ std::string CustomSiteGatherURL(std::string_view name, std::string_view url) {
     return rebuilt + normalized;
 }
 
-CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns) {
+CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns, std::size_t row) {
     CVNSite site;
     site.siteID = columns.siteID.Value();
     site.type = TypeOfSiteID(site.siteID);
     site.column2 = columns.column2.Value();
     site.name = columns.name.GetText();
     if (site.type == SiteType::Custom) {
+        if (!IsValidSiteName(site.name)) throw UnusableCustomSiteName(row, site.name);
         site.effectiveName = site.name;
         site.gatherURL = CustomSiteGatherURL(site.name, columns.gatherURL.GetText());
     } else {
@@ -118,6 +131,17 @@ CVNSite ReadSiteRow(ODBCStatement& statement, const FetchSitesColumns& columns) 
 
 }  // namespace
 
+UnusableCustomSiteName::UnusableCustomSiteName(std::size_t row, std::string_view name)
+    : ODBCException(
+          FormatText(LiteralFormatText("Row {row} of the subscribed sites names a custom site "
+                                       "\"{name}\", which no custom site can be named: a name "
+                                       "has at most {count} characters, no double quote and no "
+                                       "line feed, and does not end with a blank.")
+                         .Append(std::to_string(row))
+                         .Append(ShownSiteName(name))
+                         .Append(std::to_string(CustomSiteName::MaximumNameLength())))
+              .view()) {}
+
 void MakeSiteMap::ReceiveRow(const CVNSite& row) {
     SiteKey key =
         row.type == SiteType::Custom ? SiteKey(CustomSiteName(row.name)) : SiteKey(row.siteID);
@@ -134,7 +158,9 @@ void FetchSites(const ServerDatabase& database, RowReceiver<CVNSite>& receiver, 
     columns.Bind(statement);
     statement.ExecuteDirect("{call fetch_sites(?)}");
     receiver.Start();
-    while (statement.Fetch()) receiver.ReceiveRow(ReadSiteRow(statement, columns));
+    for (std::size_t row = 1; statement.Fetch(); ++row) {
+        receiver.ReceiveRow(ReadSiteRow(statement, columns, row));
+    }
     receiver.Finish();
 }
 

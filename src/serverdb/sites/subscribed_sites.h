@@ -4,8 +4,8 @@
 // NULL reads as 0 (never as the previous row's value) and a NULL text as empty. Driver
 // failures throw the ODBC exception family; a bad custom-site URL throws the URL
 // layer's exception, a search definition that does not read the search-definition
-// reader's, and an invalid custom-site name RequirementFailure. Rows received before a
-// failure stay received. One thread per connection.
+// reader's, and a custom-site name that no custom site can have UnusableCustomSiteName.
+// Rows received before a failure stay received. One thread per connection.
 
 #include <compare>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "model/customsites/custom_site_name.h"
 #include "model/search/search_definition.h"
 #include "serverdb/connection/server_database.h"
+#include "serverdb/errors/odbc_exceptions.h"
 #include "serverdb/sites/row_receiver.h"
 
 enum class SiteType : std::uint8_t { External = 0, Negative = 1, Custom = 3 };
@@ -46,6 +47,16 @@ struct CVNSite {
     SearchDefinition search;
     // Column 21 as read.
     std::string searchDefinitionXML;
+};
+
+// The database's answer names a custom site as no custom site can be named
+// (IsValidSiteName): "Database Error: Row {row} of the subscribed sites names a custom
+// site "{name}" (a line feed shown as \n), which no custom site can be named: ...". The
+// row counts from 1 in the order of the answer. Data of the server, not a fault of the
+// program: no crash report.
+class UnusableCustomSiteName : public ODBCException, public NonDumpableException {
+public:
+    UnusableCustomSiteName(std::size_t row, std::string_view name);
 };
 
 // A custom site (site ID 0) is known by its name. Site IDs order before custom names.

@@ -97,15 +97,21 @@ TEST_F(SubscribedSitesTest, AnUnreadableRowEndsTheReadKeepingTheRowsBefore) {
     struct Case {
         const char* what;
         std::string values;  // SiteID, Name, Search21
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"search definition that is no XML", "12, 'broken', '<SearchFilter SearchType='", "XML"},
         {"search definition of another root", "12, 'other', '<Search SearchType=\"Computer\"/>'",
          "InvalidSearchDefinitionXML"},
-        {"custom name with a double quote", "0, 'say \"hi\"', NULL", "IsValidSiteName"},
-        {"custom name with a line feed", "0, 'two' || chr(10) || 'lines', NULL", "IsValidSiteName"},
-        {"custom name ending in a blank", "0, 'trailing ', NULL", "IsValidSiteName"},
+        {"custom name with a double quote", "0, 'say \"hi\"', NULL",
+         "Row 2 of the subscribed sites names a custom site \"say \"hi\"\", which no custom "
+         "site can be named"},
+        {"custom name with a line feed", "0, 'two' || chr(10) || 'lines', NULL",
+         "Row 2 of the subscribed sites names a custom site \"two\\nlines\""},
+        {"custom name ending in a blank", "0, 'trailing ', NULL",
+         "Row 2 of the subscribed sites names a custom site \"trailing \""},
+        {"custom name of 33 characters", "0, '" + std::string(33, 'n') + "', NULL",
+         "names a custom site \"" + std::string(33, 'n') + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

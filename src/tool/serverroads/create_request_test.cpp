@@ -188,7 +188,12 @@ TEST_F(CreateRequestProgramTest, AnUnreadableSiteRowIsRefusedKeepingThePreviousR
          "12, 'Patches', 'http://content.example/patches', '<SearchFilter SearchType='",
          "XML parsing error"},
         {"custom site name with a double quote",
-         "0, 'say \"hi\"', 'http://server.example/custom', NULL", "IsValidSiteName"},
+         "0, 'say \"hi\"', 'http://server.example/custom', NULL",
+         "Row 2 of the subscribed sites names a custom site \"say \"hi\"\", which no custom "
+         "site can be named"},
+        {"custom site name ending in a blank",
+         "0, 'trailing ', 'http://server.example/custom', NULL",
+         "Row 2 of the subscribed sites names a custom site \"trailing \""},
     };
     std::filesystem::create_directories(RequestFolder());
     for (const Case& c : cases) {
@@ -202,10 +207,11 @@ TEST_F(CreateRequestProgramTest, AnUnreadableSiteRowIsRefusedKeepingThePreviousR
         const ProgramResult result = tool_.Run({"-remotedir", "out"});
 
         EXPECT_EQ(result.exitCode, 1);
-        // A failed requirement also writes a crash report and says where.
-        EXPECT_TRUE(result.out.starts_with(kBanner)) << result.out;
+        // The server's data, not a fault of the program: no crash report.
+        EXPECT_EQ(result.out, kBanner);
         EXPECT_TRUE(result.err.starts_with("ERROR: Execution Terminated.\nERROR: ")) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
         EXPECT_EQ(FolderContents(RequestFolder()),
                   (decltype(FolderContents(RequestFolder())){
                       {"FerrioRequest.xml", "the previous request"}}));
