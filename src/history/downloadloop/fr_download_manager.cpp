@@ -6,6 +6,7 @@
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
+#include "data/directories/file_operations.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/whole_file.h"
@@ -71,6 +72,7 @@ FRDownloadManager& FRDownloadManager::Instance() {
 
 void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
     (void)StopAndJoinJobs(kExitWait);
+    DeleteSpareJobFolders();
     std::uint64_t id = 0;
     do {
         DownloadManager::TakeFinishedJob(id);
@@ -107,7 +109,7 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     }
     const FileLocation folder = GetJobFolder(jobId, name);
     try {
-        CreateDirectoryTree(folder);
+        MakeJobFolder(folder);
     } catch (const FileIOError&) {
         return DownloadStatus::Stopped;
     }
@@ -118,6 +120,43 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     job->StartThread();
     AddRunningJob(job);
     return DownloadStatus::Running;
+}
+
+void FRDownloadManager::MakeJobFolder(const FileLocation& folder) {
+    while (!spareFolders_.empty()) {
+        const FileLocation spare = std::move(spareFolders_.back());
+        spareFolders_.pop_back();
+        try {
+            MoveFileChecked(spare, folder);
+            return;
+        } catch (const FileIOError&) {
+            // A spare that cannot move is passed over; the next Reset deletes it.
+        }
+    }
+    CreateDirectoryTree(folder);
+}
+
+void FRDownloadManager::SpareJobFolder(const FileLocation& folder) {
+    for (FileLoop loop(folder); loop.More(); loop.Next()) {
+        // A job writes only files; anything else makes the folder go whole.
+        if (loop.GetItem().IsFolder()) {
+            DeleteTree(folder);
+            return;
+        }
+        DeleteIfExists(loop.GetItem().GetLocation());
+    }
+    spareFolders_.push_back(folder);
+}
+
+void FRDownloadManager::DeleteSpareJobFolders() noexcept {
+    for (const FileLocation& folder : spareFolders_) {
+        try {
+            RemoveEmptyDirectory(folder);
+        } catch (...) {
+            // Left for the next Reset.
+        }
+    }
+    spareFolders_.clear();
 }
 
 CollectedJob FRDownloadManager::TakeFinishedJob(const InProgressMap& inProgress,
@@ -184,7 +223,7 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
             << FileLocation(cache.GetCacheFolder(), FileName(name.ToHexString())).ToLongPathForm()
             << " moved.";
     }
-    DeleteTree(folder);
+    SpareJobFolder(folder);
     return std::nullopt;
 }
 

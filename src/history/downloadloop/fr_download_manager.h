@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/threads/finish_signal.h"
 #include "history/downloadcache/download_cache.h"
@@ -76,6 +77,9 @@ public:
     bool StopAndJoinJobs(std::chrono::milliseconds limit);
     // The jobs whose thread has not finished yet.
     [[nodiscard]] std::size_t CountUnfinishedJobs() const;
+    // Deletes the emptied job folders kept for later jobs; one that will not go is left
+    // for the next Reset, which deletes Ferrio's job folders.
+    void DeleteSpareJobFolders() noexcept;
 
 private:
     struct FileJob {
@@ -92,10 +96,18 @@ private:
                                                           const FileJobOutcome* outcome,
                                                           DownloadCache& cache);
     void DeleteFerrioJobFolders();
+    // Makes the job's folder, by renaming a spare one when there is one.
+    void MakeJobFolder(const FileLocation& folder);
+    // Empties the folder of a collected job and keeps it for a later job.
+    void SpareJobFolder(const FileLocation& folder);
 
     std::map<std::uint64_t, FileJob> jobs_;
     // Shared with the jobs, which keep it alive.
     std::shared_ptr<HTTPSenderPool> senders_ = std::make_shared<HTTPSenderPool>();
+    // Emptied folders of collected jobs, renamed into place for later jobs: deleting a
+    // folder frees its block, and where the volume discards freed blocks at once, each
+    // deletion waits for the disk (2 ms a folder on the development machine).
+    std::vector<FileLocation> spareFolders_;
     // Heap-held so that a job that outlives the bounded wait at exit never notifies a
     // destroyed signal: the destructor then leaves the signal behind.
     std::unique_ptr<FinishSignal> finishSignal_ = std::make_unique<FinishSignal>();

@@ -79,6 +79,7 @@ FRDownloadRequestManager::FRDownloadRequestManager(
 FRDownloadRequestManager::~FRDownloadRequestManager() {
     // The jobs write into the cache folder: they end before the cache saves its index.
     (void)FRDownloadManager::Instance().StopAndJoinJobs(kJoinWait);
+    FRDownloadManager::Instance().DeleteSpareJobFolders();
 }
 
 void FRDownloadRequestManager::DoDownload() {
@@ -89,6 +90,7 @@ void FRDownloadRequestManager::DoDownload() {
     }
     (void)CollectFinishedJobs();
     WaitForRunningJobs();
+    FRDownloadManager::Instance().DeleteSpareJobFolders();
     log_.PrintAndLog(
         FormatText(LiteralFormatText("Download operation completed. {cnt1} success, {cnt2} failed.")
                        .Append(std::to_string(successes_))

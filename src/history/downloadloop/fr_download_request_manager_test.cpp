@@ -19,6 +19,7 @@
 #include "crypto/digests/hash_receiver.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "foundation/platform/file_system_calls.h"
 #include "testing/captured_stream.h"
 #include "testing/file_bytes.h"
@@ -517,7 +518,9 @@ public:
     }
     int Rename(const char* from, const char* to) override {
         struct stat status {};
-        if (fs::path(to).parent_path() == cacheFolder_ && ::lstat(from, &status) == 0) {
+        // Files only: an emptied job folder moves in the cache folder too.
+        if (fs::path(to).parent_path() == cacheFolder_ && ::lstat(from, &status) == 0 &&
+            S_ISREG(status.st_mode)) {
             const std::lock_guard<std::mutex> held(lock_);
             moved.push_back(fs::path(to).filename().string());
             if (!flushedFiles_.contains(status.st_ino)) unflushedMoves.push_back(moved.back());
@@ -589,6 +592,21 @@ TEST_F(DownloadLoopTest, TheJobsToOneServerReuseItsConnections) {
     EXPECT_EQ(server_.Requests().size(), kFiles);
     // One connection for each job that ran at once, none for each file.
     EXPECT_LE(connections.size(), 2u);
+}
+
+TEST_F(DownloadLoopTest, TheFoldersOfCollectedJobsServeLaterJobsAndNoneIsLeft) {
+    ServeFlaggedFiles(12, 1000);
+    testing_support::FileCallFaults calls;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        Download({.simultaneous = 2});
+    }
+    EXPECT_TRUE(HasLine("Download operation completed. 12 success, 0 failed.")) << console_.Text();
+    // Not a folder made and deleted per file: deleting a folder frees its block, which a
+    // volume that discards freed blocks waits for.
+    EXPECT_LE(calls.calls["MkDir"], 4);
+    EXPECT_LE(calls.calls["RmDir"], 4);
+    EXPECT_EQ(CacheNames().size(), 12u) << "no job folder may be left";
 }
 
 }  // namespace
