@@ -4,13 +4,20 @@
 // FERRIO_TEST_OPEN_THROWS or FERRIO_TEST_UNLINK_THROWS, and otherwise call the C
 // library's own. An open() of a path that holds the text of FERRIO_TEST_OPEN_KILLS is
 // made, and then the program is killed (SIGKILL) as a user's kill at that moment would.
-// The program itself holds nothing of it.
+// Memory running out, which the sanitizers' allocator cannot meet under a small
+// `ulimit -v`: an open() of a path that holds the text of FERRIO_TEST_OPEN_FINDS_NO_MEMORY
+// throws std::bad_alloc, as an allocation on the way to it would; with
+// FERRIO_TEST_THREADS_FIND_NO_MEMORY set, pthread_create() fails with EAGAIN, as it does
+// when no memory is left for a new thread's stack. The program itself holds nothing of it.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +25,14 @@
 
 namespace {
 
-void ThrowWhenNamed(const char* variable, const char* call, const char* path) {
+// Whether the path holds the text of the environment entry.
+bool Names(const char* variable, const char* path) {
     const char* part = std::getenv(variable);
-    if (part != nullptr && *part != '\0' && std::strstr(path, part) != nullptr) {
+    return part != nullptr && *part != '\0' && std::strstr(path, part) != nullptr;
+}
+
+void ThrowWhenNamed(const char* variable, const char* call, const char* path) {
+    if (Names(variable, path)) {
         throw std::logic_error(std::string("injected fault in ") + call + " of " + path);
     }
 }
@@ -41,11 +53,10 @@ extern "C" int open(const char* path, int flags, ...) {
         va_end(arguments);
     }
     ThrowWhenNamed("FERRIO_TEST_OPEN_THROWS", "open", path);
+    if (Names("FERRIO_TEST_OPEN_FINDS_NO_MEMORY", path)) throw std::bad_alloc();
     static const auto next = Next<int (*)(const char*, int, ...)>("open");
     const int opened = next(path, flags, mode);
-    const char* killedAt = std::getenv("FERRIO_TEST_OPEN_KILLS");
-    if (killedAt != nullptr && *killedAt != '\0' && std::strstr(path, killedAt) != nullptr)
-        testing_support::KillThisProcess();
+    if (Names("FERRIO_TEST_OPEN_KILLS", path)) testing_support::KillThisProcess();
     return opened;
 }
 
@@ -55,4 +66,12 @@ extern "C" int unlink(const char* path) {
     ThrowWhenNamed("FERRIO_TEST_UNLINK_THROWS", "unlink", path);
     static const auto next = Next<int (*)(const char*)>("unlink");
     return next(path);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* argument) {
+    if (std::getenv("FERRIO_TEST_THREADS_FIND_NO_MEMORY") != nullptr) return EAGAIN;
+    static const auto next =
+        Next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    return next(thread, attributes, start, argument);
 }

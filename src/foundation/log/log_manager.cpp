@@ -1,6 +1,7 @@
 #include "foundation/log/log_manager.h"
 
 #include <utility>
+#include <vector>
 
 #include "foundation/threads/thread_name.h"
 
@@ -67,13 +68,15 @@ void LogManager::AddWriter(LogWriter* writer) {
     RebuildRoutesLocked();
 }
 
-void LogManager::RemoveWriter(LogWriter* writer) {
+void LogManager::RemoveWriter(LogWriter* writer) noexcept {
     std::lock_guard flushLock(flushMutex_);
     std::vector<std::string> lines;
     {
         std::lock_guard lock(mutex_);
         writers_.erase(writer);
-        RebuildRoutesLocked();
+        // Taken out of the routes in place, which needs no memory: the writer must be gone
+        // before its owner ends it, also once memory has run out.
+        for (auto& entry : routes_) std::erase(entry.second, writer);
         auto queued = pending_.find(writer);
         if (queued == pending_.end()) return;
         lines = std::move(queued->second);

@@ -36,8 +36,9 @@ public:
     void StopWriterThread();
 
     void AddWriter(LogWriter* writer);
-    // Unregisters the writer and writes its queued lines at once, on this thread.
-    void RemoveWriter(LogWriter* writer);
+    // Unregisters the writer and writes its queued lines at once, on this thread. Never
+    // throws, so that a writer's owner may call it when it ends.
+    void RemoveWriter(LogWriter* writer) noexcept;
 
     // False while the writer thread is not running. Otherwise makes the channel known
     // and answers whether a registered writer takes it.

@@ -10,7 +10,12 @@ namespace {
 
 void* RunCallable(void* argument) {
     static_cast<Callable*>(argument)->Invoke();
-    RunThreadExitCallbacks();
+    try {
+        RunThreadExitCallbacks();
+    } catch (...) {
+        // An exception must not end the process from a thread's last step (a callback that
+        // finds no memory left).
+    }
     return nullptr;
 }
 

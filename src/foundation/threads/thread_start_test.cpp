@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <new>
 
 #include "foundation/errors/windows_error.h"
 #include "foundation/threads/thread_exit.h"
@@ -15,6 +16,13 @@ thread_local bool t_invokedHere = false;
 
 void CountExit() {
     if (t_invokedHere) ++g_exitCallbacks;
+}
+
+// Set by a callable whose thread's exit work is to find no memory left.
+thread_local bool t_exitFindsNoMemory = false;
+
+void ExitThatFindsNoMemory() {
+    if (t_exitFindsNoMemory) throw std::bad_alloc();
 }
 
 class RecordingCallable : public Callable {
@@ -53,4 +61,17 @@ TEST(ThreadStartTest, JoiningAnEmptyHandleDoesNothing) {
     EXPECT_NO_THROW(JoinThread(started));
     JoinThread(moved);
     EXPECT_EQ(callable.invocations, 1);
+}
+
+// As when memory runs out at the end of the run: the thread ends, the process goes on.
+TEST(ThreadStartTest, ExitWorkThatThrowsEndsOnlyTheThread) {
+    static const bool registered = (RegisterThreadExitCallback(&ExitThatFindsNoMemory), true);
+    ASSERT_TRUE(registered);
+    class FindsNoMemoryAtExit : public Callable {
+    public:
+        void Invoke() override { t_exitFindsNoMemory = true; }
+    } callable;
+    ThreadHandle handle = BeginThread(callable);
+    JoinThread(handle);
+    EXPECT_FALSE(handle);
 }

@@ -131,10 +131,24 @@ TEST(ThreadableTest, HoldersCountReferences) {
     EXPECT_EQ(moved.Release(), 0);
 }
 
-TEST(ThreadableTest, ThreadErrorCarriesTheErrorNumber) {
-    WindowsPlatform::ThreadError error(EAGAIN);
-    EXPECT_EQ(error.GetErrorNumber(), EAGAIN);
-    EXPECT_STREQ(error.what(), "class WindowsPlatform::ThreadError");
+// A run stopped by it says what it could not do, not only the class.
+TEST(ThreadableTest, ThreadErrorSaysWhatCouldNotBeDone) {
+    const struct {
+        int errorNumber;
+        const char* message;
+    } cases[] = {
+        {EAGAIN,
+         "A thread could not be started: the system lacks the memory or the resources for "
+         "another thread."},
+        {EPERM, "A thread could not be started: Operation not permitted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorNumber);
+        const WindowsPlatform::ThreadError error(c.errorNumber);
+        EXPECT_EQ(error.GetErrorNumber(), c.errorNumber);
+        EXPECT_EQ(error.GetMessageText(), c.message);
+        EXPECT_STREQ(error.what(), c.message);
+    }
 }
 
 // The owner wakes on the signal and must then find the job finished: the flag is set

@@ -31,12 +31,14 @@ void CreateRequest(const FileLocation& folder, ProgressReceiver& progress,
         CollectRequestSiteVersions(sites, FetchWebUISites(*database));
     interruptor.CheckInterrupt();
 
+    // The copy set first: the request replaces the older one last, so that a failure of
+    // the copy leaves the older request as it was.
+    CopyToolFiles(folder);
+    interruptor.CheckInterrupt();
+
     FileReplacingDataSink request;
     request.SetTarget(FileLocation(folder, kRequestFileName), folder,
                       WriteDurability::SurvivesCrash);
     WriteRequestText(request, versions);
-    interruptor.CheckInterrupt();
-
-    CopyToolFiles(folder);
     completion.Complete();
 }

@@ -1,5 +1,8 @@
 #include "tool/startup/tool_run.h"
 
+#include <unistd.h>
+
+#include <new>
 #include <span>
 #include <vector>
 
@@ -95,9 +98,12 @@ bool UsesHistory(const CommandLineOptions& options) {
            options.Has(OptionFlag::Resync) || options.Has(OptionFlag::Status);
 }
 
+constexpr std::string_view kOutOfMemory =
+    "Not enough memory: the run could not get the memory it needed and stopped.";
+
 // Whether the exception in flight is a fault of the program rather than a failure that
 // the system names and explains: one from outside the system's own classes, or a broken
-// internal requirement.
+// internal requirement. Running out of memory is the machine's state, not a fault.
 bool IsUnexpectedFailure() {
     try {
         throw;
@@ -105,12 +111,14 @@ bool IsUnexpectedFailure() {
         return true;
     } catch (const DebuggableException&) {
         return false;
+    } catch (const std::bad_alloc&) {
+        return false;
     } catch (...) {
         return true;
     }
 }
 
-void ReportFailure(ToolLogger& log) {
+void ReportFailureInFlight(ToolLogger& log) {
     // Written before the failure is reported, as the interactive mode does.
     const std::string crashReport =
         IsUnexpectedFailure() ? WriteCrashReportForCurrentException(CurrentCrashReportSite())
@@ -122,11 +130,28 @@ void ReportFailure(ToolLogger& log) {
                                     .Append(std::to_string(error.GetErrorCode()))
                                     .Append(error.GetMessageText()))
                          .view());
+    } catch (const std::bad_alloc&) {
+        log.LogError("Execution Terminated.");
+        log.LogError(kOutOfMemory);
     } catch (...) {
         log.LogError("Execution Terminated.");
         log.LogError(DescribeCurrentException());
     }
     if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
+}
+
+// Reports the failure in flight and never throws: a report that itself finds no memory
+// says so in fixed words, written straight to standard error, which need none.
+void ReportFailure(ToolLogger& log) noexcept {
+    try {
+        ReportFailureInFlight(log);
+    } catch (...) {
+        for (const std::string_view words :
+             {std::string_view("ERROR: Execution Terminated.\nERROR: "), kOutOfMemory,
+              std::string_view("\n")}) {
+            static_cast<void>(::write(STDERR_FILENO, words.data(), words.size()));
+        }
+    }
 }
 
 // Steps after the checks: logging, the libraries, the dispatch and the end of the run.
