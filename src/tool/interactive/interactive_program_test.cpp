@@ -171,7 +171,9 @@ TEST_F(InteractiveProgramTest, ADatabaseOfAnotherVersionFailsWithoutACrashReport
         EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
         EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
         EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
-        if (c.withResponse) EXPECT_EQ(ReadBytes(Response().string()), response);
+        if (c.withResponse) {
+            EXPECT_EQ(ReadBytes(Response().string()), response);
+        }
     }
 }
 
