@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/content_site_fixture.h"
 #include "testing/server_machine_fixture.h"
 #include "testing/terminal_session.h"
 
@@ -142,6 +143,33 @@ TEST_F(InteractiveProgramTest, AnExchangeWhoseEverySiteFailedKeepsBothFilesAndFa
     EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
     EXPECT_EQ(ReadBytes(tool_.Join("FerrioResponse").string()), "response of an earlier run");
     EXPECT_EQ(ReadBytes(tool_.Join("FerrioRequest.xml").string()), request);
+}
+
+// Some sites gathered and some not: the response is written and the failures shown as a
+// warning, but on a terminal a script reads the outcome from the exit code. Sites that
+// cannot be gathered are no fault of the program: no crash report.
+TEST_F(InteractiveProgramTest, AnExchangeWithASiteThatFailedWarnsAndFails) {
+    testing_support::LoopbackContentServer server;
+    testing_support::ContentSiteFixture content{server};
+    content.Publish(testing_support::ContentSite{.path = "/123456789", .version = 10});
+    WriteBytes(tool_.Join("FerrioRequest.xml"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites><Site><URL>" +
+                   content.Url("/123456789") +
+                   "</URL><Version>0</Version></Site><Site><URL>http://127.0.0.1:1/second</URL>"
+                   "<Version>0</Version></Site></Sites>\n<WebUISites></WebUISites>\n"
+                   "</FerrioRequest>");
+
+    const ProgramResult result = tool_.Run({"-no-usehttps"});
+
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("Warning: The ferrio request file was exchanged for an ferrio "
+                              "response file, but it was not possible to gather one or more "
+                              "sites, including: \n\nhttp://127.0.0.1:1/second"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("A crash report"), std::string::npos) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
+    EXPECT_TRUE(std::filesystem::exists(Response()));
 }
 
 // The server database's own failure is reported as it is, carried from the worker with
