@@ -27,7 +27,9 @@
 #include "net/restartable/block_hash_recorder.h"
 #include "net/restartable/block_hashes.h"
 
-inline constexpr std::size_t kRestartWriteBufferSize = std::size_t{1} << 16;
+// As large as libcurl's receive blocks: on slow cores each write costs more than the copy
+// into the buffer that it saves.
+inline constexpr std::size_t kRestartWriteBufferSize = std::size_t{1} << 18;
 // A helper digests this many bytes, whole blocks, in one turn; SHA-256 on one core is
 // slower than the network and the disk, so two helpers share the work.
 inline constexpr std::size_t kRestartDigestRunSize = 25 * kRestartBlockSize;

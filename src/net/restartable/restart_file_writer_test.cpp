@@ -77,7 +77,7 @@ TEST_F(RestartFileWriterTest, TheHashFileNeverRunsAheadOfTheBody) {
     FileWritingPath hashes(FileLocation(Hashes()), FileWritingPath::Mode::CreateAlways);
     RestartFileWriter writer;
     writer.Start(temporary, hashes, 0);
-    const std::size_t written = 30 * kRestartWriteBufferSize + 25000;
+    const std::size_t written = 8 * kRestartWriteBufferSize + 25000;
     for (std::size_t at = 0; at < written; at += 4096) {
         writer.Write(body_.data() + at, body_.data() + std::min(at + 4096, written));
     }
@@ -87,7 +87,7 @@ TEST_F(RestartFileWriterTest, TheHashFileNeverRunsAheadOfTheBody) {
     const std::string digests =
         hashFile.substr(std::min<std::size_t>(hashFile.size(), kHashFileHeaderSize));
     const std::string onDisk = ReadBytes(Temporary());
-    EXPECT_EQ(onDisk, body_.substr(0, 30 * kRestartWriteBufferSize));
+    EXPECT_EQ(onDisk, body_.substr(0, 8 * kRestartWriteBufferSize));
     // The helpers take turns, so a later run's digests may precede an earlier one's.
     const std::string notYet(kBlockDigestSize, '\0');
     for (std::uint64_t n = 0; n < digests.size() / kBlockDigestSize; ++n) {
@@ -98,6 +98,29 @@ TEST_F(RestartFileWriterTest, TheHashFileNeverRunsAheadOfTheBody) {
         EXPECT_EQ(digest, DigestsOf(body_, n, (n + 1) * kRestartBlockSize));
     }
     writer.Flush();
+}
+
+// A body that arrives in small pieces goes out in few system calls, as libcurl's does in
+// its 256 KiB blocks: on slow cores each call costs more than the copy it saves.
+TEST_F(RestartFileWriterTest, ABodyInSmallPiecesGoesOutInBlocksOfAQuarterMebibyte) {
+    constexpr std::size_t kQuarterMebibyte = std::size_t{1} << 18;
+    const std::size_t written = 8 * kQuarterMebibyte;
+    FileWritingPath temporary(FileLocation(Temporary()), FileWritingPath::Mode::CreateAlways);
+    FileWritingPath hashes(FileLocation(Hashes()), FileWritingPath::Mode::CreateAlways);
+    testing_support::FileCallFaults calls;
+    {
+        WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        RestartFileWriter writer;
+        writer.Start(temporary, hashes, 0);
+        for (std::size_t at = 0; at < written; at += 4096) {
+            writer.Write(body_.data() + at, body_.data() + at + 4096);
+        }
+        writer.Flush();
+    }
+    EXPECT_EQ(ReadBytes(Temporary()), body_.substr(0, written));
+    // One write a block of the body, one a run of digests.
+    const std::size_t runs = (written + kRestartDigestRunSize - 1) / kRestartDigestRunSize;
+    EXPECT_LE(static_cast<std::size_t>(calls.calls["PWrite"]), written / kQuarterMebibyte + runs);
 }
 
 // The digests are written on a helper thread: its failures reach the caller as their

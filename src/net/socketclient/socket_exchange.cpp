@@ -23,7 +23,7 @@
 namespace {
 
 // Large reads keep the system calls per byte few; a TLS read returns one record at most.
-constexpr std::size_t kReadSize = std::size_t{1} << 16;
+constexpr std::size_t kReadSize = std::size_t{1} << 18;
 
 // Writes the handler's request fields into the head as "Name: value" lines.
 class RequestFieldWriter : public MessageReceiver {
