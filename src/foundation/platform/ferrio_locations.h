@@ -6,7 +6,8 @@
 //                      ${XDG_CONFIG_HOME:-~/.config}/ferrio/user.reg
 //   machine key        $FERRIO_MACHINE_KEY, default /var/lib/ferrio/machine.key
 //   user's data        ${XDG_DATA_HOME:-~/.local/share} (Windows' local application data)
-//   crash reports      "Corvane" in the user's data folder, root's too
+//   crash reports      "Corvane" in the user's data folder; the SYSTEM account's lie
+//                      beside the program
 // An empty variable counts as unset. Any thread may call these, as long as nothing
 // changes the environment meanwhile; they throw nothing but std::bad_alloc.
 

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -173,15 +174,19 @@ std::string WriteReport(const CrashReportSite& site) {
     if (programName.empty()) {
         return {};
     }
-    // Every user's reports, root's too, stay in their own folder: beside the program they
-    // would travel with a carried copy of it.
-    const std::string folder = WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
-    if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
-        return {};
+    std::string stem;
+    if (site.userName == "SYSTEM") {
+        stem = WithoutExtension(site.programPath);
+    } else {
+        const std::string folder =
+            WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
+        if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
+            return {};
+        }
+        stem = WithoutExtension(folder + "/" + programName);
     }
     std::uint32_t limit = 5;
     ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "MaxDumpFiles", limit);
-    const std::string stem = WithoutExtension(folder + "/" + programName);
     const std::string text = ReportText(site, dumpType, typeName, message);
     if (limit != 1) {
         return WriteNumberedReport(stem, programName, limit, text);
@@ -200,6 +205,17 @@ CrashReportSite CurrentCrashReportSite() {
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length > 0) {
         site.programPath.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    if (::geteuid() == 0) {
+        site.userName = "SYSTEM";
+    } else {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> names(16384);
+        if (::getpwuid_r(::geteuid(), &entry, names.data(), names.size(), &found) == 0 &&
+            found != nullptr) {
+            site.userName = found->pw_name;
+        }
     }
     site.localApplicationData = WindowsPlatform::UserDataFolder();
     return site;

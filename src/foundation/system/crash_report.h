@@ -3,7 +3,8 @@
 // process, thread, exception class and message, a backtrace of the guard) is written
 // before the failure goes on to the caller's handlers. Exceptions that derive from
 // NonDumpableException (cancellation, expected network and database failures) write
-// none. Reports go into the user's own crash-report folder, root's too. Registry
+// none. Reports go into the user's own crash-report folder; root's, as the Windows
+// SYSTEM account's, beside the program. Registry
 // settings switch reports off and bound how many numbered reports are kept in rotation;
 // a report never replaces another, so once every number is taken none is written.
 // Writing a report never throws; any thread may do it.
@@ -16,6 +17,7 @@
 // site without a program path (the empty one) writes none.
 struct CrashReportSite {
     std::string programPath;           // the running program's file
+    std::string userName;              // "SYSTEM" for root
     std::string localApplicationData;  // the user's local application-data folder
 };
 

@@ -25,6 +25,7 @@ class CrashReportTest : public ::testing::Test {
 protected:
     CrashReportTest() {
         site_.programPath = scratch_.Join("bin/tool.exe");
+        site_.userName = "alice";
         site_.localApplicationData = scratch_.Join("appdata");
     }
 
@@ -196,6 +197,14 @@ TEST_F(CrashReportTest, AnEmptySiteWritesNone) {
     site_ = CrashReportSite{};
     EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), "");
     EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CrashReportTest, SystemReportLiesBesideTheProgram) {
+    site_.userName = "SYSTEM";
+    std::filesystem::create_directories(scratch_.Join("bin"));
+    EXPECT_EQ(Fail(ReportedFailure(UTF8Message{"x"})), scratch_.Join("bin/tool_0.dmp"));
+    EXPECT_EQ(Reports(), std::vector<std::string>{"tool_0.dmp"});
+    EXPECT_TRUE(std::filesystem::exists(scratch_.Join("bin/tool_0.dmp")));
 }
 
 TEST_F(CrashReportTest, ForeignExceptionsAreReportedByType) {

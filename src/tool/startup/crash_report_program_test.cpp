@@ -66,8 +66,6 @@ protected:
         } else {
             // After the failure was reported.
             EXPECT_TRUE(result.out.ends_with(Notice())) << result.out;
-            // Not beside the program, where a carried copy would take it along.
-            EXPECT_FALSE(std::filesystem::exists(tool_.Join("ferrio_0.dmp")));
             EXPECT_NE(ReadBytes(tool_.FirstCrashReport()).find(expected.reported),
                       std::string::npos)
                 << ReadBytes(tool_.FirstCrashReport());

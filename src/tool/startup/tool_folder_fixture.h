@@ -58,10 +58,10 @@ public:
 
     std::string Path() const { return folder_.Path().string(); }
     std::filesystem::path Join(std::string_view name) const { return folder_.Path() / name; }
-    // Where a run's first crash report goes: in the user's data folder, root's too (HOME
-    // is the tool folder).
+    // Where a run's first crash report goes: beside the program for root, else in the
+    // user's data folder (HOME is the tool folder).
     std::string FirstCrashReport() const {
-        return Join(".local/share/Corvane/ferrio_0.dmp").string();
+        return Join(geteuid() == 0 ? "ferrio_0.dmp" : ".local/share/Corvane/ferrio_0.dmp").string();
     }
     std::filesystem::path Program() const { return Join("ferrio"); }
     // An entry "NAME=value" for the environment of later runs.
