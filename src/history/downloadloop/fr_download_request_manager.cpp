@@ -19,8 +19,6 @@ namespace {
 // The loop's pauses; each ends early when a job finishes.
 constexpr std::chrono::milliseconds kSubmitPause{1000};
 constexpr std::chrono::milliseconds kWaitPause{5000};
-// More jobs in progress than this make the loop pause before the next submission.
-constexpr std::size_t kBusyJobs = 2;
 // Without progress, the waiting line comes again after this many silent rounds.
 constexpr int kSilentRounds = 6;
 // Leaves time for the jobs to notice the stop request and end their transfers.
@@ -171,8 +169,9 @@ void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const st
     DownloadItemList items;
     items.AddNameless(record.Url, record.Size, record.HashAlgorithm + ":" + record.Hash);
     DownloadStatus status = DownloadStatus::None;
+    // A free slot takes the job at once; only a full manager makes the loop wait, so the
+    // configured number of jobs keeps running.
     while (true) {
-        if (inProgress_.size() > kBusyJobs) manager.WaitForFinishedJob(kSubmitPause);
         status = manager.SubmitJob(jobId, "", items, settings_);
         Debug("Job requested, status =  ", StatusCode(status));
         if (status == DownloadStatus::Running) {

@@ -580,6 +580,22 @@ TEST_F(DownloadLoopTest, EachFileIsFlushedOnceAndItsNameBeforeItIsMarkedDownload
     }
 }
 
+TEST_F(DownloadLoopTest, EverySimultaneousJobRunsAtOnceWhileFilesRemain) {
+    constexpr std::size_t kJobs = 8;
+    // Every answer is held for a little less than the loop's pause: a loop that holds back
+    // the next job while a few are in progress, though slots are free, starts it only once
+    // an answer ended, and never has all of them open at once.
+    for (std::size_t i = 0; i < kJobs; ++i) {
+        const std::string body = Body(1000, i);
+        const std::string path = "/f" + std::to_string(i);
+        server_.ServeBytes(path, body, {.delay = 900ms});
+        AddRecord(path, body);
+    }
+    Download({.simultaneous = static_cast<std::int32_t>(kJobs)});
+    EXPECT_TRUE(HasLine("Download operation completed. 8 success, 0 failed.")) << console_.Text();
+    EXPECT_EQ(server_.PeakResponsesInFlight(), kJobs);
+}
+
 TEST_F(DownloadLoopTest, TheJobsToOneServerReuseItsConnections) {
     constexpr std::size_t kFiles = 10;
     ServeFlaggedFiles(kFiles, 1000);
