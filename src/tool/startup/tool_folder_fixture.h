@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/registry/data_protection.h"
 #include "testing/scratch_directory.h"
 
 namespace tool_test_support {
@@ -48,9 +50,28 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// This process and the runs it starts share one machine key of the tests' own, made here
+// before any run: no test writes the machine's real key file, and no run prints the notice
+// of a key made anew, whichever test a fresh machine runs first. A test that wants that
+// notice names a key file of its own.
+inline const std::string& TestMachineKeyFile() {
+    static const std::string path = [] {
+        const char* set = getenv("FERRIO_MACHINE_KEY");
+        if (set == nullptr || *set == '\0') {
+            const std::string shared =
+                (std::filesystem::temp_directory_path() / "ferrio-test-machine.key").string();
+            setenv("FERRIO_MACHINE_KEY", shared.c_str(), 1);
+        }
+        static_cast<void>(ProtectData("x"));  // makes the key when there is none
+        return MachineKeyPath();
+    }();
+    return path;
+}
+
 class ToolFolder {
 public:
     ToolFolder() {
+        static_cast<void>(TestMachineKeyFile());
         std::filesystem::copy_file(FERRIO_PROGRAM, Program());
         // Others may enter the folder and start the program, but not write there.
         std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
@@ -94,6 +115,10 @@ private:
         if (const char* asan = getenv("ASAN_OPTIONS"))
             environment.push_back(std::string("ASAN_OPTIONS=") + asan);
         environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+        const bool ownKey = std::any_of(
+            extraEnvironment_.begin(), extraEnvironment_.end(),
+            [](const std::string& entry) { return entry.starts_with("FERRIO_MACHINE_KEY="); });
+        if (!ownKey) environment.push_back("FERRIO_MACHINE_KEY=" + TestMachineKeyFile());
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
