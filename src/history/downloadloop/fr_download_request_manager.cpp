@@ -19,6 +19,9 @@ namespace {
 // The loop's pauses; each ends early when a job finishes.
 constexpr std::chrono::milliseconds kSubmitPause{1000};
 constexpr std::chrono::milliseconds kWaitPause{5000};
+// The most taken jobs left unrecorded, so that a loop that seldom waits for a free slot
+// still reports and records its files steadily.
+constexpr std::size_t kMostUnrecordedJobs = 64;
 // Without progress, the waiting line comes again after this many silent rounds.
 constexpr int kSilentRounds = 6;
 // Leaves time for the jobs to notice the stop request and end their transfers.
@@ -86,7 +89,8 @@ void FRDownloadRequestManager::DoDownload() {
         if (record.DownloadFlag != "Y" || record.Downloaded) continue;
         DownloadRecord(key, record);
     }
-    (void)CollectFinishedJobs();
+    (void)TakeFinishedJobs();
+    RecordTakenJobs();
     WaitForRunningJobs();
     FRDownloadManager::Instance().DeleteSpareJobFolders();
     log_.PrintAndLog(
@@ -179,8 +183,10 @@ void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const st
             return;
         }
         if (status != DownloadStatus::Startable && status != DownloadStatus::None) break;
+        // Every slot is busy: the taken files are flushed and recorded while the jobs run.
+        RecordTakenJobs();
         manager.WaitForFinishedJob(kSubmitPause);
-        (void)CollectFinishedJobs();
+        (void)TakeFinishedJobs();
     }
     if (const auto reason = manager.CheckErrors(jobId, status)) {
         ReportFailure("-Download ", jobId, *reason);
@@ -205,12 +211,13 @@ void FRDownloadRequestManager::WaitForRunningJobs() {
             ++silentRounds;
         }
         FRDownloadManager::Instance().WaitForFinishedJob(kWaitPause);
-        (void)CollectFinishedJobs();
+        (void)TakeFinishedJobs();
+        RecordTakenJobs();
     }
 }
 
 DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
-    for (const CollectedJob& collected : CollectFinishedJobs()) {
+    for (const CollectedJob& collected : TakeFinishedJobs()) {
         if (collected.id == jobId) return collected.status;
     }
     std::uint32_t waitMinutes = 0;
@@ -220,17 +227,25 @@ DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
     return status;
 }
 
-std::vector<CollectedJob> FRDownloadRequestManager::CollectFinishedJobs() {
+std::vector<CollectedJob> FRDownloadRequestManager::TakeFinishedJobs() {
     FRDownloadManager& manager = FRDownloadManager::Instance();
     std::vector<CollectedJob> collected;
     for (CollectedJob job = manager.TakeFinishedJob(inProgress_, cache_); job.id != 0;
          job = manager.TakeFinishedJob(inProgress_, cache_)) {
-        collected.push_back(std::move(job));
+        collected.push_back(job);
+        taken_.push_back(std::move(job));
     }
+    if (taken_.size() >= kMostUnrecordedJobs) RecordTakenJobs();
+    return collected;
+}
+
+void FRDownloadRequestManager::RecordTakenJobs() {
+    if (taken_.empty()) return;
     // A file counts as downloaded only once its name in the cache is on disk too.
     cache_.FlushAddedFiles();
-    for (const CollectedJob& job : collected) Report(job);
-    return collected;
+    std::vector<CollectedJob> taken;
+    taken.swap(taken_);
+    for (const CollectedJob& job : taken) Report(job);
 }
 
 void FRDownloadRequestManager::Report(const CollectedJob& collected) {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -503,6 +504,9 @@ public:
 
     int FSync(int fd) override {
         struct stat status {};
+        if (beforeCacheFlush && ::fstat(fd, &status) == 0 && IsCacheFolder(status)) {
+            beforeCacheFlush();
+        }
         if (::fstat(fd, &status) == 0) {
             const std::lock_guard<std::mutex> held(lock_);
             if (!S_ISDIR(status.st_mode)) {
@@ -528,6 +532,9 @@ public:
         return FileSystemCalls::Rename(from, to);
     }
 
+    // Runs on the flushing thread before each flush of the cache folder; set it before
+    // the download.
+    std::function<void()> beforeCacheFlush;
     // Read once the download is over.
     int fileFlushes = 0;
     int otherFolderFlushes = 0;
@@ -578,6 +585,28 @@ TEST_F(DownloadLoopTest, EachFileIsFlushedOnceAndItsNameBeforeItIsMarkedDownload
         durable.insert(watch.moved.begin(),
                        watch.moved.begin() + static_cast<std::ptrdiff_t>(flush.movedBefore));
     }
+}
+
+TEST_F(DownloadLoopTest, TheNextJobStartsBeforeTheFilesOfEndedJobsAreFlushed) {
+    ServeFlaggedFiles(2, 1000);
+    FlushWatch watch(cacheFolder_.Path(), urls_);
+    // With one slot, the first flush of the cache folder waits until the second file was
+    // asked for: a loop that flushed and recorded the first file before it started the
+    // second job would wait here in vain.
+    bool secondAskedFirst = true;
+    watch.beforeCacheFlush = [&] {
+        if (watch.cacheFlushes.empty()) {
+            secondAskedFirst =
+                server_.WaitForRequests([](const auto& seen) { return seen.size() >= 2; }, 1min);
+        }
+    };
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(watch);
+        Download({.simultaneous = 1});
+    }
+    ASSERT_TRUE(HasLine("Download operation completed. 2 success, 0 failed.")) << console_.Text();
+    EXPECT_TRUE(secondAskedFirst);
+    EXPECT_EQ(CacheNames().size(), 2u);
 }
 
 TEST_F(DownloadLoopTest, EverySimultaneousJobRunsAtOnceWhileFilesRemain) {
