@@ -37,32 +37,42 @@ timed() {
 }
 fail() { echo "$1" >&2; cat "$work/run.out" >&2; exit 1; }
 
+# Every run writes into a folder of its own, and the folders of the small files go only
+# at the end: on this volume (ext4 without a journal) every inode made within seconds of
+# a deletion first skips each inode just freed, so a run right after deleting the last
+# run's thousand files would pay for that deletion. The large file's go at once, for the
+# space.
 # Ferrio's run into a fresh cache folder, checked; prints its seconds.
 ferrio_run() {
-    local name=$1 count
+    local name=$1 count cache
     count=$(wc -l <"$work/$name.urls")
-    rm -rf "$work/tool/cache"
+    cache=$(basename "$(mktemp -d "$work/tool/cache.XXXXXX")")
     local seconds
-    seconds=$(timed "${ferrio_in_tool[@]}" -download "$2" -file "$work/$name.list" -cache cache -no-usehttps)
+    seconds=$(timed "${ferrio_in_tool[@]}" -download "$2" -file "$work/$name.list" -cache "$cache" -no-usehttps)
     grep -q "Download operation completed. ${count} success, 0 failed." "$work/run.out" ||
         fail "ferrio did not download every file of $name"
-    (cd "$work/tool/cache" && find . -mindepth 1 -maxdepth 1 ! -name FerrioCache.db -printf '%f\n') |
+    (cd "$work/tool/$cache" && find . -mindepth 1 -maxdepth 1 ! -name FerrioCache.db -printf '%f\n') |
         sort >"$work/cached"
     cut -d' ' -f1 "$work/$name.urls" | sort >"$work/expected"
     cmp -s "$work/cached" "$work/expected" ||
         fail "the cache does not hold exactly the files of $name under their digests"
+    if [ "$name" = large ]; then rm -rf "${work:?}/tool/$cache"; fi
     echo "$seconds"
 }
 
-# curl's run into a fresh folder followed by `sync`, checked; prints its seconds.
+# curl's run into a fresh folder followed by `sync`, checked; prints its seconds. The
+# command's files go to $work/curl, which names the run's own folder.
 curl_run() {
     local name=$1
     shift
-    rm -rf "$work/curl" && mkdir "$work/curl"
+    local folder
+    folder=$(mktemp -d "$work/curl.XXXXXX")
+    rm -f "$work/curl" && ln -s "$(basename "$folder")" "$work/curl"
     local seconds
     seconds=$(timed sh -c '"$@" && sync' curl_run "$@")
     (cd "$work/curl" && awk '{print $1 "  " $1}' "$work/$name.urls" | sha256sum --quiet -c) ||
         fail "curl's files of $name do not have their digests"
+    if [ "$name" = large ]; then rm -rf "$folder"; fi
     echo "$seconds"
 }
 
