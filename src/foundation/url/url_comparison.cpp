@@ -106,15 +106,6 @@ private:
 
 }  // namespace
 
-bool URLTextsEqualWithEscapes(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (NextByte(a, i) != NextByte(b, j)) return false;
-    }
-    return i == a.size() && j == b.size();
-}
-
 std::weak_ordering CompareURLInfos(const URLInfo& a, const URLInfo& b) {
     URLUnits left(a);
     URLUnits right(b);

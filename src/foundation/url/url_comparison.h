@@ -15,7 +15,3 @@
 // standing as data. For URLs without escapes this is unsigned byte order.
 std::weak_ordering CompareURLInfos(const URLInfo& a, const URLInfo& b);
 bool URLInfosEqual(const URLInfo& a, const URLInfo& b);
-
-// Equal when both texts yield the same bytes, a "%" with two hexadecimal digits of
-// either case yielding the byte it encodes.
-bool URLTextsEqualWithEscapes(std::string_view a, std::string_view b);

@@ -38,16 +38,17 @@ TEST(URLComparisonTest, EscapesCountAsTheBytesTheyEncode) {
         {"s://h/%zz", "s://h/%zz", true},
         {"s://h/x%41", "s://h/xa", false},
         {"", "", true},
+        // Outside the path an escaped separator is the byte it encodes.
+        {"s://h/?%2f", "s://h/?/", true},
+        {"s://h/?%2F", "s://h/?%2f", true},
+        {"s://h/?%41", "s://h/?%61", false},
+        {"s://h/?%41", "s://h/?A%", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(URLInfosEqual(URLInfo(c.a), URLInfo(c.b)), c.equal);
         EXPECT_EQ(URLInfosEqual(URLInfo(c.b), URLInfo(c.a)), c.equal);
     }
-    EXPECT_TRUE(URLTextsEqualWithEscapes("%2f", "/"));
-    EXPECT_TRUE(URLTextsEqualWithEscapes("%2F", "%2f"));
-    EXPECT_FALSE(URLTextsEqualWithEscapes("%41", "%61"));
-    EXPECT_FALSE(URLTextsEqualWithEscapes("%41", "A%"));
 }
 
 // Groups of URLs that are equal within and differ across: escapes decoded in every part
