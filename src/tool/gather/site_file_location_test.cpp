@@ -30,13 +30,15 @@ TEST(SiteFileLocationTest, AnEntryThatNamesNoFileInTheSiteFolderIsRefusedByName)
          std::string("\0x/", 3)},
         {"an empty name of a file without folder", "NONCLIENTFILE", "/", "", ""},
     };
+    LoopbackContentServer server;
+    ContentSiteFixture content{server};
+    int site = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        LoopbackContentServer server;
-        ContentSiteFixture content{server};
-        content.Publish(ContentSite{
-            .path = "/site", .version = 3, .nonClientFiles = {{c.type, c.name, "tool"}}});
-        const std::string url = content.Url("/site");
+        const std::string path = "/site" + std::to_string(++site);
+        content.Publish(
+            ContentSite{.path = path, .version = 3, .nonClientFiles = {{c.type, c.name, "tool"}}});
+        const std::string url = content.Url(path);
         ToolFolder folder;
         std::ofstream(folder.Join("FerrioRequest.xml"))
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites><Site><URL>"
