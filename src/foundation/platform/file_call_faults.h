@@ -33,7 +33,7 @@ public:
         int after = 0;         // how many matching calls succeed before the first failure
     };
 
-    // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "Flock", "LStat",
+    // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "SyncFS", "Flock", "LStat",
     // "Chmod", "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
     // "ListDirectory". Rename and Link match their two paths joined by a line end.
     void Fail(const std::string& call, Fault fault) {
@@ -76,6 +76,7 @@ public:
         return result;
     }
     int FSync(int fd) override { return Hit("FSync", "") ? -1 : FileSystemCalls::FSync(fd); }
+    int SyncFS(int fd) override { return Hit("SyncFS", "") ? -1 : FileSystemCalls::SyncFS(fd); }
     int Flock(int fd, int operation) override {
         return Hit("Flock", "") ? -1 : FileSystemCalls::Flock(fd, operation);
     }

@@ -50,6 +50,7 @@ ssize_t FileSystemCalls::CopyFileRange(int from, off_t* fromOffset, int to, off_
 int FileSystemCalls::FSync(int fd) {
     return RetryOnInterrupt([&] { return ::fsync(fd); });
 }
+int FileSystemCalls::SyncFS(int fd) { return ::syncfs(fd); }
 int FileSystemCalls::FStat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int FileSystemCalls::FChmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystemCalls::FUTimens(int fd, const struct timespec times[2]) {

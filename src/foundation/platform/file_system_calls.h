@@ -31,6 +31,8 @@ public:
                                   std::size_t count);
     virtual int FTruncate(int fd, off_t length);
     virtual int FSync(int fd);
+    // Flushes every file of the file system that holds fd, data and names (syncfs).
+    virtual int SyncFS(int fd);
     virtual int FStat(int fd, struct stat* status);
     virtual int FChmod(int fd, mode_t mode);
     virtual int FUTimens(int fd, const struct timespec times[2]);

@@ -80,6 +80,16 @@ void FlushFolder(const std::string& folder) {
     if (handle.IsOpen()) FileCalls().FSync(handle.Get());
 }
 
+std::uint32_t FlushVolume(const std::string& folder) {
+    FileSystemCalls& calls = FileCalls();
+    UniqueDescriptor handle(calls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    if (!handle.IsOpen()) return WindowsErrorFromErrno(errno, FileOperation::Read, folder);
+    if (calls.SyncFS(handle.Get()) != 0) {
+        return WindowsErrorFromErrno(errno, FileOperation::Write, folder);
+    }
+    return ERROR_SUCCESS;
+}
+
 std::uint32_t ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit) {
     FileSystemCalls& calls = FileCalls();
     bytes.clear();

@@ -42,4 +42,10 @@ namespace WindowsPlatform {
 // failure is not reported: the file is in place by then.
 void FlushFolder(const std::string& folder);
 
+// Flushes every file of the volume that holds the folder, data and names alike: one flush
+// for many files written without one of their own. A write that the volume could not put
+// on disk since the call began is answered as an error (ERROR_SUCCESS otherwise), and then
+// none of the files is certain to be on disk.
+[[nodiscard]] std::uint32_t FlushVolume(const std::string& folder);
+
 }  // namespace WindowsPlatform

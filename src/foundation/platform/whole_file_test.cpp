@@ -178,4 +178,29 @@ TEST(ReadWholeFile, ReadsUpToTheLimitOrAnswersTheCode) {
     }
 }
 
+TEST(FlushVolume, FlushesTheFolderVolumeOnceOrAnswersTheCode) {
+    testing_support::ScratchDirectory scratch;
+    struct Case {
+        const char* name;
+        std::string folder;
+        int syncError;  // 0: the flush succeeds
+        std::uint32_t code;
+        int flushes;
+    };
+    const Case cases[] = {
+        {"flushed", scratch.Path(), 0, 0, 1},
+        {"a write the volume lost", scratch.Path(), EIO, 29, 1},
+        {"no room for what was written", scratch.Path(), ENOSPC, 112, 1},
+        {"missing folder", scratch.Join("missing"), 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileCallFaults faults;
+        if (c.syncError != 0) faults.Fail("SyncFS", {c.syncError, 1, ""});
+        const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        EXPECT_EQ(WindowsPlatform::FlushVolume(c.folder), c.code);
+        EXPECT_EQ(faults.calls["SyncFS"], c.flushes);
+    }
+}
+
 }  // namespace
