@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -32,6 +33,11 @@ inline std::string LittleEndianUTF16(const std::u16string& units) {
         bytes += static_cast<char>(unit >> 8);
     }
     return bytes;
+}
+
+// The same for a text of ASCII characters.
+inline std::string LittleEndianUTF16(std::string_view ascii) {
+    return LittleEndianUTF16(std::u16string(ascii.begin(), ascii.end()));
 }
 
 }  // namespace testing_support

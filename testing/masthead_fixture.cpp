@@ -7,21 +7,19 @@
 #include <stdexcept>
 
 #include "testing/openssl_step.h"
+#include "testing/test_bio.h"
 
 namespace testing_support {
 
 namespace {
 
-constexpr std::string_view kFixture = "masthead fixture";
+constexpr std::string_view kMastheadFixture = "masthead fixture";
 constexpr std::string_view kPartBoundary = "masthead-part-boundary";
 constexpr std::string_view kSignatureBoundary = "----masthead-signature";
 constexpr std::string_view kNestedBoundary = "----nested-masthead-signature";
 
 struct PKCS7Deleter {
     void operator()(PKCS7* signature) const noexcept { PKCS7_free(signature); }
-};
-struct BIODeleter {
-    void operator()(BIO* bio) const noexcept { BIO_free(bio); }
 };
 struct StackDeleter {
     void operator()(STACK_OF(X509) * stack) const noexcept { sk_X509_free(stack); }
@@ -60,24 +58,24 @@ std::string Base64Lines(const std::string& der) {
 std::string SignatureOf(const std::string& content, const MastheadRequest& request) {
     if (request.signer == nullptr) throw std::runtime_error("masthead fixture: no signer");
     const EVP_MD* digest = EVP_get_digestbyname(request.digest.c_str());
-    if (digest == nullptr) FailOpenSSLStep(kFixture, "EVP_get_digestbyname");
+    if (digest == nullptr) FailOpenSSLStep(kMastheadFixture, "EVP_get_digestbyname");
     std::unique_ptr<STACK_OF(X509), StackDeleter> chain(sk_X509_new_null());
     for (X509* certificate : request.chain) sk_X509_push(chain.get(), certificate);
     const int flags = PKCS7_DETACHED | PKCS7_BINARY | PKCS7_PARTIAL;
     std::unique_ptr<PKCS7, PKCS7Deleter> signature(
         PKCS7_sign(nullptr, nullptr, chain.get(), nullptr, flags));
-    if (!signature) FailOpenSSLStep(kFixture, "PKCS7_sign");
+    if (!signature) FailOpenSSLStep(kMastheadFixture, "PKCS7_sign");
     if (!PKCS7_sign_add_signer(signature.get(), request.signer->certificate.get(),
                                request.signer->key.get(), digest, flags)) {
-        FailOpenSSLStep(kFixture, "PKCS7_sign_add_signer");
+        FailOpenSSLStep(kMastheadFixture, "PKCS7_sign_add_signer");
     }
-    std::unique_ptr<BIO, BIODeleter> data(
-        BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-    CheckOpenSSLStep(PKCS7_final(signature.get(), data.get(), flags), kFixture, "PKCS7_final");
+    TestBIO data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+    CheckOpenSSLStep(PKCS7_final(signature.get(), data.get(), flags), kMastheadFixture,
+                     "PKCS7_final");
     const int size = i2d_PKCS7(signature.get(), nullptr);
     std::string der(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     unsigned char* out = reinterpret_cast<unsigned char*>(der.data());
-    CheckOpenSSLStep(i2d_PKCS7(signature.get(), &out), kFixture, "i2d_PKCS7");
+    CheckOpenSSLStep(i2d_PKCS7(signature.get(), &out), kMastheadFixture, "i2d_PKCS7");
     return Base64Lines(der);
 }
 

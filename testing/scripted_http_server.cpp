@@ -20,37 +20,37 @@
 #include <thread>
 
 #include "testing/openssl_step.h"
+#include "testing/test_bio.h"
 
 namespace testing_support {
 
-namespace {
-
-constexpr std::size_t kMaximumHead = 256 * 1024;
-constexpr auto kDrainTime = std::chrono::seconds(5);
-
+// Outside the anonymous namespace, as the server's own State holds them: g++ refuses a
+// member of internal type in a class of external linkage once this file is compiled
+// inside a batch.
 struct SSLContextDeleter {
     void operator()(SSL_CTX* context) const noexcept { SSL_CTX_free(context); }
 };
 struct SSLDeleter {
     void operator()(SSL* ssl) const noexcept { SSL_free(ssl); }
 };
-struct BIODeleter {
-    void operator()(BIO* bio) const noexcept { BIO_free(bio); }
-};
+
+namespace {
+
+constexpr std::size_t kMaximumHead = 256 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(5);
 
 std::unique_ptr<SSL_CTX, SSLContextDeleter> MakeServerContext(const TlsIdentity& identity) {
     std::unique_ptr<SSL_CTX, SSLContextDeleter> context(SSL_CTX_new(TLS_server_method()));
     if (!context) FailOpenSSLStep("scripted server", "SSL_CTX_new");
-    std::unique_ptr<BIO, BIODeleter> chain(
-        BIO_new_mem_buf(identity.certificateChainPEM.data(),
-                        static_cast<int>(identity.certificateChainPEM.size())));
+    TestBIO chain(BIO_new_mem_buf(identity.certificateChainPEM.data(),
+                                  static_cast<int>(identity.certificateChainPEM.size())));
     X509* certificate = PEM_read_bio_X509(chain.get(), nullptr, nullptr, nullptr);
     if (certificate == nullptr) FailOpenSSLStep("scripted server", "PEM_read_bio_X509");
     int used = SSL_CTX_use_certificate(context.get(), certificate);
     X509_free(certificate);
     CheckOpenSSLStep(used, "scripted server", "SSL_CTX_use_certificate");
-    std::unique_ptr<BIO, BIODeleter> keyText(BIO_new_mem_buf(
-        identity.privateKeyPEM.data(), static_cast<int>(identity.privateKeyPEM.size())));
+    TestBIO keyText(BIO_new_mem_buf(identity.privateKeyPEM.data(),
+                                    static_cast<int>(identity.privateKeyPEM.size())));
     EVP_PKEY* key = PEM_read_bio_PrivateKey(keyText.get(), nullptr, nullptr, nullptr);
     if (key == nullptr) FailOpenSSLStep("scripted server", "PEM_read_bio_PrivateKey");
     used = SSL_CTX_use_PrivateKey(context.get(), key);

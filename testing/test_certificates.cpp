@@ -13,39 +13,37 @@
 #include <stdexcept>
 
 #include "testing/openssl_step.h"
+#include "testing/test_bio.h"
 
 namespace testing_support {
 namespace {
 
-struct BIODeleter {
-    void operator()(BIO* bio) const noexcept { BIO_free(bio); }
-};
-using TestBIO = std::unique_ptr<BIO, BIODeleter>;
+constexpr std::string_view kCertificateFixture = "test certificates";
 
-constexpr std::string_view kFixture = "test certificates";
+[[noreturn]] void FailCertificateStep(std::string_view operation) {
+    FailOpenSSLStep(kCertificateFixture, operation);
+}
 
-[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
-
-void Check(int result, std::string_view operation) {
-    CheckOpenSSLStep(result, kFixture, operation);
+void CheckCertificateStep(int result, std::string_view operation) {
+    CheckOpenSSLStep(result, kCertificateFixture, operation);
 }
 
 void AddNameEntry(X509_NAME* name, const char* field, const std::string& value) {
     if (value.empty()) return;
-    Check(X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8,
-                                     reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1,
-                                     0),
-          field);
+    CheckCertificateStep(X509_NAME_add_entry_by_txt(
+                             name, field, MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1, 0),
+                         field);
 }
 
 void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& value) {
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
-    if (!extension) Fail(OBJ_nid2sn(nid));
+    if (!extension) FailCertificateStep(OBJ_nid2sn(nid));
     const int added = X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
-    Check(added, OBJ_nid2sn(nid));
+    CheckCertificateStep(added, OBJ_nid2sn(nid));
 }
 
 std::string AltNames(const CertificateRequest& request) {
@@ -64,20 +62,22 @@ std::string AltNames(const CertificateRequest& request) {
 TestX509 MakeCertificate(const CertificateRequest& request, EVP_PKEY* subjectKey,
                          X509* issuerCertificate, EVP_PKEY* issuerKey) {
     TestX509 certificate(X509_new());
-    if (!certificate) Fail("X509_new");
+    if (!certificate) FailCertificateStep("X509_new");
     X509* made = certificate.get();
     X509* issuer = issuerCertificate ? issuerCertificate : made;
-    Check(X509_set_version(made, X509_VERSION_3), "X509_set_version");
-    Check(ASN1_INTEGER_set(X509_get_serialNumber(made), request.serialNumber), "serial number");
+    CheckCertificateStep(X509_set_version(made, X509_VERSION_3), "X509_set_version");
+    CheckCertificateStep(ASN1_INTEGER_set(X509_get_serialNumber(made), request.serialNumber),
+                         "serial number");
     if (!X509_gmtime_adj(X509_getm_notBefore(made), request.notBefore.count()) ||
         !X509_gmtime_adj(X509_getm_notAfter(made), request.notAfter.count())) {
-        Fail("validity");
+        FailCertificateStep("validity");
     }
-    Check(X509_set_pubkey(made, subjectKey), "X509_set_pubkey");
+    CheckCertificateStep(X509_set_pubkey(made, subjectKey), "X509_set_pubkey");
     X509_NAME* subject = X509_get_subject_name(made);
     AddNameEntry(subject, "O", request.organization);
     AddNameEntry(subject, "CN", request.commonName);
-    Check(X509_set_issuer_name(made, X509_get_subject_name(issuer)), "X509_set_issuer_name");
+    CheckCertificateStep(X509_set_issuer_name(made, X509_get_subject_name(issuer)),
+                         "X509_set_issuer_name");
 
     const bool authority = request.role == CertificateRole::Authority;
     AddExtension(made, issuer, NID_basic_constraints,
@@ -90,11 +90,11 @@ TestX509 MakeCertificate(const CertificateRequest& request, EVP_PKEY* subjectKey
     const std::string altNames = AltNames(request);
     if (!altNames.empty()) AddExtension(made, issuer, NID_subject_alt_name, altNames);
 
-    Check(X509_sign(made, issuerKey, EVP_sha256()), "X509_sign");
+    CheckCertificateStep(X509_sign(made, issuerKey, EVP_sha256()), "X509_sign");
     // The signed certificate caches the subject's whole key as its public key; a copy
     // decoded from DER holds the public half only, as a certificate read from a file does.
     TestX509 decoded(X509_dup(made));
-    if (!decoded) Fail("X509_dup");
+    if (!decoded) FailCertificateStep("X509_dup");
     return decoded;
 }
 
@@ -106,7 +106,7 @@ std::string DrainMemoryBIO(BIO* bio) {
 
 TestBIO NewMemorySink() {
     TestBIO bio(BIO_new(BIO_s_mem()));
-    if (!bio) Fail("BIO_new");
+    if (!bio) FailCertificateStep("BIO_new");
     return bio;
 }
 
@@ -137,7 +137,7 @@ TestKey GenerateRSAKey() {
     const std::filesystem::path file = pool / (std::to_string(nextKey++) + ".pem");
     if (TestKey pooled = ReadPrivateKey(file)) return pooled;
     TestKey key(EVP_RSA_gen(2048));
-    if (!key) Fail("EVP_RSA_gen");
+    if (!key) FailCertificateStep("EVP_RSA_gen");
     // Written under a name of this process and renamed, so that a reader never sees half
     // a key; two processes that make the same key number leave one of theirs.
     const std::filesystem::path partial =
@@ -148,7 +148,7 @@ TestKey GenerateRSAKey() {
 }
 
 TestKey ShareKey(EVP_PKEY* key) {
-    Check(EVP_PKEY_up_ref(key), "EVP_PKEY_up_ref");
+    CheckCertificateStep(EVP_PKEY_up_ref(key), "EVP_PKEY_up_ref");
     return TestKey(key);
 }
 
@@ -170,14 +170,14 @@ TestCertificate IssueTestCertificate(const TestCertificate& issuer,
 
 std::string CertificatePEM(X509* certificate) {
     TestBIO bio = NewMemorySink();
-    Check(PEM_write_bio_X509(bio.get(), certificate), "PEM_write_bio_X509");
+    CheckCertificateStep(PEM_write_bio_X509(bio.get(), certificate), "PEM_write_bio_X509");
     return DrainMemoryBIO(bio.get());
 }
 
 std::string CertificateDER(X509* certificate) {
     unsigned char* der = nullptr;
     const int length = i2d_X509(certificate, &der);
-    if (length <= 0) Fail("i2d_X509");
+    if (length <= 0) FailCertificateStep("i2d_X509");
     std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
     OPENSSL_free(der);
     return bytes;
@@ -188,10 +188,11 @@ std::string PrivateKeyPEM(EVP_PKEY* key, std::string_view password) {
     const EVP_CIPHER* cipher = password.empty() ? nullptr : EVP_aes_256_cbc();
     // OpenSSL takes the password as writable bytes but only reads them.
     std::string passwordBytes(password);
-    Check(PEM_write_bio_PKCS8PrivateKey(bio.get(), key, cipher,
-                                        password.empty() ? nullptr : passwordBytes.data(),
-                                        static_cast<int>(passwordBytes.size()), nullptr, nullptr),
-          "PEM_write_bio_PKCS8PrivateKey");
+    CheckCertificateStep(
+        PEM_write_bio_PKCS8PrivateKey(bio.get(), key, cipher,
+                                      password.empty() ? nullptr : passwordBytes.data(),
+                                      static_cast<int>(passwordBytes.size()), nullptr, nullptr),
+        "PEM_write_bio_PKCS8PrivateKey");
     return DrainMemoryBIO(bio.get());
 }
 

@@ -9,12 +9,14 @@
 namespace testing_support {
 namespace {
 
-constexpr std::string_view kFixture = "test CRLs";
+constexpr std::string_view kCRLFixture = "test CRLs";
 
-[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
+[[noreturn]] void FailCRLStep(std::string_view operation) {
+    FailOpenSSLStep(kCRLFixture, operation);
+}
 
-void Check(int result, std::string_view operation) {
-    CheckOpenSSLStep(result, kFixture, operation);
+void CheckCRLStep(int result, std::string_view operation) {
+    CheckOpenSSLStep(result, kCRLFixture, operation);
 }
 
 // The DER of one value with the given tag around the content.
@@ -30,7 +32,7 @@ std::string Tagged(int tag, int tagClass, const std::string& content) {
 std::string CertificateBytes(X509* certificate) {
     unsigned char* der = nullptr;
     const int length = i2d_X509(certificate, &der);
-    Check(length, "i2d_X509");
+    CheckCRLStep(length, "i2d_X509");
     std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
     OPENSSL_free(der);
     return bytes;
@@ -48,7 +50,7 @@ std::string SupportingCertificatesDER(const std::vector<X509*>& certificates) {
 
 X509_EXTENSION* MakeExtension(const RawExtension& raw) {
     ASN1_OBJECT* object = OBJ_txt2obj(raw.identifier.c_str(), 0);
-    if (!object) Fail("OBJ_txt2obj " + raw.identifier);
+    if (!object) FailCRLStep("OBJ_txt2obj " + raw.identifier);
     ASN1_OCTET_STRING* value = ASN1_OCTET_STRING_new();
     const bool set = value && ASN1_OCTET_STRING_set(
                                   value, reinterpret_cast<const unsigned char*>(raw.der.data()),
@@ -59,7 +61,7 @@ X509_EXTENSION* MakeExtension(const RawExtension& raw) {
             : nullptr;
     ASN1_OCTET_STRING_free(value);
     ASN1_OBJECT_free(object);
-    if (!extension) Fail("extension " + raw.identifier);
+    if (!extension) FailCRLStep("extension " + raw.identifier);
     return extension;
 }
 
@@ -67,12 +69,12 @@ void AddCRLExtension(X509_CRL* crl, const RawExtension& raw) {
     X509_EXTENSION* extension = MakeExtension(raw);
     const int added = X509_CRL_add_ext(crl, extension, -1);
     X509_EXTENSION_free(extension);
-    Check(added, "X509_CRL_add_ext " + raw.identifier);
+    CheckCRLStep(added, "X509_CRL_add_ext " + raw.identifier);
 }
 
 void AddRevokedEntry(X509_CRL* crl, const RevokedEntry& entry) {
     X509_REVOKED* revoked = X509_REVOKED_new();
-    if (!revoked) Fail("X509_REVOKED_new");
+    if (!revoked) FailCRLStep("X509_REVOKED_new");
     ASN1_INTEGER* serial = ASN1_INTEGER_new();
     ASN1_TIME* date = X509_gmtime_adj(nullptr, -3600);
     const bool filled = serial && date && ASN1_INTEGER_set(serial, entry.serialNumber) == 1 &&
@@ -82,7 +84,7 @@ void AddRevokedEntry(X509_CRL* crl, const RevokedEntry& entry) {
     ASN1_TIME_free(date);
     if (!filled) {
         X509_REVOKED_free(revoked);
-        Fail("revoked entry");
+        FailCRLStep("revoked entry");
     }
     for (const RawExtension& raw : entry.extensions) {
         X509_EXTENSION* extension = MakeExtension(raw);
@@ -90,12 +92,12 @@ void AddRevokedEntry(X509_CRL* crl, const RevokedEntry& entry) {
         X509_EXTENSION_free(extension);
         if (added != 1) {
             X509_REVOKED_free(revoked);
-            Fail("X509_REVOKED_add_ext " + raw.identifier);
+            FailCRLStep("X509_REVOKED_add_ext " + raw.identifier);
         }
     }
     if (X509_CRL_add0_revoked(crl, revoked) != 1) {
         X509_REVOKED_free(revoked);
-        Fail("X509_CRL_add0_revoked");
+        FailCRLStep("X509_CRL_add0_revoked");
     }
 }
 
@@ -113,14 +115,14 @@ void SetLastUpdate(X509_CRL* crl, const CRLRequest& request) {
     }
     const int set = time ? X509_CRL_set1_lastUpdate(crl, time) : 0;
     ASN1_TIME_free(time);
-    Check(set, "last update");
+    CheckCRLStep(set, "last update");
 }
 
 void SetNextUpdate(X509_CRL* crl, std::chrono::seconds offset) {
     ASN1_TIME* time = X509_gmtime_adj(nullptr, offset.count());
     const int set = time ? X509_CRL_set1_nextUpdate(crl, time) : 0;
     ASN1_TIME_free(time);
-    Check(set, "next update");
+    CheckCRLStep(set, "next update");
 }
 
 void AddAuthorityKeyIdentifier(X509_CRL* crl, X509* issuer) {
@@ -128,21 +130,21 @@ void AddAuthorityKeyIdentifier(X509_CRL* crl, X509* issuer) {
     X509V3_set_ctx(&context, issuer, nullptr, nullptr, crl, 0);
     X509_EXTENSION* extension =
         X509V3_EXT_conf_nid(nullptr, &context, NID_authority_key_identifier, "keyid:always");
-    if (!extension) Fail("authority key identifier");
+    if (!extension) FailCRLStep("authority key identifier");
     const int added = X509_CRL_add_ext(crl, extension, -1);
     X509_EXTENSION_free(extension);
-    Check(added, "authority key identifier");
+    CheckCRLStep(added, "authority key identifier");
 }
 
 }  // namespace
 
 TestCRL MakeTestCRL(const TestCertificate& issuer, const CRLRequest& request) {
     TestCRL crl(X509_CRL_new());
-    if (!crl) Fail("X509_CRL_new");
+    if (!crl) FailCRLStep("X509_CRL_new");
     X509_CRL* made = crl.get();
-    Check(X509_CRL_set_version(made, X509_CRL_VERSION_2), "X509_CRL_set_version");
-    Check(X509_CRL_set_issuer_name(made, X509_get_subject_name(issuer.certificate.get())),
-          "X509_CRL_set_issuer_name");
+    CheckCRLStep(X509_CRL_set_version(made, X509_CRL_VERSION_2), "X509_CRL_set_version");
+    CheckCRLStep(X509_CRL_set_issuer_name(made, X509_get_subject_name(issuer.certificate.get())),
+                 "X509_CRL_set_issuer_name");
     SetLastUpdate(made, request);
     SetNextUpdate(made, request.nextUpdate);
     for (const RevokedEntry& entry : request.revoked) AddRevokedEntry(made, entry);
@@ -159,17 +161,17 @@ TestCRL MakeTestCRL(const TestCertificate& issuer, const CRLRequest& request) {
     }
     for (const RawExtension& raw : request.extensions) AddCRLExtension(made, raw);
 
-    Check(X509_CRL_sign(made, issuer.key.get(), EVP_sha256()), "X509_CRL_sign");
+    CheckCRLStep(X509_CRL_sign(made, issuer.key.get(), EVP_sha256()), "X509_CRL_sign");
     // A copy decoded from DER, as a CRL that arrives in a message is.
     TestCRL decoded(X509_CRL_dup(made));
-    if (!decoded) Fail("X509_CRL_dup");
+    if (!decoded) FailCRLStep("X509_CRL_dup");
     return decoded;
 }
 
 std::string CRLBodyDER(X509_CRL* crl) {
     unsigned char* der = nullptr;
     const int length = i2d_re_X509_CRL_tbs(crl, &der);
-    Check(length, "i2d_re_X509_CRL_tbs");
+    CheckCRLStep(length, "i2d_re_X509_CRL_tbs");
     std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
     OPENSSL_free(der);
     return bytes;
@@ -183,7 +185,7 @@ RawExtension ReasonCodeExtension(long reason, Criticality criticality) {
 RawExtension CertificateIssuerExtension(X509_NAME* issuer) {
     unsigned char* der = nullptr;
     const int length = i2d_X509_NAME(issuer, &der);
-    Check(length, "i2d_X509_NAME");
+    CheckCRLStep(length, "i2d_X509_NAME");
     const std::string name(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
     OPENSSL_free(der);
     // GeneralNames { [4] directoryName }: the explicit tag of the Name CHOICE.
@@ -195,12 +197,12 @@ RawExtension CertificateIssuerExtension(X509_NAME* issuer) {
 TestPKCS7 MakeSignedDataCarrying(const std::vector<X509_CRL*>& crls,
                                  const std::vector<X509*>& certificates) {
     TestPKCS7 signedData(PKCS7_new());
-    if (!signedData) Fail("PKCS7_new");
-    Check(PKCS7_set_type(signedData.get(), NID_pkcs7_signed), "PKCS7_set_type");
-    Check(PKCS7_content_new(signedData.get(), NID_pkcs7_data), "PKCS7_content_new");
-    for (X509_CRL* crl : crls) Check(PKCS7_add_crl(signedData.get(), crl), "PKCS7_add_crl");
+    if (!signedData) FailCRLStep("PKCS7_new");
+    CheckCRLStep(PKCS7_set_type(signedData.get(), NID_pkcs7_signed), "PKCS7_set_type");
+    CheckCRLStep(PKCS7_content_new(signedData.get(), NID_pkcs7_data), "PKCS7_content_new");
+    for (X509_CRL* crl : crls) CheckCRLStep(PKCS7_add_crl(signedData.get(), crl), "PKCS7_add_crl");
     for (X509* certificate : certificates) {
-        Check(PKCS7_add_certificate(signedData.get(), certificate), "PKCS7_add_certificate");
+        CheckCRLStep(PKCS7_add_certificate(signedData.get(), certificate), "PKCS7_add_certificate");
     }
     return signedData;
 }

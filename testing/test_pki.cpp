@@ -12,12 +12,14 @@
 namespace testing_support {
 namespace {
 
-constexpr std::string_view kFixture = "test PKI";
+constexpr std::string_view kPKIFixture = "test PKI";
 
-[[noreturn]] void Fail(std::string_view operation) { FailOpenSSLStep(kFixture, operation); }
+[[noreturn]] void FailPKIStep(std::string_view operation) {
+    FailOpenSSLStep(kPKIFixture, operation);
+}
 
-void Check(int result, std::string_view operation) {
-    CheckOpenSSLStep(result, kFixture, operation);
+void CheckPKIStep(int result, std::string_view operation) {
+    CheckOpenSSLStep(result, kPKIFixture, operation);
 }
 
 int ASN1Type(NameStringType type) {
@@ -36,10 +38,10 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    if (!extension) Fail(OBJ_nid2sn(nid));
+    if (!extension) FailPKIStep(OBJ_nid2sn(nid));
     const int added = X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
-    Check(added, OBJ_nid2sn(nid));
+    CheckPKIStep(added, OBJ_nid2sn(nid));
 }
 
 struct AuthorityKeyIdDeleter {
@@ -49,58 +51,59 @@ struct AuthorityKeyIdDeleter {
 // Key id of the signing key, and the directory name and serial when the request has them.
 void AddAuthorityKeyIdentifier(X509* certificate, EVP_PKEY* issuerKey, const PKIRequest& request) {
     std::unique_ptr<AUTHORITY_KEYID, AuthorityKeyIdDeleter> id(AUTHORITY_KEYID_new());
-    if (!id) Fail("AUTHORITY_KEYID_new");
+    if (!id) FailPKIStep("AUTHORITY_KEYID_new");
     // The SHA-1 of the public key's bits, as the "hash" form of the subject key id.
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     X509_PUBKEY* publicKey = nullptr;
-    Check(X509_PUBKEY_set(&publicKey, issuerKey), "X509_PUBKEY_set");
+    CheckPKIStep(X509_PUBKEY_set(&publicKey, issuerKey), "X509_PUBKEY_set");
     const unsigned char* keyBytes = nullptr;
     int keyLength = 0;
     const int gotKey = X509_PUBKEY_get0_param(nullptr, &keyBytes, &keyLength, nullptr, publicKey);
     const int hashed = gotKey > 0 && EVP_Digest(keyBytes, static_cast<std::size_t>(keyLength),
                                                 digest, &length, EVP_sha1(), nullptr);
     X509_PUBKEY_free(publicKey);
-    Check(hashed, "key id");
+    CheckPKIStep(hashed, "key id");
     id->keyid = ASN1_OCTET_STRING_new();
-    if (!id->keyid) Fail("ASN1_OCTET_STRING_new");
-    Check(ASN1_OCTET_STRING_set(id->keyid, digest, static_cast<int>(length)), "key id");
+    if (!id->keyid) FailPKIStep("ASN1_OCTET_STRING_new");
+    CheckPKIStep(ASN1_OCTET_STRING_set(id->keyid, digest, static_cast<int>(length)), "key id");
     if (!request.authorityIssuer.empty()) {
         id->issuer = GENERAL_NAMES_new();
         GENERAL_NAME* directory = GENERAL_NAME_new();
-        if (!id->issuer || !directory) Fail("GENERAL_NAME_new");
+        if (!id->issuer || !directory) FailPKIStep("GENERAL_NAME_new");
         TestName name = MakeTestName(request.authorityIssuer);
         GENERAL_NAME_set0_value(directory, GEN_DIRNAME, name.release());
         if (!sk_GENERAL_NAME_push(id->issuer, directory)) {
             GENERAL_NAME_free(directory);
-            Fail("sk_GENERAL_NAME_push");
+            FailPKIStep("sk_GENERAL_NAME_push");
         }
         id->serial = ASN1_INTEGER_new();
-        if (!id->serial) Fail("ASN1_INTEGER_new");
-        Check(ASN1_INTEGER_set(id->serial, request.authoritySerial), "authority serial");
+        if (!id->serial) FailPKIStep("ASN1_INTEGER_new");
+        CheckPKIStep(ASN1_INTEGER_set(id->serial, request.authoritySerial), "authority serial");
     }
-    Check(X509_add1_ext_i2d(certificate, NID_authority_key_identifier, id.get(), 0,
-                            X509V3_ADD_DEFAULT),
-          "authority key identifier");
+    CheckPKIStep(X509_add1_ext_i2d(certificate, NID_authority_key_identifier, id.get(), 0,
+                                   X509V3_ADD_DEFAULT),
+                 "authority key identifier");
 }
 
 // Builds and signs the certificate; a null issuer certificate makes it self-signed.
 TestX509 MakeCertificate(const PKIRequest& request, EVP_PKEY* subjectKey, X509* issuerCertificate,
                          EVP_PKEY* issuerKey) {
     TestX509 certificate(X509_new());
-    if (!certificate) Fail("X509_new");
+    if (!certificate) FailPKIStep("X509_new");
     X509* made = certificate.get();
-    Check(X509_set_version(made, X509_VERSION_3), "X509_set_version");
-    Check(ASN1_INTEGER_set(X509_get_serialNumber(made), request.serialNumber), "serial number");
+    CheckPKIStep(X509_set_version(made, X509_VERSION_3), "X509_set_version");
+    CheckPKIStep(ASN1_INTEGER_set(X509_get_serialNumber(made), request.serialNumber),
+                 "serial number");
     if (!X509_gmtime_adj(X509_getm_notBefore(made), request.notBefore.count()) ||
         !X509_gmtime_adj(X509_getm_notAfter(made), request.notAfter.count())) {
-        Fail("validity");
+        FailPKIStep("validity");
     }
-    Check(X509_set_pubkey(made, subjectKey), "X509_set_pubkey");
+    CheckPKIStep(X509_set_pubkey(made, subjectKey), "X509_set_pubkey");
     TestName subject = MakeTestName(request.subject);
-    Check(X509_set_subject_name(made, subject.get()), "X509_set_subject_name");
+    CheckPKIStep(X509_set_subject_name(made, subject.get()), "X509_set_subject_name");
     X509* issuer = issuerCertificate ? issuerCertificate : made;
-    Check(X509_set_issuer_name(made, X509_get_subject_name(issuer)), "X509_set_issuer_name");
+    CheckPKIStep(X509_set_issuer_name(made, X509_get_subject_name(issuer)), "X509_set_issuer_name");
 
     const bool authority = request.role == CertificateRole::Authority;
     AddExtension(made, issuer, NID_basic_constraints,
@@ -113,10 +116,10 @@ TestX509 MakeCertificate(const PKIRequest& request, EVP_PKEY* subjectKey, X509* 
     AddExtension(made, issuer, NID_subject_key_identifier, "hash");
     AddAuthorityKeyIdentifier(made, issuerKey, request);
 
-    Check(X509_sign(made, issuerKey, EVP_sha256()), "X509_sign");
+    CheckPKIStep(X509_sign(made, issuerKey, EVP_sha256()), "X509_sign");
     // A copy decoded from DER holds the public half of the key only, as a file's does.
     TestX509 decoded(X509_dup(made));
-    if (!decoded) Fail("X509_dup");
+    if (!decoded) FailPKIStep("X509_dup");
     return decoded;
 }
 
@@ -143,8 +146,8 @@ void AddSignedAttribute(PKCS7_SIGNER_INFO* signerInfo, const SignedAttribute& at
     if (const bool* flag = std::get_if<bool>(&attribute.value)) {
         // A BOOLEAN's value travels in the pointer: null for FALSE.
         void* boolean = *flag ? signerInfo : nullptr;
-        Check(PKCS7_add_signed_attribute(signerInfo, attribute.nid, V_ASN1_BOOLEAN, boolean),
-              "PKCS7_add_signed_attribute");
+        CheckPKIStep(PKCS7_add_signed_attribute(signerInfo, attribute.nid, V_ASN1_BOOLEAN, boolean),
+                     "PKCS7_add_signed_attribute");
         return;
     }
     const std::string& text = std::get<std::string>(attribute.value);
@@ -154,7 +157,7 @@ void AddSignedAttribute(PKCS7_SIGNER_INFO* signerInfo, const SignedAttribute& at
                               static_cast<int>(text.size())) != 1 ||
         PKCS7_add_signed_attribute(signerInfo, attribute.nid, V_ASN1_OCTET_STRING, value) != 1) {
         ASN1_OCTET_STRING_free(value);
-        Fail("PKCS7_add_signed_attribute");
+        FailPKIStep("PKCS7_add_signed_attribute");
     }
 }
 
@@ -162,13 +165,14 @@ void AddSignedAttribute(PKCS7_SIGNER_INFO* signerInfo, const SignedAttribute& at
 
 TestName MakeTestName(const NameEntries& entries) {
     TestName name(X509_NAME_new());
-    if (!name) Fail("X509_NAME_new");
+    if (!name) FailPKIStep("X509_NAME_new");
     for (const NameEntry& entry : entries) {
         const int set = entry.group == NameGroup::WithPrevious ? -1 : 0;
-        Check(X509_NAME_add_entry_by_txt(name.get(), entry.field.c_str(), ASN1Type(entry.type),
-                                         reinterpret_cast<const unsigned char*>(entry.value.data()),
-                                         static_cast<int>(entry.value.size()), -1, set),
-              entry.field);
+        CheckPKIStep(
+            X509_NAME_add_entry_by_txt(name.get(), entry.field.c_str(), ASN1Type(entry.type),
+                                       reinterpret_cast<const unsigned char*>(entry.value.data()),
+                                       static_cast<int>(entry.value.size()), -1, set),
+            entry.field);
     }
     return name;
 }
@@ -339,24 +343,24 @@ std::string SignTestMessage(std::string_view content, const TestCertificate& sig
         BIO_new_mem_buf(content.data(), static_cast<int>(content.size())), &BIO_free);
     std::unique_ptr<PKCS7, decltype(&PKCS7_free)> signature(
         PKCS7_sign(nullptr, nullptr, nullptr, nullptr, kFlags | PKCS7_PARTIAL), &PKCS7_free);
-    if (!input || !signature) Fail("PKCS7_sign");
+    if (!input || !signature) FailPKIStep("PKCS7_sign");
     PKCS7_SIGNER_INFO* signerInfo = PKCS7_sign_add_signer(signature.get(), signer.certificate.get(),
                                                           signer.key.get(), EVP_sha256(), 0);
-    if (!signerInfo) Fail("PKCS7_sign_add_signer");
+    if (!signerInfo) FailPKIStep("PKCS7_sign_add_signer");
     for (const SignedAttribute& attribute : attributes) {
         AddSignedAttribute(signerInfo, attribute);
     }
     for (X509* certificate : carried) {
-        Check(PKCS7_add_certificate(signature.get(), certificate), "PKCS7_add_certificate");
+        CheckPKIStep(PKCS7_add_certificate(signature.get(), certificate), "PKCS7_add_certificate");
     }
-    Check(PKCS7_final(signature.get(), input.get(), kFlags), "PKCS7_final");
+    CheckPKIStep(PKCS7_final(signature.get(), input.get(), kFlags), "PKCS7_final");
     // The signing pass consumed the input; the message copies the content from a new one.
     input.reset(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-    if (!input) Fail("BIO_new_mem_buf");
+    if (!input) FailPKIStep("BIO_new_mem_buf");
     std::unique_ptr<BIO, decltype(&BIO_free)> output(BIO_new(BIO_s_mem()), &BIO_free);
-    if (!output) Fail("BIO_new");
-    Check(SMIME_write_PKCS7(output.get(), signature.get(), input.get(), kFlags),
-          "SMIME_write_PKCS7");
+    if (!output) FailPKIStep("BIO_new");
+    CheckPKIStep(SMIME_write_PKCS7(output.get(), signature.get(), input.get(), kFlags),
+                 "SMIME_write_PKCS7");
     char* bytes = nullptr;
     const long size = BIO_get_mem_data(output.get(), &bytes);
     return std::string(bytes, static_cast<std::size_t>(size));

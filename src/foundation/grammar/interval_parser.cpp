@@ -5,8 +5,9 @@
 
 #include "foundation/base/character_class.h"
 
-using namespace IntervalLanguage;
-
+// The helpers live beside the symbols they name; a using-directive at file scope would
+// reach the other grammars' sources wherever they are compiled together.
+namespace IntervalLanguage {
 namespace {
 
 const ReservedWord<PartOfSpeech> kIntervalWords[] = {
@@ -31,25 +32,28 @@ IntervalRPNSemantics& Semantics(GrammarSemantics& semantics) {
     return static_cast<IntervalRPNSemantics&>(semantics);
 }
 
+GrammarTable MakeIntervalGrammar() {
+    GrammarTable t(kSymbolCount);
+    t.AddRule({kNumber, kDayWord}, kDayCount,
+              [](GrammarSemantics& s) { Semantics(s).ScaleDays(); });
+    t.AddRule({kNumber, kColon, kNumber, kColon, kNumber}, kClockDuration,
+              [](GrammarSemantics& s) { Semantics(s).MakeSeconds(); });
+    t.AddRule({kDayCount, kComma, kClockDuration}, kDuration,
+              [](GrammarSemantics& s) { Semantics(s).Add(); });
+    t.AddRule({kDayCount}, kDuration);
+    t.AddRule({kClockDuration}, kDuration);
+    t.AddRule({kMinus, kDuration}, t.EndSymbol(),
+              [](GrammarSemantics& s) { Semantics(s).Negate(); });
+    t.AddRule({kPlus, kDuration}, t.EndSymbol());
+    t.AddRule({kDuration}, t.EndSymbol());
+    return t;
+}
+
 }  // namespace
+}  // namespace IntervalLanguage
 
 const GrammarTable& GetIntervalGrammar() {
-    static const GrammarTable grammar = [] {
-        GrammarTable t(kSymbolCount);
-        t.AddRule({kNumber, kDayWord}, kDayCount,
-                  [](GrammarSemantics& s) { Semantics(s).ScaleDays(); });
-        t.AddRule({kNumber, kColon, kNumber, kColon, kNumber}, kClockDuration,
-                  [](GrammarSemantics& s) { Semantics(s).MakeSeconds(); });
-        t.AddRule({kDayCount, kComma, kClockDuration}, kDuration,
-                  [](GrammarSemantics& s) { Semantics(s).Add(); });
-        t.AddRule({kDayCount}, kDuration);
-        t.AddRule({kClockDuration}, kDuration);
-        t.AddRule({kMinus, kDuration}, t.EndSymbol(),
-                  [](GrammarSemantics& s) { Semantics(s).Negate(); });
-        t.AddRule({kPlus, kDuration}, t.EndSymbol());
-        t.AddRule({kDuration}, t.EndSymbol());
-        return t;
-    }();
+    static const GrammarTable grammar = IntervalLanguage::MakeIntervalGrammar();
     return grammar;
 }
 
@@ -74,14 +78,15 @@ TimeInterval IntervalAutomaton::Result() {
 }
 
 void IntervalParser::AcceptNumber(double value) {
-    parser_.BeginShift(kNumber);
+    parser_.BeginShift(IntervalLanguage::kNumber);
     semantics_.Push(value);
     parser_.CompleteShift();
 }
 
 void IntervalParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
-    ShiftPunctuation(parser_, kPunctuation, byte);
+    ShiftPunctuation(parser_, IntervalLanguage::kPunctuation, byte);
 }
 
 IntervalLexer::IntervalLexer(IntervalLexemeAcceptor& acceptor)
-    : WordAndNumberLexer(acceptor, IntervalWords(), NumberStartSet()) {}
+    : WordAndNumberLexer(acceptor, IntervalLanguage::IntervalWords(),
+                         IntervalLanguage::NumberStartSet()) {}

@@ -118,14 +118,14 @@ private:
     WordLexeme word_;
 };
 
-struct Case {
+struct LexemeCase {
     const char* input;
     std::vector<std::string> events;
 };
 
-void CheckInEveryChunkSize(const std::vector<Case>& cases, Digits digits,
+void CheckInEveryChunkSize(const std::vector<LexemeCase>& cases, Digits digits,
                            std::size_t wordBuffer = 4, bool lowerCase = true) {
-    for (const Case& c : cases) {
+    for (const LexemeCase& c : cases) {
         for (std::size_t chunk : kChunkSizes) {
             SCOPED_TRACE(std::string(c.input) + " in chunks of " + std::to_string(chunk));
             Recorder recorder;

@@ -7,6 +7,7 @@
 
 #include "foundation/grammar/time_parser.h"
 #include "testing/chunked_feed.h"
+#include "testing/result_or_message.h"
 
 namespace {
 
@@ -15,29 +16,23 @@ std::string Describe(const DateTime& value) {
            std::to_string(value.zone.seconds);
 }
 
-// The result's text, or the type name of what was thrown.
-std::string Outcome(const std::function<std::string()>& parse) {
-    try {
-        return parse();
-    } catch (const DebuggableException& e) {
-        return std::string(e.GetMessageText());
-    }
-}
+using testing_support::ResultOrMessage;
 
 std::string Time(std::string_view text) {
-    return Outcome([&] { return Describe(ParseTime(text)); });
+    return ResultOrMessage([&] { return Describe(ParseTime(text)); });
 }
 
 std::string TimeInUTC(std::string_view text) {
-    return Outcome([&] { return Describe(ParseTimeInZone(text, ZoneOffset{})); });
+    return ResultOrMessage([&] { return Describe(ParseTimeInZone(text, ZoneOffset{})); });
 }
 
 std::string DateOf(std::string_view text) {
-    return Outcome([&] { return std::string(FormatDateISOLike(ParseDate(text)).view()); });
+    return ResultOrMessage([&] { return std::string(FormatDateISOLike(ParseDate(text)).view()); });
 }
 
 std::string TimeOfDayOf(std::string_view text) {
-    return Outcome([&] { return std::string(FormatTimeOfDay(ParseTimeOfDay(text)).view()); });
+    return ResultOrMessage(
+        [&] { return std::string(FormatTimeOfDay(ParseTimeOfDay(text)).view()); });
 }
 
 struct Case {
@@ -177,7 +172,7 @@ TEST(TimeLanguageTest, ReadsBackEveryDateTimeTextItWrites) {
 
 TEST(TimeLanguageTest, ChunkEdgesDoNotChangeTheResult) {
     auto run = [](const GrammarTable& grammar, std::string_view text, std::size_t chunk) {
-        return Outcome([&] {
+        return ResultOrMessage([&] {
             TimeAutomaton automaton;
             TimeParser parser(grammar, automaton);
             TimeLexer lexer(parser);

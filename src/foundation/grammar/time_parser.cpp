@@ -2,8 +2,9 @@
 
 #include "foundation/base/character_class.h"
 
-using namespace TimeLanguage;
-
+// The helpers live beside the symbols they name; a using-directive at file scope would
+// reach the other grammars' sources wherever they are compiled together.
+namespace TimeLanguage {
 namespace {
 
 constexpr std::int32_t kHour = 3600;
@@ -101,48 +102,55 @@ void AddDateRules(GrammarTable& t) {
     t.AddRule({kTwoDigits, kMonthYear}, kDayMonthYear, MakeDate);
 }
 
+GrammarTable MakeDateTimeGrammar() {
+    GrammarTable t(kSymbolCount);
+    AddDateRules(t);
+    t.AddRule({kWeekday, kComma, kDayMonthYear}, kWeekdayDate, CheckWeekday);
+    t.AddRule({kDayMonthYear}, kWeekdayDate);
+    t.AddRule({kTwoDigits, kColon, kTwoDigits}, kHourMinute);
+    t.AddRule({kHourMinute, kColon, kTwoDigits}, kClockTime, MakeTimeHMS);
+    t.AddRule({kHourMinute}, kClockTime, MakeTimeHM);
+    t.AddRule({kWeekdayDate, kClockTime, kPlus, kFourDigits}, t.EndSymbol(), SetZonePlus);
+    t.AddRule({kWeekdayDate, kClockTime, kMinus, kFourDigits}, t.EndSymbol(), SetZoneMinus);
+    t.AddRule({kWeekdayDate, kClockTime, kZoneWord}, t.EndSymbol(), SetZoneSeconds);
+    // A military letter is read but never applied: the text counts as zoneless.
+    t.AddRule({kWeekdayDate, kClockTime, kMilitaryZone}, t.EndSymbol());
+    t.AddRule({kWeekdayDate, kClockTime}, t.EndSymbol());
+    return t;
+}
+
+GrammarTable MakeDateGrammar() {
+    GrammarTable t(kSymbolCount);
+    AddDateRules(t);
+    t.AddRule({kWeekday, kComma, kDayMonthYear}, t.EndSymbol(), CheckWeekday);
+    t.AddRule({kDayMonthYear}, t.EndSymbol());
+    return t;
+}
+
+GrammarTable MakeTimeOfDayGrammar() {
+    GrammarTable t(kSymbolCount);
+    t.AddRule({kOneDigits, kColon, kTwoDigits}, kHourMinute);
+    t.AddRule({kTwoDigits, kColon, kTwoDigits}, kHourMinute);
+    t.AddRule({kHourMinute, kColon, kTwoDigits}, t.EndSymbol(), MakeTimeHMS);
+    t.AddRule({kHourMinute}, t.EndSymbol(), MakeTimeHM);
+    return t;
+}
+
 }  // namespace
+}  // namespace TimeLanguage
 
 const GrammarTable& GetDateTimeGrammar() {
-    static const GrammarTable grammar = [] {
-        GrammarTable t(kSymbolCount);
-        AddDateRules(t);
-        t.AddRule({kWeekday, kComma, kDayMonthYear}, kWeekdayDate, CheckWeekday);
-        t.AddRule({kDayMonthYear}, kWeekdayDate);
-        t.AddRule({kTwoDigits, kColon, kTwoDigits}, kHourMinute);
-        t.AddRule({kHourMinute, kColon, kTwoDigits}, kClockTime, MakeTimeHMS);
-        t.AddRule({kHourMinute}, kClockTime, MakeTimeHM);
-        t.AddRule({kWeekdayDate, kClockTime, kPlus, kFourDigits}, t.EndSymbol(), SetZonePlus);
-        t.AddRule({kWeekdayDate, kClockTime, kMinus, kFourDigits}, t.EndSymbol(), SetZoneMinus);
-        t.AddRule({kWeekdayDate, kClockTime, kZoneWord}, t.EndSymbol(), SetZoneSeconds);
-        // A military letter is read but never applied: the text counts as zoneless.
-        t.AddRule({kWeekdayDate, kClockTime, kMilitaryZone}, t.EndSymbol());
-        t.AddRule({kWeekdayDate, kClockTime}, t.EndSymbol());
-        return t;
-    }();
+    static const GrammarTable grammar = TimeLanguage::MakeDateTimeGrammar();
     return grammar;
 }
 
 const GrammarTable& GetDateGrammar() {
-    static const GrammarTable grammar = [] {
-        GrammarTable t(kSymbolCount);
-        AddDateRules(t);
-        t.AddRule({kWeekday, kComma, kDayMonthYear}, t.EndSymbol(), CheckWeekday);
-        t.AddRule({kDayMonthYear}, t.EndSymbol());
-        return t;
-    }();
+    static const GrammarTable grammar = TimeLanguage::MakeDateGrammar();
     return grammar;
 }
 
 const GrammarTable& GetTimeOfDayGrammar() {
-    static const GrammarTable grammar = [] {
-        GrammarTable t(kSymbolCount);
-        t.AddRule({kOneDigits, kColon, kTwoDigits}, kHourMinute);
-        t.AddRule({kTwoDigits, kColon, kTwoDigits}, kHourMinute);
-        t.AddRule({kHourMinute, kColon, kTwoDigits}, t.EndSymbol(), MakeTimeHMS);
-        t.AddRule({kHourMinute}, t.EndSymbol(), MakeTimeHM);
-        return t;
-    }();
+    static const GrammarTable grammar = TimeLanguage::MakeTimeOfDayGrammar();
     return grammar;
 }
 
@@ -179,9 +187,9 @@ void TimeAutomaton::SetZone(std::int32_t seconds) {
 
 void TimeAutomaton::SetZoneSeconds() { SetZone(Pop()); }
 
-void TimeAutomaton::SetZonePlus() { SetZone(ZoneSeconds(Pop())); }
+void TimeAutomaton::SetZonePlus() { SetZone(TimeLanguage::ZoneSeconds(Pop())); }
 
-void TimeAutomaton::SetZoneMinus() { SetZone(-ZoneSeconds(Pop())); }
+void TimeAutomaton::SetZoneMinus() { SetZone(-TimeLanguage::ZoneSeconds(Pop())); }
 
 void TimeParser::ShiftWithValue(int symbol, std::int32_t value) {
     parser_.BeginShift(symbol);
@@ -200,26 +208,26 @@ void TimeParser::AcceptUnknownWord(std::uint32_t, std::uint32_t, const char*, co
 void TimeParser::AcceptOverlongWord(std::uint32_t, std::uint32_t) { throw ParsingFailure(); }
 
 void TimeParser::AcceptOneDigitNumeral(std::uint32_t value) {
-    ShiftWithValue(kOneDigits, static_cast<std::int32_t>(value));
+    ShiftWithValue(TimeLanguage::kOneDigits, static_cast<std::int32_t>(value));
 }
 
 void TimeParser::AcceptTwoDigitNumeral(std::uint32_t value) {
-    ShiftWithValue(kTwoDigits, static_cast<std::int32_t>(value));
+    ShiftWithValue(TimeLanguage::kTwoDigits, static_cast<std::int32_t>(value));
 }
 
 void TimeParser::AcceptThreeDigitNumeral(std::uint32_t value) {
-    ShiftWithValue(kThreeDigits, static_cast<std::int32_t>(value));
+    ShiftWithValue(TimeLanguage::kThreeDigits, static_cast<std::int32_t>(value));
 }
 
 void TimeParser::AcceptFourDigitNumeral(std::uint32_t value) {
-    ShiftWithValue(kFourDigits, static_cast<std::int32_t>(value));
+    ShiftWithValue(TimeLanguage::kFourDigits, static_cast<std::int32_t>(value));
 }
 
 void TimeParser::AcceptLongNumeral() { throw ParsingFailure(); }
 
 void TimeParser::AcceptCharacter(std::uint32_t, std::uint32_t, char byte) {
-    ShiftPunctuation(parser_, kPunctuation, byte);
+    ShiftPunctuation(parser_, TimeLanguage::kPunctuation, byte);
 }
 
 TimeLexer::TimeLexer(TimeLexemeAcceptor& acceptor)
-    : WordAndNumberLexer(acceptor, TimeWords(), GetAsciiDigitSet()) {}
+    : WordAndNumberLexer(acceptor, TimeLanguage::TimeWords(), GetAsciiDigitSet()) {}

@@ -8,15 +8,12 @@
 #include <string>
 
 #include "foundation/platform/file_call_faults.h"
+#include "testing/file_mode.h"
 #include "testing/scratch_directory.h"
 
 namespace {
 
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
+using testing_support::ModeOf;
 
 TEST(FolderOfPath, NamesTheFolderThatHoldsThePath) {
     struct Case {

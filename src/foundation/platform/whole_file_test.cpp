@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/platform/file_call_faults.h"
+#include "testing/file_mode.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -28,11 +29,7 @@ std::string Contents(const std::string& path) {
     return text.str();
 }
 
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
+using testing_support::ModeOf;
 
 const std::string kNew = "new bytes, long enough to take several short writes";
 

@@ -13,9 +13,7 @@ using namespace std::string_literals;
 
 constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
 
-std::string Utf16(std::string_view ascii) {
-    return testing_support::LittleEndianUTF16(std::u16string(ascii.begin(), ascii.end()));
-}
+using testing_support::LittleEndianUTF16;
 
 const RegistryValue& ValueAt(const RegistryKeyNode& root, std::string_view key,
                              std::string_view name) {
@@ -54,13 +52,14 @@ TEST(RegistryExportFormat, HandWrittenFileReadsValueForValue) {
 
     EXPECT_EQ(ValueAt(root, key, "storagepath"),
               (RegistryValue{"StoragePath", REG_SZ,
-                             Utf16("C:\\Program Files\\Corvane \"x\"") + "\0\0"s}));
-    EXPECT_EQ(ValueAt(root, key, ""), (RegistryValue{"", REG_SZ, Utf16("default") + "\0\0"s}));
+                             LittleEndianUTF16("C:\\Program Files\\Corvane \"x\"") + "\0\0"s}));
+    EXPECT_EQ(ValueAt(root, key, ""),
+              (RegistryValue{"", REG_SZ, LittleEndianUTF16("default") + "\0\0"s}));
     EXPECT_EQ(ValueAt(root, key, "MaxDumpFiles"),
               (RegistryValue{"MaxDumpFiles", REG_DWORD, "\x1e\0\0\0"s}));
     EXPECT_EQ(ValueAt(root, key, "Blob"), (RegistryValue{"Blob", REG_BINARY, "\x00\x01\xfe\xff"s}));
     EXPECT_EQ(ValueAt(root, key, "Expand"),
-              (RegistryValue{"Expand", REG_EXPAND_SZ, Utf16("%TMP%") + "\0\0"s}));
+              (RegistryValue{"Expand", REG_EXPAND_SZ, LittleEndianUTF16("%TMP%") + "\0\0"s}));
     EXPECT_EQ(ValueAt(root, key, "Big"),
               (RegistryValue{"Big", REG_QWORD, "\x01\0\0\0\0\0\0\x80"s}));
     EXPECT_EQ(ValueAt(root, key, "Empty").data, "\0\0"s);
@@ -74,18 +73,20 @@ TEST(RegistryExportFormat, HandWrittenFileReadsValueForValue) {
 TEST(RegistryExportFormat, WrittenTextReadsBackToTheSameKeys) {
     RegistryKeyNode root{std::string(kRoot)};
     RegistryKeyNode& key = root.CreatePath("Software\\Corvane\\A \"quoted\" [key]");
-    key.SetValue("", REG_SZ, Utf16("default") + "\0\0"s);
-    key.SetValue("back\\slash \"name\"", REG_SZ, Utf16("C:\\x\\") + "\0\0"s);
-    key.SetValue("two lines", REG_SZ, Utf16("a\r\nb") + "\0\0"s);
-    key.SetValue("unterminated", REG_SZ, Utf16("abc"));
-    key.SetValue("embedded nul", REG_SZ, Utf16("a") + "\0\0"s + Utf16("b") + "\0\0"s);
+    key.SetValue("", REG_SZ, LittleEndianUTF16("default") + "\0\0"s);
+    key.SetValue("back\\slash \"name\"", REG_SZ, LittleEndianUTF16("C:\\x\\") + "\0\0"s);
+    key.SetValue("two lines", REG_SZ, LittleEndianUTF16("a\r\nb") + "\0\0"s);
+    key.SetValue("unterminated", REG_SZ, LittleEndianUTF16("abc"));
+    key.SetValue("embedded nul", REG_SZ,
+                 LittleEndianUTF16("a") + "\0\0"s + LittleEndianUTF16("b") + "\0\0"s);
     key.SetValue("odd size", REG_SZ, "abc");
     key.SetValue("number", REG_DWORD, "\x78\x56\x34\x12"s);
     key.SetValue("short number", REG_DWORD, "\x01\x02"s);
     key.SetValue("long", REG_BINARY, std::string(300, '\xA5'));
     key.SetValue("empty binary", REG_BINARY, "");
     key.SetValue("none", REG_NONE, "x");
-    key.SetValue("multi", REG_MULTI_SZ, Utf16("a") + "\0\0"s + Utf16("b") + "\0\0\0\0"s);
+    key.SetValue("multi", REG_MULTI_SZ,
+                 LittleEndianUTF16("a") + "\0\0"s + LittleEndianUTF16("b") + "\0\0\0\0"s);
     root.CreatePath("Software\\Corvane\\Empty");
     root.SetValue("root value", REG_DWORD, "\1\0\0\0"s);
 
@@ -112,7 +113,7 @@ TEST(RegistryExportFormat, ReadsUtf16FilesAsTheEditorExportsThem) {
     // The Unicode value is not ASCII; give it in UTF-16 by hand.
     ascii.erase(ascii.find("\"Unicode\""),
                 ascii.find("\r\n", ascii.find("\"Unicode\"")) + 2 - ascii.find("\"Unicode\""));
-    utf16 += Utf16(ascii);
+    utf16 += LittleEndianUTF16(ascii);
     EXPECT_EQ(ParseRegistryExport(utf16, "machine.reg", kRoot),
               ParseRegistryExport(ascii, "machine.reg", kRoot));
     EXPECT_EQ(ParseRegistryExport("\xEF\xBB\xBF" + ascii, "machine.reg", kRoot),

@@ -12,13 +12,11 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
+constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
 
-std::string Utf16(std::string_view ascii) {
-    return testing_support::LittleEndianUTF16(std::u16string(ascii.begin(), ascii.end()));
-}
+using testing_support::LittleEndianUTF16;
 
-std::string Text(std::string_view ascii) { return Utf16(ascii) + "\0\0"s; }
+std::string Text(std::string_view ascii) { return LittleEndianUTF16(ascii) + "\0\0"s; }
 
 // Two sections of one key, a key with a continued hex list, comments between.
 const std::string kKept =
@@ -93,8 +91,8 @@ TEST(RegistryExportRewrite, KeepsEveryLineThatStillSaysTheSame) {
          "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\Software]\n"
          "\"A\"=\"a\"\n\"B\"=\"b\"\n"},
         {"a UTF-16 text is written as UTF-8, line for line",
-         "\xFF\xFE"s + Utf16("Windows Registry Editor Version 5.00\r\n; exported\r\n"
-                             "[HKEY_LOCAL_MACHINE\\Software]\r\n\"A\"=\"a\"\r\n"),
+         "\xFF\xFE"s + LittleEndianUTF16("Windows Registry Editor Version 5.00\r\n; exported\r\n"
+                                         "[HKEY_LOCAL_MACHINE\\Software]\r\n\"A\"=\"a\"\r\n"),
          [](RegistryKeyNode&) {},
          "Windows Registry Editor Version 5.00\r\n; exported\r\n"
          "[HKEY_LOCAL_MACHINE\\Software]\r\n\"A\"=\"a\"\r\n"},
@@ -108,11 +106,12 @@ TEST(RegistryExportRewrite, KeepsEveryLineThatStillSaysTheSame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RegistryKeyNode keys = ParseRegistryExport(c.text, "machine.reg", kRoot);
+        RegistryKeyNode keys = ParseRegistryExport(c.text, "machine.reg", kMachineRoot);
         c.change(keys);
-        const std::string rewritten = RewriteRegistryExport(c.text, keys, "machine.reg", kRoot);
+        const std::string rewritten =
+            RewriteRegistryExport(c.text, keys, "machine.reg", kMachineRoot);
         EXPECT_EQ(rewritten, c.expected);
-        EXPECT_EQ(ParseRegistryExport(rewritten, "machine.reg", kRoot), keys);
+        EXPECT_EQ(ParseRegistryExport(rewritten, "machine.reg", kMachineRoot), keys);
     }
 }
 

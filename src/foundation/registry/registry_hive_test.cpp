@@ -18,6 +18,7 @@
 #include "foundation/platform/file_call_faults.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/registry_export_format.h"
+#include "testing/file_mode.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -37,11 +38,7 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
+using testing_support::ModeOf;
 
 RegistryKeyNode ReadAll(RegistryHive& hive) {
     RegistryKeyNode copy;
@@ -63,7 +60,7 @@ std::uint32_t SetText(RegistryHive& hive, std::string_view key, std::string_view
     });
 }
 
-const std::string kHandWritten =
+const std::string kHandWrittenFile =
     "Windows Registry Editor Version 5.00\r\n\r\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane]\r\n"
     "\"WriteMiniDumps\"=dword:00000000\r\n"
@@ -91,13 +88,13 @@ TEST(FileRegistryHive, MissingFileReadsEmptyAndFirstChangeCreatesItPrivate) {
 TEST(FileRegistryHive, ChangingOneValueKeepsEveryOtherLinesMeaning) {
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("machine.reg");
-    WriteFile(path, kHandWritten);
+    WriteFile(path, kHandWrittenFile);
     ::chmod(path.c_str(), 0640);
     FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
 
     ASSERT_EQ(SetText(hive, "software\\corvane", "New", "value"), 0u);
 
-    RegistryKeyNode expected = ParseRegistryExport(kHandWritten, path, "HKEY_LOCAL_MACHINE");
+    RegistryKeyNode expected = ParseRegistryExport(kHandWrittenFile, path, "HKEY_LOCAL_MACHINE");
     expected.FindPath("SOFTWARE\\Corvane")->SetValue("New", REG_SZ, "v\0a\0l\0u\0e\0\0\0"s);
     EXPECT_EQ(ParseRegistryExport(ReadFile(path), path, "HKEY_LOCAL_MACHINE"), expected);
     EXPECT_EQ(ModeOf(path), 0640u) << "a replaced file keeps the mode its administrator gave it";
@@ -169,7 +166,7 @@ TEST(FileRegistryHive, WritingThePasswordBackChangesOnlyItsLine) {
 TEST(FileRegistryHive, ChangeThatFailsStoresNothing) {
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("machine.reg");
-    WriteFile(path, kHandWritten);
+    WriteFile(path, kHandWrittenFile);
     FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
 
     EXPECT_EQ(hive.Change([](RegistryKeyNode& root) {
@@ -177,13 +174,13 @@ TEST(FileRegistryHive, ChangeThatFailsStoresNothing) {
         return 2u;
     }),
               2u);
-    EXPECT_EQ(ReadFile(path), kHandWritten);
+    EXPECT_EQ(ReadFile(path), kHandWrittenFile);
 }
 
 TEST(FileRegistryHive, MalformedFileIsReportedAndNeverOverwritten) {
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("machine.reg");
-    const std::string damaged = kHandWritten + "\"Broken\"=dword:xyz\r\n";
+    const std::string damaged = kHandWrittenFile + "\"Broken\"=dword:xyz\r\n";
     WriteFile(path, damaged);
     FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
 
@@ -205,7 +202,7 @@ TEST(FileRegistryHive, UnreadableFileAnswersAccessDenied) {
     }
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("machine.reg");
-    WriteFile(path, kHandWritten);
+    WriteFile(path, kHandWrittenFile);
     ::chmod(path.c_str(), 0);
     FileRegistryHive hive(path, "HKEY_LOCAL_MACHINE");
     EXPECT_EQ(hive.Read([](const RegistryKeyNode&) { ADD_FAILURE(); }), 5u);
@@ -240,7 +237,7 @@ TEST(FileRegistryHive, StoreThatFailsPartWayLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.name);
         testing_support::ScratchDirectory scratch;
         const std::string path = scratch.Join("machine.reg");
-        WriteFile(path, kHandWritten);
+        WriteFile(path, kHandWrittenFile);
         FileRegistryHive machine(path, "HKEY_LOCAL_MACHINE");
         MemoryRegistryHive user("HKEY_CURRENT_USER");
         const RegistryHivesOverride hives(machine, user);
@@ -255,7 +252,7 @@ TEST(FileRegistryHive, StoreThatFailsPartWayLeavesTheFileAsItWas) {
         } catch (const Windows::Error& error) {
             EXPECT_EQ(error.GetMessageText(), c.message);
         }
-        EXPECT_EQ(ReadFile(path), kHandWritten);
+        EXPECT_EQ(ReadFile(path), kHandWrittenFile);
         EXPECT_EQ(EntryNames(scratch.Path()),
                   (std::vector<std::string>{"machine.reg", "machine.reg.lock"}));
     }

@@ -22,6 +22,9 @@ struct NamedSettingLocation {
     std::string valueName;
 };
 
+// The kind of the local machine's settings.
+inline constexpr std::int32_t kMachineSetting = 1;
+
 // Where a named setting lives; none for a kind outside 0 to 3.
 [[nodiscard]] std::optional<NamedSettingLocation> LocateNamedSetting(std::int32_t kind,
                                                                      std::string_view application,

@@ -36,6 +36,9 @@ struct Date {
     friend bool operator==(const Date&, const Date&) = default;
 };
 
+// The day that time intervals count from (1970-01-01).
+inline constexpr Date kEpochDate{1, 1, 1970};
+
 // Which month lengths a year has: February with 28 days or with 29.
 enum class YearKind { Common, Leap };
 

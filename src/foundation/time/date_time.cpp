@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
-constexpr Date kEpochDate{1, 1, 1970};
 
 // Whole days (rounded towards minus infinity) and the seconds left, 0 to 86,399; no
 // intermediate value leaves the range, whatever the count.

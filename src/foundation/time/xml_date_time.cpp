@@ -34,7 +34,6 @@ std::int64_t FractionMicroseconds(std::string_view digits) {
     return static_cast<std::int64_t>(ParseDecimalUInt32(read)) * kMicrosecondsPerSecond / scale;
 }
 
-constexpr Date kEpochDate{1, 1, 1970};
 // 0000-01-01T00:00:00Z, 719,528 days before the epoch: the first instant a date can show.
 constexpr TimeInterval kFirstInstant = std::int64_t{-719'528} * 86'400 * kMicrosecondsPerSecond;
 
