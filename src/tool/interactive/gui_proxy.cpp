@@ -3,12 +3,6 @@
 #include "foundation/system/named_setting.h"
 #include "net/proxy/proxy_discovery.h"
 
-namespace {
-
-constexpr std::int32_t kMachineSetting = 1;
-
-}  // namespace
-
 std::string ReadProxyDiscoveryAddress() {
     return ConfigurationString(kMachineSetting, "Ferrio", "", "ProxyDiscoveryAddress", "").Value();
 }

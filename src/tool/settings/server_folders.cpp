@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kMachineSetting = 1;
 constexpr std::string_view kServerApplication = "Ruzodazuri Rarede";
 
 FileLocation RequireFolder(std::string_view module, std::string_view variable,

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::int32_t kMachineSetting = 1;
 constexpr std::string_view kToolApplication = "Ferrio";
 
 std::optional<std::string> ReadToolSetting(std::string_view variable) {
