@@ -19,8 +19,8 @@ struct SignerInfoDeleter {
 };
 using SignerInfo = std::unique_ptr<PKCS7_SIGNER_INFO, SignerInfoDeleter>;
 
-enum class Value { True, False, Text };
-using AttributeValues = std::vector<Value>;
+enum class AttributeValue { True, False, Text };
+using AttributeValues = std::vector<AttributeValue>;
 
 // 1.3.6.1.4.1.58463.5 and 1.3.6.1.4.1.58463.9, written out so that the check is seen to
 // match the identifier, whatever NID OpenSSL holds for it.
@@ -29,15 +29,15 @@ const std::vector<unsigned char> kActionAuthorizedOID = {0x06, 0x09, 0x2B, 0x06,
 const std::vector<unsigned char> kIntendedSiteOID = {0x06, 0x09, 0x2B, 0x06, 0x01, 0x04,
                                                      0x01, 0x83, 0xC8, 0x5F, 0x09};
 
-void AppendValue(std::vector<unsigned char>& der, Value value) {
+void AppendValue(std::vector<unsigned char>& der, AttributeValue value) {
     switch (value) {
-        case Value::True:
+        case AttributeValue::True:
             der.insert(der.end(), {0x01, 0x01, 0xFF});
             break;
-        case Value::False:
+        case AttributeValue::False:
             der.insert(der.end(), {0x01, 0x01, 0x00});
             break;
-        case Value::Text:
+        case AttributeValue::Text:
             der.insert(der.end(), {0x04, 0x03, 'y', 'e', 's'});
             break;
     }
@@ -47,7 +47,7 @@ void AppendValue(std::vector<unsigned char>& der, Value value) {
 X509_ATTRIBUTE* DecodeAttribute(const std::vector<unsigned char>& identifier,
                                 const AttributeValues& values) {
     std::vector<unsigned char> set;
-    for (Value value : values) AppendValue(set, value);
+    for (AttributeValue value : values) AppendValue(set, value);
     std::vector<unsigned char> body = identifier;
     body.push_back(0x31);
     body.push_back(static_cast<unsigned char>(set.size()));
@@ -63,7 +63,7 @@ X509_ATTRIBUTE* DecodeAttribute(const std::vector<unsigned char>& identifier,
 // A signer info with an intended-site attribute and the given action attributes.
 SignerInfo MakeSignerInfo(const std::vector<AttributeValues>& actionAttributes) {
     STACK_OF(X509_ATTRIBUTE)* attributes = sk_X509_ATTRIBUTE_new_null();
-    sk_X509_ATTRIBUTE_push(attributes, DecodeAttribute(kIntendedSiteOID, {Value::Text}));
+    sk_X509_ATTRIBUTE_push(attributes, DecodeAttribute(kIntendedSiteOID, {AttributeValue::Text}));
     for (const AttributeValues& values : actionAttributes) {
         sk_X509_ATTRIBUTE_push(attributes, DecodeAttribute(kActionAuthorizedOID, values));
     }
@@ -93,17 +93,29 @@ TEST_F(ActionAuthorizationTest, AttributeDecidesAndMissingFollowsTheCaller) {
     const Case cases[] = {
         {"absent, missing permitted", {}, Permitted, Outcome::Passes},
         {"absent, missing denied", {}, Denied, Outcome::Denied},
-        {"TRUE, missing permitted", {{Value::True}}, Permitted, Outcome::Passes},
-        {"TRUE, missing denied", {{Value::True}}, Denied, Outcome::Passes},
-        {"FALSE, missing permitted", {{Value::False}}, Permitted, Outcome::Denied},
-        {"FALSE, missing denied", {{Value::False}}, Denied, Outcome::Denied},
-        {"no BOOLEAN, missing permitted", {{Value::Text}}, Permitted, Outcome::Passes},
-        {"no BOOLEAN, missing denied", {{Value::Text}}, Denied, Outcome::Denied},
+        {"TRUE, missing permitted", {{AttributeValue::True}}, Permitted, Outcome::Passes},
+        {"TRUE, missing denied", {{AttributeValue::True}}, Denied, Outcome::Passes},
+        {"FALSE, missing permitted", {{AttributeValue::False}}, Permitted, Outcome::Denied},
+        {"FALSE, missing denied", {{AttributeValue::False}}, Denied, Outcome::Denied},
+        {"no BOOLEAN, missing permitted", {{AttributeValue::Text}}, Permitted, Outcome::Passes},
+        {"no BOOLEAN, missing denied", {{AttributeValue::Text}}, Denied, Outcome::Denied},
         {"empty value set, missing permitted", {{}}, Permitted, Outcome::Denied},
-        {"TRUE and FALSE in one set", {{Value::True, Value::False}}, Permitted, Outcome::Denied},
-        {"TRUE twice in one set", {{Value::True, Value::True}}, Denied, Outcome::Denied},
-        {"attribute repeated", {{Value::True}, {Value::True}}, Permitted, Outcome::Denied},
-        {"FALSE hidden behind TRUE", {{Value::True}, {Value::False}}, Denied, Outcome::Denied},
+        {"TRUE and FALSE in one set",
+         {{AttributeValue::True, AttributeValue::False}},
+         Permitted,
+         Outcome::Denied},
+        {"TRUE twice in one set",
+         {{AttributeValue::True, AttributeValue::True}},
+         Denied,
+         Outcome::Denied},
+        {"attribute repeated",
+         {{AttributeValue::True}, {AttributeValue::True}},
+         Permitted,
+         Outcome::Denied},
+        {"FALSE hidden behind TRUE",
+         {{AttributeValue::True}, {AttributeValue::False}},
+         Denied,
+         Outcome::Denied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +135,7 @@ TEST_F(ActionAuthorizationTest, NoSignerInfoIsAFailureNotADenial) {
 }
 
 TEST_F(ActionAuthorizationTest, DenialKeepsItsTypeAcrossThreads) {
-    SignerInfo info = MakeSignerInfo({{Value::False}});
+    SignerInfo info = MakeSignerInfo({{AttributeValue::False}});
     CaughtExceptionSlot slot;
     std::thread worker([&] {
         try {

@@ -24,7 +24,7 @@ std::deque<FileListEntry> MakeEntries(const EntryRows& rows) {
     return entries;
 }
 
-std::string Describe(const STDFileList& list) {
+std::string DescribeEntries(const STDFileList& list) {
     std::string text;
     for (const FileListEntry& entry : list.Entries()) {
         text += entry.type + ":" + entry.fileName.GetText() + ":" + entry.url + ":" +
@@ -87,7 +87,7 @@ TEST(STDFileListTest, TakesEntriesWholeAsItWouldOneByOne) {
         handed = MakeEntries(c.handed);
         whole.ReceiveEntries(handed);
 
-        EXPECT_EQ(Describe(whole), Describe(oneByOne));
+        EXPECT_EQ(DescribeEntries(whole), DescribeEntries(oneByOne));
         EXPECT_EQ(wholeCounter.sizes, oneByOneCounter.sizes);
         EXPECT_TRUE(handed.empty());
     }

@@ -8,6 +8,7 @@
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/holders/bio_holders.h"
 #include "crypto/holders/certificate_fields.h"
+#include "crypto/holders/decoded_copy_test_support.h"
 #include "crypto/startup/crypto_startup.h"
 #include "testing/test_certificates.h"
 
@@ -20,11 +21,7 @@ using testing_support::IssueTestCertificate;
 using testing_support::MakeTestAuthority;
 using testing_support::TestCertificate;
 
-AutoX509 DecodedCopy(X509* certificate) {
-    const std::string der = CertificateDER(certificate);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
-    return ReadCertificateFromDER(bytes, bytes + der.size());
-}
+using holders_testing::DecodedCopy;
 
 std::string CommonNames(const AutoX509Stack& stack) {
     std::string names;

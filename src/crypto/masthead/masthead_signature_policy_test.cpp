@@ -41,7 +41,7 @@ NameEntries SiteSubject(std::string_view siteName, const char* commonName = "Pat
 
 // Site certificates under the shared content authority; the site certificates share one
 // key, and those that issue further certificates also sign.
-struct MastheadPKI {
+struct PolicyPKI {
     const testing_support::TestContentAuthority& authority =
         testing_support::SharedContentAuthority();
     testing_support::TestKey key = testing_support::GenerateRSAKey();
@@ -85,8 +85,8 @@ struct MastheadPKI {
     TestCertificate strangerPublisher = Issue(strangerRegistrar, SiteSubject(kSiteName), 36);
 };
 
-const MastheadPKI& Pki() {
-    static const MastheadPKI pki;
+const PolicyPKI& PolicyPki() {
+    static const PolicyPKI pki;
     return pki;
 }
 
@@ -110,7 +110,7 @@ class MastheadSignaturePolicyTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitializeCrypto(CryptoMode::Normal); }
     void SetUp() override {
-        testing_support::WriteBuiltInCertificates(program_.Path(), Pki().authority);
+        testing_support::WriteBuiltInCertificates(program_.Path(), PolicyPki().authority);
         SetBuiltInCertificateFolder(FileLocation((program_.Path() / "Reference").string()));
     }
     void TearDown() override { ResetBuiltInCertificateFolder(); }
@@ -142,7 +142,7 @@ Outcome Evaluate(const MastheadFields& fields, std::int32_t flags, const TestCer
 }
 
 TEST_F(MastheadSignaturePolicyTest, EachKindAcceptsTheChainsOfItsRule) {
-    const MastheadPKI& pki = Pki();
+    const PolicyPKI& pki = PolicyPki();
     const MastheadFields site = SiteFields(kSiteName);
     const MastheadFields siteWithoutName = SiteFields("");
     const MastheadFields otherGatherURL = SiteFields(kSiteName, "http://sites.test/other");
@@ -228,12 +228,13 @@ TEST_F(MastheadSignaturePolicyTest, EachKindAcceptsTheChainsOfItsRule) {
 TEST_F(MastheadSignaturePolicyTest, WithoutDeployedRootsNothingVerifies) {
     const testing_support::ScratchDirectory empty;
     SetBuiltInCertificateFolder(FileLocation(empty.Path().string()));
-    EXPECT_EQ(Evaluate(SiteFields(kSiteName), 15, Pki().publisher, {&Pki().authority.registrar1}),
+    EXPECT_EQ(Evaluate(SiteFields(kSiteName), 15, PolicyPki().publisher,
+                       {&PolicyPki().authority.registrar1}),
               Outcome::Unverified);
 }
 
 TEST_F(MastheadSignaturePolicyTest, SignedMessageIsAuthorizedOnlyForItsKind) {
-    const MastheadPKI& pki = Pki();
+    const PolicyPKI& pki = PolicyPki();
     const std::string message = testing_support::SignTestMessage(
         "Content-Type: text/plain\r\n\r\nmasthead body\r\n", pki.publisher,
         {pki.authority.registrar1.certificate.get()});

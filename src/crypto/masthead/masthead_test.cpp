@@ -12,6 +12,7 @@
 #include "crypto/masthead/masthead_reader.h"
 #include "crypto/masthead/masthead_signature_policy.h"
 #include "crypto/publisher/built_in_certificates.h"
+#include "crypto/signatures/accepting_policy_test_support.h"
 #include "crypto/signatures/signature_errors.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/files/file_io_error.h"
@@ -34,10 +35,7 @@ using testing_support::MastheadSignature;
 using testing_support::TestCertificate;
 
 // Accepts every signer whose chain reaches the trusted root.
-class AcceptingPolicy : public PKCS7SignaturePolicy {
-protected:
-    void AuthorizeSigner(const SignerAuthorization&) override {}
-};
+using signatures_testing::AcceptingPolicy;
 
 struct MastheadPKI {
     TestCertificate root = MakePKIRoot({.subject = {{"CN", "Masthead Root"}},

@@ -24,9 +24,9 @@ constexpr std::string_view kOptions = "SOFTWARE\\Corvane\\ZurodivizuRozoza\\Glob
 constexpr std::string_view kClientDeploymentEncoding =
     "Software\\Corvane\\ZurodivizuRozoza\\Settings\\Client\\_CVNClient_DeploymentEncoding_IANAName";
 
-const testing_support::DeploymentMastheadSigner& Deployment() {
+const testing_support::DeploymentMastheadSigner& ActionSiteDeployment() {
     static const auto signer = testing_support::MakeDeploymentMastheadSigner(
-        "ActionSite", "http://server:52311/cgi-bin/gather", "Test Deployment");
+        "ActionSite", "http://server:52311/cgi-bin/gather", "Test ActionSiteDeployment");
     return signer;
 }
 
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(SignedDeploymentEncodingTest, OnlyAVerifiedClientMastheadNamesTheEncoding) {
     const auto masthead = [](const std::function<void(MastheadRequest&)>& change) {
-        MastheadRequest request = Deployment().Request();
+        MastheadRequest request = ActionSiteDeployment().Request();
         request.headers.push_back({"X-CVN-MND-Charset", "windows-1252"});
         change(request);
         return testing_support::MakeMasthead(request);
@@ -86,7 +86,8 @@ TEST_F(SignedDeploymentEncodingTest, OnlyAVerifiedClientMastheadNamesTheEncoding
 
 TEST_F(SignedDeploymentEncodingTest, VerifiedMastheadWithoutTheHeaderGivesNothing) {
     const std::string path = storage_.Join("plain.amdm");
-    testing_support::WriteBytes(path, testing_support::MakeMasthead(Deployment().Request()));
+    testing_support::WriteBytes(path,
+                                testing_support::MakeMasthead(ActionSiteDeployment().Request()));
     EXPECT_EQ(ReadSignedMastheadCharset(FileLocation(path)), "");
     EXPECT_EQ(GetDeploymentEncodingName(), "KOI8-R") << "no ActionSite.amdm in the folder";
 }

@@ -17,7 +17,7 @@ using testing_support::SharedTestPKI;
 using testing_support::TestCertificate;
 using testing_support::TestName;
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int SignOfInt(int value) { return (value > 0) - (value < 0); }
 
 X509_NAME* Subject(const testing_support::TestCertificate& certificate) {
     return X509_get_subject_name(certificate.certificate.get());
@@ -111,12 +111,13 @@ TEST_F(EquivalentNamesTest, SubjectsOfAPairCompareEqual) {
         {"first with second", first, second, 0},
         {"second with first", second, first, 0},
         {"a name equal to first, with second", firstInOtherCase.get(), second, 0},
-        {"first with an unrelated name", first, unrelated, Sign(CompareNames(first, unrelated))},
-        {"unrelated with second", unrelated, second, Sign(CompareNames(unrelated, second))},
+        {"first with an unrelated name", first, unrelated,
+         SignOfInt(CompareNames(first, unrelated))},
+        {"unrelated with second", unrelated, second, SignOfInt(CompareNames(unrelated, second))},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Sign(CompareCertificateNames(row.a, row.b)), row.expected);
+        EXPECT_EQ(SignOfInt(CompareCertificateNames(row.a, row.b)), row.expected);
     }
     EXPECT_NE(CompareCertificateNames(first, unrelated), 0);
 }
@@ -159,19 +160,19 @@ TEST_F(EquivalentNamesTest, StoreObjectsOrderByKindThenEquivalentName) {
         {"certificate before revocation list", first.get(), firstList.get(), -1},
         {"equivalent certificates", first.get(), second.get(), 0},
         {"unrelated certificates", first.get(), root.get(),
-         Sign(CompareNames(Subject(pki.equivalentPair.first), Subject(pki.root)))},
+         SignOfInt(CompareNames(Subject(pki.equivalentPair.first), Subject(pki.root)))},
         {"second version orders as the first", second.get(), root.get(),
-         Sign(CompareNames(Subject(pki.equivalentPair.first), Subject(pki.root)))},
+         SignOfInt(CompareNames(Subject(pki.equivalentPair.first), Subject(pki.root)))},
         {"same revocation list issuer", rootList.get(), rootList.get(), 0},
         // Revocation lists keep the plain issuer comparison.
         {"lists of equivalent issuers", firstList.get(), secondList.get(),
-         Sign(X509_CRL_cmp(X509_OBJECT_get0_X509_CRL(firstList.get()),
-                           X509_OBJECT_get0_X509_CRL(secondList.get())))},
+         SignOfInt(X509_CRL_cmp(X509_OBJECT_get0_X509_CRL(firstList.get()),
+                                X509_OBJECT_get0_X509_CRL(secondList.get())))},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Sign(CompareStoreObjectsByEquivalentName(&row.a, &row.b)), row.expected);
-        EXPECT_EQ(Sign(CompareStoreObjectsByEquivalentName(&row.b, &row.a)), -row.expected);
+        EXPECT_EQ(SignOfInt(CompareStoreObjectsByEquivalentName(&row.a, &row.b)), row.expected);
+        EXPECT_EQ(SignOfInt(CompareStoreObjectsByEquivalentName(&row.b, &row.a)), -row.expected);
     }
     EXPECT_NE(X509_CRL_cmp(X509_OBJECT_get0_X509_CRL(firstList.get()),
                            X509_OBJECT_get0_X509_CRL(secondList.get())),

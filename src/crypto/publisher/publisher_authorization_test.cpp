@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/publisher/chain_positions.h"
+#include "crypto/signatures/accepting_policy_test_support.h"
 #include "crypto/signatures/signed_message_maker.h"
 #include "crypto/startup/crypto_startup.h"
 #include "data/mime/line_maker.h"
@@ -33,10 +34,7 @@ AutoX509Stack ChainOf(const std::vector<const TestCertificate*>& certificates) {
     return chain;
 }
 
-class AcceptingPolicy : public PKCS7SignaturePolicy {
-protected:
-    void AuthorizeSigner(const SignerAuthorization&) override {}
-};
+using signatures_testing::AcceptingPolicy;
 
 // A root with a registrar under it, two publishers under the registrar, and a delegate
 // of the first publisher with one further certificate under it. The authorities also

@@ -10,6 +10,7 @@
 
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/holders/certificate_stack.h"
+#include "crypto/revocation/crl_extensions_test_support.h"
 #include "crypto/revocation/revocation_errors.h"
 #include "crypto/startup/crypto_startup.h"
 #include "foundation/threads/caught_exception.h"
@@ -36,10 +37,8 @@ constexpr long kRegistrarSerial = 0x20;
 constexpr long kLeafSerial = 0x51;
 constexpr long kSecondLeafSerial = 0x52;
 
-const RawExtension kUnknownCritical{"1.3.6.1.4.1.58463.999.1", std::string("\x05\x00", 2),
-                                    Criticality::Critical};
-const RawExtension kIndirectDistributionPoint{
-    "issuingDistributionPoint", std::string("\x30\x03\x84\x01\xFF", 5), Criticality::Critical};
+using revocation_testing::kIndirectDistributionPoint;
+using revocation_testing::kUnknownCritical;
 
 enum class Outcome { Passes, Revoked, Unknown };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/holders/asn1_holders.h"
+#include "crypto/revocation/crl_extensions_test_support.h"
 #include "crypto/startup/crypto_startup.h"
 #include "testing/test_crls.h"
 
@@ -22,16 +23,14 @@ using testing_support::ReasonCodeExtension;
 using testing_support::TestCertificate;
 using testing_support::TestCRL;
 
-constexpr long kSerial = 0x5E;
-constexpr long kOtherSerial = 0x5F;
+constexpr long kCheckedSerial = 0x5E;
+constexpr long kNeighbourSerial = 0x5F;
 
-const RawExtension kUnknownCritical{"1.3.6.1.4.1.58463.999.1", std::string("\x05\x00", 2),
-                                    Criticality::Critical};
+using revocation_testing::kIndirectDistributionPoint;
+using revocation_testing::kUnknownCritical;
 const RawExtension kUnknownNonCritical{"1.3.6.1.4.1.58463.999.1", std::string("\x05\x00", 2),
                                        Criticality::NonCritical};
-// IssuingDistributionPoint { indirectCRL TRUE } and { onlyContainsUserCerts TRUE }.
-const RawExtension kIndirectDistributionPoint{
-    "issuingDistributionPoint", std::string("\x30\x03\x84\x01\xFF", 5), Criticality::Critical};
+// IssuingDistributionPoint { onlyContainsUserCerts TRUE }.
 const RawExtension kUserCertificatesDistributionPoint{
     "issuingDistributionPoint", std::string("\x30\x03\x81\x01\xFF", 5), Criticality::Critical};
 const RawExtension kDamagedDistributionPoint{
@@ -80,67 +79,69 @@ TEST_F(RevocationStatusTest, UnderstoodExtensionsAreHonouredOthersMakeTheListUnu
     };
     const Case cases[] = {
         {"no entries", {}, Status::NotRevoked},
-        {"listed", {.revoked = {{kSerial}}}, Status::Revoked},
-        {"another serial", {.revoked = {{kOtherSerial}}}, Status::NotRevoked},
+        {"listed", {.revoked = {{kCheckedSerial}}}, Status::Revoked},
+        {"another serial", {.revoked = {{kNeighbourSerial}}}, Status::NotRevoked},
         {"listed among others",
-         {.revoked = {{kOtherSerial}, {kSerial}, {kOtherSerial + 1}}},
+         {.revoked = {{kNeighbourSerial}, {kCheckedSerial}, {kNeighbourSerial + 1}}},
          Status::Revoked},
         {"reason code",
-         {.revoked = {{kSerial, {ReasonCodeExtension(1, Criticality::NonCritical)}}}},
+         {.revoked = {{kCheckedSerial, {ReasonCodeExtension(1, Criticality::NonCritical)}}}},
          Status::Revoked},
         {"critical reason code",
-         {.revoked = {{kSerial, {ReasonCodeExtension(1, Criticality::Critical)}}}},
+         {.revoked = {{kCheckedSerial, {ReasonCodeExtension(1, Criticality::Critical)}}}},
          Status::Revoked},
         {"on hold",
-         {.revoked = {{kSerial, {ReasonCodeExtension(6, Criticality::NonCritical)}}}},
+         {.revoked = {{kCheckedSerial, {ReasonCodeExtension(6, Criticality::NonCritical)}}}},
          Status::Revoked},
         {"unknown entry extension, not critical",
-         {.revoked = {{kSerial, {kUnknownNonCritical}}}},
+         {.revoked = {{kCheckedSerial, {kUnknownNonCritical}}}},
          Status::Revoked},
         {"unknown critical entry extension",
-         {.revoked = {{kSerial, {kUnknownCritical}}}},
+         {.revoked = {{kCheckedSerial, {kUnknownCritical}}}},
          Status::Unknown},
         {"unknown critical extension on another entry",
-         {.revoked = {{kOtherSerial, {kUnknownCritical}}}},
+         {.revoked = {{kNeighbourSerial, {kUnknownCritical}}}},
          Status::Unknown},
         {"issuing distribution point, indirect",
-         {.revoked = {{kSerial}}, .extensions = {kIndirectDistributionPoint}},
+         {.revoked = {{kCheckedSerial}}, .extensions = {kIndirectDistributionPoint}},
          Status::Revoked},
         {"issuing distribution point, user certificates",
-         {.revoked = {{kSerial}}, .extensions = {kUserCertificatesDistributionPoint}},
+         {.revoked = {{kCheckedSerial}}, .extensions = {kUserCertificatesDistributionPoint}},
          Status::Revoked},
         {"issuing distribution point that does not decode",
-         {.revoked = {{kSerial}}, .extensions = {kDamagedDistributionPoint}},
+         {.revoked = {{kCheckedSerial}}, .extensions = {kDamagedDistributionPoint}},
          Status::Unknown},
-        {"delta list", {.revoked = {{kSerial}}, .extensions = {kDeltaIndicator}}, Status::Unknown},
+        {"delta list",
+         {.revoked = {{kCheckedSerial}}, .extensions = {kDeltaIndicator}},
+         Status::Unknown},
         {"critical CRL number, nothing listed", {.extensions = {kCriticalNumber}}, Status::Unknown},
         {"unknown list extension, not critical",
-         {.revoked = {{kSerial}}, .extensions = {kUnknownNonCritical}},
+         {.revoked = {{kCheckedSerial}}, .extensions = {kUnknownNonCritical}},
          Status::Revoked},
         {"unknown critical list extension",
-         {.revoked = {{kSerial}}, .extensions = {kUnknownCritical}},
+         {.revoked = {{kCheckedSerial}}, .extensions = {kUnknownCritical}},
          Status::Unknown},
         {"entry of another issuer",
-         {.revoked = {{kSerial, {toOther}}}, .extensions = {kIndirectDistributionPoint}},
+         {.revoked = {{kCheckedSerial, {toOther}}}, .extensions = {kIndirectDistributionPoint}},
          Status::NotRevoked},
         {"later entries stay with the other issuer",
-         {.revoked = {{kOtherSerial, {toOther}}, {kSerial}},
+         {.revoked = {{kNeighbourSerial, {toOther}}, {kCheckedSerial}},
           .extensions = {kIndirectDistributionPoint}},
          Status::NotRevoked},
         {"back to this issuer",
-         {.revoked = {{kOtherSerial, {toOther}}, {kSerial, {toAuthority}}},
+         {.revoked = {{kNeighbourSerial, {toOther}}, {kCheckedSerial, {toAuthority}}},
           .extensions = {kIndirectDistributionPoint}},
          Status::Revoked},
         {"entries before the first issuer extension",
-         {.revoked = {{kSerial}, {kOtherSerial, {toOther}}},
+         {.revoked = {{kCheckedSerial}, {kNeighbourSerial, {toOther}}},
           .extensions = {kIndirectDistributionPoint}},
          Status::Revoked},
         {"certificate issuer that does not decode",
-         {.revoked = {{kSerial, {damagedIssuer}}}},
+         {.revoked = {{kCheckedSerial, {damagedIssuer}}}},
          Status::Unknown},
     };
     AutoASN1Integer serial(ASN1_INTEGER_new());
-    ASSERT_EQ(ASN1_INTEGER_set(serial.get(), kSerial), 1);
+    ASSERT_EQ(ASN1_INTEGER_set(serial.get(), kCheckedSerial), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestCRL crl = MakeTestCRL(*authority_, c.request);

@@ -14,6 +14,7 @@
 #include "crypto/errors/openssl_error_family.h"
 #include "crypto/extensions/custom_objects.h"
 #include "crypto/holders/bio_holders.h"
+#include "crypto/signatures/accepting_policy_test_support.h"
 #include "crypto/signatures/multiple_signatures_value.h"
 #include "crypto/signatures/signature_checker.h"
 #include "crypto/signatures/signed_message_maker.h"
@@ -33,10 +34,7 @@ constexpr std::string_view kContent =
     "Content-Type: text/plain\r\n\r\nFirst line of the signed text\r\nsecond line\r\n";
 const std::set<int> kBothDigests = {NID_sha1, NID_sha256};
 
-class AcceptingPolicy : public PKCS7SignaturePolicy {
-protected:
-    void AuthorizeSigner(const SignerAuthorization&) override {}
-};
+using signatures_testing::AcceptingPolicy;
 
 // How one test message is signed; the RSA signer with both digests unless a row says.
 struct Signing {

@@ -20,7 +20,7 @@ namespace {
 
 using testing_support::SharedSigningTestPKI;
 
-constexpr std::string_view kContent = "Content-Type: text/plain\r\n\r\nsigned text\r\n";
+constexpr std::string_view kDoublySignedContent = "Content-Type: text/plain\r\n\r\nsigned text\r\n";
 
 // A signature of the content with the SHA-1 signer info first and the SHA-256 one second.
 AutoPKCS7 SignBoth(std::string_view intendedSite) {
@@ -28,8 +28,8 @@ AutoPKCS7 SignBoth(std::string_view intendedSite) {
     AutoX509Stack authority;
     authority.Push(pki.authority.certificate.get());
     return BuildDetachedSignature(
-        kContent, {{pki.signer.certificate.get(), {NID_sha1, NID_sha256}}}, pki.signer.key.get(),
-        authority.get(), intendedSite, SignerCertificates::Include);
+        kDoublySignedContent, {{pki.signer.certificate.get(), {NID_sha1, NID_sha256}}},
+        pki.signer.key.get(), authority.get(), intendedSite, SignerCertificates::Include);
 }
 
 STACK_OF(PKCS7_SIGNER_INFO) * SignerInfos(const AutoPKCS7& signature) {
@@ -64,7 +64,7 @@ protected:
         checker.AddSignature(std::move(signature));
         DigestChain digests;
         digests.SetAlgorithms({NID_sha1, NID_sha256});
-        ReceiveAllData(digests, kContent);
+        ReceiveAllData(digests, kDoublySignedContent);
         checker.VerifyAll(digests);
         verifiedSigners_ = checker.VerifiedSigners().size();
         Accepting policy;
@@ -135,9 +135,9 @@ TEST_F(MultipleSignaturesCheckTest, AttributesForOtherBodyDigestsAreNotHeldToASi
     // SHA-384 signer infos are outside the acceptable body digests: the SHA-256 signer
     // info's attribute for its SHA-384 sibling is skipped, and so is a missing sibling.
     const auto& pki = SharedSigningTestPKI();
-    AutoPKCS7 signature =
-        BuildDetachedSignature(kContent, {{pki.signer.certificate.get(), {NID_sha256, NID_sha384}}},
-                               pki.signer.key.get(), nullptr, "", SignerCertificates::Include);
+    AutoPKCS7 signature = BuildDetachedSignature(
+        kDoublySignedContent, {{pki.signer.certificate.get(), {NID_sha256, NID_sha384}}},
+        pki.signer.key.get(), nullptr, "", SignerCertificates::Include);
     PKCS7_SIGNER_INFO_free(sk_PKCS7_SIGNER_INFO_pop(SignerInfos(signature)));
     PKCS7_SIGNER_INFO* sha256 = sk_PKCS7_SIGNER_INFO_value(SignerInfos(signature), 0);
     STACK_OF(X509)* certificates = signature.get()->d.sign->cert;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "crypto/signatures/accepting_policy_test_support.h"
 #include "crypto/signatures/multipart_signed_message.h"
 #include "crypto/signatures/signature_errors.h"
 #include "crypto/startup/crypto_startup.h"
@@ -23,13 +24,10 @@ namespace {
 using testing_support::ReplaceAll;
 using testing_support::SharedSigningTestPKI;
 
-constexpr std::string_view kContent =
+constexpr std::string_view kVerifiedContent =
     "Content-Type: text/plain\r\n\r\nFirst line of the signed text\r\nsecond line\r\n";
 
-class AcceptingPolicy : public PKCS7SignaturePolicy {
-protected:
-    void AuthorizeSigner(const SignerAuthorization&) override {}
-};
+using signatures_testing::AcceptingPolicy;
 
 // A MIME walk that opens multipart/signed bodies through the seam (and multipart/mixed
 // bodies, to hold several signed ones) and keeps the bodies of the other messages.
@@ -95,7 +93,7 @@ std::string SignHere(std::string_view content) {
 
 std::string SignWithOpenSSL(std::string_view digest) {
     const auto& pki = SharedSigningTestPKI();
-    return testing_support::SignWithOpenSSLCommand(kContent, pki.signer,
+    return testing_support::SignWithOpenSSLCommand(kVerifiedContent, pki.signer,
                                                    {pki.authority.certificate.get()}, digest);
 }
 
@@ -138,7 +136,7 @@ protected:
 };
 
 TEST_F(SignedContentVerifierTest, AWalkVerifiesTheSignedBodyAsItStreams) {
-    const std::string signedHere = SignHere(kContent);
+    const std::string signedHere = SignHere(kVerifiedContent);
     struct Case {
         const char* name;
         std::string message;
@@ -159,7 +157,7 @@ TEST_F(SignedContentVerifierTest, AWalkVerifiesTheSignedBodyAsItStreams) {
          ReplaceAll(signedHere, "Content-Type: application/x-pkcs7-signature",
                     "Content-Type: text/plain"),
          "class NoVerifiedSignature", ""},
-        {"no signed body", std::string(kContent), "class NoVerifiedSignature", ""},
+        {"no signed body", std::string(kVerifiedContent), "class NoVerifiedSignature", ""},
     };
     for (const Case& row : cases) {
         for (const std::size_t chunkSize : testing_support::kChunkSizes) {
@@ -179,7 +177,7 @@ TEST_F(SignedContentVerifierTest, AWalkVerifiesTheSignedBodyAsItStreams) {
 }
 
 TEST_F(SignedContentVerifierTest, EverySignedBodyOfAWalkMustHaveAnAuthorizedSigner) {
-    const std::string good = SignHere(kContent);
+    const std::string good = SignHere(kVerifiedContent);
     const std::string changed = ReplaceAll(good, "second line", "Second line");
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crypto/errors/openssl_error_family.h"
+#include "crypto/signatures/accepting_policy_test_support.h"
 #include "crypto/signatures/signature_checker.h"
 #include "crypto/signatures/signature_errors.h"
 #include "crypto/signatures/signed_message_maker.h"
@@ -30,15 +31,12 @@ using testing_support::MakePKIRoot;
 using testing_support::ReplaceAll;
 using testing_support::TestCertificate;
 
-constexpr std::string_view kContent =
+constexpr std::string_view kCheckedContent =
     "Content-Type: text/plain\n\nFirst line of the signed text\nsecond line\n";
 constexpr long kRevokedSerial = 0x41;
 
 // Accepts every signer whose chain verified and was not revoked.
-class AcceptingPolicy : public PKCS7SignaturePolicy {
-protected:
-    void AuthorizeSigner(const SignerAuthorization&) override {}
-};
+using signatures_testing::AcceptingPolicy;
 
 // A root with an authority under it and signers under the authority; the revoked one is
 // listed by a CRL that only the in-process signer carries. Its own keys keep the
@@ -73,7 +71,7 @@ const SigningPKI& Pki() {
 
 // A message made by the openssl command, which writes its own MIME structure.
 std::string SignWithOpenSSL(const TestCertificate& signer, std::string_view digest) {
-    return testing_support::SignWithOpenSSLCommand(kContent, signer,
+    return testing_support::SignWithOpenSSLCommand(kCheckedContent, signer,
                                                    {Pki().authority.certificate.get()}, digest);
 }
 
@@ -84,7 +82,8 @@ std::string SignCarryingCRL(const TestCertificate& signer) {
         testing_support::MakeTestCRL(Pki().authority, {.revoked = {{kRevokedSerial}}});
     STACK_OF(X509)* chain = sk_X509_new_null();
     sk_X509_push(chain, Pki().authority.certificate.get());
-    BIO* content = BIO_new_mem_buf(kContent.data(), static_cast<int>(kContent.size()));
+    BIO* content =
+        BIO_new_mem_buf(kCheckedContent.data(), static_cast<int>(kCheckedContent.size()));
     PKCS7* signature = PKCS7_sign(signer.certificate.get(), signer.key.get(), chain, content,
                                   PKCS7_DETACHED | PKCS7_TEXT);
     sk_X509_free(chain);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1024;
+constexpr std::size_t kOutputBlockSize = 1024;
 constexpr int kGzipWindowBits = 31;  // a 15-bit window with the gzip wrapper
 
 }  // namespace
@@ -87,20 +87,20 @@ void ZlibDataMaker::Start() {
 }
 
 void ZlibDataMaker::Receive(const char* begin, const char* end) {
-    char block[kBlockSize];
+    char block[kOutputBlockSize];
     ConstByteRange input(begin, end);
     // Bytes after the end of the compressed stream are dropped.
     while (!input.IsEmpty() && !filter_.IsFlushed()) {
-        ByteRange output(block, block + kBlockSize);
+        ByteRange output(block, block + kOutputBlockSize);
         filter_.Filter(input, output);
         downstream_->Receive(block, output.current);
     }
 }
 
 void ZlibDataMaker::Finish() {
-    char block[kBlockSize];
+    char block[kOutputBlockSize];
     while (!filter_.IsFlushed()) {
-        ByteRange output(block, block + kBlockSize);
+        ByteRange output(block, block + kOutputBlockSize);
         filter_.Flush(output);
         downstream_->Receive(block, output.current);
     }

@@ -31,7 +31,7 @@ using testing_support::WriteBytes;
 
 namespace {
 
-std::string Numbered(std::size_t count) {
+std::string AlphabetBytes(std::size_t count) {
     std::string bytes;
     for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>('a' + i % 26);
     return bytes;
@@ -253,7 +253,7 @@ TEST_F(FilePathsTest, ChunkReaderDeliversTheRangeInBufferSizedChunks) {
 }
 
 TEST_F(FilePathsTest, FileReaderReadsFromItsStartAndRewindsToTheFileStart) {
-    const std::string content = Numbered(150);
+    const std::string content = AlphabetBytes(150);
     WriteBytes(scratch_.Join("file"), content);
     FileReadingPath file(At("file"), FileShare::Read);
     for (std::size_t chunk : kChunkSizes) {
@@ -280,13 +280,13 @@ TEST_F(FilePathsTest, FileReaderReadsFromItsStartAndRewindsToTheFileStart) {
 }
 
 TEST_F(FilePathsTest, FileThatShrinksUnderItsReaderEndsInAnErrorInsteadOfSpinning) {
-    WriteBytes(scratch_.Join("file"), Numbered(5000));
+    WriteBytes(scratch_.Join("file"), AlphabetBytes(5000));
     FileReadingPath file(At("file"), FileShare::ReadWrite);
     FileReader reader(file, 0);
     ASSERT_EQ(truncate(scratch_.Join("file").c_str(), 10), 0);
     testing_support::RecordingReceiver receiver;
     EXPECT_THROW(PumpReaderToReceiver(reader, receiver), EndOfFileError);
-    EXPECT_EQ(receiver.bytes, Numbered(10));
+    EXPECT_EQ(receiver.bytes, AlphabetBytes(10));
 }
 
 TEST_F(FilePathsTest, InjectedReadFailureUsesTheReadTable) {
@@ -304,7 +304,7 @@ TEST_F(FilePathsTest, InjectedReadFailureUsesTheReadTable) {
 TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes) {
     WriteBytes(scratch_.Join("file"), "HEADER");
     FileWritingPath file(At("file"), FileWritingPath::Mode::OpenAlways);
-    const std::string body = Numbered(10000);
+    const std::string body = AlphabetBytes(10000);
     for (std::size_t chunk : kChunkSizes) {
         SCOPED_TRACE(chunk);
         FileDataSink sink(file, 6, WriteDurability::SurvivesCrash);

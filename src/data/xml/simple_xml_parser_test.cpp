@@ -4,19 +4,13 @@
 
 #include <string>
 
+#include "data/xml/element_picture_test_support.h"
 #include "data/xml/xml_writer.h"
 #include "testing/filter_harness.h"
 
 namespace {
 
-// A compact picture of a tree: name{attr=value,...}[text](children...)
-std::string Describe(const XMLElement& element) {
-    std::string out = element.GetName() + "{";
-    for (const auto& [name, value] : element.GetAttributes()) out += name + "=" + value + ",";
-    out += "}[" + std::string(element.GetText()) + "](";
-    for (const XMLElement& child : element.GetChildren()) out += Describe(child);
-    return out + ")";
-}
+using xml_testing::Describe;
 
 std::string Parsed(std::string_view text) { return Describe(ParseXMLTree(text)); }
 

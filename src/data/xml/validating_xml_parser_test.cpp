@@ -12,6 +12,7 @@
 
 #include "data/pipeline/format_error.h"
 #include "data/readers/data_readers.h"
+#include "data/xml/element_picture_test_support.h"
 #include "data/xml/xml_writer.h"
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
@@ -21,13 +22,7 @@ using testing_support::kChunkSizes;
 
 namespace {
 
-std::string Describe(const XMLElement& element) {
-    std::string out = element.GetName() + "{";
-    for (const auto& [name, value] : element.GetAttributes()) out += name + "=" + value + ",";
-    out += "}[" + std::string(element.GetText()) + "](";
-    for (const XMLElement& child : element.GetChildren()) out += Describe(child);
-    return out + ")";
-}
+using xml_testing::Describe;
 
 std::string ParseError(const std::string& text, const std::string* schema = nullptr) {
     try {
