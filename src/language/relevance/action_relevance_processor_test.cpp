@@ -65,33 +65,35 @@ struct ActionChain {
     LineMaker lines;
 };
 
-enum class Outcome { Written, Unterminated };
+enum class ActionOutcome { Written, Unterminated };
 
 struct ActionCase {
     const char* name;
     std::string_view action;
-    Outcome outcome;
-    std::string_view written;  // for Outcome::Written
+    ActionOutcome outcome;
+    std::string_view written;  // for ActionOutcome::Written
     std::string_view relevance;
 };
 
-const ActionCase kCases[] = {
-    {"no braces", "run it", Outcome::Written, "run it", ""},
-    {"doubled braces are literal", "run {{literal}}", Outcome::Written, "run {{literal}}", ""},
-    {"comment stripped inside a substitution", "x {name /* c */ of it}", Outcome::Written,
+const ActionCase kActionCases[] = {
+    {"no braces", "run it", ActionOutcome::Written, "run it", ""},
+    {"doubled braces are literal", "run {{literal}}", ActionOutcome::Written, "run {{literal}}",
+     ""},
+    {"comment stripped inside a substitution", "x {name /* c */ of it}", ActionOutcome::Written,
      "x {name   of it}", "[name /* c */ of it]"},
-    {"comment outside a substitution kept", "/* a */ {b}", Outcome::Written, "/* a */ {b}", "[b]"},
-    {"escaped closing brace inside", "{a}}b}", Outcome::Written, "{a}}b}", "[a}}b]"},
-    {"two substitutions", "{a}{b}", Outcome::Written, "{a}{b}", "[a][b]"},
-    {"empty substitution", "x {} y", Outcome::Written, "x {} y", "[]"},
-    {"open at a line break", "x {abc\nnext", Outcome::Written, "x {abc\nnext", "[abc]"},
-    {"closing brace after a line break is text", "{a\n}", Outcome::Written, "{a\n}", "[a]"},
-    {"open at the end", "x {abc", Outcome::Written, "x {abc", "[abc]"},
-    {"brace as the last byte", "x {", Outcome::Written, "x {", "[]"},
-    {"substitutions on two lines", "a {b /**/}\r\nc {{ {d}", Outcome::Written, "a {b  }\nc {{ {d}",
-     "[b /**/][d]"},
-    {"closing brace inside a comment", "x {a /* } */ b}", Outcome::Unterminated, "", ""},
-    {"comment open at a line break", "x {a /* b\ny", Outcome::Unterminated, "", ""},
+    {"comment outside a substitution kept", "/* a */ {b}", ActionOutcome::Written, "/* a */ {b}",
+     "[b]"},
+    {"escaped closing brace inside", "{a}}b}", ActionOutcome::Written, "{a}}b}", "[a}}b]"},
+    {"two substitutions", "{a}{b}", ActionOutcome::Written, "{a}{b}", "[a][b]"},
+    {"empty substitution", "x {} y", ActionOutcome::Written, "x {} y", "[]"},
+    {"open at a line break", "x {abc\nnext", ActionOutcome::Written, "x {abc\nnext", "[abc]"},
+    {"closing brace after a line break is text", "{a\n}", ActionOutcome::Written, "{a\n}", "[a]"},
+    {"open at the end", "x {abc", ActionOutcome::Written, "x {abc", "[abc]"},
+    {"brace as the last byte", "x {", ActionOutcome::Written, "x {", "[]"},
+    {"substitutions on two lines", "a {b /**/}\r\nc {{ {d}", ActionOutcome::Written,
+     "a {b  }\nc {{ {d}", "[b /**/][d]"},
+    {"closing brace inside a comment", "x {a /* } */ b}", ActionOutcome::Unterminated, "", ""},
+    {"comment open at a line break", "x {a /* b\ny", ActionOutcome::Unterminated, "", ""},
 };
 
 void ExpectWritten(const ActionCase& row, const std::vector<std::string_view>& pieces) {
@@ -104,7 +106,7 @@ void ExpectWritten(const ActionCase& row, const std::vector<std::string_view>& p
     } catch (const UnterminatedRelevanceComment&) {
         unterminated = true;
     }
-    if (row.outcome == Outcome::Unterminated) {
+    if (row.outcome == ActionOutcome::Unterminated) {
         EXPECT_TRUE(unterminated);
         return;
     }
@@ -115,7 +117,7 @@ void ExpectWritten(const ActionCase& row, const std::vector<std::string_view>& p
 }
 
 TEST(ActionRelevanceProcessorTest, WritesActionsBackWithStrippedRelevanceInEveryChunkSize) {
-    for (const ActionCase& row : kCases) {
+    for (const ActionCase& row : kActionCases) {
         for (std::size_t size : testing_support::kChunkSizes) {
             SCOPED_TRACE(std::string(row.name) + ", chunks of " + std::to_string(size));
             std::vector<std::string_view> pieces;
@@ -127,7 +129,7 @@ TEST(ActionRelevanceProcessorTest, WritesActionsBackWithStrippedRelevanceInEvery
 }
 
 TEST(ActionRelevanceProcessorTest, WritesActionsBackTheSameForEverySplitIntoTwoChunks) {
-    for (const ActionCase& row : kCases) {
+    for (const ActionCase& row : kActionCases) {
         for (std::size_t cut = 0; cut <= row.action.size(); ++cut) {
             SCOPED_TRACE(std::string(row.name) + ", cut at " + std::to_string(cut));
             ExpectWritten(row, {row.action.substr(0, cut), row.action.substr(cut)});

@@ -11,36 +11,36 @@
 
 namespace {
 
-enum class Outcome { Stripped, Unterminated };
+enum class StripOutcome { Stripped, Unterminated };
 
 struct StripCase {
     const char* name;
     std::string_view input;
-    Outcome outcome;
-    std::string_view stripped;  // for Outcome::Stripped
+    StripOutcome outcome;
+    std::string_view stripped;  // for StripOutcome::Stripped
 };
 
-const StripCase kCases[] = {
-    {"comment becomes one space", "a /* c */ b", Outcome::Stripped, "a   b"},
-    {"empty comment", "a/**/b", Outcome::Stripped, "a b"},
-    {"quote inside a comment", "a/* \" */b", Outcome::Stripped, "a b"},
-    {"comment inside a string", "x \"/* not a comment */\" y", Outcome::Stripped,
+const StripCase kStripCases[] = {
+    {"comment becomes one space", "a /* c */ b", StripOutcome::Stripped, "a   b"},
+    {"empty comment", "a/**/b", StripOutcome::Stripped, "a b"},
+    {"quote inside a comment", "a/* \" */b", StripOutcome::Stripped, "a b"},
+    {"comment inside a string", "x \"/* not a comment */\" y", StripOutcome::Stripped,
      "x \"/* not a comment */\" y"},
-    {"lone slash", "a / b", Outcome::Stripped, "a / b"},
-    {"double slash is text", "a // b", Outcome::Stripped, "a // b"},
-    {"trailing slash", "a/", Outcome::Stripped, "a/"},
-    {"slash star slash does not close", "/*/ x */y", Outcome::Stripped, " y"},
-    {"stars before the close", "a/* ** **/b", Outcome::Stripped, "a b"},
-    {"comments do not nest", "/* /* */ */", Outcome::Stripped, "  */"},
-    {"two comments", "/*1*/x/*2*/", Outcome::Stripped, " x "},
-    {"unclosed string runs to the end", "\"a /* b", Outcome::Stripped, "\"a /* b"},
-    {"comment after a closed string", "\"s\"/*c*/", Outcome::Stripped, "\"s\" "},
-    {"slash before a string", "/\"/*\"", Outcome::Stripped, "/\"/*\""},
-    {"empty text", "", Outcome::Stripped, ""},
-    {"open comment", "a /* b", Outcome::Unterminated, ""},
-    {"close without slash", "a /* b *", Outcome::Unterminated, ""},
-    {"comment opener only", "/*", Outcome::Unterminated, ""},
-    {"opener shares its star", "/*/", Outcome::Unterminated, ""},
+    {"lone slash", "a / b", StripOutcome::Stripped, "a / b"},
+    {"double slash is text", "a // b", StripOutcome::Stripped, "a // b"},
+    {"trailing slash", "a/", StripOutcome::Stripped, "a/"},
+    {"slash star slash does not close", "/*/ x */y", StripOutcome::Stripped, " y"},
+    {"stars before the close", "a/* ** **/b", StripOutcome::Stripped, "a b"},
+    {"comments do not nest", "/* /* */ */", StripOutcome::Stripped, "  */"},
+    {"two comments", "/*1*/x/*2*/", StripOutcome::Stripped, " x "},
+    {"unclosed string runs to the end", "\"a /* b", StripOutcome::Stripped, "\"a /* b"},
+    {"comment after a closed string", "\"s\"/*c*/", StripOutcome::Stripped, "\"s\" "},
+    {"slash before a string", "/\"/*\"", StripOutcome::Stripped, "/\"/*\""},
+    {"empty text", "", StripOutcome::Stripped, ""},
+    {"open comment", "a /* b", StripOutcome::Unterminated, ""},
+    {"close without slash", "a /* b *", StripOutcome::Unterminated, ""},
+    {"comment opener only", "/*", StripOutcome::Unterminated, ""},
+    {"opener shares its star", "/*/", StripOutcome::Unterminated, ""},
 };
 
 // The bytes forwarded and, when the stream was cut short, whether Finish reached the
@@ -69,7 +69,7 @@ Result StripInPieces(const std::vector<std::string_view>& pieces) {
 }
 
 void ExpectResult(const StripCase& row, const Result& result) {
-    if (row.outcome == Outcome::Unterminated) {
+    if (row.outcome == StripOutcome::Unterminated) {
         EXPECT_TRUE(result.unterminated);
         EXPECT_FALSE(result.finished);
     } else {
@@ -80,7 +80,7 @@ void ExpectResult(const StripCase& row, const Result& result) {
 }
 
 TEST(RelevanceCommentStripperTest, StripsTheSameForEverySplitIntoTwoChunks) {
-    for (const StripCase& row : kCases) {
+    for (const StripCase& row : kStripCases) {
         for (std::size_t cut = 0; cut <= row.input.size(); ++cut) {
             SCOPED_TRACE(std::string(row.name) + ", cut at " + std::to_string(cut));
             ExpectResult(row, StripInPieces({row.input.substr(0, cut), row.input.substr(cut)}));
@@ -89,7 +89,7 @@ TEST(RelevanceCommentStripperTest, StripsTheSameForEverySplitIntoTwoChunks) {
 }
 
 TEST(RelevanceCommentStripperTest, StripsTheSameInEveryChunkSize) {
-    for (const StripCase& row : kCases) {
+    for (const StripCase& row : kStripCases) {
         for (std::size_t size : testing_support::kChunkSizes) {
             SCOPED_TRACE(std::string(row.name) + ", chunks of " + std::to_string(size));
             std::vector<std::string_view> pieces;

@@ -2,16 +2,16 @@
 
 namespace {
 
-constexpr SearchComparisonName kRelevance[] = {{"IsTrue", 4}, {"IsFalse", 5}};
-constexpr SearchComparisonName kProperty[] = {
+constexpr SearchComparisonName kRelevanceComparisons[] = {{"IsTrue", 4}, {"IsFalse", 5}};
+constexpr SearchComparisonName kPropertyComparisons[] = {
     {"Contains", 0}, {"DoesNotContain", 1}, {"Equals", 2}, {"DoesNotEqual", 3}};
-constexpr SearchComparisonName kGroup[] = {{"IsMember", 6}, {"IsNotMember", 7}};
+constexpr SearchComparisonName kGroupComparisons[] = {{"IsMember", 6}, {"IsNotMember", 7}};
 
 }  // namespace
 
-std::span<const SearchComparisonName> RelevanceComparisonNames() { return kRelevance; }
-std::span<const SearchComparisonName> PropertyComparisonNames() { return kProperty; }
-std::span<const SearchComparisonName> GroupComparisonNames() { return kGroup; }
+std::span<const SearchComparisonName> RelevanceComparisonNames() { return kRelevanceComparisons; }
+std::span<const SearchComparisonName> PropertyComparisonNames() { return kPropertyComparisons; }
+std::span<const SearchComparisonName> GroupComparisonNames() { return kGroupComparisons; }
 
 std::int32_t ComparisonCodeOf(std::span<const SearchComparisonName> names, std::string_view name) {
     for (const SearchComparisonName& entry : names) {

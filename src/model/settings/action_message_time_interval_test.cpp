@@ -7,6 +7,7 @@
 
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/log/requirement.h"
+#include "testing/result_or_message.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ constexpr Choice kChoices[] = {
     {20, "30 days", 2'592'000'000'000, "30 * day"},
 };
 
-std::string Outcome(const std::function<std::string()>& read) {
-    try {
-        return read();
-    } catch (const DebuggableException& e) {
-        return std::string(e.GetMessageText());
-    }
-}
+using testing_support::ResultOrMessage;
 
 }  // namespace
 
@@ -82,9 +77,9 @@ TEST(ActionMessageTimeIntervalTest, OutOfRangeKeysAreRequirementFailuresForNameA
     for (std::int32_t key : {-1, 21}) {
         SCOPED_TRACE(key);
         const std::string name =
-            Outcome([&] { return std::string(GetActionMessageTimeIntervalName(key)); });
+            ResultOrMessage([&] { return std::string(GetActionMessageTimeIntervalName(key)); });
         const std::string text =
-            Outcome([&] { return std::string(ActionMessageTimeIntervalText(key)); });
+            ResultOrMessage([&] { return std::string(ActionMessageTimeIntervalText(key)); });
         for (const std::string& message : {name, text}) {
             EXPECT_TRUE(message.starts_with("Requirement failure at ActionMessageTimeInterval: "))
                 << message;
@@ -116,8 +111,9 @@ TEST(ActionMessageTimeIntervalTest, ElementsReadAsDurations) {
         SCOPED_TRACE(c.text);
         XMLElement element("ReapplyInterval");
         element.AppendText(c.text);
-        EXPECT_EQ(
-            Outcome([&] { return std::to_string(ReadActionMessageTimeIntervalElement(element)); }),
-            c.outcome);
+        EXPECT_EQ(ResultOrMessage([&] {
+                      return std::to_string(ReadActionMessageTimeIntervalElement(element));
+                  }),
+                  c.outcome);
     }
 }

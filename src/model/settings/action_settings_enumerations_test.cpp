@@ -8,7 +8,7 @@
 namespace {
 
 // The value as a number, or the exception's text.
-std::string Outcome(const std::function<std::int32_t()>& parse) {
+std::string NumberOrMessage(const std::function<std::int32_t()>& parse) {
     try {
         return std::to_string(parse());
     } catch (const DebuggableException& e) {
@@ -69,7 +69,7 @@ TEST(ActionSettingsEnumerationsTest, NamesReadExactlyAndOthersRaiseTheirListsExc
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Outcome(c.parse), c.outcome);
+        EXPECT_EQ(NumberOrMessage(c.parse), c.outcome);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(ActionSettingsEnumerationsTest, ElementFormsNameTheElementAndTheTextTheyRef
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Outcome(c.parse), c.outcome);
+        EXPECT_EQ(NumberOrMessage(c.parse), c.outcome);
     }
     EXPECT_THROW(ParseActionDeadlineBehavior(lower), UnknownActionDeadlineBehavior);
     EXPECT_THROW(ParseActiveUserType(empty), UnknownActiveUserType);

@@ -7,6 +7,7 @@
 
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/base/debuggable_exception.h"
+#include "testing/result_or_message.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ std::string Describe(const SuccessCriteria& criteria) {
            "|" + (criteria.Locked ? "locked" : "open");
 }
 
-std::string Outcome(const std::function<std::string()>& run) {
-    try {
-        return run();
-    } catch (const DebuggableException& e) {
-        return std::string(e.GetMessageText());
-    }
-}
+using testing_support::ResultOrMessage;
 
 class SuccessCriteriaTest : public ::testing::Test {
     XMLPlatformSession session_;
@@ -114,7 +109,8 @@ TEST_F(SuccessCriteriaTest, ReadsOptionsTextsAndLockByTheirRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Outcome([&] { return Describe(ReadSuccessCriteriaXML(c.text)); }), c.outcome);
+        EXPECT_EQ(ResultOrMessage([&] { return Describe(ReadSuccessCriteriaXML(c.text)); }),
+                  c.outcome);
     }
 }
 

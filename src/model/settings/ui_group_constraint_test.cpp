@@ -8,19 +8,15 @@
 #include "data/xml/validating_xml_parser.h"
 #include "foundation/base/debuggable_exception.h"
 #include "model/settings/unparsable_action_settings.h"
+#include "testing/result_or_message.h"
 
 namespace {
 
-std::string Outcome(const std::function<std::string()>& run) {
-    try {
-        return run();
-    } catch (const DebuggableException& e) {
-        return std::string(e.GetMessageText());
-    }
-}
+using testing_support::ResultOrMessage;
 
 std::string ParsedForm(const char* text) {
-    return Outcome([&] { return FormatUIGroupConstraint(ParseUIGroupConstraintsXML(text)); });
+    return ResultOrMessage(
+        [&] { return FormatUIGroupConstraint(ParseUIGroupConstraintsXML(text)); });
 }
 
 }  // namespace

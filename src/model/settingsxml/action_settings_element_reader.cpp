@@ -36,7 +36,7 @@ TimeInterval LessZone(TimeInterval value, ZoneOffset zone) {
 }
 
 // What one reading carries across the settings elements.
-struct Reading {
+struct ElementReading {
     bool useUTCTime = false;
     bool deriveDeadlines = false;
 
@@ -76,7 +76,7 @@ void CheckNotBefore(const T& end, const std::optional<T>& start) {
 }
 
 // The first present form wins. An end is compared with the start of the same form.
-void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, Reading& reading,
+void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, ElementReading& reading,
                    TimeInterval& offset, std::optional<DateTime>& dateTime) {
     if (forms.offset) {
         if (start) CheckNotBefore(*forms.offset, start->offset);
@@ -93,7 +93,7 @@ void ApplySchedule(const ScheduleForms& forms, const ScheduleForms* start, Readi
     }
 }
 
-void ReadSettingsElements(E e, ActionSettings& s, Reading& reading) {
+void ReadSettingsElements(E e, ActionSettings& s, ElementReading& reading) {
     ReadChildText(e, "ActionUITitle", s.Title);
     ReadChildValue(e, "HasMessage", s.ShowUI, ReadXMLBool);
     ReadChildValue(e, "PreActionShowUI", s.ShowUI, ReadXMLBool);
@@ -135,7 +135,7 @@ void ReadSettingsElements(E e, ActionSettings& s, Reading& reading) {
 }
 
 // "Message" or "PreAction"; the older postponement and timeout only in "Message".
-void ReadPreActionSection(E e, ActionSettings& s, Reading& reading) {
+void ReadPreActionSection(E e, ActionSettings& s, ElementReading& reading) {
     ReadChildText(e, "Title", s.Title);
     ReadChildText(e, "Text", s.Text);
     ReadChildValue(e, "AskToSaveWork", s.AskToSaveWork, ReadXMLBool);
@@ -174,7 +174,7 @@ void ReadDaysOfWeek(E e, ActionSettings& s) {
     }
 }
 
-void ReadPostActionSection(E e, ActionSettings& s, Reading& reading) {
+void ReadPostActionSection(E e, ActionSettings& s, ElementReading& reading) {
     if (e.HasAttribute("Behavior")) {
         s.PostActionBehavior = ParsePostActionBehavior(e, "Behavior");
     }
@@ -195,7 +195,7 @@ void ReadPostActionSection(E e, ActionSettings& s, Reading& reading) {
     }
 }
 
-void ReadSection(E e, ActionSettings& s, Reading& reading) {
+void ReadSection(E e, ActionSettings& s, ElementReading& reading) {
     const std::string& name = e.GetName();
     if (name == "Message" || name == "PreAction") {
         ReadPreActionSection(e, s, reading);
@@ -233,7 +233,7 @@ void ReadActionSettingsElement(const XMLElement& parent, std::string_view name,
         ReadActionSettingsLocks(sibling, *settings.Locks);
     }
 
-    Reading reading;
+    ElementReading reading;
     for (const XMLElement& element : parent.GetChildren()) {
         if (element.GetName() != name) continue;
         ReadSettingsElements(element, settings, reading);

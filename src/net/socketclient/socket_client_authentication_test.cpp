@@ -22,7 +22,7 @@ using testing_support::LoopbackForwardProxy;
 using testing_support::ProxyOutcome;
 using testing_support::ScriptedHttpServer;
 
-constexpr TimeInterval kTimeout = 5'000'000;
+constexpr TimeInterval kAuthenticationTimeout = 5'000'000;
 
 std::vector<ProxyOutcome> Outcomes(const LoopbackForwardProxy& proxy) {
     std::vector<ProxyOutcome> outcomes;
@@ -70,7 +70,7 @@ TEST_F(SocketClientAuthenticationTest, TunnelsHttpsThroughABasicProxyAndRemember
     const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/f";
 
     RecordingHttpHandler first(url, "");
-    SendHTTPRequest(first, settings_, kTimeout, CertificateHandling::Full);
+    SendHTTPRequest(first, settings_, kAuthenticationTimeout, CertificateHandling::Full);
     EXPECT_EQ(first.body, "through the tunnel");
     ASSERT_EQ(proxy.Requests().size(), 2u);
     EXPECT_EQ(proxy.Requests()[0].request.method, "CONNECT");
@@ -81,7 +81,7 @@ TEST_F(SocketClientAuthenticationTest, TunnelsHttpsThroughABasicProxyAndRemember
 
     // The next request of the job answers before it is asked.
     RecordingHttpHandler second(url, "");
-    SendHTTPRequest(second, settings_, kTimeout, CertificateHandling::Full);
+    SendHTTPRequest(second, settings_, kAuthenticationTimeout, CertificateHandling::Full);
     EXPECT_EQ(second.body, "through the tunnel");
     EXPECT_EQ(Outcomes(proxy),
               (std::vector<ProxyOutcome>{ProxyOutcome::AuthenticationRequired,
@@ -107,8 +107,9 @@ TEST_F(SocketClientAuthenticationTest, ChallengesWithoutUsableCredentialsFail) {
         LoopbackForwardProxy proxy("proxyuser", "proxypass");
         UseProxy(proxy, row.user, row.password);
         RecordingHttpHandler handler(row.url, "");
-        row.outcome(
-            [&] { SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full); });
+        row.outcome([&] {
+            SendHTTPRequest(handler, settings_, kAuthenticationTimeout, CertificateHandling::Full);
+        });
         EXPECT_EQ(handler.Events(), "");
         EXPECT_TRUE(settings_.rememberedProxyAuthorization.IsEmpty());
     }
@@ -122,7 +123,7 @@ TEST_F(SocketClientAuthenticationTest, AnswersAServerChallengeOnceWithBasic) {
     settings_.serverUser.Assign("user");
     settings_.serverPassword.Assign("pass");
     RecordingHttpHandler handler("http://127.0.0.1:" + std::to_string(server.Port()) + "/f", "");
-    SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full);
+    SendHTTPRequest(handler, settings_, kAuthenticationTimeout, CertificateHandling::Full);
     EXPECT_EQ(handler.body, "ok");
     const std::vector<std::string> heads = server.Heads();
     ASSERT_EQ(heads.size(), 2u);
@@ -139,8 +140,9 @@ TEST_F(SocketClientAuthenticationTest, ASecondBasicChallengeFails) {
     settings_.serverUser.Assign("user");
     settings_.serverPassword.Assign("wrong");
     RecordingHttpHandler handler("http://127.0.0.1:" + std::to_string(server.Port()) + "/f", "");
-    EXPECT_THROW(SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full),
-                 Http_err_AuthenticationFailed);
+    EXPECT_THROW(
+        SendHTTPRequest(handler, settings_, kAuthenticationTimeout, CertificateHandling::Full),
+        Http_err_AuthenticationFailed);
     EXPECT_EQ(server.Heads().size(), 2u);
 }
 
@@ -211,7 +213,7 @@ TEST_F(SocketClientAuthenticationTest, AServerChallengeInsideTheTunnelGetsANewTu
     settings_.serverPassword.Assign("pass");
 
     RecordingHttpHandler handler("https://localhost:" + std::to_string(server.Port()) + "/f", "");
-    SendHTTPRequest(handler, settings_, kTimeout, CertificateHandling::Full);
+    SendHTTPRequest(handler, settings_, kAuthenticationTimeout, CertificateHandling::Full);
     EXPECT_EQ(handler.body, "secret");
     const std::vector<std::string> heads = server.Heads();
     ASSERT_EQ(heads.size(), 2u);
