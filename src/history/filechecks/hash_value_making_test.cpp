@@ -11,10 +11,11 @@
 #include "crypto/startup/crypto_startup.h"
 #include "data/codecs/hex_codec.h"
 #include "foundation/text/ascii_case.h"
+#include "testing/test_digests.h"
 
 namespace {
 
-const std::string kSha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+using testing_support::kSha1;
 
 TEST(MakeHashValueTest, DecodesUsableHashesAndRefusesTheRest) {
     InitializeCrypto(CryptoMode::Normal);

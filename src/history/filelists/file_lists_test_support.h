@@ -14,11 +14,12 @@
 
 #include "history/filechecks/file_checks_test_support.h"
 #include "history/sites/fr_site_map_holder.h"
+#include "history/sites/support_site_test_support.h"
 #include "testing/scratch_directory.h"
 
 namespace filelists_testing {
 
-inline constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 class FileListsTest : public filechecks_testing::FileChecksTest {
 protected:

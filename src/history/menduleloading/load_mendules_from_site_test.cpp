@@ -13,6 +13,7 @@
 #include "testing/log_capture.h"
 #include "testing/scratch_directory.h"
 #include "testing/site_folder_generator.h"
+#include "testing/test_digests.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using testing_support::GeneratedAction;
 using testing_support::GeneratedMendule;
 using testing_support::HeaderList;
 
-const std::string kSha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+using testing_support::kSha1;
 const std::string kOtherSha1 = "0123456789abcdef0123456789abcdef01234567";
 const std::string kFileScript = "prefetch a.exe sha1:" + kSha1 + " 5 http://h/a.exe";
 const std::string kManualScript =

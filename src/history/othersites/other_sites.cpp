@@ -25,7 +25,7 @@ void ListOtherSite(FRSiteMapHolder& holder, const Masthead& masthead, ToolLogger
     const std::string_view name = masthead.fields.siteName.View();
     if (IsLogChannelEnabled("debug"))
         LogLine("debug") << "OtherSite URL=" << url << ", name=" << name;
-    SiteMap& sites = holder.GetSites();
+    SiteRecordMap& sites = holder.GetSites();
     if (sites.find(url) == sites.end()) {
         static_cast<void>(holder.AddSite(url, name, kNewSiteFlag, SiteKind::Plain));
         sites[url].otherSite = true;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "history/filechecks/file_checks_test_support.h"
+#include "history/sites/support_site_test_support.h"
 #include "testing/log_capture.h"
 
 namespace {
 
 using namespace filechecks_testing;
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 // Sites in map order: a "A" with missing files, b "G" left out, c "R" all present, d "D"
 // without Mendules, then the support site ("A", no Mendules). A filter on the severity

@@ -8,12 +8,13 @@
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
+#include "history/sites/support_site_test_support.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
 namespace {
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 class FilterValueReportTest : public ::testing::Test {
 protected:

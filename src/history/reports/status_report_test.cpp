@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "history/filechecks/file_checks_test_support.h"
+#include "history/sites/support_site_test_support.h"
 
 namespace {
 
 using namespace filechecks_testing;
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 // 2024-03-01 10:20:30 UTC.
 constexpr TimeInterval kGatherDate = 1'709'288'430'000'000;
 

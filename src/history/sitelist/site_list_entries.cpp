@@ -21,7 +21,7 @@ struct ListedSite {
 // The site at the URL; else the support site when the line carries its name, as the line
 // written for it before its address setting changed does; else none.
 ListedSite FindListedSite(FRSiteMapHolder& holder, std::string_view url, std::string_view name) {
-    SiteMap& sites = holder.GetSites();
+    SiteRecordMap& sites = holder.GetSites();
     if (const auto found = sites.find(std::string(url)); found != sites.end()) {
         return {&found->second, ListedAddress::Current};
     }

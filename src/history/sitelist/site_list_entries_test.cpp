@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "history/sitelist/site_list_errors.h"
+#include "history/sites/support_site_test_support.h"
 #include "testing/log_capture.h"
 
 namespace {
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 constexpr const char* kSiteURL = "http://host.test/a b/site";
 
 enum class Outcome { Applied, Skipped, ThrowsBadSite, ThrowsBadFlag };

@@ -7,6 +7,7 @@
 
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_errors.h"
+#include "history/sites/support_site_test_support.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -15,7 +16,7 @@ using testing_support::WriteBytes;
 
 namespace {
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 const std::string kHeader =
     "# A: Gather site contents and download files.\r\n"

@@ -98,8 +98,8 @@ public:
     // Empties the history tables in one transaction, and the map but for the support site.
     void ResetHistory();
 
-    SiteMap& GetSites() { return sites_; }
-    const SiteMap& GetSites() const { return sites_; }
+    SiteRecordMap& GetSites() { return sites_; }
+    const SiteRecordMap& GetSites() const { return sites_; }
     const std::string& GetSupportSiteURL() const { return supportSiteURL_; }
     // The "WebUI Common" site's address: its fixed path on the support site's server.
     [[nodiscard]] std::string GetWebUICommonSiteURL() const;
@@ -128,7 +128,7 @@ private:
     bool initialised_ = false;
     SQLiteConnection connection_;
     bool modified_ = false;
-    SiteMap sites_;
+    SiteRecordMap sites_;
     MenduleFilter filter_;
     std::string supportSiteURL_;
     FRUrlMapManager& urls_;

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "history/sites/support_site_test_support.h"
+
 namespace {
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "history/sites/fr_site_map_holder.h"
+#include "history/sites/support_site_test_support.h"
 #include "history/sqlite/sqlite_columns.h"
 #include "history/sqlite/sqlite_error.h"
 #include "history/sqlite/sqlite_statement.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSupportURL = "https://vendor.test/cgi-bin/cvgather/cvnsupport";
+using sites_testing::kSupportURL;
 
 MenduleRecord Mendule(std::uint32_t id, std::string title, std::string fileHash = {}) {
     MenduleRecord mendule;

@@ -1,7 +1,7 @@
 #pragma once
 // SiteRecord: what the holder keeps of one site: its Mendules, its site-list flag, the
 // version and date of its last gather, its name and number in the history, and the
-// marks of this run. SiteMap: the sites keyed by URL (URLs that URLsEqual calls equal
+// marks of this run. SiteRecordMap: the sites keyed by URL (URLs that URLsEqual calls equal
 // are one key). Values that copy deeply; one thread.
 
 #include <cstdint>
@@ -61,4 +61,4 @@ struct SiteRecord {
     bool otherSite = false;
 };
 
-using SiteMap = std::map<std::string, SiteRecord, URLOrder>;
+using SiteRecordMap = std::map<std::string, SiteRecord, URLOrder>;

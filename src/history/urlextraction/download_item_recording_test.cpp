@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_digests.h"
+
 namespace {
 
-const std::string kSha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+using testing_support::kSha1;
 
 // The statements of parsers other than this one's may hand over anything: each item is
 // checked before it touches the URL map, in both forms.

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_digests.h"
+
 namespace {
 
-const std::string kSha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
-const std::string kSha256 = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+using testing_support::kSha1;
+using testing_support::kSha256;
 
 TEST(FileEntryCheckTest, HexDigestTextIsAnEvenRunOfHexDigits) {
     struct Case {

@@ -18,7 +18,7 @@ using propertyrelevance_test::GroupSpec;
 using propertyrelevance_test::IssuedIn;
 using propertyrelevance_test::MakeGroup;
 
-const IANANamedTextEncoding kLatin1("ISO-8859-1");
+const IANANamedTextEncoding kTargetingLatin1("ISO-8859-1");
 
 // The client's wrapping of one clause, so that an error in it counts as false.
 std::string Wrapped(const std::string& relevance) {
@@ -73,7 +73,7 @@ protected:
 
     TargetingRelevance Generate(TargetingClauseSet& clauses, ClientVersionRequirement version) {
         return GenerateTargetingRelevance(groups_, properties_, operators_, PropagationSite(),
-                                          clauses, version, kLatin1);
+                                          clauses, version, kTargetingLatin1);
     }
 
     XMLPlatformSession session_;

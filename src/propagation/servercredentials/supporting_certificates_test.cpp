@@ -31,7 +31,7 @@ struct Issuers {
     TestCertificate siteCertificate;
 };
 
-const Issuers& Certificates() {
+const Issuers& IssuerCertificates() {
     static const Issuers issuers = [] {
         const auto& authority = testing_support::SharedContentAuthority();
         Issuers made;
@@ -70,7 +70,7 @@ class SupportingCertificatesTest : public testing_support::ServerDatabaseTest {
 protected:
     SupportingCertificatesTest() {
         Sql("INSERT INTO ADMINFIELDS (FieldName, FieldContents) VALUES ('SiteCertificate', $p$" +
-            CertificatePEM(Certificates().siteCertificate.certificate.get()) + "$p$)");
+            CertificatePEM(IssuerCertificates().siteCertificate.certificate.get()) + "$p$)");
     }
 
     // Stores the certificate under the subject name of another (or its own).
@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(SupportingCertificatesTest, SupportsASignerWithItsStoredIssuerOrTheSiteCertificates) {
-    const Issuers& c = Certificates();
+    const Issuers& c = IssuerCertificates();
     StoreCertificate(c.impostor, c.ownAuthority);
     StoreCertificate(c.ownAuthority, c.ownAuthority);
     StoreCertificate(c.underBuiltIn, c.underBuiltIn);
@@ -132,7 +132,7 @@ TEST_F(SupportingCertificatesTest, SupportsASignerWithItsStoredIssuerOrTheSiteCe
 }
 
 TEST_F(SupportingCertificatesTest, FindingTheIssuerAddsToTheStackOrResetsIt) {
-    const Issuers& c = Certificates();
+    const Issuers& c = IssuerCertificates();
     StoreCertificate(c.ownAuthority, c.ownAuthority);
     StoreCertificate(c.underBuiltIn, c.underBuiltIn);
     const SQLHDBC connection = database_->GetConnectionHandle();
@@ -153,7 +153,7 @@ TEST_F(SupportingCertificatesTest, FindingTheIssuerAddsToTheStackOrResetsIt) {
 }
 
 TEST_F(SupportingCertificatesTest, ADamagedStoredCertificateFails) {
-    const Issuers& c = Certificates();
+    const Issuers& c = IssuerCertificates();
     char subject[2049] = {};
     X509_NAME_oneline(X509_get_subject_name(c.ownAuthority.certificate.get()), subject,
                       sizeof subject);

@@ -12,8 +12,6 @@ namespace {
 constexpr VersionNumber kModernClientVersion{{7, 0, 0, 0}, 4};
 constexpr VersionNumber kUTCClientVersion{{8, 0, 0, 0}, 4};
 
-std::string_view Flag(bool value) { return value ? "1" : "0"; }
-
 // Compared with its missing parts as 0, so that a version without parts never passes
 // for one that is high enough.
 bool NeedsRaising(const VersionNumber& version, const VersionNumber& required) {
@@ -102,7 +100,7 @@ void WriteOffer(MessageReceiver& receiver, const ActionSettings& settings,
                 std::string_view offerDescription) {
     if (!settings.IsOffer) return;
     WriteHeaderField(receiver, "x-offer", "1");
-    WriteHeaderField(receiver, "offer-announce", Flag(settings.AnnounceOffer));
+    WriteHeaderField(receiver, "offer-announce", FlagHeaderText(settings.AnnounceOffer));
     WriteURLEncodedHeaderField(receiver, "offer-ui-html", offerDescription);
     WriteURLEncodedHeaderField(receiver, "offer-ui-category", settings.OfferCategory);
 }

@@ -15,8 +15,6 @@ constexpr std::string_view kAutorunSeconds = "300";
 // A restart or shutdown that runs on its own waits one minute (interval choice 0).
 constexpr std::string_view kPostActionAutorunSeconds = "60";
 
-std::string_view Flag(bool value) { return value ? "1" : "0"; }
-
 std::string IntervalSeconds(std::int32_t choice) {
     return std::to_string(ActionMessageTimeIntervalToTimeInterval(choice) / kMicrosecondsPerSecond);
 }
@@ -25,7 +23,7 @@ std::string MessageFlags(const ActionSettings& settings) {
     std::string flags;
     for (const bool flag : {settings.ActiveUserRequirement == ActiveUserRequirement::RequireUser,
                             settings.ShowActionButton, settings.ShowCancelButton}) {
-        flags += Flag(flag);
+        flags += FlagHeaderText(flag);
         flags += ',';
     }
     return flags;
@@ -45,7 +43,7 @@ void WritePreActionMessage(MessageReceiver& receiver, const Action& action, Acti
             receiver, "action-ui-message-text",
             settings.ShowConfirmation ? settings.ConfirmationText : settings.Text);
     }
-    WriteHeaderField(receiver, "action-ui-request-save", Flag(settings.AskToSaveWork));
+    WriteHeaderField(receiver, "action-ui-request-save", FlagHeaderText(settings.AskToSaveWork));
     if (settings.DeadlineType == PreActionDeadlineType::Absolute) {
         WriteDateTimeHeaderField(receiver, "action-ui-deadline-to-run",
                                  settings.GetDeadline(action.IssueTime));
@@ -66,7 +64,7 @@ void WritePostAction(MessageReceiver& receiver, const ActionSettings& settings) 
     }
     WriteHeaderField(receiver, "post-action-shutdown", shutdown);
     WriteHeaderField(receiver, "post-action-ui-shutdown-allow-cancel",
-                     Flag(settings.PostActionAllowCancel));
+                     FlagHeaderText(settings.PostActionAllowCancel));
     WriteHeaderField(receiver, "post-action-ui-shutdown-postpone-seconds",
                      IntervalSeconds(settings.PostActionDeadlineInterval));
     WriteURLEncodedHeaderField(receiver, "post-action-ui-message-title",
@@ -91,7 +89,7 @@ void WriteActionUIHeaders(MessageReceiver& receiver, const Action& action, Actio
     if (!issuerName.empty()) WriteURLEncodedHeaderField(receiver, "action-issuer-name", issuerName);
     if (settings.ShowUI) WritePreActionMessage(receiver, action, clients);
     WriteHeaderField(receiver, "action-ui-remote-consoles",
-                     Flag(settings.ActiveUserType != ActiveUserType::LocalUsers));
+                     FlagHeaderText(settings.ActiveUserType != ActiveUserType::LocalUsers));
     if (settings.HasRunningMessage) {
         WriteURLEncodedHeaderField(receiver, "action-ui-progress-title", settings.Title);
         WriteURLEncodedHeaderField(receiver, "action-ui-progress-text",

@@ -18,7 +18,7 @@ using testing_support::ExpectedOutcome;
 using testing_support::ExpectSuccess;
 using testing_support::ExpectThrow;
 
-constexpr TimeInterval kIssueTime = 1714979289'000000;  // Mon, 06 May 2024 07:08:09 UTC
+constexpr TimeInterval kUIIssueTime = 1714979289'000000;  // Mon, 06 May 2024 07:08:09 UTC
 constexpr TimeInterval kHour = 3'600'000'000;
 
 Action MakeAction(std::string_view name = "Patch") {
@@ -26,9 +26,9 @@ Action MakeAction(std::string_view name = "Patch") {
     object.ID = 31;
     object.ContentType = 7;
     object.Name = name;
-    object.CreationTime = kIssueTime;
+    object.CreationTime = kUIIssueTime;
     object.AddField("TargetRelevance", "true");
-    return Action(object, kIssueTime);
+    return Action(object, kUIIssueTime);
 }
 
 HeaderList Write(const Action& action, ActionClients clients, std::string_view issuer = "") {

@@ -27,6 +27,8 @@ const std::bitset<256>& KeptBytes() {
 
 }  // namespace
 
+std::string_view FlagHeaderText(bool value) { return value ? "1" : "0"; }
+
 std::string URLEncodeHeaderText(std::string_view utf8) {
     return URLEncodeNamedText(utf8, GetDeploymentEncoding(), KeptBytes(),
                               InvalidCharacterAction::Stop);

@@ -15,6 +15,9 @@
 // digit, the blank and "-" written as "%" and two lower-case hexadecimal digits.
 [[nodiscard]] std::string URLEncodeHeaderText(std::string_view utf8);
 
+// "1" or "0": a flag as the header fields carry it.
+[[nodiscard]] std::string_view FlagHeaderText(bool value);
+
 // The text converted into the message encoding.
 void WriteEncodedHeaderField(MessageReceiver& receiver, std::string_view name,
                              std::string_view utf8, const IANANamedTextEncoding& messageEncoding);

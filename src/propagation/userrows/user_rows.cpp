@@ -14,7 +14,7 @@ constexpr std::string_view kSelectUsers =
     "ApproverRoleID, LdapID, LdapDN, GUID, CanCreateActions, PostActionBehavior, "
     "ActionScriptCommands, CanLock, CanSendMultipleRefresh, CanSubmitQueries, ConsoleLogin, "
     "APILogin, WebUILogin, IsDeleted, LoginPermission, SignedData from USERINFO where ";
-constexpr SQLUSMALLINT kSignedDataColumn = 26;
+constexpr SQLUSMALLINT kUserSignedDataColumn = 26;
 
 struct UserColumns {
     SQLIntegerColumn userId;
@@ -132,7 +132,7 @@ void ReadUserRows(const SecureDataContext& context, ODBCStatement& statement,
     receiver.Start();
     while (statement.Fetch()) {
         const UserInfo user = columns.Row();
-        const std::string signedData = statement.GetText(kSignedDataColumn);
+        const std::string signedData = statement.GetText(kUserSignedDataColumn);
         CheckUserSignedData(context, signedData, user, columns.isDeleted.Value());
         receiver.ReceiveRow(user);
     }

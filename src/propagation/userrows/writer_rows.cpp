@@ -24,7 +24,7 @@ constexpr std::string_view kSelectWriters =
     "where   CSW.IsDeleted = 0 \n";
 constexpr SQLUSMALLINT kCertificateColumn = 8;
 constexpr SQLUSMALLINT kSupportingCertificatesColumn = 9;
-constexpr SQLUSMALLINT kSignedDataColumn = 10;
+constexpr SQLUSMALLINT kWriterSignedDataColumn = 10;
 
 using SQLShortColumn = SQLScalarColumn<SQLSMALLINT, SQL_C_SSHORT>;
 
@@ -74,7 +74,7 @@ void ReadCustomSiteWriterRows(const SecureDataContext& context,
         certificate.authorizingOwnerId = Optional(authorizingOwnerId);
         certificate.certificate = statement.GetText(kCertificateColumn);
         certificate.supportingCertificates = statement.GetText(kSupportingCertificatesColumn);
-        const std::string signedData = statement.GetText(kSignedDataColumn);
+        const std::string signedData = statement.GetText(kWriterSignedDataColumn);
         CheckWriterSignedData(
             context, signedData, site, certificate.isOwner ? WriterIsOwner::Yes : WriterIsOwner::No,
             WriterIsDeleted::No, userId.Value(), certificate.authorizingMasterOperatorId,

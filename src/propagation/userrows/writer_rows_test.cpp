@@ -21,7 +21,7 @@ using testing_support::EncodeText;
 using testing_support::EncodeUint32;
 using testing_support::Sha256Hex;
 
-std::string Quoted(const std::string& text) { return "$q$" + text + "$q$"; }
+std::string DollarQuoted(const std::string& text) { return "$q$" + text + "$q$"; }
 
 std::string Optional(const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : "NULL";
@@ -48,7 +48,7 @@ class WriterRowsTest : public testing_support::ServerDatabaseTest {
 protected:
     void InsertUser(std::int32_t userId, const std::string& mastheadName, int isDeleted = 0) {
         Sql("INSERT INTO USERINFO (UserID, MastheadUsername, IsDeleted) VALUES (" +
-            std::to_string(userId) + ", " + Quoted(mastheadName) + ", " +
+            std::to_string(userId) + ", " + DollarQuoted(mastheadName) + ", " +
             std::to_string(isDeleted) + ")");
     }
 
@@ -66,10 +66,10 @@ protected:
         Sql("INSERT INTO CUSTOM_SITE_WRITERS (Sitename, UserID, IsOwner, "
             "AuthorizingMasterOperatorID, AuthorizingOwnerID, ServerID, Certificate, "
             "SupportingCerts, SignedData, IsDeleted) VALUES (" +
-            Quoted(row.site) + ", " + std::to_string(row.userId) + ", " +
+            DollarQuoted(row.site) + ", " + std::to_string(row.userId) + ", " +
             (row.isOwner ? "1" : "0") + ", " + Optional(row.master) + ", " + Optional(row.owner) +
-            ", " + std::to_string(row.serverId) + ", " + Quoted(row.certificate) +
-            ", 'supporting " + row.certificate + "', " + Quoted(signedData) + ", " +
+            ", " + std::to_string(row.serverId) + ", " + DollarQuoted(row.certificate) +
+            ", 'supporting " + row.certificate + "', " + DollarQuoted(signedData) + ", " +
             std::to_string(isDeleted) + ")");
     }
 

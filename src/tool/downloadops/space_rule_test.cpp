@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::uint64_t kMiB = 1'048'576;
+constexpr std::uint64_t kBytesPerMiB = 1'048'576;
 
 TEST(SpaceRuleTest, RefusesOnlyWhenTheContentAndItsAllowanceExceedTheFreeSpace) {
     struct Case {
@@ -28,10 +28,13 @@ TEST(SpaceRuleTest, RefusesOnlyWhenTheContentAndItsAllowanceExceedTheFreeSpace) 
          12'999,
          "Required=0MB, Avaiable=0MB"},
         {"three MiB files with only their content size free",
-         {3, 3 * kMiB},
-         3 * kMiB,
+         {3, 3 * kBytesPerMiB},
+         3 * kBytesPerMiB,
          "Required=3MB, Avaiable=3MB"},
-        {"three MiB files with their allowance free", {3, 3 * kMiB}, 3'146'628, std::nullopt},
+        {"three MiB files with their allowance free",
+         {3, 3 * kBytesPerMiB},
+         3'146'628,
+         std::nullopt},
         {"a size just under 1.5 MiB shows as 1MB",
          {1, 1'572'863},
          1'000,
@@ -69,7 +72,7 @@ TEST(SpaceRuleTest, RefusesOnlyWhenTheContentAndItsAllowanceExceedTheFreeSpace) 
 
 TEST(SpaceRuleTest, TheAllowanceIsThreeHundredBytesPerDistinctFile) {
     EXPECT_EQ(RequiredSpace({10, 10'000}), 13'000u);
-    EXPECT_EQ(RequiredSpace({3, 3 * kMiB}), 3'146'628u);
+    EXPECT_EQ(RequiredSpace({3, 3 * kBytesPerMiB}), 3'146'628u);
     constexpr std::uint64_t kMaximum = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(RequiredSpace({kMaximum / 2, 0}), kMaximum);
     EXPECT_EQ(RequiredSpace({1, kMaximum - 299}), kMaximum);

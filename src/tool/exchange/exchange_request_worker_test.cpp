@@ -8,6 +8,7 @@
 #include "history/httpsettings/server_proxy_info.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_after_progress.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/exchange/gather_failures.h"
 #include "tool/exchange/response_members_fixture.h"
@@ -24,6 +25,7 @@ using testing_support::ContentSiteFixture;
 using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
+using testing_support::StopAfterProgress;
 
 std::string RequestText(const std::vector<std::pair<std::string, int>>& sites,
                         const std::vector<std::pair<std::string, int>>& webUISites) {
@@ -37,20 +39,6 @@ std::string RequestText(const std::vector<std::pair<std::string, int>>& sites,
                 "</Version></WebUISite>";
     return text + "</WebUISites>\n</FerrioRequest>";
 }
-
-// Records the progress and asks to stop once it passed the given fraction.
-class StopAfterProgress : public ProgressReceiver, public Interruptor {
-public:
-    explicit StopAfterProgress(double stopAt) : stopAt_(stopAt) {}
-    void ReportProgress(double fractionDone) override { reports.push_back(fractionDone); }
-    void CheckInterrupt() override {
-        if (!reports.empty() && reports.back() >= stopAt_) throw StopRequest();
-    }
-    std::vector<double> reports;
-
-private:
-    double stopAt_;
-};
 
 class ExchangeRequestWorkerTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "history/httpsettings/server_proxy_info.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_after_progress.h"
 #include "tool/exchange/response_members_fixture.h"
 #include "tool/gather/gather_names.h"
 
@@ -21,20 +22,7 @@ using testing_support::ContentSiteFixture;
 using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
-
-// Stops once the progress passed the given fraction.
-class StopAfterProgress : public ProgressReceiver, public Interruptor {
-public:
-    explicit StopAfterProgress(double stopAt) : stopAt_(stopAt) {}
-    void ReportProgress(double fractionDone) override { reports.push_back(fractionDone); }
-    void CheckInterrupt() override {
-        if (!reports.empty() && reports.back() >= stopAt_) throw StopRequest();
-    }
-    std::vector<double> reports;
-
-private:
-    double stopAt_;
-};
+using testing_support::StopAfterProgress;
 
 class GatherSitesTest : public ::testing::Test {
 protected:

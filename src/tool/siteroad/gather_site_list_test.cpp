@@ -14,6 +14,7 @@
 #include "testing/file_bytes.h"
 #include "testing/scoped_environment.h"
 #include "testing/scratch_directory.h"
+#include "testing/stop_after_progress.h"
 #include "tool/exchange/gather_failures.h"
 #include "tool/exchange/response_members_fixture.h"
 #include "tool/gather/gather_names.h"
@@ -29,20 +30,7 @@ using testing_support::ContentSiteFixture;
 using testing_support::EntryNames;
 using testing_support::LoopbackContentServer;
 using testing_support::ScratchDirectory;
-
-// Records progress and stops once it passed the given fraction.
-class StopAfterProgress : public ProgressReceiver, public Interruptor {
-public:
-    explicit StopAfterProgress(double stopAt) : stopAt_(stopAt) {}
-    void ReportProgress(double fractionDone) override { reports.push_back(fractionDone); }
-    void CheckInterrupt() override {
-        if (!reports.empty() && reports.back() >= stopAt_) throw StopRequest();
-    }
-    std::vector<double> reports;
-
-private:
-    double stopAt_;
-};
+using testing_support::StopAfterProgress;
 
 // One site of a holder as a test lists it: its path on the content server, its list
 // flag as the site list gives it, its stored version and the version the server offers

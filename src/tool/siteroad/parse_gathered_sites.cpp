@@ -8,7 +8,7 @@ void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls, const Si
                         ProgressReceiver& progress, Interruptor& interruptor,
                         UrlReplacement replacement, Verbosity verbose, Verbosity debug) {
     PrintAndLog("Parsing sites...");
-    SiteMap& sites = holder.GetSites();
+    SiteRecordMap& sites = holder.GetSites();
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.gathered) {

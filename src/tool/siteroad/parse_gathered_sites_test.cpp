@@ -10,25 +10,14 @@
 #include "history/toollog/tool_logger.h"
 #include "testing/scratch_directory.h"
 #include "testing/site_folder_generator.h"
+#include "testing/stop_after_progress.h"
 
 namespace {
 
 using testing_support::DigestMessage;
 using testing_support::RelatedMenduleMessage;
 
-// Records progress and stops once it passed the given fraction.
-class StopAfterProgress : public ProgressReceiver, public Interruptor {
-public:
-    explicit StopAfterProgress(double stopAt) : stopAt_(stopAt) {}
-    void ReportProgress(double fractionDone) override { reports.push_back(fractionDone); }
-    void CheckInterrupt() override {
-        if (!reports.empty() && reports.back() >= stopAt_) throw StopRequest();
-    }
-    std::vector<double> reports;
-
-private:
-    double stopAt_;
-};
+using testing_support::StopAfterProgress;
 
 class ParseGatheredSitesTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ std::optional<std::string> FolderNameKey(std::string_view siteName) {
 
 }  // namespace
 
-SiteFolders::SiteFolders(const FileLocation& root, const SiteMap& sites) : root_(root) {
+SiteFolders::SiteFolders(const FileLocation& root, const SiteRecordMap& sites) : root_(root) {
     std::set<std::string> seen;
     for (const auto& [url, site] : sites) {
         std::optional<std::string> key = FolderNameKey(site.siteName);

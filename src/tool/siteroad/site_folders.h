@@ -17,7 +17,7 @@
 
 class SiteFolders {
 public:
-    SiteFolders(const FileLocation& root, const SiteMap& sites);
+    SiteFolders(const FileLocation& root, const SiteRecordMap& sites);
 
     [[nodiscard]] FileLocation FolderOf(std::string_view siteName, std::string_view siteURL) const;
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-SiteMap Sites(std::initializer_list<std::pair<std::string, std::string>> urlsAndNames) {
-    SiteMap sites;
+SiteRecordMap Sites(std::initializer_list<std::pair<std::string, std::string>> urlsAndNames) {
+    SiteRecordMap sites;
     for (const auto& [url, name] : urlsAndNames) {
         SiteRecord site;
         site.siteName = name;
@@ -23,13 +23,13 @@ std::string Crc(std::string_view url) { return std::to_string(SiteURLChecksum(ur
 }  // namespace
 
 TEST(SiteFoldersTest, OnlyNamesThatSitesShareTakeTheirURLsChecksum) {
-    const SiteMap sites = Sites({{"http://h/a", "Alone"},
-                                 {"http://h/b", "dup"},
-                                 {"http://h/c", "DUP"},
-                                 {"http://h/d", ""},
-                                 {"http://h/e", ""},
-                                 {"http://h/f", "a/b"},
-                                 {"http://h/g", "a/b"}});
+    const SiteRecordMap sites = Sites({{"http://h/a", "Alone"},
+                                       {"http://h/b", "dup"},
+                                       {"http://h/c", "DUP"},
+                                       {"http://h/d", ""},
+                                       {"http://h/e", ""},
+                                       {"http://h/f", "a/b"},
+                                       {"http://h/g", "a/b"}});
     const SiteFolders folders(FileLocation("/root"), sites);
     struct Case {
         const char* url;
@@ -53,14 +53,14 @@ TEST(SiteFoldersTest, OnlyNamesThatSitesShareTakeTheirURLsChecksum) {
 // A name no folder may have, shared or not, gives a folder named after the site's URL,
 // apart from every other site's.
 TEST(SiteFoldersTest, ANameNoFolderMayHaveGivesAFolderNamedAfterTheURL) {
-    const SiteMap sites = Sites({{"http://h/1", "Patch::Tools"},
-                                 {"http://h/2", "Tools:"},
-                                 {"http://h/3", "x/y"},
-                                 {"http://h/4", "x/y"},
-                                 {"http://h/5", "back\\slash"},
-                                 {"http://h/6", "."},
-                                 {"http://h/7", ".."},
-                                 {"http://h/8", "Patch"}});
+    const SiteRecordMap sites = Sites({{"http://h/1", "Patch::Tools"},
+                                       {"http://h/2", "Tools:"},
+                                       {"http://h/3", "x/y"},
+                                       {"http://h/4", "x/y"},
+                                       {"http://h/5", "back\\slash"},
+                                       {"http://h/6", "."},
+                                       {"http://h/7", ".."},
+                                       {"http://h/8", "Patch"}});
     const SiteFolders folders(FileLocation("/root"), sites);
     for (const auto& [url, site] : sites) {
         SCOPED_TRACE(site.siteName);

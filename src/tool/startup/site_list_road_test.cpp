@@ -24,7 +24,7 @@ using tool_test_support::ProgramResult;
 using tool_test_support::ReadWholeFile;
 using tool_test_support::ToolFolder;
 
-constexpr std::string_view kSupportURL = "http://content.test/cgi-bin/cvgather/cvnsupport";
+constexpr std::string_view kContentSupportURL = "http://content.test/cgi-bin/cvgather/cvnsupport";
 constexpr std::string_view kWebUIList =
     "; WebUI sites\r\n[common]\r\nWebUI Inventory=http://webui.test/inventory\r\n"
     "[Patch]\r\nWebUI Patches = http://webui.test/patches\r\n";
@@ -78,7 +78,7 @@ protected:
             << values;
     }
     void WriteBothSettings() {
-        WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kSupportURL) +
+        WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
                       "\"\n\"WebUISiteListServer\"=\"" + server_.Url("/") + "\"\n");
     }
     ProgramResult MakeList() const { return folder_.Run({"-site", "list.txt", "-no-usehttps"}); }
@@ -92,7 +92,7 @@ TEST_F(SiteListRoadTest, WritesTheSupportWebUIAndVerifiedOtherSitesAndSavesThem)
     const ProgramResult first = MakeList();
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_EQ(ReadWholeFile(folder_.Join("list.txt")),
-              kHeader + "G::CVN Support::" + std::string(kSupportURL) +
+              kHeader + "G::CVN Support::" + std::string(kContentSupportURL) +
                   "\r\nN::Other Alpha::http://other.test/alpha\r\n### WebUI sites\r\n"
                   "G::WebUI Common::http://content.test/cgi-bin/cvgather/webui-common\r\n"
                   "N::WebUI Inventory::http://webui.test/inventory\r\n"
@@ -115,7 +115,7 @@ TEST_F(SiteListRoadTest, WritesTheSupportWebUIAndVerifiedOtherSitesAndSavesThem)
     const std::string sites =
         "select SITEID, SiteName, URL, WebUISite, OtherSite from SITES order by SITEID";
     const std::string stored = Query(folder_, sites);
-    EXPECT_EQ(stored, "1|CVN Support|" + std::string(kSupportURL) +
+    EXPECT_EQ(stored, "1|CVN Support|" + std::string(kContentSupportURL) +
                           "|0|0\n"
                           "2|WebUI Common|http://content.test/cgi-bin/cvgather/webui-common|1|0\n"
                           "3|WebUI Inventory|http://webui.test/inventory|1|0\n"
@@ -140,7 +140,8 @@ TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"no list server set", "\"SupportSiteAddress\"=\"" + std::string(kSupportURL) + "\"\n",
+        {"no list server set",
+         "\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) + "\"\n",
          "ERROR: The vendor server setting WebUISiteListServer is not set: give it under "
          "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio.\n"},
         {"a site line before any section",
