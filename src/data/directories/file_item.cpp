@@ -37,9 +37,7 @@ bool FileItem::Find(const FileLocation& location) {
     const std::string path = location.ToLongPathForm();
     struct stat status {};
     if (WindowsPlatform::FileCalls().LStat(path.c_str(), &status) != 0) return false;
-    std::uint32_t attributes = GetFileAttributesOf(location);
-    if (attributes == kInvalidFileAttributes) return false;
-    data_.attributes = attributes;
+    data_.attributes = AttributesOfStatus(path, status);
     data_.creationTime = ToTimeInterval(status.st_ctim);
     data_.lastAccessTime = ToTimeInterval(status.st_atim);
     data_.lastWriteTime = ToTimeInterval(status.st_mtim);

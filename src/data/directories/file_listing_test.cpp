@@ -12,6 +12,7 @@
 #include "data/directories/temporary_names.h"
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
@@ -99,6 +100,19 @@ TEST_F(FileListingTest, FileItemFindsEntriesAndSetsModificationTimesAlsoOfReadOn
     struct stat status {};
     stat(Path("file").c_str(), &status);
     EXPECT_EQ(status.st_mode & 0777, 0444u);
+}
+
+TEST_F(FileListingTest, FileItemLooksAtAPlainEntryOnce) {
+    WriteBytes(Path("file"), "x");
+    fs::create_directory(Path("folder"));
+    for (const char* name : {"file", "folder"}) {
+        SCOPED_TRACE(name);
+        testing_support::FileCallFaults calls;
+        WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        FileItem item(At(name));
+        EXPECT_EQ(item.IsFolder(), std::string(name) == "folder");
+        EXPECT_EQ(calls.calls["LStat"], 1);
+    }
 }
 
 TEST_F(FileListingTest, RoundDownToFatTime) {

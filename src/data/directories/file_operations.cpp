@@ -63,6 +63,15 @@ void MoveFile(const FileLocation& source, const FileLocation& target, bool repla
     throw FileMoveError(source.GetText(), target.GetText(), code);
 }
 
+// One rename that refuses a taken name; false when it did not move the entry, for any
+// reason.
+bool RenameToFreeName(const FileLocation& source, const FileLocation& target) {
+    file_support::RequireLocations(source, target);
+    const std::string from = source.ToLongPathForm();
+    const std::string to = target.ToLongPathForm();
+    return WindowsPlatform::FileCalls().RenameNoReplace(from.c_str(), to.c_str()) == 0;
+}
+
 void Copy(const FileLocation& source, const FileLocation& target,
           file_support::ExistingTarget existing) {
     std::uint32_t code = file_support::CopyFileThroughTemporary(source, target, existing);
@@ -127,4 +136,12 @@ void MoveFileChecked(const FileLocation& source, const FileLocation& target) {
 
 void MoveFileReplacing(const FileLocation& source, const FileLocation& target) {
     MoveFile(source, target, true);
+}
+
+void MoveToFreeNameChecked(const FileLocation& source, const FileLocation& target) {
+    if (!RenameToFreeName(source, target)) MoveFile(source, target, false);
+}
+
+void MoveToFreeNameReplacing(const FileLocation& source, const FileLocation& target) {
+    if (!RenameToFreeName(source, target)) MoveFile(source, target, true);
 }

@@ -25,3 +25,8 @@ void MoveFileChecked(const FileLocation& source, const FileLocation& target);
 // Moves an entry over an existing target of the same kind; DirectoryFoundError, naming
 // the folder, when one of them is a folder and the other is not.
 void MoveFileReplacing(const FileLocation& source, const FileLocation& target);
+// As MoveFileChecked and MoveFileReplacing, in one system call when the target's name is
+// free, as it is where these are called: the checks that tell why a move fails run only
+// when the one call did not move the entry.
+void MoveToFreeNameChecked(const FileLocation& source, const FileLocation& target);
+void MoveToFreeNameReplacing(const FileLocation& source, const FileLocation& target);

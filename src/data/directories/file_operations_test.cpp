@@ -225,6 +225,76 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletesTheSource) {
     EXPECT_EQ(EntryNames(scratch_.Path().string()), (std::vector<std::string>{"target"}));
 }
 
+// The one-call moves end as the checked moves they stand for, whether or not the name was
+// free and whether or not the file system can rename without replacing.
+TEST_F(FileOperationsTest, MovesToAFreeNameEndAsTheMovesTheyStandFor) {
+    using Move = void (*)(const FileLocation&, const FileLocation&);
+    struct Case {
+        const char* name;
+        Move move;
+        const char* target;    // "existing" holds "e", "folder" is an empty folder
+        bool renameNoReplace;  // false: the file system refuses it (EINVAL)
+        const char* outcome;   // "moved", or the exception's class
+    };
+    const Case cases[] = {
+        {"checked, free", &MoveToFreeNameChecked, "free", true, "moved"},
+        {"checked, taken", &MoveToFreeNameChecked, "existing", true, "FileFoundError"},
+        {"checked, no such call", &MoveToFreeNameChecked, "free", false, "moved"},
+        {"replacing, free", &MoveToFreeNameReplacing, "free", true, "moved"},
+        {"replacing, taken", &MoveToFreeNameReplacing, "existing", true, "moved"},
+        {"replacing, taken, no such call", &MoveToFreeNameReplacing, "existing", false, "moved"},
+        {"replacing a folder", &MoveToFreeNameReplacing, "folder", true, "DirectoryFoundError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch_.Path());
+        fs::create_directory(scratch_.Path());
+        WriteBytes(Path("source"), "s");
+        WriteBytes(Path("existing"), "e");
+        fs::create_directory(Path("folder"));
+        FileCallFaults calls;
+        if (!c.renameNoReplace) calls.Fail("RenameNoReplace", {EINVAL, -1, ""});
+        ScopedFileSystemCalls installed(calls);
+        std::string outcome = "moved";
+        try {
+            c.move(At("source"), At(c.target));
+        } catch (const DirectoryFoundError&) {
+            outcome = "DirectoryFoundError";
+        } catch (const FileFoundError&) {
+            outcome = "FileFoundError";
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(calls.calls["RenameNoReplace"], 1);
+        if (outcome == "moved") {
+            EXPECT_EQ(ReadBytes(Path(c.target)), "s");
+            EXPECT_FALSE(fs::exists(Path("source")));
+        } else {
+            EXPECT_EQ(ReadBytes(Path("source")), "s");
+        }
+        if (std::string(c.target) == "free" && c.renameNoReplace) {
+            EXPECT_EQ(calls.calls["LStat"], 0) << "a free name needs no look at the entries";
+        }
+    }
+    EXPECT_THROW(MoveToFreeNameReplacing(At("missing"), At("free")), FileNotFoundError);
+}
+
+TEST_F(FileOperationsTest, DeleteFilesInEmptiesAFolderOfFilesAndLeavesAnythingElse) {
+    fs::create_directory(Path("files"));
+    WriteBytes(Path("files/0"), "A");
+    WriteBytes(Path("files/__dsha1_00"), "payload");
+    fs::create_symlink(Path("elsewhere"), Path("files/link"));
+    EXPECT_TRUE(DeleteFilesIn(At("files")));
+    EXPECT_TRUE(fs::is_empty(Path("files")));
+
+    fs::create_directory(Path("mixed"));
+    WriteBytes(Path("mixed/0"), "A");
+    fs::create_directory(Path("mixed/inner"));
+    EXPECT_FALSE(DeleteFilesIn(At("mixed")));
+    EXPECT_EQ(EntryNames(Path("mixed")), (std::vector<std::string>{"inner"}));
+
+    EXPECT_FALSE(DeleteFilesIn(At("missing")));
+}
+
 TEST_F(FileOperationsTest, CreateDirectoryTreeMakesEveryMissingAncestor) {
     fs::create_directory(Path("a"));
     CreateDirectoryTree(At("a/b/c"));

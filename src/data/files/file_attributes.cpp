@@ -18,12 +18,16 @@ std::uint32_t GetFileAttributesOf(const FileLocation& location) {
         WindowsPlatform::SetLastErrorFromErrno(errno, FileOperation::Other, path);
         return kInvalidFileAttributes;
     }
+    return AttributesOfStatus(path, status);
+}
 
+std::uint32_t AttributesOfStatus(const std::string& path, const struct stat& status) {
     std::uint32_t attributes = 0;
     if (S_ISLNK(status.st_mode)) {
         attributes |= kFileAttributeReparsePoint;
         struct stat target {};
-        if (calls.Stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        if (WindowsPlatform::FileCalls().Stat(path.c_str(), &target) == 0 &&
+            S_ISDIR(target.st_mode))
             attributes |= kFileAttributeDirectory;
     } else {
         if (S_ISDIR(status.st_mode)) attributes |= kFileAttributeDirectory;

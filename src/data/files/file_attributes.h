@@ -3,7 +3,10 @@
 // link: a symbolic link is a reparse point (and a folder when it points at one), and
 // an entry without the owner's write bit is read-only. Raises no file error.
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <string>
 
 #include "foundation/files/file_location.h"
 
@@ -16,6 +19,10 @@ inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 // All ones when the entry is missing, unreadable or the location is empty (the
 // thread's last error then tells why).
 [[nodiscard]] std::uint32_t GetFileAttributesOf(const FileLocation& location);
+
+// The attributes of the entry at path whose lstat gave status (a link's target is looked
+// at for whether it is a folder): for a caller that needs the status too.
+[[nodiscard]] std::uint32_t AttributesOfStatus(const std::string& path, const struct stat& status);
 
 // Whether the entry is, or is not, a folder; InvalidFileAttrs (code 0, no path) when
 // its attributes cannot be read.

@@ -35,7 +35,8 @@ public:
 
     // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "SyncFS", "Flock", "LStat",
     // "Chmod", "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
-    // "ListDirectory". Rename and Link match their two paths joined by a line end.
+    // "ListDirectory", "RenameNoReplace". Rename, RenameNoReplace and Link match their two
+    // paths joined by a line end.
     void Fail(const std::string& call, Fault fault) {
         const std::lock_guard<std::mutex> held(lock_);
         faults_[call] = fault;
@@ -101,6 +102,11 @@ public:
     int Rename(const char* from, const char* to) override {
         return Hit("Rename", std::string(from) + "\n" + to) ? -1
                                                             : FileSystemCalls::Rename(from, to);
+    }
+    int RenameNoReplace(const char* from, const char* to) override {
+        return Hit("RenameNoReplace", std::string(from) + "\n" + to)
+                   ? -1
+                   : FileSystemCalls::RenameNoReplace(from, to);
     }
     int Link(const char* from, const char* to) override {
         return Hit("Link", std::string(from) + "\n" + to) ? -1 : FileSystemCalls::Link(from, to);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -69,6 +70,9 @@ int FileSystemCalls::Unlink(const char* path) { return ::unlink(path); }
 int FileSystemCalls::RmDir(const char* path) { return ::rmdir(path); }
 int FileSystemCalls::MkDir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 int FileSystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileSystemCalls::RenameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
 int FileSystemCalls::Link(const char* from, const char* to) { return ::link(from, to); }
 int FileSystemCalls::StatVfs(const char* path, struct statvfs* status) {
     return RetryOnInterrupt([&] { return ::statvfs(path, status); });

@@ -46,6 +46,9 @@ public:
     virtual int RmDir(const char* path);
     virtual int MkDir(const char* path, mode_t mode);
     virtual int Rename(const char* from, const char* to);
+    // Renames only to a free name: EEXIST when an entry has it (renameat2 with
+    // RENAME_NOREPLACE; EINVAL where the file system cannot).
+    virtual int RenameNoReplace(const char* from, const char* to);
     // A second name for a file; fails with EEXIST rather than replace an entry.
     virtual int Link(const char* from, const char* to);
     virtual int StatVfs(const char* path, struct statvfs* status);
