@@ -45,7 +45,7 @@ TEST(ReplacementDurability, OnlyAFileThatMustSurviveACrashAndItsNameAreFlushed) 
     } writers[] = {{"replacing sink", ThroughTheSink}, {"temporary file", ThroughATemporaryFile}};
     for (const auto& writer : writers) {
         for (const auto& [durability, flushes] : {std::pair{WriteDurability::SurvivesCrash, 2},
-                                                  {WriteDurability::BytesOnly, 1},
+                                                  {WriteDurability::FlushedByMover, 0},
                                                   {WriteDurability::WorkingFile, 0}}) {
             SCOPED_TRACE(std::string(writer.name) + ", " + std::to_string(flushes) + " flushes");
             testing_support::ScratchDirectory scratch;

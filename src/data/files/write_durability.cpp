@@ -4,7 +4,7 @@
 #include "foundation/platform/whole_file.h"
 
 void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durability) {
-    if (durability != WriteDurability::WorkingFile) file.Flush();
+    if (durability == WriteDurability::SurvivesCrash) file.Flush();
 }
 
 void FinishMove(const FileLocation& moved, WriteDurability durability) {

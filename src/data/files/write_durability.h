@@ -15,18 +15,18 @@ enum class WriteDurability {
     SurvivesCrash,
     // Left to the page cache; gone with the working folder that holds it.
     WorkingFile,
-    // The bytes on disk once written, the name not: the file is moved on, and the mover
-    // flushes the folder of its last place (a download that the cache takes from its job
-    // folder, which is then deleted).
-    BytesOnly,
+    // Left to the page cache by its writer: the file is moved on, and the mover flushes
+    // the files it takes together, their bytes before their moves and their names after,
+    // once for all of them (downloads that the cache takes from their job folders).
+    FlushedByMover,
 };
 
-// Flushes the file's data to disk unless it is a working file (FileIOError subclasses as
-// FileWritingPath::Flush).
+// Flushes the file's data to disk when the write must survive a crash (FileIOError
+// subclasses as FileWritingPath::Flush).
 void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durability);
 
 // After a file took its final name: flushes the folder that holds the name when the write
-// must survive a crash (not for BytesOnly, whose name is not its last). A failure is not
+// must survive a crash (not for FlushedByMover, whose name is not its last). A failure is not
 // reported: the file is in place by then, as the caller asked, and only its survival of a
 // crash is less certain.
 void FinishMove(const FileLocation& moved, WriteDurability durability);

@@ -25,7 +25,7 @@ struct DurabilityCase {
 constexpr DurabilityCase kCases[] = {
     {"survives a crash", WriteDurability::SurvivesCrash, 1, 1},
     {"working file", WriteDurability::WorkingFile, 0, 0},
-    {"bytes only", WriteDurability::BytesOnly, 1, 0},
+    {"flushed by its mover", WriteDurability::FlushedByMover, 0, 0},
 };
 
 TEST(WriteDurability, OnlyAWriteThatMustSurviveACrashReachesTheDisk) {

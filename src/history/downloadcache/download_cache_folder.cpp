@@ -8,7 +8,10 @@
 #include "data/directories/file_operations.h"
 #include "data/files/file_attributes.h"
 #include "data/files/write_durability.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
+#include "foundation/platform/whole_file.h"
+#include "foundation/platform/windows_error_codes.h"
 #include "foundation/progress/interruptor.h"
 #include "foundation/text/ascii_case.h"
 #include "history/downloadcache/download_cache.h"
@@ -54,22 +57,30 @@ void DownloadCache::IndexFile(const FileItem& file, const ManualResetEvent& stop
     }
 }
 
-void DownloadCache::AddFile(const FileLocation& finished, const FileHashPair& digests,
-                            std::string_view algorithm) {
+void DownloadCache::TakeFile(const FileLocation& finished, const FileHashPair& digests,
+                             std::string_view algorithm) {
     const OpenSSLHashValue sha1 = digests.GetSHA1();
     const OpenSSLHashValue sha256 = digests.GetSHA256();
     const OpenSSLHashValue& naming = EqualIgnoringCase(algorithm, "sha256") ? sha256 : sha1;
-    const FileLocation target(cacheFolder_, naming.ToHexString());
-    MoveFileReplacing(finished, target);
-    unflushed_ = target;
-    // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
-    AddEntry(FoundEntry(FileItem(target), sha1, sha256));
+    taken_.push_back(
+        TakenFile{finished, FileLocation(cacheFolder_, naming.ToHexString()), sha1, sha256});
 }
 
-void DownloadCache::FlushAddedFiles() {
-    if (unflushed_.IsEmpty()) return;
-    FinishMove(unflushed_, WriteDurability::SurvivesCrash);
-    unflushed_ = FileLocation();
+void DownloadCache::MoveTakenFiles() {
+    if (taken_.empty()) return;
+    std::vector<TakenFile> taken;
+    taken.swap(taken_);
+    // The bytes before the names: a file under its digest name is whole even after a crash.
+    if (const std::uint32_t code = WindowsPlatform::FlushVolume(cacheFolder_.ToLongPathForm());
+        code != ERROR_SUCCESS) {
+        ThrowFileIOError(cacheFolder_, code);
+    }
+    for (const TakenFile& file : taken) {
+        MoveToFreeNameReplacing(file.finished, file.target);
+        // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
+        AddEntry(FoundEntry(FileItem(file.target), file.sha1, file.sha256));
+    }
+    FinishMove(taken.back().target, WriteDurability::SurvivesCrash);
 }
 
 void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {

@@ -168,7 +168,7 @@ TEST_F(DownloadCacheFolderTest, FileThatCannotBeReadIsSkippedWithADebugLine) {
                                     Path("vanishing") + ": ")));
 }
 
-TEST_F(DownloadCacheFolderTest, AddFileNamesTheFileByTheAlgorithmsDigest) {
+TEST_F(DownloadCacheFolderTest, ATakenFileMovesInUnderTheAlgorithmsDigest) {
     struct Case {
         const char* algorithm;
         const char* tool;
@@ -187,8 +187,10 @@ TEST_F(DownloadCacheFolderTest, AddFileNamesTheFileByTheAlgorithmsDigest) {
         Write(name, "stale");
 
         auto cache = Open();
-        cache->AddFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
-                       c.algorithm);
+        cache->TakeFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
+                        c.algorithm);
+        EXPECT_TRUE(std::filesystem::exists(download)) << "moved only with the taken files";
+        cache->MoveTakenFiles();
         EXPECT_FALSE(std::filesystem::exists(download));
         EXPECT_EQ(testing_support::ReadBytes(Path(name)),
                   std::string("payload for ") + c.algorithm);
@@ -200,38 +202,68 @@ TEST_F(DownloadCacheFolderTest, AddFileNamesTheFileByTheAlgorithmsDigest) {
     }
 }
 
-TEST_F(DownloadCacheFolderTest, FilesAddedTogetherHaveTheirFolderFlushedOnce) {
+// Downloads taken in one after another: "one", "two", "three" beside the cache folder.
+std::vector<std::string> TakeThreeDownloads(DownloadCache& cache, const std::string& folder) {
+    std::vector<std::string> downloads;
+    for (const char* name : {"one", "two", "three"}) {
+        downloads.push_back(folder + "/" + name);
+        testing_support::WriteBytes(downloads.back(), name);
+        cache.TakeFile(FileLocation(downloads.back()),
+                       FileHashPair(FileLocation(downloads.back()), nullptr), "sha256");
+    }
+    return downloads;
+}
+
+TEST_F(DownloadCacheFolderTest, FilesTakenTogetherAreFlushedOnceForTheirBytesAndOnceForTheirNames) {
     auto cache = Open();
     testing_support::FileCallFaults calls;
     const WindowsPlatform::ScopedFileSystemCalls installed(calls);
-    cache->FlushAddedFiles();
-    EXPECT_EQ(calls.calls["FSync"], 0) << "nothing added, nothing flushed";
-    for (const char* name : {"one", "two", "three"}) {
-        const std::string download = scratch_.Join(name);
-        testing_support::WriteBytes(download, name);
-        cache->AddFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
-                       "sha256");
-    }
-    EXPECT_EQ(calls.calls["FSync"], 0) << "the bytes were flushed by the download";
-    cache->FlushAddedFiles();
-    cache->FlushAddedFiles();
+    cache->MoveTakenFiles();
+    EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing taken, nothing flushed";
+    TakeThreeDownloads(*cache, scratch_.Path());
+    EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing flushed until the move";
+    cache->MoveTakenFiles();
+    cache->MoveTakenFiles();
+    EXPECT_EQ(calls.calls["SyncFS"], 1);
     EXPECT_EQ(calls.calls["FSync"], 1);
+    EXPECT_EQ(calls.calls["RenameNoReplace"], 3);
     EXPECT_EQ(IndexedPaths(*cache).size(), 3u);
 }
 
-TEST_F(DownloadCacheFolderTest, FailedAddFileLeavesTheIndexAsItWas) {
-    const std::string download = scratch_.Join("download");
-    testing_support::WriteBytes(download, "payload");
-    const FileHashPair digests(FileLocation(download), nullptr);
-    const std::string name = digests.GetSHA256().ToHexString();
-    // A folder under the digest name cannot be replaced by a file.
-    std::filesystem::create_directory(Path(name));
-
+// A file under its digest name must be whole even after the machine crashed: when the
+// bytes cannot be flushed, no file takes its name.
+TEST_F(DownloadCacheFolderTest, AFailedFlushOfTheBytesMovesNoFile) {
     auto cache = Open();
-    EXPECT_THROW(cache->AddFile(FileLocation(download), digests, "sha256"), DirectoryFoundError);
+    const std::vector<std::string> downloads = TakeThreeDownloads(*cache, scratch_.Path());
+    testing_support::FileCallFaults faults;
+    faults.Fail("SyncFS", {EIO, 1, ""});
+    const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+    EXPECT_THROW(cache->MoveTakenFiles(), FileIOError);
+    EXPECT_EQ(faults.calls["RenameNoReplace"] + faults.calls["Rename"], 0);
+    for (const std::string& download : downloads) EXPECT_TRUE(std::filesystem::exists(download));
     EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
-    EXPECT_FALSE(cache->HasFileWithDigest(digests.GetSHA256()));
-    EXPECT_TRUE(std::filesystem::exists(download));
+    cache->MoveTakenFiles();
+    EXPECT_EQ(faults.calls["SyncFS"], 1) << "no file stays taken";
+}
+
+TEST_F(DownloadCacheFolderTest, AFailedMoveKeepsTheFilesBeforeItAndLeavesTheRest) {
+    auto cache = Open();
+    const std::vector<std::string> downloads = TakeThreeDownloads(*cache, scratch_.Path());
+    const FileHashPair second(FileLocation(downloads[1]), nullptr);
+    // A folder under the digest name cannot be replaced by a file.
+    std::filesystem::create_directory(Path(second.GetSHA256().ToHexString()));
+    const std::string first = Sum("sha256sum", downloads[0]);
+
+    EXPECT_THROW(cache->MoveTakenFiles(), DirectoryFoundError);
+    EXPECT_FALSE(std::filesystem::exists(downloads[0]));
+    EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path(first)));
+    EXPECT_FALSE(cache->HasFileWithDigest(second.GetSHA256()));
+    EXPECT_TRUE(std::filesystem::exists(downloads[1]));
+    EXPECT_TRUE(std::filesystem::exists(downloads[2]));
+    testing_support::FileCallFaults calls;
+    const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+    cache->MoveTakenFiles();
+    EXPECT_EQ(calls.calls["SyncFS"], 0) << "no file stays taken";
 }
 
 // The index is only a copy of what the folder holds: a row damaged on disk costs one

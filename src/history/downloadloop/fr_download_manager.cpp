@@ -1,5 +1,6 @@
 #include "history/downloadloop/fr_download_manager.h"
 
+#include <limits>
 #include <utility>
 
 #include "crypto/digests/file_hash_pair.h"
@@ -82,7 +83,10 @@ void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
     senders_ = std::make_shared<HTTPSenderPool>();
     SetRoot(root);
     SetMaxJobs(maxJobs);
-    if (!IsStopped()) DeleteFerrioJobFolders();
+    if (!IsStopped()) {
+        DeleteFerrioJobFolders();
+        PickStagingFolder();
+    }
 }
 
 void FRDownloadManager::DeleteFerrioJobFolders() {
@@ -127,7 +131,7 @@ void FRDownloadManager::MakeJobFolder(const FileLocation& folder) {
         const FileLocation spare = std::move(spareFolders_.back());
         spareFolders_.pop_back();
         try {
-            MoveFileChecked(spare, folder);
+            MoveToFreeNameChecked(spare, folder);
             return;
         } catch (const FileIOError&) {
             // A spare that cannot move is passed over; the next Reset deletes it.
@@ -137,18 +141,19 @@ void FRDownloadManager::MakeJobFolder(const FileLocation& folder) {
 }
 
 void FRDownloadManager::SpareJobFolder(const FileLocation& folder) {
-    for (FileLoop loop(folder); loop.More(); loop.Next()) {
-        // A job writes only files; anything else makes the folder go whole.
-        if (loop.GetItem().IsFolder()) {
-            DeleteTree(folder);
-            return;
-        }
-        DeleteIfExists(loop.GetItem().GetLocation());
+    // A job writes only files; anything else makes the folder go whole.
+    if (DeleteFilesIn(folder)) {
+        spareFolders_.push_back(folder);
+    } else {
+        DeleteTree(folder);
     }
-    spareFolders_.push_back(folder);
 }
 
 void FRDownloadManager::DeleteSpareJobFolders() noexcept {
+    if (stagingFolderMade_) {
+        spareFolders_.push_back(stagingFolder_);
+        stagingFolderMade_ = false;
+    }
     for (const FileLocation& folder : spareFolders_) {
         try {
             RemoveEmptyDirectory(folder);
@@ -214,7 +219,7 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
         DeleteTree(folder);
         return mismatch;
     }
-    cache.AddFile(file, digests, entry.algorithm);
+    cache.TakeFile(StageDownload(jobId, file), digests, entry.algorithm);
     if (IsLogChannelEnabled("debug")) {
         const OpenSSLHashValue& name =
             EqualIgnoringCase(entry.algorithm, "sha256") ? facts.sha256 : facts.sha1;
@@ -225,6 +230,28 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
     }
     SpareJobFolder(folder);
     return std::nullopt;
+}
+
+void FRDownloadManager::PickStagingFolder() {
+    stagingFolderMade_ = false;
+    for (std::uint64_t id = std::numeric_limits<std::uint64_t>::max();; --id) {
+        stagingFolder_ = GetJobFolder(id, "");
+        if (FindJobFolderOwner(stagingFolder_) != JobFolderOwner::User) return;
+    }
+}
+
+FileLocation FRDownloadManager::StageDownload(std::uint64_t jobId, const FileLocation& file) {
+    if (!stagingFolderMade_) {
+        // A folder left by an earlier run would have been deleted by Reset.
+        if (FindJobFolderOwner(stagingFolder_) == JobFolderOwner::Nothing) {
+            MakeJobFolder(stagingFolder_);
+        }
+        stagingFolderMade_ = true;
+    }
+    // Named by the job, as two records may name one file.
+    const FileLocation staged(stagingFolder_, FileName("__d" + std::to_string(jobId)));
+    MoveToFreeNameReplacing(file, staged);
+    return staged;
 }
 
 std::optional<std::string> FRDownloadManager::CheckErrors(std::uint64_t jobId,

@@ -6,7 +6,8 @@
 // Reset and at process exit. The jobs between two Resets share one pool of senders, so
 // that the jobs to one server reuse its connections. Used from one thread (the download
 // loop's); the jobs report only through their finished flags, the finish signal and
-// their job folders. File errors of the cache move propagate from TakeFinishedJob.
+// their job folders. File errors of the cache's take propagate from TakeFinishedJob, those
+// of its moves from DownloadCache::MoveTakenFiles.
 
 #include <chrono>
 #include <cstdint>
@@ -58,8 +59,9 @@ public:
 
     using DownloadManager::TakeFinishedJob;
     // One finished job, or id 0. A success listed in inProgress is verified; a verified
-    // file moves into the cache (whose folder the caller flushes before it counts the file
-    // downloaded), a mismatching one is deleted, and either way its job folder goes. Log
+    // file moves to the staging folder and the cache takes it (it moves into the cache
+    // with DownloadCache::MoveTakenFiles, which the caller calls before it counts the
+    // file downloaded), a mismatching one is deleted; either way its job folder goes. Log
     // lines go to the "debug" and "critical" channels.
     [[nodiscard]] CollectedJob TakeFinishedJob(const InProgressMap& inProgress,
                                                DownloadCache& cache);
@@ -77,8 +79,9 @@ public:
     bool StopAndJoinJobs(std::chrono::milliseconds limit);
     // The jobs whose thread has not finished yet.
     [[nodiscard]] std::size_t CountUnfinishedJobs() const;
-    // Deletes the emptied job folders kept for later jobs; one that will not go is left
-    // for the next Reset, which deletes Ferrio's job folders.
+    // Deletes the emptied job folders kept for later jobs and the staging folder once it
+    // is empty; one that will not go is left for the next Reset, which deletes Ferrio's
+    // job folders.
     void DeleteSpareJobFolders() noexcept;
 
 private:
@@ -89,8 +92,8 @@ private:
     };
 
     [[nodiscard]] bool AnyJobFinished() const;
-    // Verifies the finished download of the entry and moves it into the cache; the
-    // reason when it is not the expected file.
+    // Verifies the finished download of the entry, stages it and has the cache take it;
+    // the reason when it is not the expected file.
     [[nodiscard]] std::optional<std::string> FileDownload(std::uint64_t jobId,
                                                           const InProgressEntry& entry,
                                                           const FileJobOutcome* outcome,
@@ -100,6 +103,11 @@ private:
     void MakeJobFolder(const FileLocation& folder);
     // Empties the folder of a collected job and keeps it for a later job.
     void SpareJobFolder(const FileLocation& folder);
+    // Picks the staging folder: a job folder name that no job takes (counting down from
+    // the largest id) and no folder of the user's has.
+    void PickStagingFolder();
+    // Moves the verified download of the job into the staging folder, made on first use.
+    [[nodiscard]] FileLocation StageDownload(std::uint64_t jobId, const FileLocation& file);
 
     std::map<std::uint64_t, FileJob> jobs_;
     // Shared with the jobs, which keep it alive.
@@ -108,6 +116,11 @@ private:
     // folder frees its block, and where the volume discards freed blocks at once, each
     // deletion waits for the disk (2 ms a folder on the development machine).
     std::vector<FileLocation> spareFolders_;
+    // Holds the verified downloads that the cache took until it moves them in, so that
+    // their job folders serve later jobs at once: a file takes its digest name only once
+    // its bytes are on disk, and the cache flushes the bytes of many files together.
+    FileLocation stagingFolder_;
+    bool stagingFolderMade_ = false;
     // Heap-held so that a job that outlives the bounded wait at exit never notifies a
     // destroyed signal: the destructor then leaves the signal behind.
     std::unique_ptr<FinishSignal> finishSignal_ = std::make_unique<FinishSignal>();

@@ -241,8 +241,8 @@ std::vector<CollectedJob> FRDownloadRequestManager::TakeFinishedJobs() {
 
 void FRDownloadRequestManager::RecordTakenJobs() {
     if (taken_.empty()) return;
-    // A file counts as downloaded only once its name in the cache is on disk too.
-    cache_.FlushAddedFiles();
+    // A file counts as downloaded only once it is on disk in the cache, name and bytes.
+    cache_.MoveTakenFiles();
     std::vector<CollectedJob> taken;
     taken.swap(taken_);
     for (const CollectedJob& job : taken) Report(job);

@@ -53,13 +53,13 @@ private:
     void WaitForRunningJobs();
 
     [[nodiscard]] DownloadStatus CheckStatus(std::uint64_t jobId);
-    // Takes every finished job (its file moves into the cache and its slot is free) and
+    // Takes every finished job (the cache takes its file and its slot is free) and
     // returns those; they are reported and recorded by RecordTakenJobs, at once when as
     // many are taken as jobs may run.
     std::vector<CollectedJob> TakeFinishedJobs();
-    // Has the cache flush its folder once for the files of the taken jobs, and only then
-    // reports and records each. The loop calls it before it waits, so that the flush of
-    // many files runs while the jobs do.
+    // Moves the files of the taken jobs into the cache with one flush for their bytes and
+    // one for their names, and only then reports and records each. The loop calls it
+    // before it waits, so that the flushes of many files run while the jobs do.
     void RecordTakenJobs();
     void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
@@ -72,7 +72,7 @@ private:
     DownloadSourceConfiguration settings_;
     HTTPSMode httpsMode_;
     InProgressMap inProgress_;
-    // Taken jobs not yet reported; their files are in the cache, perhaps not yet on disk.
+    // Taken jobs not yet reported; their files wait in the staging folder.
     std::vector<CollectedJob> taken_;
     std::uint64_t nextId_ = 1;
     std::uint32_t successes_ = 0;

@@ -488,10 +488,10 @@ TEST_F(DownloadLoopTest, AnExceptionOutOfTheLoopStopsAndJoinsTheRunningJobs) {
 }
 
 // Watches the flushes of a download into a cache folder, from every thread: which files
-// had their bytes flushed before they were moved into the cache, which folders were
-// flushed, and at each flush of the cache folder how many files had been moved in by then
-// and which records were marked downloaded (the loop marks them on the thread that
-// flushes the folder).
+// had their bytes flushed (by a flush of their own or of the volume) before they were
+// moved into the cache, which folders were flushed, and at each flush of the cache folder
+// how many files had been moved in by then and which records were marked downloaded (the
+// loop marks them on the thread that flushes the folder).
 class FlushWatch : public WindowsPlatform::FileSystemCalls {
 public:
     struct CacheFlush {
@@ -520,7 +520,41 @@ public:
         }
         return FileSystemCalls::FSync(fd);
     }
+    int SyncFS(int fd) override {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            ++volumeFlushes;
+            for (const auto& entry : fs::recursive_directory_iterator(cacheFolder_)) {
+                struct stat status {};
+                if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                    flushedFiles_.insert(status.st_ino);
+                }
+            }
+        }
+        return FileSystemCalls::SyncFS(fd);
+    }
     int Rename(const char* from, const char* to) override {
+        WatchMove(from, to);
+        return FileSystemCalls::Rename(from, to);
+    }
+    int RenameNoReplace(const char* from, const char* to) override {
+        WatchMove(from, to);
+        return FileSystemCalls::RenameNoReplace(from, to);
+    }
+
+    // Runs on the flushing thread before each flush of the cache folder; set it before
+    // the download.
+    std::function<void()> beforeCacheFlush;
+    // Read once the download is over.
+    int fileFlushes = 0;
+    int volumeFlushes = 0;
+    int otherFolderFlushes = 0;
+    std::vector<std::string> moved;
+    std::vector<std::string> unflushedMoves;
+    std::vector<CacheFlush> cacheFlushes;
+
+private:
+    void WatchMove(const char* from, const char* to) {
         struct stat status {};
         // Files only: an emptied job folder moves in the cache folder too.
         if (fs::path(to).parent_path() == cacheFolder_ && ::lstat(from, &status) == 0 &&
@@ -529,20 +563,7 @@ public:
             moved.push_back(fs::path(to).filename().string());
             if (!flushedFiles_.contains(status.st_ino)) unflushedMoves.push_back(moved.back());
         }
-        return FileSystemCalls::Rename(from, to);
     }
-
-    // Runs on the flushing thread before each flush of the cache folder; set it before
-    // the download.
-    std::function<void()> beforeCacheFlush;
-    // Read once the download is over.
-    int fileFlushes = 0;
-    int otherFolderFlushes = 0;
-    std::vector<std::string> moved;
-    std::vector<std::string> unflushedMoves;
-    std::vector<CacheFlush> cacheFlushes;
-
-private:
     bool IsCacheFolder(const struct stat& status) const {
         struct stat cache {};
         return ::stat(cacheFolder_.c_str(), &cache) == 0 && cache.st_ino == status.st_ino &&
@@ -562,7 +583,7 @@ private:
     std::set<ino_t> flushedFiles_;
 };
 
-TEST_F(DownloadLoopTest, EachFileIsFlushedOnceAndItsNameBeforeItIsMarkedDownloaded) {
+TEST_F(DownloadLoopTest, FilesAreFlushedTogetherBytesFirstAndNamesBeforeTheyAreMarked) {
     constexpr std::size_t kFiles = 12;
     ServeFlaggedFiles(kFiles, 3000);
     FlushWatch watch(cacheFolder_.Path(), urls_);
@@ -573,10 +594,11 @@ TEST_F(DownloadLoopTest, EachFileIsFlushedOnceAndItsNameBeforeItIsMarkedDownload
     ASSERT_TRUE(HasLine("Download operation completed. 12 success, 0 failed.")) << console_.Text();
     EXPECT_EQ(watch.moved.size(), kFiles);
     EXPECT_TRUE(watch.unflushedMoves.empty()) << "bytes reach the disk before the name";
-    EXPECT_EQ(watch.fileFlushes, static_cast<int>(kFiles));
+    EXPECT_EQ(watch.fileFlushes, 0) << "no file waits for the disk by itself";
     EXPECT_EQ(watch.otherFolderFlushes, 0) << "a job folder is deleted, never flushed";
     ASSERT_FALSE(watch.cacheFlushes.empty());
     EXPECT_LE(watch.cacheFlushes.size(), kFiles);
+    EXPECT_EQ(watch.volumeFlushes, static_cast<int>(watch.cacheFlushes.size()));
     EXPECT_EQ(watch.cacheFlushes.back().movedBefore, kFiles);
     // A record is marked only after a flush of the cache folder that followed its move.
     std::set<std::string> durable;

@@ -51,11 +51,12 @@ std::string FRJobThread::Attempt(const std::string& url, const FileLocation& tar
     FRHTTPRequester requester(options, senders_.get());
     BodyDigests digests;
     try {
-        // The file becomes a cache file by its move into the cache folder, which the cache
-        // flushes once for the files moved in together; the jobs flush their bytes side by
-        // side.
-        DownloadToFile(requester, url, target, WriteDurability::BytesOnly, HTTPHeaderMap(), options,
-                       digests);
+        // The file becomes a cache file by its move into the cache folder: the cache
+        // flushes the files it takes together, one flush of the volume for their bytes and
+        // one of its folder for their names, where a flush per file would wait for the disk
+        // once per file.
+        DownloadToFile(requester, url, target, WriteDurability::FlushedByMover, HTTPHeaderMap(),
+                       options, digests);
     } catch (const UnexpectedHTTPResponse& response) {
         return std::string(FormatText(LiteralFormatText("HTTP: {status} {reason} ")
                                           .Append(std::to_string(response.GetStatusCode()))
