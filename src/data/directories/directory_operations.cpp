@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <string>
-#include <vector>
 
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
@@ -82,20 +81,6 @@ void DeleteTreeIfExists(const FileLocation& location) {
     file_support::RequireLocation(location);
     if (GetFileAttributesOf(location) == kInvalidFileAttributes) return;
     DeleteTreeOf(location);
-}
-
-bool DeleteFilesIn(const FileLocation& folder) {
-    file_support::RequireLocation(folder);
-    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
-    const std::string path = folder.ToLongPathForm();
-    std::vector<std::string> names;
-    if (calls.ListDirectory(path.c_str(), names) != 0) return false;
-    bool deletedAll = true;
-    for (const std::string& name : names) {
-        if (name == "." || name == "..") continue;
-        if (calls.Unlink((path + '/' + name).c_str()) != 0) deletedAll = false;
-    }
-    return deletedAll;
 }
 
 void RemoveEmptyDirectory(const FileLocation& location) {

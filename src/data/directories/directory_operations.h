@@ -14,10 +14,5 @@ void CreateDirectoryTree(const FileLocation& location);
 void DeleteTree(const FileLocation& location);
 // As DeleteTree; nothing when nothing is there, DirectoryNotFoundError for a file.
 void DeleteTreeIfExists(const FileLocation& location);
-// Deletes the files and links directly in a folder, listing it once and looking at no
-// entry: for a folder that holds only files, emptied often. False, having deleted what
-// it could, when the folder cannot be listed or an entry would not go (a folder, or a
-// file it may not delete).
-[[nodiscard]] bool DeleteFilesIn(const FileLocation& folder);
 // Removes an empty folder, or a symbolic link that points at a folder.
 void RemoveEmptyDirectory(const FileLocation& location);

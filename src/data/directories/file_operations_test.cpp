@@ -278,23 +278,6 @@ TEST_F(FileOperationsTest, MovesToAFreeNameEndAsTheMovesTheyStandFor) {
     EXPECT_THROW(MoveToFreeNameReplacing(At("missing"), At("free")), FileNotFoundError);
 }
 
-TEST_F(FileOperationsTest, DeleteFilesInEmptiesAFolderOfFilesAndLeavesAnythingElse) {
-    fs::create_directory(Path("files"));
-    WriteBytes(Path("files/0"), "A");
-    WriteBytes(Path("files/__dsha1_00"), "payload");
-    fs::create_symlink(Path("elsewhere"), Path("files/link"));
-    EXPECT_TRUE(DeleteFilesIn(At("files")));
-    EXPECT_TRUE(fs::is_empty(Path("files")));
-
-    fs::create_directory(Path("mixed"));
-    WriteBytes(Path("mixed/0"), "A");
-    fs::create_directory(Path("mixed/inner"));
-    EXPECT_FALSE(DeleteFilesIn(At("mixed")));
-    EXPECT_EQ(EntryNames(Path("mixed")), (std::vector<std::string>{"inner"}));
-
-    EXPECT_FALSE(DeleteFilesIn(At("missing")));
-}
-
 TEST_F(FileOperationsTest, CreateDirectoryTreeMakesEveryMissingAncestor) {
     fs::create_directory(Path("a"));
     CreateDirectoryTree(At("a/b/c"));

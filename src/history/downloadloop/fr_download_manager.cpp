@@ -142,7 +142,7 @@ void FRDownloadManager::MakeJobFolder(const FileLocation& folder) {
 
 void FRDownloadManager::SpareJobFolder(const FileLocation& folder) {
     // A job writes only files; anything else makes the folder go whole.
-    if (DeleteFilesIn(folder)) {
+    if (ClearJobFolder(folder)) {
         spareFolders_.push_back(folder);
     } else {
         DeleteTree(folder);
@@ -156,7 +156,8 @@ void FRDownloadManager::DeleteSpareJobFolders() noexcept {
     }
     for (const FileLocation& folder : spareFolders_) {
         try {
-            RemoveEmptyDirectory(folder);
+            // Only an emptied success marker may be in it.
+            DeleteTree(folder);
         } catch (...) {
             // Left for the next Reset.
         }

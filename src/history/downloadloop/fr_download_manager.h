@@ -79,9 +79,8 @@ public:
     bool StopAndJoinJobs(std::chrono::milliseconds limit);
     // The jobs whose thread has not finished yet.
     [[nodiscard]] std::size_t CountUnfinishedJobs() const;
-    // Deletes the emptied job folders kept for later jobs and the staging folder once it
-    // is empty; one that will not go is left for the next Reset, which deletes Ferrio's
-    // job folders.
+    // Deletes the emptied job folders kept for later jobs and the staging folder; one that
+    // will not go is left for the next Reset, which deletes Ferrio's job folders.
     void DeleteSpareJobFolders() noexcept;
 
 private:

@@ -7,6 +7,7 @@
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/text/numerals.h"
 #include "net/downloads/download_item.h"
@@ -125,6 +126,26 @@ JobStatus DownloadManager::GetJobStatus(std::uint64_t jobId, std::string_view gr
     if (text == kDiskLimitFailure) return JobStatus::DiskLimitExceeded;
     if (text == kDiskFreeFailure) return JobStatus::DiskFreeExceeded;
     return JobStatus::Failed;
+}
+
+bool DownloadManager::ClearJobFolder(const FileLocation& folder) {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    const std::string path = folder.ToLongPathForm();
+    std::vector<std::string> names;
+    if (calls.ListDirectory(path.c_str(), names) != 0) return false;
+    bool cleared = true;
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") continue;
+        const std::string entry = path + '/' + name;
+        if (name == kSuccessFile) {
+            const int marker = calls.Open(entry.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW, 0);
+            if (marker >= 0 && calls.Close(marker) == 0) continue;
+        } else if (calls.Unlink(entry.c_str()) == 0) {
+            continue;
+        }
+        cleared = false;
+    }
+    return cleared;
 }
 
 void DownloadManager::Cleanup() {

@@ -1,6 +1,7 @@
 #include "net/jobs/download_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/files/file_name.h"
 #include "foundation/threads/finish_signal.h"
@@ -145,6 +147,37 @@ TEST_F(DownloadManagerTest, StatusFromTheJobFolderByTable) {
         }
         EXPECT_EQ(Status(id), c.expected);
     }
+}
+
+// A cleared folder serves the next job: nothing of the last job's outcome is left, and
+// its success marker keeps its inode for the next marker.
+TEST_F(DownloadManagerTest, AClearedJobFolderHoldsNoOutcomeAndKeepsItsMarkersInode) {
+    const fs::path folder = root_ / "7";
+    WriteFile(folder / "0", "A");
+    WriteFile(folder / "failed", "earlier");
+    WriteFile(folder / "retry", "xxxxxxxxxxxx");
+    WriteFile(folder / "__dsha256_00", "payload");
+    struct stat before {};
+    ASSERT_EQ(::stat((folder / "0").c_str(), &before), 0);
+
+    EXPECT_TRUE(DownloadManager::ClearJobFolder(FileLocation(folder.string())));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"0"});
+    struct stat after {};
+    ASSERT_EQ(::stat((folder / "0").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, 0);
+    EXPECT_EQ(Status(7), JobStatus::Startable);
+
+    WriteFile(folder / "0", "A");
+    fs::create_directory(folder / "inner");
+    EXPECT_FALSE(DownloadManager::ClearJobFolder(FileLocation(folder.string())));
+    EXPECT_TRUE(fs::exists(folder / "inner"));
+    EXPECT_EQ(Status(7), JobStatus::Startable) << "the marker is emptied all the same";
+    EXPECT_FALSE(DownloadManager::ClearJobFolder(FileLocation((root_ / "8").string())));
 }
 
 TEST_F(DownloadManagerTest, IdZeroFailsAndAStoppedManagerSaysSoFirst) {
