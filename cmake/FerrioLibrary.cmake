@@ -11,7 +11,7 @@ endif()
 
 # Test sources outnumber the libraries' and each includes these: parsing them once per
 # test binary saves a good part of a fresh build. Production sources get no precompiled
-# header, so the clang check (scripts/clang_syntax_check) still proves their includes.
+# header; g++ checks each of them on its own (scripts/gcc_syntax_check).
 set(FERRIO_TEST_PRECOMPILED_HEADERS
     <gtest/gtest.h> <algorithm> <chrono> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <string> <string_view> <thread> <vector>)
