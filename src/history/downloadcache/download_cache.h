@@ -5,8 +5,9 @@
 // hexadecimal, has the file deleted and re-created empty, with critical log lines) and
 // loads the index; its SQLite::Error propagates. Destruction writes the whole index back
 // in one transaction and only logs a failure. Index operations may come from any thread
-// (one mutex guards the maps, held only for map work); Rescan, IndexFile and MoveTakenFiles
-// touch files outside it, and TakeFile and MoveTakenFiles come from one thread.
+// (one mutex guards the maps, held only for map work); Rescan, IndexFile and MoveIn touch
+// files outside it, TakeFile and HandOverTakenFiles come from one thread, and MoveIn may
+// run on another while that thread takes more files.
 
 #include <cstdint>
 #include <map>
@@ -56,20 +57,31 @@ public:
     // time. A set stop event abandons it silently, any other failure with a debug line;
     // nothing reaches the caller.
     void IndexFile(const FileItem& file, const ManualResetEvent& stopEvent);
-    // Takes a finished download in for the next MoveTakenFiles; its bytes need not be on
-    // disk yet, and it stays where it is until then. It must lie on the cache folder's
-    // volume (the downloads do, in their job folders).
+    // A download taken in and the name it takes in the cache folder.
+    struct TakenFile {
+        FileLocation finished;
+        FileLocation target;
+        OpenSSLHashValue sha1;
+        OpenSSLHashValue sha256;
+    };
+    using TakenFiles = std::vector<TakenFile>;
+
+    // Takes a finished download in, to be handed over and moved in together with others;
+    // its bytes need not be on disk yet, and it stays where it is until it is moved in.
+    // It must lie on the cache folder's volume (the downloads do, near their job folders).
     void TakeFile(const FileLocation& finished, const FileHashPair& digests,
                   std::string_view algorithm);
-    // Puts the files taken since the last call into the cache folder so that they survive
-    // a crash of the machine: their bytes are flushed together (one flush of the volume),
-    // then each moves under the lower-case hexadecimal name of its SHA-256 digest when its
-    // algorithm is "sha256" (any case), else of its SHA-1 digest, replacing a file of that
-    // name, and is indexed there; then the folder is flushed once for their names. Nothing
-    // when none was taken. File errors propagate, and no file stays taken: after a failed
-    // flush none has moved; after a failed move, the files before it are in and indexed,
-    // and that one and those after it stay where they were.
-    void MoveTakenFiles();
+    // The files taken since the last call, for MoveIn; none stays taken.
+    [[nodiscard]] TakenFiles HandOverTakenFiles();
+    // Puts the files into the cache folder so that they survive a crash of the machine:
+    // their bytes are flushed together (one flush of the volume), then each moves under
+    // the lower-case hexadecimal name of its SHA-256 digest when its algorithm is "sha256"
+    // (any case), else of its SHA-1 digest, replacing a file of that name, and is indexed
+    // there; then the folder is flushed once for their names. Nothing for no files. File
+    // errors propagate: after a failed flush none has moved; after a failed move, the
+    // files before it are in and indexed, and that one and those after it stay where they
+    // were.
+    void MoveIn(const TakenFiles& files);
     // Indexes the folder's files that are new or whose last-write time changed, and drops
     // the entries of files that are gone. Sub-folders are left alone. A set stop event
     // ends the scan at once, removing nothing.
@@ -84,12 +96,5 @@ private:
     mutable std::mutex lock_;
     std::map<FileLocation, CacheEntry, CachePathLess> entries_;
     std::map<OpenSSLHashValue, CachePathSet, HashValueLess> pathsByDigest_;
-    // A download taken in and the name it takes in the cache folder.
-    struct TakenFile {
-        FileLocation finished;
-        FileLocation target;
-        OpenSSLHashValue sha1;
-        OpenSSLHashValue sha256;
-    };
-    std::vector<TakenFile> taken_;
+    TakenFiles taken_;
 };

@@ -66,21 +66,25 @@ void DownloadCache::TakeFile(const FileLocation& finished, const FileHashPair& d
         TakenFile{finished, FileLocation(cacheFolder_, naming.ToHexString()), sha1, sha256});
 }
 
-void DownloadCache::MoveTakenFiles() {
-    if (taken_.empty()) return;
-    std::vector<TakenFile> taken;
+DownloadCache::TakenFiles DownloadCache::HandOverTakenFiles() {
+    TakenFiles taken;
     taken.swap(taken_);
+    return taken;
+}
+
+void DownloadCache::MoveIn(const TakenFiles& files) {
+    if (files.empty()) return;
     // The bytes before the names: a file under its digest name is whole even after a crash.
     if (const std::uint32_t code = WindowsPlatform::FlushVolume(cacheFolder_.ToLongPathForm());
         code != ERROR_SUCCESS) {
         ThrowFileIOError(cacheFolder_, code);
     }
-    for (const TakenFile& file : taken) {
+    for (const TakenFile& file : files) {
         MoveToFreeNameReplacing(file.finished, file.target);
         // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
         AddEntry(FoundEntry(FileItem(file.target), file.sha1, file.sha256));
     }
-    FinishMove(taken.back().target, WriteDurability::SurvivesCrash);
+    FinishMove(files.back().target, WriteDurability::SurvivesCrash);
 }
 
 void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {

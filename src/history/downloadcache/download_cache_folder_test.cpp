@@ -189,8 +189,8 @@ TEST_F(DownloadCacheFolderTest, ATakenFileMovesInUnderTheAlgorithmsDigest) {
         auto cache = Open();
         cache->TakeFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
                         c.algorithm);
-        EXPECT_TRUE(std::filesystem::exists(download)) << "moved only with the taken files";
-        cache->MoveTakenFiles();
+        EXPECT_TRUE(std::filesystem::exists(download)) << "moved only when moved in";
+        cache->MoveIn(cache->HandOverTakenFiles());
         EXPECT_FALSE(std::filesystem::exists(download));
         EXPECT_EQ(testing_support::ReadBytes(Path(name)),
                   std::string("payload for ") + c.algorithm);
@@ -218,12 +218,12 @@ TEST_F(DownloadCacheFolderTest, FilesTakenTogetherAreFlushedOnceForTheirBytesAnd
     auto cache = Open();
     testing_support::FileCallFaults calls;
     const WindowsPlatform::ScopedFileSystemCalls installed(calls);
-    cache->MoveTakenFiles();
+    cache->MoveIn(cache->HandOverTakenFiles());
     EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing taken, nothing flushed";
     TakeThreeDownloads(*cache, scratch_.Path());
     EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing flushed until the move";
-    cache->MoveTakenFiles();
-    cache->MoveTakenFiles();
+    cache->MoveIn(cache->HandOverTakenFiles());
+    cache->MoveIn(cache->HandOverTakenFiles());
     EXPECT_EQ(calls.calls["SyncFS"], 1);
     EXPECT_EQ(calls.calls["FSync"], 1);
     EXPECT_EQ(calls.calls["RenameNoReplace"], 3);
@@ -238,11 +238,11 @@ TEST_F(DownloadCacheFolderTest, AFailedFlushOfTheBytesMovesNoFile) {
     testing_support::FileCallFaults faults;
     faults.Fail("SyncFS", {EIO, 1, ""});
     const WindowsPlatform::ScopedFileSystemCalls installed(faults);
-    EXPECT_THROW(cache->MoveTakenFiles(), FileIOError);
+    EXPECT_THROW(cache->MoveIn(cache->HandOverTakenFiles()), FileIOError);
     EXPECT_EQ(faults.calls["RenameNoReplace"] + faults.calls["Rename"], 0);
     for (const std::string& download : downloads) EXPECT_TRUE(std::filesystem::exists(download));
     EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
-    cache->MoveTakenFiles();
+    cache->MoveIn(cache->HandOverTakenFiles());
     EXPECT_EQ(faults.calls["SyncFS"], 1) << "no file stays taken";
 }
 
@@ -254,7 +254,7 @@ TEST_F(DownloadCacheFolderTest, AFailedMoveKeepsTheFilesBeforeItAndLeavesTheRest
     std::filesystem::create_directory(Path(second.GetSHA256().ToHexString()));
     const std::string first = Sum("sha256sum", downloads[0]);
 
-    EXPECT_THROW(cache->MoveTakenFiles(), DirectoryFoundError);
+    EXPECT_THROW(cache->MoveIn(cache->HandOverTakenFiles()), DirectoryFoundError);
     EXPECT_FALSE(std::filesystem::exists(downloads[0]));
     EXPECT_THAT(IndexedPaths(*cache), ElementsAre(Path(first)));
     EXPECT_FALSE(cache->HasFileWithDigest(second.GetSHA256()));
@@ -262,7 +262,7 @@ TEST_F(DownloadCacheFolderTest, AFailedMoveKeepsTheFilesBeforeItAndLeavesTheRest
     EXPECT_TRUE(std::filesystem::exists(downloads[2]));
     testing_support::FileCallFaults calls;
     const WindowsPlatform::ScopedFileSystemCalls installed(calls);
-    cache->MoveTakenFiles();
+    cache->MoveIn(cache->HandOverTakenFiles());
     EXPECT_EQ(calls.calls["SyncFS"], 0) << "no file stays taken";
 }
 

@@ -80,6 +80,12 @@ FRDownloadRequestManager::FRDownloadRequestManager(
 FRDownloadRequestManager::~FRDownloadRequestManager() {
     // The jobs write into the cache folder: they end before the cache saves its index.
     (void)FRDownloadManager::Instance().StopAndJoinJobs(kJoinWait);
+    try {
+        // Its files come from the staging folder, which goes with the spare folders.
+        mover_.Wait();
+    } catch (...) {
+        // The operation already ends by an exception of its own.
+    }
     FRDownloadManager::Instance().DeleteSpareJobFolders();
 }
 
@@ -91,6 +97,7 @@ void FRDownloadRequestManager::DoDownload() {
     }
     (void)TakeFinishedJobs();
     RecordTakenJobs();
+    ReportMovedJobs();
     WaitForRunningJobs();
     FRDownloadManager::Instance().DeleteSpareJobFolders();
     log_.PrintAndLog(
@@ -212,7 +219,9 @@ void FRDownloadRequestManager::WaitForRunningJobs() {
         }
         FRDownloadManager::Instance().WaitForFinishedJob(kWaitPause);
         (void)TakeFinishedJobs();
+        // Nothing is left to overlap with: every job taken is reported in its round.
         RecordTakenJobs();
+        ReportMovedJobs();
     }
 }
 
@@ -220,9 +229,11 @@ DownloadStatus FRDownloadRequestManager::CheckStatus(std::uint64_t jobId) {
     for (const CollectedJob& collected : TakeFinishedJobs()) {
         if (collected.id == jobId) return collected.status;
     }
-    std::uint32_t waitMinutes = 0;
-    const DownloadStatus status = ToDownloadStatus(
-        FRDownloadManager::Instance().GetJobStatus(jobId, "", waitMinutes, BackOff::Honour));
+    // TakeJobId left no folder for the id, so the job has no outcome to look up: it may
+    // start unless the manager cannot run jobs at all.
+    const DownloadStatus status = FRDownloadManager::Instance().IsStopped()
+                                      ? DownloadStatus::Stopped
+                                      : DownloadStatus::Startable;
     Debug("CheckStatus, status for ", jobId, " = ", StatusCode(status));
     return status;
 }
@@ -241,11 +252,17 @@ std::vector<CollectedJob> FRDownloadRequestManager::TakeFinishedJobs() {
 
 void FRDownloadRequestManager::RecordTakenJobs() {
     if (taken_.empty()) return;
+    ReportMovedJobs();
+    moving_.swap(taken_);
+    mover_.Start(cache_.HandOverTakenFiles());
+}
+
+void FRDownloadRequestManager::ReportMovedJobs() {
     // A file counts as downloaded only once it is on disk in the cache, name and bytes.
-    cache_.MoveTakenFiles();
-    std::vector<CollectedJob> taken;
-    taken.swap(taken_);
-    for (const CollectedJob& job : taken) Report(job);
+    mover_.Wait();
+    std::vector<CollectedJob> moved;
+    moved.swap(moving_);
+    for (const CollectedJob& job : moved) Report(job);
 }
 
 void FRDownloadRequestManager::Report(const CollectedJob& collected) {

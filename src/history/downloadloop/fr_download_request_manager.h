@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "history/downloadcache/download_cache.h"
+#include "history/downloadloop/cache_mover.h"
 #include "history/downloadloop/download_status.h"
 #include "history/downloadloop/fr_download_manager.h"
 #include "history/downloadloop/in_progress_entry.h"
@@ -44,8 +45,8 @@ public:
 
 private:
     void DownloadRecord(const std::string& key, const UrlRecord& record);
-    // The next id whose job folder is free: a job folder Ferrio left there is deleted,
-    // an id whose path holds something of the user's is passed over.
+    // The next id whose job folder is free, with nothing at its path: a job folder Ferrio
+    // left there is deleted, an id whose path holds something of the user's is passed over.
     [[nodiscard]] std::uint64_t TakeJobId();
     void Announce(std::uint64_t jobId, const UrlRecord& record, std::uint64_t size) const;
     void SubmitUntilAccepted(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
@@ -57,10 +58,13 @@ private:
     // returns those; they are reported and recorded by RecordTakenJobs, at once when as
     // many are taken as jobs may run.
     std::vector<CollectedJob> TakeFinishedJobs();
-    // Moves the files of the taken jobs into the cache with one flush for their bytes and
-    // one for their names, and only then reports and records each. The loop calls it
-    // before it waits, so that the flushes of many files run while the jobs do.
+    // Reports and records the jobs whose files the mover put into the cache (waiting for
+    // it), then has it move the files of the jobs taken since, with one flush for their
+    // bytes and one for their names, while the loop goes on. The loop calls it before it
+    // waits, so that the flushes of many files run while the jobs do.
     void RecordTakenJobs();
+    // Waits until the mover's files are in the cache, then reports and records their jobs.
+    void ReportMovedJobs();
     void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
                std::uint64_t size);
@@ -69,11 +73,15 @@ private:
     void ReportFailure(std::string_view label, std::uint64_t jobId, std::string_view reason);
 
     DownloadCache cache_;
+    // Ends before the cache does.
+    CacheMover mover_{cache_};
     DownloadSourceConfiguration settings_;
     HTTPSMode httpsMode_;
     InProgressMap inProgress_;
     // Taken jobs not yet reported; their files wait in the staging folder.
     std::vector<CollectedJob> taken_;
+    // Jobs whose files the mover is putting into the cache.
+    std::vector<CollectedJob> moving_;
     std::uint64_t nextId_ = 1;
     std::uint32_t successes_ = 0;
     std::uint32_t failures_ = 0;

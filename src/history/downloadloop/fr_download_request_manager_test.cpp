@@ -524,9 +524,12 @@ public:
         {
             const std::lock_guard<std::mutex> held(lock_);
             ++volumeFlushes;
-            for (const auto& entry : fs::recursive_directory_iterator(cacheFolder_)) {
+            // The jobs make and rename files meanwhile: entries that vanish are passed over.
+            std::error_code error;
+            for (fs::recursive_directory_iterator entry(cacheFolder_, error), end;
+                 !error && entry != end; entry.increment(error)) {
                 struct stat status {};
-                if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
                     flushedFiles_.insert(status.st_ino);
                 }
             }
@@ -609,26 +612,26 @@ TEST_F(DownloadLoopTest, FilesAreFlushedTogetherBytesFirstAndNamesBeforeTheyAreM
     }
 }
 
-TEST_F(DownloadLoopTest, TheNextJobStartsBeforeTheFilesOfEndedJobsAreFlushed) {
-    ServeFlaggedFiles(2, 1000);
+TEST_F(DownloadLoopTest, TheLoopGoesOnWhileTheFilesOfEndedJobsAreFlushed) {
+    ServeFlaggedFiles(3, 1000);
     FlushWatch watch(cacheFolder_.Path(), urls_);
-    // With one slot, the first flush of the cache folder waits until the second file was
-    // asked for: a loop that flushed and recorded the first file before it started the
-    // second job would wait here in vain.
-    bool secondAskedFirst = true;
+    // With one slot, the first flush of the cache folder waits until the third file was
+    // asked for: a loop that flushed the first file itself, before it took the second
+    // job and started the third, would wait here in vain.
+    bool thirdAskedFirst = true;
     watch.beforeCacheFlush = [&] {
         if (watch.cacheFlushes.empty()) {
-            secondAskedFirst =
-                server_.WaitForRequests([](const auto& seen) { return seen.size() >= 2; }, 1min);
+            thirdAskedFirst =
+                server_.WaitForRequests([](const auto& seen) { return seen.size() >= 3; }, 1min);
         }
     };
     {
         const WindowsPlatform::ScopedFileSystemCalls installed(watch);
         Download({.simultaneous = 1});
     }
-    ASSERT_TRUE(HasLine("Download operation completed. 2 success, 0 failed.")) << console_.Text();
-    EXPECT_TRUE(secondAskedFirst);
-    EXPECT_EQ(CacheNames().size(), 2u);
+    ASSERT_TRUE(HasLine("Download operation completed. 3 success, 0 failed.")) << console_.Text();
+    EXPECT_TRUE(thirdAskedFirst);
+    EXPECT_EQ(CacheNames().size(), 3u);
 }
 
 TEST_F(DownloadLoopTest, EverySimultaneousJobRunsAtOnceWhileFilesRemain) {
