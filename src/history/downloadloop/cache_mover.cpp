@@ -13,9 +13,11 @@ CacheMover::~CacheMover() {
 void CacheMover::Start(DownloadCache::TakenFiles files) {
     Wait();
     files_ = std::move(files);
+    moving_ = true;
     try {
         helper_ = BeginThread(*this);
     } catch (const WindowsPlatform::ThreadError&) {
+        moving_ = false;
         cache_.MoveIn(files_);
     }
 }
@@ -32,4 +34,5 @@ void CacheMover::Invoke() {
     } catch (...) {
         failure_.CaptureCurrent();
     }
+    moving_ = false;
 }

@@ -96,8 +96,7 @@ void FRDownloadRequestManager::DoDownload() {
         DownloadRecord(key, record);
     }
     (void)TakeFinishedJobs();
-    RecordTakenJobs();
-    ReportMovedJobs();
+    RecordEveryTakenJob();
     WaitForRunningJobs();
     FRDownloadManager::Instance().DeleteSpareJobFolders();
     log_.PrintAndLog(
@@ -220,8 +219,7 @@ void FRDownloadRequestManager::WaitForRunningJobs() {
         FRDownloadManager::Instance().WaitForFinishedJob(kWaitPause);
         (void)TakeFinishedJobs();
         // Nothing is left to overlap with: every job taken is reported in its round.
-        RecordTakenJobs();
-        ReportMovedJobs();
+        RecordEveryTakenJob();
     }
 }
 
@@ -252,9 +250,18 @@ std::vector<CollectedJob> FRDownloadRequestManager::TakeFinishedJobs() {
 
 void FRDownloadRequestManager::RecordTakenJobs() {
     if (taken_.empty()) return;
+    // A flush costs about the same for one file as for many: while one runs, the taken
+    // jobs gather into the next batch, up to a bound.
+    if (mover_.IsMoving() && taken_.size() < kMostUnrecordedJobs) return;
     ReportMovedJobs();
     moving_.swap(taken_);
     mover_.Start(cache_.HandOverTakenFiles());
+}
+
+void FRDownloadRequestManager::RecordEveryTakenJob() {
+    ReportMovedJobs();
+    RecordTakenJobs();
+    ReportMovedJobs();
 }
 
 void FRDownloadRequestManager::ReportMovedJobs() {

@@ -60,11 +60,14 @@ private:
     std::vector<CollectedJob> TakeFinishedJobs();
     // Reports and records the jobs whose files the mover put into the cache (waiting for
     // it), then has it move the files of the jobs taken since, with one flush for their
-    // bytes and one for their names, while the loop goes on. The loop calls it before it
-    // waits, so that the flushes of many files run while the jobs do.
+    // bytes and one for their names, while the loop goes on; nothing while the mover is
+    // busy and fewer than the bound are taken. The loop calls it before it waits, so that
+    // the flushes of many files run while the jobs do.
     void RecordTakenJobs();
     // Waits until the mover's files are in the cache, then reports and records their jobs.
     void ReportMovedJobs();
+    // Moves the files of every taken job into the cache, then reports and records them.
+    void RecordEveryTakenJob();
     void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
                std::uint64_t size);
