@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kBusyWaitMilliseconds = 2147483647;
-
 void Debug(std::string_view text) {
     if (IsLogChannelEnabled("debug")) LogLine("debug") << text;
 }
@@ -57,7 +55,7 @@ NoUrlForResync::NoUrlForResync()
 void Resync(FRUrlMapManager& urls, const FileLocation& historyDatabase, const DownloadCache& cache,
             Verbosity verbose, Verbosity trace, ToolLogger& log) {
     SQLiteConnection connection = OpenSQLiteReadWrite(historyDatabase.GetText().c_str());
-    SetSQLiteBusyTimeout(connection.Get(), kBusyWaitMilliseconds);
+    SetSQLiteBusyTimeout(connection.Get(), kLongestSQLiteBusyWait);
     Debug("Loading File information from DB...");
     urls.LoadFromDB(connection);
     Debug("Done.");

@@ -10,6 +10,7 @@
 #include "history/mendules/mendules_table.h"
 #include "history/sites/fr_site_map_holder.h"
 #include "history/sqlite/sqlite_columns.h"
+#include "history/sqlite/sqlite_connection.h"
 #include "history/sqlite/sqlite_parameters.h"
 #include "history/sqlite/sqlite_statement.h"
 #include "history/sqlite/sqlite_transaction.h"
@@ -30,10 +31,8 @@ constexpr const char* kReplaceSite =
     "values             ( ?, ?, ?, ?, ?, ?, ? ) ";
 constexpr const char* kDeleteSite = "delete from SITES where URL = ?";
 constexpr const char* kMoveSite = "update or replace SITES set URL = ? where SITEID = ?";
-// The longest busy wait the library takes, in milliseconds.
-constexpr std::int32_t kWaitForever = 2147483647;
 
-void Debug(std::string_view text) {
+void SiteMapDebug(std::string_view text) {
     if (IsLogChannelEnabled("debug")) LogLine("debug") << text;
 }
 
@@ -100,12 +99,12 @@ void BindSiteRow(SQLiteStatement& statement, const std::string& url, const SiteR
 
 void FRSiteMapHolder::CreateTables(std::string_view path, Verbosity verbosity) {
     connection_ = OpenSQLiteReadWrite(std::string(path).c_str());
-    SetSQLiteBusyTimeout(connection_.Get(), kWaitForever);
+    SetSQLiteBusyTimeout(connection_.Get(), kLongestSQLiteBusyWait);
     ExecuteSQLite(connection_.Get(), kCreateSitesTable);
     ExecuteSQLite(connection_.Get(), kCreateSiteIdIndex);
-    if (verbosity == Verbosity::Verbose) Debug("Initializing SQLite for mendule");
+    if (verbosity == Verbosity::Verbose) SiteMapDebug("Initializing SQLite for mendule");
     CreateMendulesTable(connection_);
-    if (verbosity == Verbosity::Verbose) Debug("Initializing SQLite for file");
+    if (verbosity == Verbosity::Verbose) SiteMapDebug("Initializing SQLite for file");
     CreateUrlsTable(connection_);
 }
 
@@ -119,7 +118,7 @@ void FRSiteMapHolder::LoadFromDB(HistoryLoad load, LoadAnnouncement announce, Ve
 }
 
 void FRSiteMapHolder::LoadSites() {
-    Debug("Loading Only Site information...");
+    SiteMapDebug("Loading Only Site information...");
     SQLiteStatement select = PrepareSQLite(connection_.Get(), kSelectSites);
     std::vector<StoredSite> rows;
     while (select.Step() == SQLiteStatement::Row) rows.push_back(ReadSiteRow(select));
@@ -142,7 +141,7 @@ void FRSiteMapHolder::LoadSites() {
         site.otherSite = row.otherSite;
         initialised_ = true;
     }
-    Debug("Site information Loaded.");
+    SiteMapDebug("Site information Loaded.");
 }
 
 void FRSiteMapHolder::CheckSiteIdFree(const std::string& url, std::uint32_t siteId) const {
@@ -162,7 +161,7 @@ void FRSiteMapHolder::CheckSiteIdFree(const std::string& url, std::uint32_t site
 
 void FRSiteMapHolder::LoadContents(LoadAnnouncement announce, Verbosity verbosity,
                                    ContentSites sites) {
-    Debug("Loading Site Content information...");
+    SiteMapDebug("Loading Site Content information...");
     if (announce == LoadAnnouncement::On)
         log_.PrintAndLog("Loading mendule and file information...");
     for (auto& [url, site] : sites_) {
@@ -173,14 +172,14 @@ void FRSiteMapHolder::LoadContents(LoadAnnouncement announce, Verbosity verbosit
         }
         LoadSiteMendules(connection_, site.siteId, verbosity, site.mendules, site.filterValues);
     }
-    Debug("Loading URL information...");
+    SiteMapDebug("Loading URL information...");
     urls_.LoadFromDB(connection_);
-    Debug("Loaded.");
+    SiteMapDebug("Loaded.");
     if (announce == LoadAnnouncement::On) log_.PrintAndLog("Mendule and file information loaded.");
 }
 
 void FRSiteMapHolder::SaveToDB(HistorySave save, Verbosity verbosity) {
-    Debug(">>FRSiteMapHolder::SaveToDB");
+    SiteMapDebug(">>FRSiteMapHolder::SaveToDB");
     // Anything that fails rolls the whole save back, leaving the connection usable.
     SQLiteTransaction transaction(connection_.Get(), SQLiteTransactionKind::Exclusive);
     bool rowsWritten = false;
@@ -200,9 +199,9 @@ void FRSiteMapHolder::SaveToDB(HistorySave save, Verbosity verbosity) {
             replace.Reset();
             rowsWritten = true;
             if (save == HistorySave::WithContents && site.contentsChanged) {
-                Debug("Deleting old mendule info");
+                SiteMapDebug("Deleting old mendule info");
                 DeleteSiteMendules(connection_, site.siteId);
-                Debug("Saving new mendule info");
+                SiteMapDebug("Saving new mendule info");
                 SaveSiteMendules(connection_, site.mendules, site.siteId);
             }
         }
@@ -222,13 +221,13 @@ void FRSiteMapHolder::SaveToDB(HistorySave save, Verbosity verbosity) {
     if (save == HistorySave::WithContents) {
         for (auto& entry : sites_) entry.second.contentsChanged = false;
     }
-    Debug("<<FRSiteMapHolder::SaveToDB");
+    SiteMapDebug("<<FRSiteMapHolder::SaveToDB");
     modified_ = false;
 }
 
 std::int32_t FRSiteMapHolder::MarkUsedUrl(Verbosity verbosity) {
     const bool verbose = verbosity == Verbosity::Verbose;
-    if (verbose) Debug(">>FRSiteMapHolder::MarkUsedUrl");
+    if (verbose) SiteMapDebug(">>FRSiteMapHolder::MarkUsedUrl");
     std::int32_t count = 0;
     for (const auto& entry : sites_) {
         const SiteRecord& site = entry.second;
@@ -236,7 +235,7 @@ std::int32_t FRSiteMapHolder::MarkUsedUrl(Verbosity verbosity) {
         if (verbose && IsLogChannelEnabled("debug")) LogLine("debug") << "Site: " << site.siteName;
         count += site.CountUsedUrls(urls_);
     }
-    if (verbose) Debug("<<FRSiteMapHolder::MarkUsedUrl");
+    if (verbose) SiteMapDebug("<<FRSiteMapHolder::MarkUsedUrl");
     return count;
 }
 

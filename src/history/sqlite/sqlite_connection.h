@@ -47,6 +47,8 @@ void CloseSQLiteConnection(sqlite3* handle);
 
 // 0 or less switches the busy wait off.
 void SetSQLiteBusyTimeout(sqlite3* connection, std::int32_t milliseconds);
+// The longest busy wait it takes, in milliseconds.
+inline constexpr std::int32_t kLongestSQLiteBusyWait = 2147483647;
 
 // The busy time-out in milliseconds: truncated toward zero and held within the 32-bit
 // range, so the unbounded interval (the largest TimeInterval) waits 2147483647 ms.
