@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-RestartFileWriter::RestartFileWriter() { body_.reserve(kRestartWriteBufferSize); }
-
 // The files may be gone with their owner: what was not flushed is dropped.
 RestartFileWriter::~RestartFileWriter() { DropHelpers(); }
 
@@ -19,6 +17,9 @@ void RestartFileWriter::Start(WindowsPlatform::FileWritingPath& temporaryFile,
                               std::uint64_t bodyOffset) {
     DropHelpers();
     body_.clear();
+    // Taken with the first transfer, not with the writer: every download job holds a
+    // handler, and most jobs never use it.
+    body_.reserve(kRestartWriteBufferSize);
     temporary_.Reset(temporaryFile, bodyOffset);
     handed_ = 0;
     for (std::size_t helper = 0; helper < kRestartDigestHelpers; ++helper) {

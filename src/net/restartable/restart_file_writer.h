@@ -37,7 +37,7 @@ inline constexpr std::size_t kRestartDigestHelpers = 2;
 
 class RestartFileWriter {
 public:
-    RestartFileWriter();
+    RestartFileWriter() = default;
     ~RestartFileWriter();
     RestartFileWriter(const RestartFileWriter&) = delete;
     RestartFileWriter& operator=(const RestartFileWriter&) = delete;
