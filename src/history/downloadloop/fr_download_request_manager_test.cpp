@@ -524,13 +524,16 @@ public:
         {
             const std::lock_guard<std::mutex> held(lock_);
             ++volumeFlushes;
-            // The jobs make and rename files meanwhile: entries that vanish are passed over.
+            // The jobs make and rename files and folders meanwhile: a folder that vanishes
+            // is passed over, and the others are still looked through.
             std::error_code error;
-            for (fs::recursive_directory_iterator entry(cacheFolder_, error), end;
-                 !error && entry != end; entry.increment(error)) {
-                struct stat status {};
-                if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-                    flushedFiles_.insert(status.st_ino);
+            for (fs::directory_iterator folder(cacheFolder_, error), end; !error && folder != end;
+                 folder.increment(error)) {
+                MarkFlushed(folder->path());
+                std::error_code inner;
+                for (fs::directory_iterator file(folder->path(), inner); !inner && file != end;
+                     file.increment(inner)) {
+                    MarkFlushed(file->path());
                 }
             }
         }
@@ -557,6 +560,13 @@ public:
     std::vector<CacheFlush> cacheFlushes;
 
 private:
+    // Holds the lock.
+    void MarkFlushed(const fs::path& path) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            flushedFiles_.insert(status.st_ino);
+        }
+    }
     void WatchMove(const char* from, const char* to) {
         struct stat status {};
         // Files only: an emptied job folder moves in the cache folder too.
