@@ -141,8 +141,10 @@ void FRDownloadManager::MakeJobFolder(const FileLocation& folder) {
 }
 
 void FRDownloadManager::SpareJobFolder(const FileLocation& folder) {
-    // A job writes only files; anything else makes the folder go whole.
-    if (ClearJobFolder(folder)) {
+    // A file job that succeeded leaves its download, which went to the staging folder,
+    // and its success marker: nothing else (its transfer's temporary file became the
+    // download). A folder whose marker cannot be emptied goes whole.
+    if (EmptySuccessMarker(folder)) {
         spareFolders_.push_back(folder);
     } else {
         DeleteTree(folder);

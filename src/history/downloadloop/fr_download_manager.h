@@ -100,7 +100,7 @@ private:
     void DeleteFerrioJobFolders();
     // Makes the job's folder, by renaming a spare one when there is one.
     void MakeJobFolder(const FileLocation& folder);
-    // Empties the folder of a collected job and keeps it for a later job.
+    // Readies the folder of a collected successful job for a later job and keeps it.
     void SpareJobFolder(const FileLocation& folder);
     // Picks the staging folder: a job folder name that no job takes (counting down from
     // the largest id) and no folder of the user's has.

@@ -128,24 +128,11 @@ JobStatus DownloadManager::GetJobStatus(std::uint64_t jobId, std::string_view gr
     return JobStatus::Failed;
 }
 
-bool DownloadManager::ClearJobFolder(const FileLocation& folder) {
+bool DownloadManager::EmptySuccessMarker(const FileLocation& folder) {
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
-    const std::string path = folder.ToLongPathForm();
-    std::vector<std::string> names;
-    if (calls.ListDirectory(path.c_str(), names) != 0) return false;
-    bool cleared = true;
-    for (const std::string& name : names) {
-        if (name == "." || name == "..") continue;
-        const std::string entry = path + '/' + name;
-        if (name == kSuccessFile) {
-            const int marker = calls.Open(entry.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW, 0);
-            if (marker >= 0 && calls.Close(marker) == 0) continue;
-        } else if (calls.Unlink(entry.c_str()) == 0) {
-            continue;
-        }
-        cleared = false;
-    }
-    return cleared;
+    const std::string marker = FileLocation(folder, FileName(kSuccessFile)).ToLongPathForm();
+    const int file = calls.Open(marker.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW, 0);
+    return file >= 0 && calls.Close(file) == 0;
 }
 
 void DownloadManager::Cleanup() {

@@ -44,14 +44,12 @@ public:
     [[nodiscard]] JobStatus GetJobStatus(std::uint64_t jobId, std::string_view group,
                                          std::uint32_t& waitMinutes, BackOff backOff) const;
     FileLocation GetJobFolder(std::uint64_t jobId, std::string_view group) const;
-    // Empties a finished job's folder for another job, listing it once: its files go,
-    // but the success marker is only emptied (an empty marker is no success), so that
-    // the folder's next job writes its marker into the same inode. Where the volume has
-    // no journal, ext4 makes every new inode skip those freed in the last seconds, and a
-    // deletion per download made each later file slower to create. False, having emptied
-    // what it could, when the folder cannot be listed or an entry would not go (a folder
-    // among them).
-    [[nodiscard]] static bool ClearJobFolder(const FileLocation& folder);
+    // Empties the success marker of a job's folder (an empty marker is no success), so
+    // that the folder's next job writes its marker into the same inode: where the volume
+    // has no journal, ext4 makes every new inode skip those freed in the last minute, and
+    // a deletion per download made each later file slower to create. False when the
+    // marker cannot be emptied.
+    [[nodiscard]] static bool EmptySuccessMarker(const FileLocation& folder);
     // Cancels and drops every job, then deletes the numbered job folders in the root and
     // in its group folders, and group folders left empty. Plain files, links and folders
     // with other names stay: the root is the download cache.

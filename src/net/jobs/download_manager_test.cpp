@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "foundation/files/file_name.h"
 #include "foundation/threads/finish_signal.h"
@@ -149,35 +148,25 @@ TEST_F(DownloadManagerTest, StatusFromTheJobFolderByTable) {
     }
 }
 
-// A cleared folder serves the next job: nothing of the last job's outcome is left, and
-// its success marker keeps its inode for the next marker.
-TEST_F(DownloadManagerTest, AClearedJobFolderHoldsNoOutcomeAndKeepsItsMarkersInode) {
+// An emptied marker is no success, and it keeps its inode for the folder's next job.
+TEST_F(DownloadManagerTest, AnEmptiedSuccessMarkerIsNoSuccessAndKeepsItsInode) {
     const fs::path folder = root_ / "7";
     WriteFile(folder / "0", "A");
-    WriteFile(folder / "failed", "earlier");
-    WriteFile(folder / "retry", "xxxxxxxxxxxx");
-    WriteFile(folder / "__dsha256_00", "payload");
+    ASSERT_EQ(Status(7), JobStatus::Succeeded);
     struct stat before {};
     ASSERT_EQ(::stat((folder / "0").c_str(), &before), 0);
 
-    EXPECT_TRUE(DownloadManager::ClearJobFolder(FileLocation(folder.string())));
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"0"});
+    EXPECT_TRUE(DownloadManager::EmptySuccessMarker(FileLocation(folder.string())));
     struct stat after {};
     ASSERT_EQ(::stat((folder / "0").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_size, 0);
     EXPECT_EQ(Status(7), JobStatus::Startable);
 
-    WriteFile(folder / "0", "A");
-    fs::create_directory(folder / "inner");
-    EXPECT_FALSE(DownloadManager::ClearJobFolder(FileLocation(folder.string())));
-    EXPECT_TRUE(fs::exists(folder / "inner"));
-    EXPECT_EQ(Status(7), JobStatus::Startable) << "the marker is emptied all the same";
-    EXPECT_FALSE(DownloadManager::ClearJobFolder(FileLocation((root_ / "8").string())));
+    fs::create_directories(root_ / "8");
+    EXPECT_FALSE(DownloadManager::EmptySuccessMarker(FileLocation((root_ / "8").string())))
+        << "no marker to empty";
+    EXPECT_FALSE(fs::exists(root_ / "8" / "0"));
 }
 
 TEST_F(DownloadManagerTest, IdZeroFailsAndAStoppedManagerSaysSoFirst) {
