@@ -2,7 +2,20 @@
 
 #include <utility>
 
+CacheMover::CacheMover(DownloadCache& cache) : cache_(cache) {
+    try {
+        helper_ = BeginThread(*this);
+    } catch (const WindowsPlatform::ThreadError&) {
+        // Without a helper each batch is moved as it is handed over.
+    }
+}
+
 CacheMover::~CacheMover() {
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        ending_ = true;
+        changed_.notify_all();
+    }
     try {
         JoinThread(helper_);
     } catch (...) {
@@ -12,27 +25,38 @@ CacheMover::~CacheMover() {
 
 void CacheMover::Start(DownloadCache::TakenFiles files) {
     Wait();
+    if (!helper_) {
+        cache_.MoveIn(files);
+        return;
+    }
+    const std::lock_guard<std::mutex> held(lock_);
     files_ = std::move(files);
     moving_ = true;
-    try {
-        helper_ = BeginThread(*this);
-    } catch (const WindowsPlatform::ThreadError&) {
-        moving_ = false;
-        cache_.MoveIn(files_);
-    }
+    changed_.notify_all();
 }
 
 void CacheMover::Wait() {
-    JoinThread(helper_);
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [this] { return !moving_; });
     CaughtExceptionSlot failure = std::exchange(failure_, CaughtExceptionSlot());
+    held.unlock();
     failure.RethrowIfFailed();
 }
 
 void CacheMover::Invoke() {
-    try {
-        cache_.MoveIn(files_);
-    } catch (...) {
-        failure_.CaptureCurrent();
+    std::unique_lock<std::mutex> held(lock_);
+    for (;;) {
+        changed_.wait(held, [this] { return moving_ || ending_; });
+        if (!moving_) return;
+        const DownloadCache::TakenFiles files = std::move(files_);
+        held.unlock();
+        try {
+            cache_.MoveIn(files);
+        } catch (...) {
+            failure_.CaptureCurrent();
+        }
+        held.lock();
+        moving_ = false;
+        changed_.notify_all();
     }
-    moving_ = false;
 }

@@ -3,11 +3,14 @@
 // one batch at a time (DownloadCache::MoveIn), so that the download loop goes on
 // submitting and taking jobs while the disk flushes the batch. Start waits for the batch
 // before; Wait returns once the last batch is in and rethrows its failure; IsMoving tells
-// whether a batch is still on its way, so that the owner may gather a larger one. When no
-// helper thread can start, Start moves the batch itself. The destructor waits for the
-// batch and drops its failure. One owner thread; the cache must outlive the mover.
+// whether a batch is still on its way, so that the owner may gather a larger one. One
+// helper serves every batch of an operation; when it cannot start, Start moves the batch
+// itself. The destructor waits for the batch and drops its failure. One owner thread; the
+// cache must outlive the mover.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "foundation/threads/callable.h"
 #include "foundation/threads/caught_exception.h"
@@ -16,7 +19,7 @@
 
 class CacheMover : private Callable {
 public:
-    explicit CacheMover(DownloadCache& cache) : cache_(cache) {}
+    explicit CacheMover(DownloadCache& cache);
     ~CacheMover() override;
     CacheMover(const CacheMover&) = delete;
     CacheMover& operator=(const CacheMover&) = delete;
@@ -26,12 +29,16 @@ public:
     [[nodiscard]] bool IsMoving() const { return moving_.load(); }
 
 private:
-    // The helper thread: moves the batch in, keeping its failure for Wait.
+    // The helper thread: moves each batch handed over until the owner ends.
     void Invoke() override;
 
     DownloadCache& cache_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    // Guarded by lock_; moving_ is also read without it.
     DownloadCache::TakenFiles files_;
     CaughtExceptionSlot failure_;
     std::atomic<bool> moving_{false};
+    bool ending_ = false;
     ThreadHandle helper_;
 };
