@@ -236,19 +236,18 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
 }
 
 void FRDownloadManager::PickStagingFolder() {
-    stagingFolderMade_ = false;
     for (std::uint64_t id = std::numeric_limits<std::uint64_t>::max();; --id) {
         stagingFolder_ = GetJobFolder(id, "");
-        if (FindJobFolderOwner(stagingFolder_) != JobFolderOwner::User) return;
+        const JobFolderOwner owner = FindJobFolderOwner(stagingFolder_);
+        if (owner == JobFolderOwner::User) continue;
+        stagingFolderMade_ = owner == JobFolderOwner::Ferrio;
+        return;
     }
 }
 
 FileLocation FRDownloadManager::StageDownload(std::uint64_t jobId, const FileLocation& file) {
     if (!stagingFolderMade_) {
-        // A folder left by an earlier run would have been deleted by Reset.
-        if (FindJobFolderOwner(stagingFolder_) == JobFolderOwner::Nothing) {
-            MakeJobFolder(stagingFolder_);
-        }
+        MakeJobFolder(stagingFolder_);
         stagingFolderMade_ = true;
     }
     // Named by the job, as two records may name one file.

@@ -6,8 +6,8 @@
 // Reset and at process exit. The jobs between two Resets share one pool of senders, so
 // that the jobs to one server reuse its connections. Used from one thread (the download
 // loop's); the jobs report only through their finished flags, the finish signal and
-// their job folders. File errors of the cache's take propagate from TakeFinishedJob, those
-// of its moves from DownloadCache::MoveTakenFiles.
+// their job folders. File errors of staging a download propagate from TakeFinishedJob,
+// those of its move into the cache from DownloadCache::MoveIn.
 
 #include <chrono>
 #include <cstdint>
@@ -60,8 +60,8 @@ public:
     using DownloadManager::TakeFinishedJob;
     // One finished job, or id 0. A success listed in inProgress is verified; a verified
     // file moves to the staging folder and the cache takes it (it moves into the cache
-    // with DownloadCache::MoveTakenFiles, which the caller calls before it counts the
-    // file downloaded), a mismatching one is deleted; either way its job folder goes. Log
+    // with DownloadCache::MoveIn, which the caller has run before it counts the file
+    // downloaded), a mismatching one is deleted; either way its job folder goes. Log
     // lines go to the "debug" and "critical" channels.
     [[nodiscard]] CollectedJob TakeFinishedJob(const InProgressMap& inProgress,
                                                DownloadCache& cache);
@@ -103,7 +103,8 @@ private:
     // Readies the folder of a collected successful job for a later job and keeps it.
     void SpareJobFolder(const FileLocation& folder);
     // Picks the staging folder: a job folder name that no job takes (counting down from
-    // the largest id) and no folder of the user's has.
+    // the largest id) and no folder of the user's has; one of Ferrio's that Reset could
+    // not delete is used as it is.
     void PickStagingFolder();
     // Moves the verified download of the job into the staging folder, made on first use.
     [[nodiscard]] FileLocation StageDownload(std::uint64_t jobId, const FileLocation& file);

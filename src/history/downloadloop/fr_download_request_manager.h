@@ -56,7 +56,7 @@ private:
     [[nodiscard]] DownloadStatus CheckStatus(std::uint64_t jobId);
     // Takes every finished job (the cache takes its file and its slot is free) and
     // returns those; they are reported and recorded by RecordTakenJobs, at once when as
-    // many are taken as jobs may run.
+    // many wait as the bound of unrecorded jobs.
     std::vector<CollectedJob> TakeFinishedJobs();
     // Reports and records the jobs whose files the mover put into the cache (waiting for
     // it), then has it move the files of the jobs taken since, with one flush for their

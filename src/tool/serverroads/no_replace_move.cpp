@@ -1,14 +1,12 @@
 #include "tool/serverroads/no_replace_move.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <cerrno>
 #include <string>
 
 #include "data/directories/file_operations.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/errno_mapping.h"
+#include "foundation/platform/file_system_calls.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ enum class RenameOutcome { Done, OtherFileSystem, NoRefusingRename };
 RenameOutcome RenameRefusingTarget(const FileLocation& source, const FileLocation& target) {
     const std::string from = source.ToLongPathForm();
     const std::string to = target.ToLongPathForm();
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (WindowsPlatform::FileCalls().RenameNoReplace(from.c_str(), to.c_str()) == 0)
         return RenameOutcome::Done;
     const int error = errno;
     if (error == EXDEV) return RenameOutcome::OtherFileSystem;

@@ -31,13 +31,14 @@ public:
         return true;
     }
 
-    // Runs the entry, then every entry handed to this thread while it waits, until none
-    // comes within the limit.
+    // The waiting threads that no entry was handed to yet.
     std::size_t Count() {
         const std::lock_guard<std::mutex> held(lock_);
         return parked_ - handed_.size();
     }
 
+    // Runs the entry, then every entry handed to this thread while it waits, until none
+    // comes within the limit.
     void Run(ThreadEntry entry, void* argument) {
         while (true) {
             entry(argument);
