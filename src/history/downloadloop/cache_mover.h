@@ -2,13 +2,11 @@
 // CacheMover: moves the files that the download cache took into it on a helper thread,
 // one batch at a time (DownloadCache::MoveIn), so that the download loop goes on
 // submitting and taking jobs while the disk flushes the batch. Start waits for the batch
-// before; Wait returns once the last batch is in and rethrows its failure; IsMoving tells
-// whether a batch is still on its way, so that the owner may gather a larger one. One
+// before; Wait returns once the last batch is in and rethrows its failure. One
 // helper serves every batch of an operation; when it cannot start, Start moves the batch
 // itself. The destructor waits for the batch and drops its failure. One owner thread; the
 // cache must outlive the mover.
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -26,7 +24,6 @@ public:
 
     void Start(DownloadCache::TakenFiles files);
     void Wait();
-    [[nodiscard]] bool IsMoving() const { return moving_.load(); }
 
 private:
     // The helper thread: moves each batch handed over until the owner ends.
@@ -35,10 +32,10 @@ private:
     DownloadCache& cache_;
     std::mutex lock_;
     std::condition_variable changed_;
-    // Guarded by lock_; moving_ is also read without it.
+    // Guarded by lock_.
     DownloadCache::TakenFiles files_;
     CaughtExceptionSlot failure_;
-    std::atomic<bool> moving_{false};
+    bool moving_ = false;
     bool ending_ = false;
     ThreadHandle helper_;
 };

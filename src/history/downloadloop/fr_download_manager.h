@@ -57,6 +57,8 @@ public:
                                            const DownloadItemList& items,
                                            const DownloadSourceConfiguration& settings);
 
+    // The jobs submitted and not yet taken.
+    using DownloadManager::GetRunningJobCount;
     using DownloadManager::TakeFinishedJob;
     // One finished job, or id 0. A success listed in inProgress is verified; a verified
     // file moves to the staging folder and the cache takes it (it moves into the cache

@@ -8,6 +8,7 @@
 // before the cache writes its index, also when DoDownload ended by an exception. The URL
 // map and the logger must outlive the object.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,16 +59,23 @@ private:
     // returns those; they are reported and recorded by RecordTakenJobs, at once when as
     // many wait as the bound of unrecorded jobs.
     std::vector<CollectedJob> TakeFinishedJobs();
+    // Once a batch is due, moves the taken jobs' files as MoveTakenJobs does; else
+    // nothing. The loop calls it before it waits, so that the flushes run while the jobs
+    // do.
+    void RecordTakenJobs();
+    // Whether the taken jobs make a batch: many of them, or the first taken a while ago.
+    [[nodiscard]] bool IsBatchDue() const;
     // Reports and records the jobs whose files the mover put into the cache (waiting for
     // it), then has it move the files of the jobs taken since, with one flush for their
-    // bytes and one for their names, while the loop goes on; nothing while the mover is
-    // busy and fewer than the bound are taken. The loop calls it before it waits, so that
-    // the flushes of many files run while the jobs do.
-    void RecordTakenJobs();
+    // bytes and one for their names, while the loop goes on.
+    void MoveTakenJobs();
     // Waits until the mover's files are in the cache, then reports and records their jobs.
     void ReportMovedJobs();
     // Moves the files of every taken job into the cache, then reports and records them.
     void RecordEveryTakenJob();
+    // The pause, shortened so that the loop wakes when the taken jobs' batch falls due.
+    [[nodiscard]] std::chrono::milliseconds PauseUntilBatchDue(
+        std::chrono::milliseconds pause) const;
     void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
                std::uint64_t size);
@@ -83,6 +91,8 @@ private:
     InProgressMap inProgress_;
     // Taken jobs not yet reported; their files wait in the staging folder.
     std::vector<CollectedJob> taken_;
+    // When the first of taken_ was taken.
+    std::chrono::steady_clock::time_point firstTaken_;
     // Jobs whose files the mover is putting into the cache.
     std::vector<CollectedJob> moving_;
     std::uint64_t nextId_ = 1;

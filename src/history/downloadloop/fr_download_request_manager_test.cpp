@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -642,6 +643,44 @@ TEST_F(DownloadLoopTest, TheLoopGoesOnWhileTheFilesOfEndedJobsAreFlushed) {
     ASSERT_TRUE(HasLine("Download operation completed. 3 success, 0 failed.")) << console_.Text();
     EXPECT_TRUE(thirdAskedFirst);
     EXPECT_EQ(CacheNames().size(), 3u);
+}
+
+TEST_F(DownloadLoopTest, FilesThatEndCloseTogetherShareTheirFlush) {
+    // Small files end far faster than the disk flushes: they wait for one another, and
+    // a flush of the volume comes for a full batch or a second's wait, not whenever the
+    // flush before ended.
+    ServeFlaggedFiles(60, 1000);
+    FlushWatch watch(cacheFolder_.Path(), urls_);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(watch);
+        Download({.simultaneous = 4});
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    ASSERT_TRUE(HasLine("Download operation completed. 60 success, 0 failed.")) << console_.Text();
+    EXPECT_LE(watch.volumeFlushes, 1 + seconds);
+    EXPECT_TRUE(watch.unflushedMoves.empty());
+}
+
+TEST_F(DownloadLoopTest, AFileThatEndedIsRecordedWithinASecondWhileAnotherStillRuns) {
+    // The quick file sorts first ("1000:" before "2000:"), so it is job 1. The slow
+    // answer waits until the quick file is reported: a loop that kept it for the batch
+    // of the last job would wait here in vain.
+    const std::string quick = Body(1000, 1);
+    server_.ServeBytes("/quick", quick);
+    AddRecord("/quick", quick);
+    const std::string slow = Body(2000, 2);
+    std::atomic<bool> quickReportedFirst{false};
+    server_.ServeChosenBytes("/slow", [&](const testing_support::RecordedRequest&) {
+        quickReportedFirst = console_.WaitForLine("SUCCESS 1 : " + Sha256Hex(quick), 20s);
+        return slow;
+    });
+    AddRecord("/slow", slow);
+    Download({.simultaneous = 2});
+    EXPECT_TRUE(quickReportedFirst);
+    EXPECT_TRUE(HasLine("Download operation completed. 2 success, 0 failed.")) << console_.Text();
 }
 
 TEST_F(DownloadLoopTest, EverySimultaneousJobRunsAtOnceWhileFilesRemain) {
