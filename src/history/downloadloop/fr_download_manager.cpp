@@ -8,6 +8,7 @@
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
+#include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/whole_file.h"
@@ -48,16 +49,23 @@ std::optional<std::string> ReasonFromFile(const FileLocation& file, std::string_
     return "Error detected during download. Error=" + *reason;
 }
 
-// What the job measured while the body streamed, else one read of the file.
-std::pair<std::uint64_t, FileHashPair> MeasureDownload(const FileItem& file,
-                                                       const FileJobOutcome* outcome) {
-    if (outcome) {
-        const auto body = outcome->bodies.find(file.GetLocation().GetNameText());
-        if (body != outcome->bodies.end()) {
-            return {body->second.size, FileHashPair(body->second.sha256, body->second.sha1)};
-        }
-    }
-    return {file.GetSize(), FileHashPair(file.GetLocation(), nullptr)};
+using MeasuredDownload = std::pair<std::uint64_t, FileHashPair>;
+
+// What the job measured while the body streamed, if it did.
+std::optional<MeasuredDownload> MeasuredByJob(const FileLocation& file,
+                                              const FileJobOutcome* outcome) {
+    if (!outcome) return std::nullopt;
+    const auto body = outcome->bodies.find(file.GetNameText());
+    if (body == outcome->bodies.end()) return std::nullopt;
+    return MeasuredDownload{body->second.size,
+                            FileHashPair(body->second.sha256, body->second.sha1)};
+}
+
+// One read of the file, when it is there.
+std::optional<MeasuredDownload> MeasureFile(const FileLocation& file) {
+    FileItem found;
+    if (!found.Find(file)) return std::nullopt;
+    return MeasuredDownload{found.GetSize(), FileHashPair(file, nullptr)};
 }
 
 }  // namespace
@@ -209,12 +217,15 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
     const FileLocation folder = GetJobFolder(jobId, "");
     const FileLocation file(
         folder, MakeHashDownloadName(ItemIdentity::ByHash, 0, entry.algorithm, entry.hash));
-    FileItem found;
-    if (!found.Find(file)) {
+    const auto missing = [&folder] {
         DeleteTree(folder);
-        return "Downloaded file is missing.";
-    }
-    const auto [size, digests] = MeasureDownload(found, outcome);
+        return std::optional<std::string>("Downloaded file is missing.");
+    };
+    // A file the job measured is not looked up: its move to the staging folder finds it.
+    std::optional<MeasuredDownload> measured = MeasuredByJob(file, outcome);
+    if (!measured) measured = MeasureFile(file);
+    if (!measured) return missing();
+    const auto& [size, digests] = *measured;
     const DownloadedFileFacts facts{
         .size = size, .sha1 = digests.GetSHA1(), .sha256 = digests.GetSHA256()};
     if (std::optional<std::string> mismatch =
@@ -222,7 +233,14 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
         DeleteTree(folder);
         return mismatch;
     }
-    cache.TakeFile(StageDownload(jobId, file), digests, entry.algorithm);
+    FileLocation staged;
+    try {
+        staged = StageDownload(jobId, file);
+    } catch (const FileNotFoundError&) {
+        if (GetFileAttributesOf(file) != kInvalidFileAttributes) throw;
+        return missing();
+    }
+    cache.TakeFile(staged, digests, entry.algorithm);
     if (IsLogChannelEnabled("debug")) {
         const OpenSSLHashValue& name =
             EqualIgnoringCase(entry.algorithm, "sha256") ? facts.sha256 : facts.sha1;

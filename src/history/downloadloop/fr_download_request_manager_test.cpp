@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -286,6 +287,29 @@ TEST_F(DownloadLoopTest, AFailedFileIsNamedCountedAndLeftOutOfTheCache) {
         EXPECT_FALSE(after.Downloaded);
         EXPECT_FALSE(after.DownloadTime.has_value());
     }
+}
+
+// Deletes each download just before its move to the staging folder, as if something else
+// had taken it from its job folder.
+class VanishingDownloads : public WindowsPlatform::FileSystemCalls {
+public:
+    int RenameNoReplace(const char* from, const char* to) override {
+        if (fs::path(to).filename().string().starts_with("__d")) ::unlink(from);
+        return FileSystemCalls::RenameNoReplace(from, to);
+    }
+};
+
+TEST_F(DownloadLoopTest, ADownloadGoneBeforeItsStagingFailsAloneAsMissing) {
+    ServeFlaggedFiles(2, 1000);
+    VanishingDownloads calls;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        Download({.simultaneous = 1});
+    }
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 1 : Downloaded file is missing.")) << console_.Text();
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 2 : Downloaded file is missing.")) << console_.Text();
+    EXPECT_TRUE(HasLine("Download operation completed. 0 success, 2 failed.")) << console_.Text();
+    EXPECT_TRUE(CacheNames().empty());
 }
 
 TEST_F(DownloadLoopTest, AStalledTransferFailsByItsTimeOut) {
