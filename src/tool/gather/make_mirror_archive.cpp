@@ -7,6 +7,7 @@
 #include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_format.h"
 #include "data/archive/streamed_archive_extraction.h"
+#include "data/codecs/zlib_filter.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_retry.h"
@@ -14,8 +15,10 @@
 #include "data/directories/temporary_file.h"
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
+#include "data/pipeline/format_error.h"
 #include "foundation/errors/failure_context.h"
 #include "foundation/files/file_name.h"
+#include "foundation/pipeline/byte_pipeline.h"
 #include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
 #include "net/requester/download_to_file.h"
@@ -65,6 +68,40 @@ struct Gather {
         if (settings.debug == GatherDebug::On) LogGatherDebug(parts...);
     }
 };
+
+// A fetched file whose bytes are damaged (cut short or altered on the way) fails naming
+// the file by its URL, the way the import names a damaged response; every other failure
+// passes on as it is.
+template <typename Reading>
+void ReadFetchedFile(std::string_view file, std::string_view url, const Reading& reading) {
+    const auto damaged = [&] {
+        return "The " + std::string(file) + " " + QuoteOutsideText(url) + " is damaged";
+    };
+    try {
+        reading();
+    } catch (const FormatError&) {
+        RethrowWithContext(damaged());
+    } catch (const NoMoreData&) {
+        RethrowWithContext(damaged());
+    } catch (const ZlibError&) {
+        RethrowWithContext(damaged());
+    }
+}
+
+// Whether the directory list arrived compressed; a site that is not ready yet answers
+// with something else, which is said, not treated as damage.
+bool ExpandDirectoryList(const FileLocation& compressedList, const FileLocation& list,
+                         std::string_view siteURL) {
+    try {
+        ExpandCompressedFile(compressedList, list, WriteDurability::WorkingFile);
+        return true;
+    } catch (const FileStartingBytesNotRecognized&) {
+        PrintAndLog("The site does not appears to be ready yet. Detail: the directory list that " +
+                    QuoteOutsideText(siteURL) +
+                    " sent is not a compressed file (it does not start with \"##SC001\").");
+        return false;
+    }
+}
 
 void LogTimeouts(const GatherSettings& settings) {
     const std::uint32_t timeoutSeconds = settings.timeoutSeconds;
@@ -166,7 +203,9 @@ void FetchDiffs(Gather& gather, GatherProgress& progress) {
         gather.Download(*url, diffFile, headers);
         const std::uint64_t size = FileItem(diffFile).GetSize();
         const SharedTemporaryFile expanded = gather.MakeTemporaryFile();
-        ExpandCompressedFile(diffFile, expanded.GetLocation(), WriteDurability::WorkingFile);
+        ReadFetchedFile("diff file", *url, [&] {
+            ExpandCompressedFile(diffFile, expanded.GetLocation(), WriteDurability::WorkingFile);
+        });
         diffs.AddPath(expanded.GetLocation(), name, GetCurrentSystemTime());
         progress.AddFile(size, kDiffsPerDot);
     }
@@ -195,14 +234,10 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
         return;
     }
     const FileLocation list(workFolder, kListName);
-    try {
-        ExpandCompressedFile(compressedList, list, WriteDurability::WorkingFile);
-    } catch (const FileStartingBytesNotRecognized&) {
-        PrintAndLog("The site does not appears to be ready yet. Detail: the directory list that " +
-                    QuoteOutsideText(siteURL) +
-                    " sent is not a compressed file (it does not start with \"##SC001\").");
-        return;
-    }
+    bool compressed = false;
+    ReadFetchedFile("directory list file", siteURL,
+                    [&] { compressed = ExpandDirectoryList(compressedList, list, siteURL); });
+    if (!compressed) return;
     ReadFileList(list, clientSiteVersion, gather.list, gather.header);
     NoteSiteSize(gather.list);
 
@@ -219,12 +254,14 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap(), streamed);
     GatherProgress progress(FileItem(fullSite).GetSize());
     if (!streamed.Complete()) {
-        try {
-            ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit,
-                               WriteDurability::WorkingFile);
-        } catch (const UntrustedByteLimitExceeded&) {
-            throw FullSiteLimitExceeded(gather.list);
-        }
+        ReadFetchedFile("full site file", gather.list.FullSiteURL(), [&] {
+            try {
+                ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit,
+                                   WriteDurability::WorkingFile);
+            } catch (const UntrustedByteLimitExceeded&) {
+                throw FullSiteLimitExceeded(gather.list);
+            }
+        });
     }
     FetchNonClientFiles(gather, progress);
     FetchDiffs(gather, progress);

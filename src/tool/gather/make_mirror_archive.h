@@ -3,9 +3,11 @@
 // "archive_{crc}" into the archive folder. The gathered
 // version is set to the site's version only when the archive was written; an empty
 // directory answer (nothing new) or one that is not a compressed list (the site is not
-// ready) returns without it. Every other failure passes on as the exception that raised
-// it (UnexpectedHTTPResponse, the curl family, StopRequest, FileStartingBytesNotRecognized
-// for a diff, the file and archive errors), leaving no archive and no temporary file; the
+// ready) returns without it. A directory list, full site or diff whose bytes are damaged
+// (FormatError, NoMoreData, ZlibError) fails as FailureInContext "The {file} {URL} is
+// damaged: {reason}". Every other failure passes on as the exception that raised it
+// (UnexpectedHTTPResponse, the curl family, StopRequest, the file errors,
+// UntrustedByteLimitExceeded), leaving no archive and no temporary file; the
 // gather's temporary folder is always deleted, a site folder given stays. Messages go through the
 // tool log. The caller's thread, one gather at a time.
 

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "crypto/startup/crypto_startup.h"
-#include "data/archive/compressed_file_format.h"
-#include "data/pipeline/format_error.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "history/toollog/tool_logger.h"
@@ -22,6 +21,7 @@
 #include "testing/log_capture.h"
 #include "testing/loopback_content_server.h"
 #include "testing/loopback_forward_proxy.h"
+#include "testing/member_archive_bytes.h"
 #include "testing/scratch_directory.h"
 #include "tool/gather/gather_names.h"
 
@@ -445,10 +445,10 @@ TEST_F(MakeMirrorArchiveTest, AFailedGatherLeavesTheEarlierArchiveAndNoTemporary
          [&] { EXPECT_THROW(gather(), UnexpectedHTTPResponse); }},
         {"a diff that is not compressed",
          [&] { server_.ServeBytes(DiffPathOf(site, 7), "plain diff"); },
-         [&] { EXPECT_THROW(gather(), FileStartingBytesNotRecognized); }},
+         [&] { EXPECT_THROW(gather(), FailureInContext); }},
         {"a full site that is no archive",
          [&] { server_.ServeBytes(FullSitePathOf(site), std::string(64, '\x7f')); },
-         [&] { EXPECT_THROW(gather(), FormatError); }},
+         [&] { EXPECT_THROW(gather(), FailureInContext); }},
         {"the gather is stopped",
          [&] {
              server_.ServeStall(FullSitePathOf(site), 1'000'000, 1000);
@@ -470,6 +470,68 @@ TEST_F(MakeMirrorArchiveTest, AFailedGatherLeavesTheEarlierArchiveAndNoTemporary
         EXPECT_EQ(ReadBytes(earlier), "the earlier archive");
         EXPECT_EQ(EntryNames(archives_),
                   std::vector<std::string>{fs::path(earlier).filename().string()});
+        ExpectNoTemporaryLeft();
+    }
+}
+
+// A file of the site that arrives cut short or altered is named by its URL and said to
+// be damaged, with what is wrong with it; no archive is written.
+TEST_F(MakeMirrorArchiveTest, ADamagedFileOfTheSiteIsNamedByItsURL) {
+    const ContentSite site = ExampleSite();
+    sites_.Publish(site);
+    // The compressed files exactly as the site serves them, from a first gather.
+    const FileLocation kept((scratch_.Path() / "kept").string());
+    ASSERT_EQ(Gather(site.path, {.siteFolder = &kept}), 10u);
+    const std::string list = ReadBytes((scratch_.Path() / "kept" / "__sdirlistc").string());
+    const std::string diff = ReadBytes((scratch_.Path() / "kept" / "__diffsite9").string());
+    const std::string plainFullSite = testing_support::MakeMemberArchive(site.files);
+    const std::string fullSite = testing_support::CompressedArchiveBytes(plainFullSite);
+    fs::remove(ArchivePath(site.path));
+
+    // The last byte belongs to the zlib stream's check of the data.
+    const auto altered = [](std::string bytes) {
+        bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+        return bytes;
+    };
+    const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+    const std::string incorrectCheck = "zlib error: incorrect data check";
+    const std::string cutShort = "zlib error: buffer error";
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string bytes;
+        std::string file;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"directory list, altered", site.path, altered(list), "directory list file",
+         incorrectCheck},
+        {"directory list, cut", site.path, cut(list), "directory list file", cutShort},
+        {"directory list, header cut", site.path, list.substr(0, 10), "directory list file",
+         "no more data"},
+        {"compressed full site, altered", FullSitePathOf(site), altered(fullSite), "full site file",
+         incorrectCheck},
+        {"compressed full site, cut", FullSitePathOf(site), cut(fullSite), "full site file",
+         cutShort},
+        {"plain full site, cut", FullSitePathOf(site), cut(plainFullSite), "full site file",
+         "no more data"},
+        {"diff, altered", DiffPathOf(site, 9), altered(diff), "diff file", incorrectCheck},
+        {"diff, cut", DiffPathOf(site, 9), cut(diff), "diff file", cutShort},
+        {"diff, not compressed", DiffPathOf(site, 9), "plain diff", "diff file",
+         "file starting bytes not recognized"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sites_.Publish(site);
+        server_.ServeBytes(row.path, row.bytes);
+        try {
+            Gather(site.path, {});
+            ADD_FAILURE() << "no error";
+        } catch (const FailureInContext& error) {
+            EXPECT_EQ(error.GetMessageText(), "The " + row.file + " " + server_.Url(row.path) +
+                                                  " is damaged: " + row.reason);
+        }
+        EXPECT_EQ(EntryNames(archives_), std::vector<std::string>{});
         ExpectNoTemporaryLeft();
     }
 }
