@@ -1,8 +1,10 @@
 #include "data/text/url_texts.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "data/codecs/url_codec.h"
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/text/ascii_case.h"
 #include "foundation/url/url_comparison.h"
 #include "foundation/url/url_encoded_data.h"
@@ -14,6 +16,22 @@ std::string CopyURLText(std::string_view url) {
         throw URLNonAscii();
     }
     return std::string(url);
+}
+
+std::string EscapeIllFormedURLBytes(std::string_view url) {
+    static const std::bitset<256> kEveryByteEscaped;
+    std::string escaped;
+    for (;;) {
+        const std::size_t sound = WellFormedUTF8Length(url);
+        escaped.append(url.substr(0, sound));
+        if (sound == url.size()) return escaped;
+        // The byte after a well-formed run starts no well-formed sequence, and neither
+        // does a continuation byte after it, so escaping byte by byte escapes each
+        // ill-formed sequence whole.
+        escaped.append(
+            URLEncodeText(url.data() + sound, url.data() + sound + 1, kEveryByteEscaped));
+        url.remove_prefix(sound + 1);
+    }
 }
 
 bool URLsEqual(std::string_view a, std::string_view b) {

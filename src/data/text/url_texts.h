@@ -14,6 +14,11 @@ class URLNonAscii : public DebuggableException {};
 
 // A copy of the text; throws URLNonAscii, copying nothing, for a non-ASCII byte.
 std::string CopyURLText(std::string_view url);
+// The text with every byte that is no part of a well-formed UTF-8 sequence written as a
+// percent escape: a URL taken byte for byte from outside (a masthead's, a list's) becomes
+// UTF-8 text that still names the same resource (URLsEqual to the bytes). Well-formed
+// text comes back unchanged.
+std::string EscapeIllFormedURLBytes(std::string_view url);
 // Byte-identical texts are equal without parsing; others compare part by part, percent
 // escapes taken as the bytes they stand for.
 bool URLsEqual(std::string_view a, std::string_view b);

@@ -40,6 +40,35 @@ TEST(URLTextsTest, AMapKeyedByTheOrderHoldsOneKeyPerURL) {
     EXPECT_EQ(versions.at("http://a/0"), 1);
 }
 
+// A URL taken byte for byte must become UTF-8 text that still names what the bytes named.
+TEST(URLTextsTest, IllFormedBytesAreEscapedAndTheURLStaysEqual) {
+    const struct {
+        const char* name;
+        std::string url;
+        std::string escaped;
+    } cases[] = {
+        {"windows-1252 in the path", "http://s.test/caf\xe9", "http://s.test/caf%e9"},
+        {"cut inside a character, then ASCII", "http://s.test/x\xe2\x82y",
+         "http://s.test/x%e2%82y"},
+        {"a character cut at the end", "http://s.test/a\xc3", "http://s.test/a%c3"},
+        {"a lone continuation byte beside a sound character", "http://s.test/\x80\xc3\xa9",
+         "http://s.test/%80\xc3\xa9"},
+        {"an overlong form", "http://s.test/\xc0\xaf", "http://s.test/%c0%af"},
+        {"in the query", "http://s.test/p?q=\xff", "http://s.test/p?q=%ff"},
+        {"in the host", "http://s\xe9.test/", "http://s%e9.test/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EscapeIllFormedURLBytes(c.url), c.escaped);
+        EXPECT_TRUE(URLsEqual(c.escaped, c.url));
+    }
+    for (const char* sound : {"", "http://s.test/caf\xc3\xa9?x=%e9", "http://[::1]:80/a%zz",
+                              "http://s.test/\xf0\x9f\x98\x80"}) {
+        SCOPED_TRACE(sound);
+        EXPECT_EQ(EscapeIllFormedURLBytes(sound), sound) << "well-formed text is unchanged";
+    }
+}
+
 TEST(URLTextsTest, ResolvingSegmentsAndSchemes) {
     EXPECT_EQ(ResolveURLReference("../g", "http://a/b/c/d"), "http://a/b/g");
     EXPECT_EQ(URLPathFromSegment("a b/c"), "a%20b%2fc");

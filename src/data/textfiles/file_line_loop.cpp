@@ -186,13 +186,20 @@ std::string FileLineLoop::GetPieceText() const {
 }
 
 void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
-                         const std::function<void(std::string_view line)>& onLine) {
+                         const std::function<void(std::string_view line)>& onLine,
+                         IllFormedUTF8Lines illFormed) {
     WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
     std::array<char, 4096> buffer{};
     std::string line;
     for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0, expected);
          !loop.AtEnd(); loop.Advance()) {
-        line += loop.GetPieceText();
+        const bool asBytes =
+            illFormed == IllFormedUTF8Lines::GiveBytes && EncodingsEqual(loop.GetEncoding(), kUTF8);
+        if (asBytes) {
+            line += loop.GetPiece();
+        } else {
+            line += loop.GetPieceText();
+        }
         if (loop.GetBreak().empty()) continue;
         onLine(line);
         line.clear();

@@ -85,8 +85,14 @@ private:
     bool atEnd_ = false;
 };
 
+// What a line of a UTF-8 file that is not well-formed gives: CharacterSetResult, or its
+// bytes as they are, for a reader that mends them itself (a list saved in another code
+// page). Lines of other encodings are always converted strictly.
+enum class IllFormedUTF8Lines { Refuse, GiveBytes };
+
 // Calls onLine with every line of the file in UTF-8, without its break; a line longer
 // than the loop's buffer is joined back into one, and a last line without a break is
 // given too (an empty one is not). File and character-set failures as the loop's.
 void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
-                         const std::function<void(std::string_view line)>& onLine);
+                         const std::function<void(std::string_view line)>& onLine,
+                         IllFormedUTF8Lines illFormed = IllFormedUTF8Lines::Refuse);

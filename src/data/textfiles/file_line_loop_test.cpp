@@ -195,3 +195,41 @@ TEST_F(FileLineLoopTest, WholeLinesReachTheCallbackJoinedAndConverted) {
         EXPECT_EQ(lines, row.lines);
     }
 }
+
+// A list saved in another code page must reach a reader that mends its lines itself.
+TEST_F(FileLineLoopTest, IllFormedUTF8LinesAreGivenAsBytesOnlyWhenAsked) {
+    const std::string cut(5000, 'n');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"windows-1252, a cut character and a sound one",
+         "Caf\xe9\r\nCaf\xc3\nx\xe2\x82y\r\ncaf\xc3\xa9",
+         {"Caf\xe9", "Caf\xc3", "x\xe2\x82y", "caf\xc3\xa9"}},
+        {"a line longer than the buffer", cut + "\xe9\xe9\n" + "a", {cut + "\xe9\xe9", "a"}},
+        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xe9\n", {"\xe9"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(scratch_.Join("lines"), row.bytes);
+        std::vector<std::string> lines;
+        const auto collect = [&lines](std::string_view line) { lines.emplace_back(line); };
+        ForEachTextFileLine(FileLocation(scratch_.Join("lines")), IANANamedTextEncoding("UTF-8"),
+                            collect, IllFormedUTF8Lines::GiveBytes);
+        EXPECT_EQ(lines, row.lines);
+        lines.clear();
+        EXPECT_THROW(ForEachTextFileLine(FileLocation(scratch_.Join("lines")),
+                                         IANANamedTextEncoding("UTF-8"), collect),
+                     CharacterSetResult);
+    }
+    // A file in another encoding is converted as before.
+    WriteBytes(scratch_.Join("lines"), "\xFF\xFE" + LittleEndianUTF16(u"caf\u00e9\n"));
+    std::vector<std::string> lines;
+    ForEachTextFileLine(
+        FileLocation(scratch_.Join("lines")), IANANamedTextEncoding("UTF-8"),
+        [&lines](std::string_view line) { lines.emplace_back(line); },
+        IllFormedUTF8Lines::GiveBytes);
+    EXPECT_EQ(lines, std::vector<std::string>{"caf\xc3\xa9"});
+}

@@ -173,6 +173,16 @@ AutoUString<UTF16> TerminatedUTF16FromUTF8(std::string_view text) {
     return MakeTerminated(UTF16FromUTF8(text), TrailingNul::Absent);
 }
 
+std::size_t WellFormedUTF8Length(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Decoded step = DecodeUTF8(text, at);
+        if (!step.valid) break;
+        at += step.length;
+    }
+    return at;
+}
+
 AutoUString<UTF8> UTF8FromSystemCodePage(std::string_view bytes) {
     return UTF8FromUTF16(TranscodeU8ToU16(bytes, 0).view());
 }

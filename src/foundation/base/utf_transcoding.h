@@ -42,6 +42,9 @@ void AssignTerminated(AutoUString<UTF16>& target, std::u16string_view range,
 // Strict conversion, then MakeTerminated.
 AutoUString<UTF16> TerminatedUTF16FromUTF8(std::string_view text);
 
+// The length of the text's longest prefix that is well-formed UTF-8.
+[[nodiscard]] std::size_t WellFormedUTF8Length(std::string_view text);
+
 // Text in the system code page (UTF-8 on this platform) as well-formed UTF-8: converted
 // through UTF-16 without the strict flag, so an ill-formed sequence becomes U+FFFD.
 AutoUString<UTF8> UTF8FromSystemCodePage(std::string_view bytes);

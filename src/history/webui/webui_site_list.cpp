@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
@@ -44,7 +46,7 @@ void WebUISiteList::ParseSectionHeader(std::string_view line) {
                        "WebUI site list file contains incomplete section header: {line}", line);
     }
     inSection_ = true;
-    currentSection_ = line.substr(1, line.size() - 2);
+    currentSection_ = UTF8FromSystemCodePage(line.substr(1, line.size() - 2)).view();
     if (IsLogChannelEnabled("debug"))
         LogLine("debug") << "Section: " << QuoteOutsideText(currentSection_);
     if (EqualIgnoringCase(currentSection_, "common")) {
@@ -62,8 +64,10 @@ void WebUISiteList::ParseSiteLine(std::string_view line) {
         RaiseMalformed("WebUI site list file contains line of incorrect format: ", "",
                        "WebUI site list file contains line of incorrect format: {line}", line);
     }
-    const std::string_view name = pieces[0];
-    const std::string_view url = pieces[1];
+    // Names serve messages and the site list, which reads them as UTF-8; a URL must still
+    // name the same resource, so its stray bytes are escaped rather than replaced.
+    const std::string name(UTF8FromSystemCodePage(pieces[0]).view());
+    const std::string url = EscapeIllFormedURLBytes(pieces[1]);
     if (verbose_ == WebUIVerbose::On && IsLogChannelEnabled("debug")) {
         LogLine("debug") << "  Name: " << QuoteOutsideText(name)
                          << "  URL: " << QuoteOutsideText(url)
@@ -71,13 +75,14 @@ void WebUISiteList::ParseSiteLine(std::string_view line) {
     }
     WebUISiteNames& sites = inCommonSection_ ? commonSites_ : sections_[currentSection_];
     // The later line's URL text becomes the key as well as its name.
-    sites.erase(std::string(url));
+    sites.erase(url);
     sites.emplace(url, name);
 }
 
 WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose) {
     WebUISiteList list(verbose);
-    ForEachTextFileLine(file, GetSystemEncoding(),
-                        [&list](std::string_view line) { list.ParseLine(line); });
+    ForEachTextFileLine(
+        file, GetSystemEncoding(), [&list](std::string_view line) { list.ParseLine(line); },
+        IllFormedUTF8Lines::GiveBytes);
     return list;
 }

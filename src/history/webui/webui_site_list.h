@@ -2,9 +2,11 @@
 // WebUISiteList: the WebUI site list as its lines are read: the sites of the section named
 // "common" (ASCII case ignored) and those of every other section, by section name. Each
 // site is kept as URL -> name; a later line with an equal URL (URLsEqual) in the same
-// section replaces it, and a repeated section starts over. ParseLine raises BadFlag for a
-// malformed line (after a "critical" line), keeping what the earlier lines stored. A plain
-// value for one thread.
+// section replaces it, and a repeated section starts over. A line may hold bytes that are
+// not UTF-8 (a list saved in another code page): names and sections keep a U+FFFD for each
+// ill-formed sequence, URLs a percent escape for each of its bytes. ParseLine raises
+// BadFlag for a malformed line (after a "critical" line), keeping what the earlier lines
+// stored. A plain value for one thread.
 
 #include <map>
 #include <string>
@@ -44,6 +46,7 @@ private:
 };
 
 // The list file read in the system code page, every line applied in order (a last line
-// without a line break too). Throws the file layer's errors, CharacterSetResult for bytes
-// the code page does not map, and ParseLine's BadFlag.
+// without a line break too). Throws the file layer's errors, CharacterSetResult for a
+// file whose byte-order mark names another encoding that its bytes break, and ParseLine's
+// BadFlag.
 [[nodiscard]] WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/charset/process_encodings.h"
 #include "history/sitelist/site_list_errors.h"
 #include "testing/file_bytes.h"
 #include "testing/log_capture.h"
@@ -94,6 +95,30 @@ TEST(WebUISiteListTest, ReadsEveryLineOfTheFileWhateverItsBreaks) {
         EXPECT_EQ(Listed(list.Sections().at("Patch")), (Sites{{"http://h/long", longName}}))
             << "a line longer than the reading buffer stays one line";
     }
+}
+
+// A list saved in another code page must not stop the first site list.
+TEST(WebUISiteListTest, BytesThatAreNotUTF8ReadAsTheSiteListWritesThem) {
+    const std::string replacement = "\xef\xbf\xbd";
+    // The list is read in the system code page, UTF-8 once the program has started.
+    struct StartedProgramEncodings {
+        StartedProgramEncodings() { SetProcessEncodings("UTF-8"); }
+        ~StartedProgramEncodings() { SetProcessEncodings("US-ASCII"); }
+    } const encodings;
+    testing_support::ScratchDirectory scratch;
+    testing_support::WriteBytes(scratch.Join("webui-urls.inf"),
+                                "[common]\r\nCaf\xe9=http://h/a\r\nCaf\xc3=http://h/b\r\n"
+                                "x\xe2\x82y=http://h/c\r\nSound caf\xc3\xa9=http://h/caf\xe9\r\n"
+                                "[Patch\xe9]\r\nP=http://h/p\r\n");
+    const WebUISiteList list =
+        ReadWebUISiteList(FileLocation(scratch.Join("webui-urls.inf")), WebUIVerbose::On);
+    EXPECT_EQ(Listed(list.CommonSites()), (Sites{{"http://h/a", "Caf" + replacement},
+                                                 {"http://h/b", "Caf" + replacement},
+                                                 {"http://h/c", "x" + replacement + "y"},
+                                                 {"http://h/caf%e9", "Sound caf\xc3\xa9"}}))
+        << "a URL keeps naming its resource";
+    ASSERT_EQ(list.Sections().size(), 1u);
+    EXPECT_EQ(list.Sections().begin()->first, "Patch" + replacement);
 }
 
 }  // namespace
