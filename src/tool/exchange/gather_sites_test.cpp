@@ -8,6 +8,7 @@
 
 #include "data/directories/temporary_names.h"
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_after_progress.h"
@@ -28,8 +29,10 @@ class GatherSitesTest : public ::testing::Test {
 protected:
     GatherSitesTest() { fs::create_directories(archives_); }
 
-    // Runs the loop over the sites and answers the console output.
+    // Runs the loop over the sites and answers the console output, after ending a
+    // progress line that an earlier test's gather left pending.
     std::string Gather(GatherSiteMap& sites, GatherVerbose verbose, StopAfterProgress& control) {
+        PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
             const ServerProxyInfo noProxy;
