@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "data/directories/leftover_removal.h"
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_names.h"
+#include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/log_line.h"
+#include "foundation/platform/errno_mapping.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/tool_logger.h"
@@ -64,6 +67,35 @@ void MoveArchiveIntoInbox(const FileLocation& archive, const FileLocation& targe
     }
 }
 
+// The refusal that the move would meet, raised before any archive moves: an entry of the
+// archive's name that holds other bytes (a symbolic link is not followed to find one).
+void RefuseOtherEntryOfTheName(const FileLocation& archive, const FileLocation& target) {
+    if (GetFileAttributesOf(target) != kInvalidFileAttributes && !HoldSameBytes(archive, target))
+        throw FileFoundError(target, WindowsErrorFromErrno(EEXIST));
+}
+
+// Runs the step for one archive; a file error that ends it is written to the tool log with
+// the archive's name.
+template <typename Step>
+void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
+    const std::string name = archive.GetName().GetText();
+    try {
+        step(archive.GetLocation(), FileLocation(inbox, name));
+    } catch (const FileIOError&) {
+        LogError(FormatText(LiteralFormatText("Failed to move archive {name} to Inbox of the "
+                                              "server.")
+                                .Append(RemoveExtension(name)))
+                     .view());
+        throw;
+    }
+}
+
+[[nodiscard]] std::vector<FileItem> ListArchives(const FileLocation& folder) {
+    std::vector<FileItem> archives;
+    for (FileLoop loop(folder); loop.More(); loop.Next()) archives.push_back(loop.GetItem());
+    return archives;
+}
+
 }  // namespace
 
 FileLocation GetServerInboxFolder() {
@@ -87,21 +119,15 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
     const FileLocation inbox = GetServerInboxFolder();
     RemoveLeftoversOfEarlierRuns(inbox);
     LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
-    for (FileLoop loop(unpacked.GetLocation()); loop.More(); loop.Next()) {
+    const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());
+    // Every name is looked up before the first move, so that a file of the server's in the
+    // way stops the import with the inbox as it was.
+    for (const FileItem& archive : archives) ForArchive(archive, inbox, RefuseOtherEntryOfTheName);
+    for (const FileItem& archive : archives) {
         interruptor.CheckInterrupt();
-        const FileItem& archive = loop.GetItem();
-        const std::string name = archive.GetName().GetText();
-        const std::string_view stem = RemoveExtension(name);
-        LogDebug("Moving archive " + std::string(stem) + " to Inbox.");
-        try {
-            MoveArchiveIntoInbox(archive.GetLocation(), FileLocation(inbox, name));
-        } catch (const FileIOError&) {
-            LogError(FormatText(LiteralFormatText("Failed to move archive {name} to Inbox of the "
-                                                  "server.")
-                                    .Append(stem))
-                         .view());
-            throw;
-        }
+        LogDebug("Moving archive " + std::string(RemoveExtension(archive.GetName().GetText())) +
+                 " to Inbox.");
+        ForArchive(archive, inbox, MoveArchiveIntoInbox);
     }
     LogDebug("Site archives moved.");
     DeleteIfExists(response);

@@ -4,9 +4,10 @@
 // moved into the server's inbox ("Mirror Server/inbox" in its storage folder), which
 // is neither created nor emptied. A file already in the inbox under an archive's name
 // is never replaced: when it holds the same bytes the archive counts as delivered (an
-// earlier import that stopped part-way moved it), otherwise the import fails there.
-// The response is deleted only after every archive reached the inbox; any failure or
-// cancel leaves it in place, with the archives moved so far complete in the inbox.
+// earlier import that stopped part-way moved it), otherwise the import fails before
+// any archive moves. The response is deleted only after every archive reached the
+// inbox; any other failure or a cancel leaves it in place, with the archives moved so
+// far complete in the inbox.
 // The response may unpack to no more than the free space of its temporary folder's
 // volume less a reserve (UntrustedByteLimitExceeded saying how much space it needs, with
 // nothing unpacked left), and the partial copies that killed imports left in the inbox go

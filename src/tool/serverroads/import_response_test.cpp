@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::EntryNames;
 using testing_support::FolderContents;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -149,35 +150,65 @@ TEST_F(ImportProgramTest, MovesEveryArchiveIntoTheInboxAndDeletesTheResponse) {
     }
 }
 
-TEST_F(ImportProgramTest, ADifferentArchiveOfTheSameNameStopsTheImportAndARepeatCompletesIt) {
+// The server's own entry of an archive's name stops the import before any archive moves,
+// whichever of the archives it stands in the way of.
+TEST_F(ImportProgramTest, AnEntryOfAnArchivesNameStopsTheImportBeforeAnyMove) {
     const Contents members = {
         {"archive_1", "first"}, {"archive_2", "second"}, {"archive_3", "third"}};
-    WriteResponseArchive(Response(), members);
-    const std::string response = ReadBytes(Response().string());
-    WriteBytes((Inbox() / "archive_2").string(), "the server's own archive_2");
+    struct Case {
+        const char* name;
+        std::string archive;
+        std::function<void(const std::filesystem::path&)> place;
+    };
+    const Case cases[] = {
+        {"a file of other bytes", "archive_2",
+         [](const std::filesystem::path& at) { WriteBytes(at.string(), "the server's own"); }},
+        {"a file that starts with the same bytes", "archive_2",
+         [](const std::filesystem::path& at) { WriteBytes(at.string(), "second and more"); }},
+        {"the last archive's name", "archive_3",
+         [](const std::filesystem::path& at) { WriteBytes(at.string(), "the server's own"); }},
+        {"a symbolic link to nothing", "archive_2",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink("/nonexistent/archive", at);
+         }},
+        {"a folder", "archive_2",
+         [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResponseArchive(Response(), members);
+        const std::string response = ReadBytes(Response().string());
+        const std::filesystem::path inTheWay = Inbox() / c.archive;
+        c.place(inTheWay);
+
+        const ProgramResult result = tool_.Run({"-run"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, kBanner);
+        EXPECT_TRUE(result.err.starts_with(
+            "ERROR: Failed to move archive " + c.archive +
+            " to Inbox of the server.\nERROR: File I/O error occured: 80 File error \"class "
+            "FileFoundError\" on \"" +
+            inTheWay.string() + "\""))
+            << result.err;
+        EXPECT_EQ(EntryNames(Inbox()), (std::vector<std::string>{c.archive, "archive_older"}));
+        EXPECT_EQ(ReadBytes(Response().string()), response);
+        std::filesystem::remove(inTheWay);
+    }
+}
+
+// An archive that an earlier import moved before it stopped is in the inbox with the same
+// bytes: it counts as delivered, and the import completes.
+TEST_F(ImportProgramTest, AnArchiveAlreadyDeliveredCountsAsMoved) {
+    WriteResponseArchive(Response(), {{"archive_1", "first"}, {"archive_2", "second"}});
+    WriteBytes((Inbox() / "archive_2").string(), "second");
 
     const ProgramResult result = tool_.Run({"-run"});
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, kBanner);
-    EXPECT_TRUE(
-        result.err.starts_with("ERROR: Failed to move archive archive_2 to Inbox of the "
-                               "server.\nERROR: File I/O error occured: 80 "))
-        << result.err;
-    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_1", "first"},
-                                                 {"archive_2", "the server's own archive_2"},
-                                                 {"archive_older", "older"}}));
-    EXPECT_EQ(ReadBytes(Response().string()), response);
-
-    // Once the server took its archive_2, the same response completes the import; the
-    // archive already delivered counts as moved.
-    std::filesystem::remove(Inbox() / "archive_2");
-    const ProgramResult repeat = tool_.Run({"-run"});
-    EXPECT_EQ(repeat.exitCode, 0) << repeat.err;
-    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_1", "first"},
-                                                 {"archive_2", "second"},
-                                                 {"archive_3", "third"},
-                                                 {"archive_older", "older"}}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(
+        FolderContents(Inbox()),
+        (Contents{{"archive_1", "first"}, {"archive_2", "second"}, {"archive_older", "older"}}));
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
 
