@@ -156,6 +156,66 @@ TEST_F(SiteListFileTest, NamesThatAreNotUTF8AreWrittenSoThatTheListReadsBack) {
     }
 }
 
+// A masthead's gather address is taken byte for byte; the site is still gathered at it.
+TEST_F(SiteListFileTest, AddressesThatAreNotUTF8AreWrittenEscapedAndReadBackToTheirSite) {
+    const struct {
+        const char* name;
+        std::string url;
+        std::string written;
+    } cases[] = {
+        {"windows-1252 in the path", "http://s.test/\xe9", "http://s.test/%e9"},
+        {"a cut character and a colon pair", "http://s.test/a::\xe2\x82",
+         "http://s.test/a:\\:%e2%82"},
+        {"in the host", "http://s\xe9.test/", "http://s%e9.test/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRSiteMapHolder holder(kSupportURL);
+        holder.AddOrUpdateSite(c.url, "s", "A", 1, std::nullopt, 0);
+        holder.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+        WriteSiteList(holder, ListFile());
+        const std::string line = "N::s::" + c.written + "\r\n";
+        const std::string list = ReadBytes(scratch_.Join("sites.txt"));
+        ASSERT_NE(list.find(line), std::string::npos) << list;
+
+        std::string flagged = list;
+        flagged.replace(list.find(line), 1, "G");
+        WriteBytes(scratch_.Join("sites.txt"), flagged);
+        ReadSiteList(holder, ListFile());
+        EXPECT_EQ(holder.GetSites().at(c.url).flag, "G");
+        EXPECT_TRUE(holder.GetSites().at(c.url).listed);
+        EXPECT_EQ(holder.GetSites().size(), 3u) << "no site added";
+        EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")), flagged) << "nothing to write back";
+    }
+}
+
+// A list written with raw bytes, or saved by an editor in another code page, still reads.
+TEST_F(SiteListFileTest, LinesThatAreNotUTF8ReadAsTheirWellFormedForm) {
+    const std::string replacement = "\xef\xbf\xbd";
+    holder_.AddOrUpdateSite("http://s.test/\xe9", "s", "A", 1, std::nullopt, 0);
+    holder_.AddOrUpdateSite("http://a.test/", "Caf\xe9", "A", 1, std::nullopt, 0);
+    const std::string others =
+        "# edited in windows-1252: caf\xe9\r\nG:: s "
+        "::http://s.test/\xe9\r\nQ::Caf\xe9::http://a.test/\r\n";
+    WriteBytes(scratch_.Join("sites.txt"), others);
+    ReadSiteList(holder_, ListFile());
+    EXPECT_EQ(holder_.GetSites().at("http://s.test/\xe9").flag, "G");
+    EXPECT_EQ(holder_.GetSites().at("http://a.test/").flag, "G");
+    EXPECT_TRUE(holder_.GetSites().at("http://a.test/").forceGather);
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")), others) << "a list read is not rewritten";
+
+    // Written back for the support site's former address, every line is UTF-8.
+    WriteBytes(scratch_.Join("sites.txt"),
+               others + "A::CVN Support::http://old.test/cgi-bin/cvgather/cvnsupport\r\n");
+    ReadSiteList(holder_, ListFile());
+    EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")),
+              "# edited in windows-1252: caf" + replacement +
+                  "\r\nG::s::http://s.test/%e9\r\nQ::Caf" + replacement +
+                  "::http://a.test/\r\nA::CVN Support::" + std::string(kSupportURL) + "\r\n");
+    ReadSiteList(holder_, ListFile());
+    EXPECT_EQ(holder_.GetSites().at("http://s.test/\xe9").flag, "G");
+}
+
 // A list written before the support site's address setting changed names it under its
 // former address; the history has moved the site to the new one.
 TEST_F(SiteListFileTest, ALineOfTheSupportSiteUnderAFormerAddressIsWrittenBackWithItsAddress) {

@@ -1,5 +1,7 @@
 #include "history/sitelist/site_list_line.h"
 
+#include "data/text/url_texts.h"
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/text/text_operations.h"
 
 namespace {
@@ -66,15 +68,28 @@ bool HasOpenSeparator(std::string_view url) {
     return found;
 }
 
+std::string WellFormedText(std::string_view text) {
+    return std::string(UTF8FromSystemCodePage(text).view());
+}
+
 }  // namespace
 
 std::string FormatSiteListLine(std::string_view flag, std::string_view name, std::string_view url) {
-    std::string line(flag);
+    std::string line = WellFormedText(flag);
     line.append(kSeparator);
-    line.append(Mark(name, Piece::Name));
+    line.append(Mark(WellFormedText(name), Piece::Name));
     line.append(kSeparator);
-    line.append(Mark(url, Piece::URL));
+    line.append(Mark(EscapeIllFormedURLBytes(url), Piece::URL));
     return line;
+}
+
+std::string WellFormedSiteListLine(std::string_view line) {
+    if (WellFormedUTF8Length(line) == line.size()) return std::string(line);
+    // The separators and marks are ASCII, so the pieces split as the line will.
+    const std::optional<SiteListLine> pieces =
+        line.starts_with('#') ? std::nullopt : SplitSiteListLine(line);
+    if (!pieces) return WellFormedText(line);
+    return FormatSiteListLine(pieces->flag, pieces->name, pieces->url);
 }
 
 std::optional<SiteListLine> SplitSiteListLine(std::string_view line) {
