@@ -1,5 +1,5 @@
-// The built program given folder options as shell completion writes them, with trailing
-// separators: each names the folder without them.
+// The built program given folder options as users write them: with trailing separators
+// as shell completion writes them, with "." and "..", naming a file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,14 +21,39 @@ std::string WithFolder(std::string text, const ToolFolder& folder) {
     return text;
 }
 
-TEST(FolderOptionsProgramTest, TrailingSeparatorsNameTheSameFolder) {
-    struct Row {
-        const char* what;
+struct FolderOptionRun {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string shown;
+};
+
+// Each run in a tool folder of its own holding the folders "work" and "out", a link
+// "worklink" to "work", the files "afile" and "out/ferrio", and an empty site list.
+void ExpectFolderOptionRuns(const std::vector<FolderOptionRun>& runs) {
+    for (const FolderOptionRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        ToolFolder folder;
+        std::filesystem::create_directory(folder.Join("work"));
+        std::filesystem::create_directory_symlink("work", folder.Join("worklink"));
+        std::filesystem::create_directory(folder.Join("out"));
+        std::ofstream(folder.Join("out/ferrio")) << "a file";
+        std::ofstream(folder.Join("afile")) << "a file";
+        std::ofstream(folder.Join("sites.txt")) << "\n";
         std::vector<std::string> arguments;
-        int exitCode;
-        std::string shown;
-    };
-    const Row rows[] = {
+        for (const std::string& argument : run.arguments)
+            arguments.push_back(WithFolder(argument, folder));
+
+        const ProgramResult result = folder.Run(arguments);
+
+        EXPECT_EQ(result.exitCode, run.exitCode) << result.err;
+        EXPECT_NE((result.out + result.err).find(WithFolder(run.shown, folder)), std::string::npos)
+            << result.out << result.err;
+    }
+}
+
+TEST(FolderOptionsProgramTest, TrailingSeparatorsNameTheSameFolder) {
+    ExpectFolderOptionRuns({
         {"-cache of a name",
          {"-site", "sites.txt", "-download", "-cache", "cache/"},
          0,
@@ -51,24 +76,57 @@ TEST(FolderOptionsProgramTest, TrailingSeparatorsNameTheSameFolder) {
          {"-remotedir", "{dir}/out//"},
          1,
          "ERROR: A file stands where the request folder goes: {dir}/out/ferrio."},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ToolFolder folder;
-        std::filesystem::create_directory(folder.Join("work"));
-        std::filesystem::create_directory(folder.Join("out"));
-        std::ofstream(folder.Join("out/ferrio")) << "a file";
-        std::ofstream(folder.Join("sites.txt")) << "\n";
-        std::vector<std::string> arguments;
-        for (const std::string& argument : row.arguments)
-            arguments.push_back(WithFolder(argument, folder));
+    });
+}
 
-        const ProgramResult result = folder.Run(arguments);
-
-        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
-        EXPECT_NE((result.out + result.err).find(WithFolder(row.shown, folder)), std::string::npos)
-            << result.out << result.err;
-    }
+// A run that gets past the options ends at the missing response (2) or completes (0); a
+// refused value ends at the options (2) before any site is gathered.
+TEST(FolderOptionsProgramTest, DotsAreReadAsAPathAndAValueLeadingOutIsRefused) {
+    const std::string kAccepted =
+        ": a relative value names a folder inside the tool folder; give any other folder as an "
+        "absolute path\n";
+    ExpectFolderOptionRuns({
+        {"-cache after the current folder",
+         {"-site", "sites.txt", "-download", "-cache", "./mycache"},
+         0,
+         "Cache Folder: {dir}/mycache.\n"},
+        {"-cache before the current folder",
+         {"-site", "sites.txt", "-download", "-cache", "mycache/."},
+         0,
+         "Cache Folder: {dir}/mycache.\n"},
+        {"-cache of a folder left again",
+         {"-site", "sites.txt", "-download", "-cache", "a/../b"},
+         0,
+         "Cache Folder: {dir}/b.\n"},
+        {"-temp after the current folder",
+         {"-run", "-temp", "./work"},
+         2,
+         "Temporary Folder: {dir}/work.\n"},
+        {"-temp through a link",
+         {"-run", "-temp", "worklink/."},
+         2,
+         "Temporary Folder: {dir}/worklink.\n"},
+        {"-temp beside the tool folder",
+         {"-run", "-temp", "../cachex"},
+         2,
+         "ERROR: The -temp value ../cachex leads out of the tool folder" + kAccepted},
+        {"-temp below a folder beside the tool folder",
+         {"-run", "-temp", "../url/tmp/"},
+         2,
+         "ERROR: The -temp value ../url/tmp/ leads out of the tool folder" + kAccepted},
+        {"-cache beside the tool folder, before gathering",
+         {"-site", "sites.txt", "-download", "-cache", "../cachex"},
+         2,
+         "ERROR: The -cache value ../cachex leads out of the tool folder" + kAccepted},
+        {"-cache of the tool folder itself",
+         {"-site", "sites.txt", "-download", "-cache", "."},
+         2,
+         "ERROR: The -cache value . names the tool folder itself" + kAccepted},
+        {"-temp naming a file",
+         {"-run", "-temp", "afile"},
+         2,
+         "ERROR: Specified temporary folder {dir}/afile is not a folder.\n"},
+    });
 }
 
 }  // namespace

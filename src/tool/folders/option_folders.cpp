@@ -1,66 +1,113 @@
 #include "tool/folders/option_folders.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "foundation/errors/failure_context.h"
 #include "foundation/templates/message_template.h"
 
 namespace {
 
-// Shell completion ends a folder's name with a separator ("cache/"), which names the same
-// folder: every trailing one goes, but a lone root stays.
-std::string_view WithoutTrailingSeparators(std::string_view value) {
-    while (value.size() > 1 && IsPathSeparator(value.back())) value.remove_suffix(1);
-    return value;
+using FolderComponents = std::vector<std::string_view>;
+
+// Walks the components of a path onto those of the folder it starts from: an empty or "."
+// component stays where it is, ".." goes up one (and stays at the top, as "/.." is "/").
+void WalkFolderPath(FolderComponents& components, std::string_view path) {
+    while (!path.empty()) {
+        const auto separator = std::find_if(path.begin(), path.end(), IsPathSeparator);
+        const std::string_view component(path.begin(), separator);
+        if (component == "..") {
+            if (!components.empty()) components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.push_back(component);
+        }
+        path.remove_prefix(component.size() + (separator == path.end() ? 0 : 1));
+    }
 }
 
-// A name too long for a path component gives the empty name, which would make the tool
-// folder itself the cache: such a name is refused like any other that no folder may have.
-FileName CacheFolderName(std::string_view text) {
+// A name too long for a component gives the empty name, which would leave the folder
+// one level up: such a name is refused like any other that no folder may have.
+FileName FolderOptionName(std::string_view text) {
     FileName name(text);
     if (name.IsEmpty()) throw IllegalFileName();
     return name;
 }
 
+[[noreturn]] void RefuseFolderOption(std::string_view option, std::string_view value,
+                                     std::string_view why) {
+    throw FailureInContext(UTF8Message{
+        "The " + std::string(option) + " value " + std::string(value) + " " + std::string(why) +
+        ": a relative value names a folder inside the tool folder; give any other folder as "
+        "an absolute path"});
+}
+
+FileLocation AbsoluteFolder(std::string_view value) {
+    FolderComponents components;
+    WalkFolderPath(components, value);
+    FileLocation folder("/");
+    for (std::string_view component : components) folder = FileLocation(folder, component);
+    return folder;
+}
+
+FileLocation FolderInsideTheToolFolder(const FileLocation& toolFolder, std::string_view option,
+                                       std::string_view value) {
+    FolderComponents toolComponents;
+    WalkFolderPath(toolComponents, toolFolder.GetText());
+    FolderComponents components = toolComponents;
+    WalkFolderPath(components, value);
+    if (components == toolComponents) {
+        RefuseFolderOption(option, value, "names the tool folder itself");
+    }
+    if (components.size() < toolComponents.size() ||
+        !std::equal(toolComponents.begin(), toolComponents.end(), components.begin())) {
+        RefuseFolderOption(option, value, "leads out of the tool folder");
+    }
+    FileLocation folder = toolFolder;
+    try {
+        for (std::string_view component : std::span(components).subspan(toolComponents.size())) {
+            folder = FileLocation(folder, FolderOptionName(component));
+        }
+    } catch (...) {
+        RethrowWithContext("The " + std::string(option) + " value " + std::string(value) +
+                           " cannot name a folder inside the tool folder");
+    }
+    return folder;
+}
+
 }  // namespace
+
+FileLocation ResolveFolderOption(const FileLocation& toolFolder, std::string_view option,
+                                 std::string_view value) {
+    return IsAbsolutePath(value) ? AbsoluteFolder(value)
+                                 : FolderInsideTheToolFolder(toolFolder, option, value);
+}
 
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log) {
-    std::string_view name = WithoutTrailingSeparators(value);
-    if (name.empty()) {
-        name = "cache";
+    if (value.empty()) {
+        value = "cache";
         log.PrintAndLog(
             FormatText(LiteralFormatText("-cache not specified. \"-cache {folder}\" assumed.")
-                           .Append(name))
+                           .Append(value))
                 .view());
     }
-    FileLocation folder;
-    try {
-        folder = IsAbsolutePath(name) ? FileLocation(name)
-                                      : FileLocation(toolFolder, CacheFolderName(name));
-    } catch (...) {
-        RethrowWithContext("The -cache value " + std::string(value) +
-                           " cannot name a folder inside the tool folder");
-    }
+    const FileLocation folder = ResolveFolderOption(toolFolder, "-cache", value);
     log.PrintAndLog(
         FormatText(LiteralFormatText("Cache Folder: {folder}.").Append(folder.GetText())).view());
     return folder;
 }
 
-FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view text,
+FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view value,
                                   ToolLogger& log) {
-    const std::string_view value = WithoutTrailingSeparators(text);
-    if (IsAbsolutePath(value)) {
-        log.PrintAndLog(
-            FormatText(LiteralFormatText("Use: {folder} as temporary folder.").Append(value))
-                .view());
-        return FileLocation(value);
-    }
-    const FileLocation folder = JoinRelativePath(toolFolder, value);
-    log.PrintAndLog(
-        FormatText(LiteralFormatText("Temporary Folder: {folder}.").Append(folder.GetText()))
-            .view());
+    const FileLocation folder = ResolveFolderOption(toolFolder, "-temp", value);
+    const FormatTextRecord notice = IsAbsolutePath(value)
+                                        ? LiteralFormatText("Use: {folder} as temporary folder.")
+                                        : LiteralFormatText("Temporary Folder: {folder}.");
+    log.PrintAndLog(FormatText(notice.Append(folder.GetText())).view());
     return folder;
 }
 

@@ -1,23 +1,30 @@
 #pragma once
 // Resolving the folders of -cache and -temp against the tool folder, and whether two
-// of them are one folder. Trailing separators of a value are dropped ("cache/" is
-// "cache"); an absolute value is then the folder itself, and any other value lies inside
-// the tool folder. Each resolution gives its notice through the tool log. Main thread.
+// of them are one folder. Both options read their value by one rule: it is a path whose
+// separators are "/" or "\"; empty and "." components name the folder they stand in and
+// ".." the folder above, read from the text as Windows and a shell's cd read them. An
+// absolute value names that folder. A relative value starts at the tool folder and must
+// end in a folder inside it, at any depth; one that ends outside it, or at the tool folder
+// itself, is refused with what is accepted instead of being cut back into the tool
+// folder. Each resolution gives its notice through the tool log. Main thread.
 
 #include <string_view>
 
 #include "foundation/files/file_location.h"
 #include "history/toollog/tool_logger.h"
 
-// An empty value means "cache" (with its "assumed" notice). A relative value that is not
-// a single valid folder name (too long, "..", holding a separator) throws
-// FailureInContext naming the value and why; it never resolves to the tool folder itself.
+// The folder that the value of a folder option (as "-cache") names, by the rule above,
+// without a notice. Throws FailureInContext naming the option and the value, and why it
+// is refused: it leads out of the tool folder, names the tool folder itself, or holds a
+// component that no folder may be named (too long, a character Windows refuses).
+FileLocation ResolveFolderOption(const FileLocation& toolFolder, std::string_view option,
+                                 std::string_view value);
+
+// An empty value means "cache" (with its "assumed" notice).
 FileLocation ResolveCacheFolder(const FileLocation& toolFolder, std::string_view value,
                                 ToolLogger& log);
 
-// Does not check that the folder exists. A relative value of several components is a
-// path below the tool folder, which it cannot leave (".." is dropped with the name
-// before it); a component that is not a valid name throws IllegalFileName.
+// Does not check that the folder exists.
 FileLocation ResolveTemporaryRoot(const FileLocation& toolFolder, std::string_view value,
                                   ToolLogger& log);
 

@@ -7,6 +7,7 @@
 #include "crypto/tls/tls_cipher_list.h"
 #include "data/text/regex.h"
 #include "foundation/base/character_class.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
 #include "tool/folders/entry_checks.h"
@@ -150,9 +151,20 @@ private:
                              "-file must be used with file list.");
     }
     bool Download();
+    // Judged here as -temp is, so that a value naming no folder stops the run before any
+    // site is gathered; the operation that uses the folder resolves it again with its notice.
     bool Cache() {
-        return FlagWithValue(OptionFlag::Cache, options_.cacheFolder,
-                             "-cache must be used with folder name.");
+        if (!FlagWithValue(OptionFlag::Cache, options_.cacheFolder,
+                           "-cache must be used with folder name.")) {
+            return false;
+        }
+        if (options_.cacheFolder.empty()) return true;
+        try {
+            static_cast<void>(ResolveFolderOption(toolFolder_, "-cache", options_.cacheFolder));
+        } catch (const FailureInContext& refusal) {
+            return Error(refusal.GetMessageText());
+        }
+        return true;
     }
     bool Verbose() {
         SetVerbose();
@@ -394,24 +406,26 @@ bool Parser::FDays() {
 }
 
 bool Parser::Temp() {
+    constexpr std::string_view kMissing =
+        "-temp must be used with a folder name used as temporary folder.";
     std::string text;
-    if (!TakeValue(text, "-temp must be used with a folder name used as temporary folder.")) {
-        return false;
-    }
+    if (!TakeValue(text, kMissing)) return false;
     options_.Set(OptionFlag::Temp);
-    std::optional<FileLocation> folder;
+    // An empty value would name the tool folder itself, as no folder name can.
+    if (text.empty()) return Error(kMissing);
     try {
-        folder = ResolveTemporaryRoot(toolFolder_, text, log_);
-    } catch (const DebuggableException&) {
-        // A component that no folder may be named: no such folder exists inside the tool
-        // folder, whatever lies in the folder the program was started from.
+        options_.temporaryFolder = ResolveTemporaryRoot(toolFolder_, text, log_);
+    } catch (const FailureInContext& refusal) {
+        return Error(refusal.GetMessageText());
     }
-    options_.temporaryFolder = folder ? *folder : FileLocation(toolFolder_, text);
-    if (!folder || !FolderExists(*folder)) {
-        return Error(LiteralFormatText("Specified temporary folder {temp} does not exist.")
-                         .Append(options_.temporaryFolder->GetText()));
+    const FileLocation& folder = *options_.temporaryFolder;
+    if (FolderExists(folder)) return true;
+    if (FileExists(folder)) {
+        return Error(LiteralFormatText("Specified temporary folder {temp} is not a folder.")
+                         .Append(folder.GetText()));
     }
-    return true;
+    return Error(LiteralFormatText("Specified temporary folder {temp} does not exist.")
+                     .Append(folder.GetText()));
 }
 
 bool Parser::TlsCipherList() {

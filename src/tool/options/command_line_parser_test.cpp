@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "crypto/startup/crypto_startup.h"
 #include "crypto/tls/tls_cipher_list.h"
+#include "testing/captured_stream.h"
 #include "testing/scratch_directory.h"
 
 namespace {
@@ -109,19 +112,71 @@ TEST_F(CommandLineParserTest, OptionsRecordTheirFlagsAndTexts) {
     EXPECT_EQ(https.caFile->GetText(), "ca.pem");
 }
 
-TEST_F(CommandLineParserTest, TemporaryFolderIsResolvedAgainstTheToolFolder) {
-    std::filesystem::create_directory(folder_.Path() / "work");
-    const CommandLineOptions relative = Parse({"-temp", "work"});
-    EXPECT_TRUE(relative.ok);
-    EXPECT_EQ(relative.temporaryFolder->GetText(), (folder_.Path() / "work").string());
-
-    const CommandLineOptions escaping = Parse({"-temp", "../work"});
-    EXPECT_TRUE(escaping.ok) << "\"..\" cannot leave the tool folder";
-    EXPECT_EQ(escaping.temporaryFolder->GetText(), (folder_.Path() / "work").string());
-
-    const CommandLineOptions missing = Parse({"-temp", "/no/such/folder"});
-    EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.Has(OptionFlag::Temp));
+// -temp and -cache read their values by one rule, judged while parsing: a relative path
+// must end inside the tool folder, and -temp must name a folder that is there.
+TEST_F(CommandLineParserTest, FolderOptionsAreJudgedByOneRuleWhileParsing) {
+    std::filesystem::create_directories(folder_.Path() / "work" / "deeper");
+    std::ofstream(folder_.Path() / "afile") << "a file";
+    const std::string dir = folder_.Path().string();
+    const std::string kAccepted =
+        ": a relative value names a folder inside the tool folder; give any other folder as an "
+        "absolute path\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string temporaryFolder;  // empty: none
+        std::string error;            // empty: accepted
+    };
+    const Case cases[] = {
+        {"-temp of a name", {"-temp", "work"}, dir + "/work", ""},
+        {"-temp of the current folder's name", {"-temp", "./work/."}, dir + "/work", ""},
+        {"-temp deeper inside", {"-temp", "work/x/../deeper"}, dir + "/work/deeper", ""},
+        {"-temp of an absolute path", {"-temp", dir + "/work/"}, dir + "/work", ""},
+        {"-temp leading out",
+         {"-temp", "../work"},
+         "",
+         "ERROR: The -temp value ../work leads out of the tool folder" + kAccepted},
+        {"-temp of the tool folder itself",
+         {"-temp", "."},
+         "",
+         "ERROR: The -temp value . names the tool folder itself" + kAccepted},
+        {"-temp of an empty value",
+         {"-temp", ""},
+         "",
+         "ERROR: -temp must be used with a folder name used as temporary folder.\n"},
+        {"-temp of a missing folder",
+         {"-temp", "/no/such/folder"},
+         "/no/such/folder",
+         "ERROR: Specified temporary folder /no/such/folder does not exist.\n"},
+        {"-temp of a file",
+         {"-temp", "afile"},
+         dir + "/afile",
+         "ERROR: Specified temporary folder " + dir + "/afile is not a folder.\n"},
+        {"-cache of the current folder's name", {"-cache", "./mycache"}, "", ""},
+        {"-cache of a name and the current folder", {"-cache", "mycache/."}, "", ""},
+        {"-cache of an empty value", {"-cache", ""}, "", ""},
+        {"-cache leading out",
+         {"-cache", "../cachex"},
+         "",
+         "ERROR: The -cache value ../cachex leads out of the tool folder" + kAccepted},
+        {"-cache of an illegal name",
+         {"-cache", "a:b"},
+         "",
+         "ERROR: The -cache value a:b cannot name a folder inside the tool folder: illegal file "
+         "name\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing_support::CapturedStream notices;
+        testing_support::CapturedStream errors;
+        ToolLogger log(notices.Get(), errors.Get());
+        const CommandLineOptions options = ParseCommandLine(row.arguments, FileLocation(dir), log);
+        EXPECT_EQ(options.ok, row.error.empty());
+        EXPECT_EQ(options.Has(OptionFlag::Temp), row.arguments[0] == "-temp");
+        EXPECT_EQ(options.temporaryFolder ? options.temporaryFolder->GetText() : "",
+                  row.temporaryFolder);
+        EXPECT_EQ(errors.Text(), row.error);
+    }
 }
 
 TEST(CipherListOption, PatternAcceptsTheCharactersOfTheRange) {

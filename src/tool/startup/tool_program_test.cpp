@@ -388,7 +388,8 @@ TEST(ToolProgram, ATemporaryFolderOfAnIllegalNameIsRefused) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, std::string(kBanner) + kHint);
     EXPECT_EQ(result.err,
-              "ERROR: Specified temporary folder " + folder.Path() + "/a:b does not exist.\n");
+              "ERROR: The -temp value a:b cannot name a folder inside the tool folder: illegal "
+              "file name\n");
 }
 
 TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
@@ -425,12 +426,12 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
          "ERROR: Invalid proxy format proxy:port. Valid format is [user:password@]host[:port].\n",
          "ERROR: Execution Terminated.\nERROR: The -proxy value proxy:port is not of the form "
          "[user:password@]host[:port].\n"},
-        {"cache folder of a reserved name",
+        {"cache folder outside the tool folder",
          {"-download", "-file", "f", "-cache", ".."},
-         1,
-         "",
-         "ERROR: Execution Terminated.\nERROR: The -cache value .. cannot name a folder inside "
-         "the tool folder: illegal file name reserved\n"},
+         2,
+         kHint,
+         "ERROR: The -cache value .. leads out of the tool folder: a relative value names a "
+         "folder inside the tool folder; give any other folder as an absolute path\n"},
         {"proxy port out of range",
          {"-download", "-file", "f", "-proxy", "proxy:99999999999"},
          1,
