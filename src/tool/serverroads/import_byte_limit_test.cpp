@@ -62,8 +62,8 @@ TEST_F(ImportByteLimitTest, AResponseLargerThanTheFreeSpaceLeavesTheInboxAndTheR
 }
 
 // The refusal names the temporary folder and says how much free space the response needs:
-// what it unpacks to and the reserve, or a lower bound for one that unpacks to far more
-// than its own size.
+// what it unpacks to and the reserve, or, for one that unpacks to far more than its own
+// size, a lower bound that is still more than is free.
 TEST_F(ImportByteLimitTest, ARefusedResponseSaysHowMuchSpaceItNeedsWhere) {
     struct Case {
         const char* name;
@@ -78,6 +78,10 @@ TEST_F(ImportByteLimitTest, ARefusedResponseSaysHowMuchSpaceItNeedsWhere) {
          testing_support::GeneratedBytes(0, 3u << 20), 1u << 20, true},
         {"unpacking to far more than its own size", std::string(8u << 20, 'z'),
          kUnpackReserveBytes + (1u << 20), false},
+        {"unpacking to far more than its own size, with more free than that",
+         std::string(8u << 20, 'z'), kUnpackReserveBytes + (4u << 20), false},
+        {"unpacking to far more than its own size, with less free than the reserve",
+         std::string(8u << 20, 'z'), 1u << 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,8 +109,12 @@ TEST_F(ImportByteLimitTest, ARefusedResponseSaysHowMuchSpaceItNeedsWhere) {
         if (c.exact) {
             EXPECT_EQ(message, start + needed + end);
         } else {
-            EXPECT_TRUE(message.starts_with(start + "more than ")) << message;
+            ASSERT_TRUE(message.starts_with(start + "more than ")) << message;
             EXPECT_TRUE(message.ends_with(end)) << message;
+            // A response that needs more than some figure needs at least that much: the
+            // figure may not be one that the free space would cover.
+            const std::string figure = message.substr((start + "more than ").size());
+            EXPECT_GE(std::stoull(figure), c.free) << message;
         }
         EXPECT_TRUE(FolderContents(Inbox()).empty());
         EXPECT_TRUE(fs::is_empty(temporary_.Path()));

@@ -1,5 +1,6 @@
 #include "tool/serverroads/response_unpacking.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 
 // How far the response is inflated to tell what it needs: a response of site archives,
 // which are compressed already, unpacks to about its own size, and one that unpacks to
-// far more is not followed further.
+// far more is followed no further than past the space that is free, so that the figure
+// it gives is never below what was found wanting.
 constexpr std::uint64_t kCountedExpansion = 16;
 constexpr std::uint64_t kCountedMargin = 1ull << 20;
 
@@ -46,7 +48,10 @@ std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::ui
 
 [[noreturn]] void ThrowNotEnoughSpace(const FileLocation& response,
                                       const FileLocation& temporaryRoot, Interruptor& interruptor) {
-    const std::uint64_t cap = FileItem(response).GetSize() * kCountedExpansion + kCountedMargin;
+    const std::uint64_t free = GetFreeDiskSpace(temporaryRoot);
+    const std::uint64_t cap =
+        std::max(FileItem(response).GetSize() * kCountedExpansion + kCountedMargin,
+                 free > kUnpackReserveBytes ? free - kUnpackReserveBytes : 0);
     const std::optional<std::uint64_t> unpacked = UnpackedBytes(response, cap, interruptor);
     const std::uint64_t needed = (unpacked ? *unpacked : cap) + kUnpackReserveBytes;
     const std::string message(
@@ -59,7 +64,7 @@ std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::ui
                        .Append(unpacked ? "" : "more than ")
                        .Append(std::to_string(needed))
                        .Append(std::to_string(kUnpackReserveBytes))
-                       .Append(std::to_string(GetFreeDiskSpace(temporaryRoot))))
+                       .Append(std::to_string(free)))
             .view());
     throw UntrustedByteLimitExceeded(UTF8Message{message});
 }
