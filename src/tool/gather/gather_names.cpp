@@ -15,18 +15,12 @@ std::string MirrorArchiveName(std::string_view siteURL) {
 }
 
 FileName SiteFolderName(std::string_view siteName) {
+    // FileName takes one byte more than Linux does.
+    if (siteName.size() > kLongestSiteFolderName) return FileName();
     try {
         return FileName(siteName);
     } catch (const IllegalFileName&) {
     } catch (const IllegalFileNameReserved&) {
     }
     return FileName();
-}
-
-FileLocation SiteFolderLocation(const FileLocation& root, std::string_view siteName,
-                                std::string_view siteURL) {
-    const FileName name = SiteFolderName(siteName);
-    if (name.IsEmpty())
-        return FileLocation(root, "site_" + std::to_string(SiteURLChecksum(siteURL)));
-    return FileLocation(root, name);
 }

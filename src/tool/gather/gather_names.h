@@ -1,14 +1,16 @@
 #pragma once
 // The names a gather gives what it writes: the mirror archive "archive_{crc}" of a site
-// URL, and a site's folder inside a site folder root, which is always a folder of its
-// own below the root, whatever the site's name. Pure; any thread.
+// URL, and whether a site's name can name its folder. Pure; any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "foundation/files/file_location.h"
 #include "foundation/files/file_name.h"
+
+// The longest file name, in bytes, that the file systems the site folders lie on take.
+inline constexpr std::size_t kLongestSiteFolderName = 255;
 
 // CRC-32/BZIP2 of the bytes of the URL text.
 [[nodiscard]] std::uint32_t SiteURLChecksum(std::string_view siteURL);
@@ -16,11 +18,5 @@
 [[nodiscard]] std::string MirrorArchiveName(std::string_view siteURL);
 
 // The site name as a folder name; empty for a name that cannot be one: empty, longer than
-// a file name may be, "." or "..", or holding a character no file name may hold.
+// kLongestSiteFolderName, "." or "..", or holding a character no file name may hold.
 [[nodiscard]] FileName SiteFolderName(std::string_view siteName);
-
-// The root's child named after the site. A name that SiteFolderName leaves empty takes
-// "site_{crc}" of the URL instead: the names come from the vendor's lists and mastheads,
-// and such a site still needs a folder, never the root itself or another site's.
-[[nodiscard]] FileLocation SiteFolderLocation(const FileLocation& root, std::string_view siteName,
-                                              std::string_view siteURL);

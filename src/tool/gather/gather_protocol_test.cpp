@@ -137,31 +137,6 @@ TEST(GatherNamesTest, ArchiveNameIsTheURLsChecksumInDecimal) {
     }
 }
 
-TEST(GatherNamesTest, SiteFolderIsAlwaysAChildOfItsOwn) {
-    const FileLocation root("/roots/sites");
-    const std::string longName(257, 'n');
-    struct Row {
-        std::string name;
-        std::string expected;
-    };
-    const Row rows[] = {
-        {"Patches for Windows", "/roots/sites/Patches for Windows"},
-        {"", "/roots/sites/site_" + std::to_string(SiteURLChecksum("http://h/s"))},
-        {longName, "/roots/sites/site_" + std::to_string(SiteURLChecksum("http://h/s"))},
-        {std::string(256, 'n'), "/roots/sites/" + std::string(256, 'n')},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name.size());
-        EXPECT_EQ(SiteFolderLocation(root, row.name, "http://h/s").GetText(), row.expected);
-    }
-    // Names no folder may have are named after the URL too.
-    for (const char* name : {".", "..", "a/b", "Patch::Tools", "back\\slash", "tab\there"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(SiteFolderLocation(root, name, "http://h/s").GetText(),
-                  "/roots/sites/site_" + std::to_string(SiteURLChecksum("http://h/s")));
-    }
-}
-
 TEST(GatherNoticesTest, SizeNoticeByListedBytesAndEntries) {
     const std::string k350 =
         " This site is larger than 350MB. Gathering this site may take long time. Please wait.";

@@ -64,7 +64,7 @@ void GatherHolderSites(FRSiteMapHolder& holder, std::int32_t& count, GatherFailu
     GatherSiteMap sites = MakeGatherSiteMap(holder);
     const SiteGatherCheck check = MakeUnconfiguredSiteCheck(holder);
     const SiteFolderChoice folderOf = [&folders](const GatherSiteRecord& site) {
-        return folders.FolderOf(site.name, site.url);
+        return folders.FolderOf(site.url);
     };
     try {
         GatherSites(sites, count, failures, settings, progress, interruptor, folderOf,

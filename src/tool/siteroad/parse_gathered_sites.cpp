@@ -18,7 +18,7 @@ void ParseGatheredSites(FRSiteMapHolder& holder, FRUrlMapManager& urls, const Si
                         .view());
             }
             // The gather's folder: the same choice.
-            const FileLocation folder = folders.FolderOf(site.siteName, url);
+            const FileLocation folder = folders.FolderOf(url);
             if (debug == Verbosity::Verbose && IsLogChannelEnabled("debug")) {
                 LogLine("debug") << "Site folder=" << folder.GetText();
             }

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "foundation/text/ascii_case.h"
 #include "tool/gather/gather_names.h"
 
 namespace {
 
-SiteRecordMap Sites(std::initializer_list<std::pair<std::string, std::string>> urlsAndNames) {
+struct NamedSite {
+    std::string url;
+    std::string name;
+};
+
+SiteRecordMap Sites(const std::vector<NamedSite>& namedSites) {
     SiteRecordMap sites;
-    for (const auto& [url, name] : urlsAndNames) {
+    for (const auto& [url, name] : namedSites) {
         SiteRecord site;
         site.siteName = name;
         sites.emplace(url, site);
@@ -20,52 +28,125 @@ SiteRecordMap Sites(std::initializer_list<std::pair<std::string, std::string>> u
 
 std::string Crc(std::string_view url) { return std::to_string(SiteURLChecksum(url)); }
 
+// Two URLs of one checksum: the CRC of texts of one length differs by the CRC of their
+// difference, so "85no59h9lu" and "f8ajx356so" after any one prefix share a checksum.
+const std::string kCrcTwinA = "http://s.test/85no59h9lu";
+const std::string kCrcTwinB = "http://s.test/f8ajx356so";
+
+// The folder of each site, checked against the expected one, and no folder given twice
+// (ignoring case) or longer than a file name may be.
+void ExpectSiteFolders(const std::vector<NamedSite>& namedSites,
+                       const std::vector<std::string>& expectedFolders) {
+    const SiteFolders folders(FileLocation("/root"), Sites(namedSites));
+    std::set<std::string> given;
+    for (std::size_t i = 0; i < namedSites.size(); ++i) {
+        SCOPED_TRACE(namedSites[i].url + " " + namedSites[i].name);
+        const FileLocation folder = folders.FolderOf(namedSites[i].url);
+        EXPECT_EQ(folder.GetText(), "/root/" + expectedFolders[i]);
+        const std::string name = folder.GetNameText();
+        EXPECT_LE(name.size(), kLongestSiteFolderName);
+        EXPECT_TRUE(given.insert(LowerCaseCopy(name)).second) << "given twice: " << name;
+    }
+}
+
 }  // namespace
 
 TEST(SiteFoldersTest, OnlyNamesThatSitesShareTakeTheirURLsChecksum) {
-    const SiteRecordMap sites = Sites({{"http://h/a", "Alone"},
-                                       {"http://h/b", "dup"},
-                                       {"http://h/c", "DUP"},
-                                       {"http://h/d", ""},
-                                       {"http://h/e", ""},
-                                       {"http://h/f", "a/b"},
-                                       {"http://h/g", "a/b"}});
-    const SiteFolders folders(FileLocation("/root"), sites);
-    struct Case {
-        const char* url;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"http://h/a", "/root/Alone"},
-        // Letter case is ignored: on a file system that ignores it, both are one folder.
-        {"http://h/b", "/root/dup_" + Crc("http://h/b")},
-        {"http://h/c", "/root/DUP_" + Crc("http://h/c")},
-        // Names that give no folder name are named after their URLs anyway.
-        {"http://h/d", "/root/site_" + Crc("http://h/d")},
-        {"http://h/e", "/root/site_" + Crc("http://h/e")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(folders.FolderOf(sites.at(c.url).siteName, c.url).GetText(), c.expected);
-    }
+    ExpectSiteFolders({{"http://h/a", "Alone"},
+                       {"http://h/b", "dup"},
+                       {"http://h/c", "DUP"},
+                       {"http://h/d", ""},
+                       {"http://h/e", ""}},
+                      {"Alone",
+                       // Letter case is ignored: on a file system that ignores it, both
+                       // are one folder.
+                       "dup_" + Crc("http://h/b"), "DUP_" + Crc("http://h/c"),
+                       // Names that give no folder name are named after their URLs anyway.
+                       "site_" + Crc("http://h/d"), "site_" + Crc("http://h/e")});
 }
 
 // A name no folder may have, shared or not, gives a folder named after the site's URL,
 // apart from every other site's.
 TEST(SiteFoldersTest, ANameNoFolderMayHaveGivesAFolderNamedAfterTheURL) {
-    const SiteRecordMap sites = Sites({{"http://h/1", "Patch::Tools"},
-                                       {"http://h/2", "Tools:"},
-                                       {"http://h/3", "x/y"},
-                                       {"http://h/4", "x/y"},
-                                       {"http://h/5", "back\\slash"},
-                                       {"http://h/6", "."},
-                                       {"http://h/7", ".."},
-                                       {"http://h/8", "Patch"}});
-    const SiteFolders folders(FileLocation("/root"), sites);
-    for (const auto& [url, site] : sites) {
-        SCOPED_TRACE(site.siteName);
-        const std::string expected =
-            site.siteName == "Patch" ? "/root/Patch" : "/root/site_" + Crc(url);
-        EXPECT_EQ(folders.FolderOf(site.siteName, url).GetText(), expected);
+    std::vector<NamedSite> sites;
+    std::vector<std::string> expected;
+    for (const char* name : {"Patch::Tools", "Tools:", "x/y", "x/y", "back\\slash", "tab\there",
+                             ".", "..", "quote\"", ""}) {
+        sites.push_back({"http://h/" + std::to_string(sites.size()), name});
+        expected.push_back("site_" + Crc(sites.back().url));
+    }
+    sites.push_back({"http://h/patch", "Patch"});
+    expected.push_back("Patch");
+    ExpectSiteFolders(sites, expected);
+}
+
+// The folders made from URLs' checksums meet the names of other sites and each other:
+// a site named after its own name keeps its folder, the made one is numbered on.
+TEST(SiteFoldersTest, AFolderMadeFromAChecksumNeverTakesAnotherSitesFolder) {
+    ASSERT_EQ(Crc(kCrcTwinA), Crc(kCrcTwinB));
+    const std::string twinCrc = Crc(kCrcTwinA);
+    const std::string alpha = "http://h/gather/alpha?o3";
+    const std::string beta = "http://h/gather/beta?o8";
+    const struct {
+        const char* what;
+        std::vector<NamedSite> sites;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a site named as the folder of a name no folder may have",
+         {{alpha, "x/y"}, {beta, "site_" + Crc(alpha)}},
+         {"site_" + Crc(alpha) + "_2", "site_" + Crc(alpha)}},
+        {"the same in other letter case",
+         {{alpha, "x/y"}, {beta, "SITE_" + Crc(alpha)}},
+         {"site_" + Crc(alpha) + "_2", "SITE_" + Crc(alpha)}},
+        {"a site named as the folder of a shared name",
+         {{"http://h/1", "dup"}, {"http://h/2", "dup"}, {"http://h/3", "dup_" + Crc("http://h/1")}},
+         {"dup_" + Crc("http://h/1") + "_2", "dup_" + Crc("http://h/2"),
+          "dup_" + Crc("http://h/1")}},
+        {"names no folder may have, URLs of one checksum",
+         {{kCrcTwinA, "."}, {kCrcTwinB, "."}},
+         {"site_" + twinCrc, "site_" + twinCrc + "_2"}},
+        {"a shared name, URLs of one checksum",
+         {{kCrcTwinA, "dup"}, {kCrcTwinB, "Dup"}},
+         {"dup_" + twinCrc, "Dup_" + twinCrc + "_2"}},
+        {"a site named as the numbered folder too",
+         {{kCrcTwinA, "a/b"}, {kCrcTwinB, "a/b"}, {"http://h/n", "site_" + twinCrc + "_2"}},
+         {"site_" + twinCrc, "site_" + twinCrc + "_3", "site_" + twinCrc + "_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectSiteFolders(c.sites, c.expected);
+    }
+}
+
+// Linux takes file names of up to 255 bytes: a longer name is one no folder may have, and
+// a shared name too long to carry its URL's checksum gives way to "site".
+TEST(SiteFoldersTest, EveryFolderNameFitsTheFileSystem) {
+    const std::string fits(kLongestSiteFolderName, 'n');
+    const std::string tooLong(kLongestSiteFolderName + 1, 'n');
+    // No room for even a one-digit checksum.
+    const std::string sharedTooLong(kLongestSiteFolderName - 1, 's');
+    const std::string sharedFits(240, 'f');
+    // With its checksum exactly the longest name, so no room for a number after it.
+    const std::string sharedFull(kLongestSiteFolderName - 1 - Crc(kCrcTwinA).size(), 'x');
+    const struct {
+        const char* what;
+        std::vector<NamedSite> sites;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"the longest name", {{"http://h/1", fits}}, {fits}},
+        {"one byte more", {{"http://h/1", tooLong}}, {"site_" + Crc("http://h/1")}},
+        {"a shared name too long for its checksum",
+         {{"http://h/1", sharedTooLong}, {"http://h/2", sharedTooLong}},
+         {"site_" + Crc("http://h/1"), "site_" + Crc("http://h/2")}},
+        {"a shared name with room for it",
+         {{"http://h/1", sharedFits}, {"http://h/2", sharedFits}},
+         {sharedFits + "_" + Crc("http://h/1"), sharedFits + "_" + Crc("http://h/2")}},
+        {"a shared name with room for its checksum but not for a number",
+         {{kCrcTwinA, sharedFull}, {kCrcTwinB, sharedFull}},
+         {sharedFull + "_" + Crc(kCrcTwinA), "site_" + Crc(kCrcTwinA) + "_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectSiteFolders(c.sites, c.expected);
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,63 @@ TEST_F(SiteListGatherTest, SitesWhoseNamesNoFolderMayHaveAreGatheredAndRecorded)
     // Names that are fine folder names keep their folders.
     EXPECT_TRUE(fs::exists(sites / "CVN Support" / "site.mnd"));
     EXPECT_TRUE(fs::exists(sites / "WebUI Common" / "site.mnd"));
+}
+
+// Folders named after URLs' checksums meet the names of other sites and each other, and
+// names meet the file system's longest name: each site is still gathered into a folder of
+// its own and records its own Mendules, and no site's gather empties another's folder.
+TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
+    const auto crcOf = [this](std::string_view path) {
+        return std::to_string(SiteURLChecksum(server_.Url(path)));
+    };
+    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum.
+    ASSERT_EQ(crcOf("/gather/85no59h9lu"), crcOf("/gather/f8ajx356so"));
+    // Each site's version is also the id of its one Mendule.
+    const struct {
+        std::string name;
+        const char* path;
+        std::uint32_t version;
+    } sites[] = {
+        {"x/y", "/gather/alpha", 101},
+        {"site_" + crcOf("/gather/alpha"), "/gather/beta", 102},
+        {"dup", "/gather/dup1", 103},
+        {"dup", "/gather/dup2", 104},
+        {"dup_" + crcOf("/gather/dup1"), "/gather/dup3", 105},
+        {".", "/gather/85no59h9lu", 106},
+        {".", "/gather/f8ajx356so", 107},
+        {std::string(256, 'n'), "/gather/long", 108},
+        {std::string(245, 's'), "/gather/shared-long1", 109},
+        {std::string(245, 's'), "/gather/shared-long2", 110},
+    };
+    std::string webUISites;
+    for (const auto& site : sites) {
+        webUISites += "[Section" + std::to_string(site.version) + "]\r\n" + site.name + "=" +
+                      server_.Url(site.path) + "\r\n";
+        content_.Publish(ContentSite{
+            .path = site.path,
+            .version = site.version,
+            .files = {{"site.mnd", NumberedMendulesDigest({std::to_string(site.version)})}}});
+    }
+    server_.ServeBytes("/download/webui/webui-urls.inf", webUISites);
+    Publish(3, NumberedMendulesDigest({"901"}), 7);
+    fs::remove(folder_.Join("list.txt"));
+    const ProgramResult list = Run({});
+    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
+    FlagAll("G", "N");
+
+    const ProgramResult run = Run({"-debug"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Gathered 12 sites.\n")) << run.out;
+    const fs::directory_iterator folders(folder_.Join("debugDownload/sites"));
+    EXPECT_EQ(std::distance(folders, fs::directory_iterator()), 12) << "a folder per site";
+    for (const auto& site : sites) {
+        SCOPED_TRACE(site.path);
+        const std::string version = std::to_string(site.version);
+        EXPECT_EQ(Query("select m.MenduleId from SITES s join MENDULES m on s.SITEID = m.SiteId "
+                        "where s.URL = '" +
+                        server_.Url(site.path) + "'"),
+                  version + "\n");
+    }
 }
 
 TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
