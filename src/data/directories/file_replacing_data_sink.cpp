@@ -1,10 +1,38 @@
 #include "data/directories/file_replacing_data_sink.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "data/directories/file_operations.h"
 #include "data/directories/temporary_file.h"
 #include "data/directories/temporary_names.h"
+#include "data/files/internal/file_error_mappings.h"
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/platform/file_system_calls.h"
+
+namespace {
+
+// As many links as the system itself follows in one path before it gives up.
+constexpr int kLinksFollowedAtMost = 40;
+
+// The file that the links at the location lead to, each followed from the folder that
+// holds it; where a link cannot be read (or a chain never ends), that link itself.
+FileLocation FileTheLinksLeadTo(const FileLocation& location) {
+    std::filesystem::path path(location.ToLongPathForm());
+    for (int hop = 0; hop < kLinksFollowedAtMost; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) break;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = path.parent_path() / next;
+    }
+    return FileLocation(path.string());
+}
+
+}  // namespace
 
 FileReplacingDataSink::~FileReplacingDataSink() {
     if (!file_.IsOpen()) return;
@@ -21,12 +49,26 @@ void FileReplacingDataSink::DiscardOpenFile() {
 
 FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& target,
                                                         const FileLocation& near,
-                                                        WriteDurability durability) {
+                                                        WriteDurability durability,
+                                                        ReplacedTarget replaced) {
     if (file_.IsOpen()) DiscardOpenFile();
-    target_ = target;
-    near_ = near;
+    const bool linkedFile = replaced == ReplacedTarget::LinkedFileKeepingMode;
+    target_ = linkedFile ? FileTheLinksLeadTo(target) : target;
+    near_ = linkedFile ? target_ : near;
     durability_ = durability;
+    replaced_ = replaced;
     return *this;
+}
+
+void FileReplacingDataSink::TakeTargetMode() {
+    WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
+    struct stat replacedFile {};
+    if (calls.Stat(target_.ToLongPathForm().c_str(), &replacedFile) != 0) return;
+    if (calls.FChmod(file_.GetDescriptor(), replacedFile.st_mode & 07777) != 0) {
+        const std::string path = temporary_.ToLongPathForm();
+        ThrowFileIOError(temporary_, file_errors::LastCode(FileOperation::Write, path),
+                         FailedFileCall::Write);
+    }
 }
 
 FileLocation FileReplacingDataSink::MakeTemporaryName() const {
@@ -62,15 +104,17 @@ void FileReplacingDataSink::Receive(const char* begin, const char* end) {
 }
 
 void FileReplacingDataSink::Finish() {
+    if (replaced_ == ReplacedTarget::LinkedFileKeepingMode) TakeTargetMode();
     FinishWrite(file_, durability_);
     file_.Close();
     MoveFileReplacing(temporary_, target_);
     FinishMove(target_, durability_);
 }
 
-void ReplaceFileWithText(const FileLocation& target, std::string_view text) {
+void ReplaceFileWithText(const FileLocation& target, std::string_view text,
+                         ReplacedTarget replaced) {
     FileReplacingDataSink sink;
-    sink.SetTarget(target, target, WriteDurability::SurvivesCrash);
+    sink.SetTarget(target, target, WriteDurability::SurvivesCrash, replaced);
     sink.Start();
     sink.Receive(text.data(), text.data() + text.size());
     sink.Finish();

@@ -14,6 +14,12 @@
 #include "foundation/files/file_location.h"
 #include "foundation/pipeline/byte_pipeline.h"
 
+// What a replacement puts the new file in place of: the target's name (a symbolic link
+// there becomes a plain file, with the mode a new file gets), or the file that the
+// target's links lead to (the links stay, and the file keeps its permission bits), for a
+// file that the user keeps and may share through a link.
+enum class ReplacedTarget { Name, LinkedFileKeepingMode };
+
 class FileReplacingDataSink : public DataReceiver {
 public:
     // Attempts to open a new temporary file at Start before the failure passes on.
@@ -25,9 +31,12 @@ public:
     FileReplacingDataSink& operator=(const FileReplacingDataSink&) = delete;
 
     // The temporary file goes into `near` when it is an existing folder, else into its
-    // parent. An open temporary file is closed and deleted first (errors pass on).
+    // parent; for LinkedFileKeepingMode beside the file the links lead to, whose folder
+    // the move must reach. An open temporary file is closed and deleted first (errors
+    // pass on).
     FileReplacingDataSink& SetTarget(const FileLocation& target, const FileLocation& near,
-                                     WriteDurability durability);
+                                     WriteDurability durability,
+                                     ReplacedTarget replaced = ReplacedTarget::Name);
 
     // Opens a new temporary file. A temporary file that cannot be made is reported as the
     // file layer's error on the target (DirectoryNotFoundError when its folder is missing).
@@ -42,15 +51,19 @@ public:
 private:
     void DiscardOpenFile();
     FileLocation MakeTemporaryName() const;
+    // Gives the temporary file the permission bits of the file it will replace, if any.
+    void TakeTargetMode();
 
     FileLocation near_;
     FileLocation target_;
     FileLocation temporary_;
     WriteDurability durability_ = WriteDurability::SurvivesCrash;
+    ReplacedTarget replaced_ = ReplacedTarget::Name;
     WindowsPlatform::FileWritingPath file_;
     FileWriter writer_;
 };
 
 // Replaces the target with the whole text through a sink that survives a crash: the
 // target holds its old contents or the whole text. The sink's exceptions pass through.
-void ReplaceFileWithText(const FileLocation& target, std::string_view text);
+void ReplaceFileWithText(const FileLocation& target, std::string_view text,
+                         ReplacedTarget replaced = ReplacedTarget::Name);

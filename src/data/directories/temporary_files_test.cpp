@@ -219,3 +219,46 @@ TEST_F(TemporaryFilesTest, ReplacingSinkIntoAMissingFolderNamesTheFileItCouldNot
     }
     EXPECT_TRUE(Here().empty());
 }
+
+// A file the user keeps (a list shared through a link, its mode chosen) is replaced where
+// the links lead, keeping its mode; the plain replacement replaces the name itself.
+TEST_F(TemporaryFilesTest, ReplacingTheLinkedFileKeepsTheLinksAndTheMode) {
+    struct Case {
+        const char* name;
+        std::string link;  // what "list" links to; none when empty
+        std::string file;  // where the new text must end up
+    };
+    const Case cases[] = {
+        {"a plain file", "", "list"},
+        {"an absolute link into another folder", Path("shared/list"), "shared/list"},
+        {"a relative link to a link", "shared/hop", "shared/list"},
+    };
+    fs::create_directory(Path("shared"));
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::remove(Path("list"));
+        fs::remove(Path("shared/hop"));
+        WriteBytes(Path(row.file), "old");
+        if (!row.link.empty()) {
+            fs::create_symlink("list", Path("shared/hop"));
+            fs::create_symlink(row.link, Path("list"));
+        }
+        fs::permissions(Path(row.file), fs::perms(0640));
+        ReplaceFileWithText(At("list"), "new", ReplacedTarget::LinkedFileKeepingMode);
+        EXPECT_EQ(ReadBytes(Path(row.file)), "new");
+        EXPECT_EQ(fs::is_symlink(Path("list")), !row.link.empty());
+        EXPECT_EQ(fs::status(Path(row.file)).permissions(), fs::perms(0640));
+        EXPECT_EQ(Here(), (std::vector<std::string>{"list", "shared"}));
+        EXPECT_EQ(EntryNames(Path("shared")).size(), row.link.empty() ? 0u : 2u)
+            << "no temporary file left";
+    }
+    // A link that leads nowhere yet: the file is made where it leads.
+    fs::remove(Path("shared/list"));
+    ReplaceFileWithText(At("list"), "made", ReplacedTarget::LinkedFileKeepingMode);
+    EXPECT_EQ(ReadBytes(Path("shared/list")), "made");
+    EXPECT_TRUE(fs::is_symlink(Path("list")));
+
+    ReplaceFileWithText(At("list"), "plain");
+    EXPECT_FALSE(fs::is_symlink(Path("list"))) << "the name itself is replaced";
+    EXPECT_EQ(ReadBytes(Path("shared/list")), "made");
+}

@@ -9,6 +9,7 @@
 #include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
 #include "foundation/base/utf_transcoding.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_line.h"
@@ -26,6 +27,8 @@ constexpr std::string_view kHeaderLines[] = {
     "# N: Ignore site.",
 };
 constexpr std::string_view kWebUIHeading = "### WebUI sites";
+// The list is the user's file: one shared through a link stays shared, and its mode stays.
+constexpr ReplacedTarget kSiteListReplacement = ReplacedTarget::LinkedFileKeepingMode;
 // Site name to URL: every site has its line, sites of one name in the holder's URL order.
 using NamedSites = std::multimap<std::string, std::string>;
 
@@ -70,7 +73,7 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
     AppendSites(text, otherSites, FlagChoice::AlwaysIgnore, holder, webUICommonURL);
     AppendLine(text, kWebUIHeading);
     AppendSites(text, webUISites, FlagChoice::ByAddress, holder, webUICommonURL);
-    ReplaceFileWithText(file, text);
+    ReplaceFileWithText(file, text, kSiteListReplacement);
 }
 
 void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
@@ -88,7 +91,20 @@ void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
         IllFormedUTF8Lines::GiveBytes);
     if (!changed) return;
     // The list keeps working under the old address; written back, it shows the new one.
-    ReplaceFileWithText(file, updated);
+    // The flags are applied already, so a list that cannot be written stops nothing.
+    try {
+        ReplaceFileWithText(file, updated, kSiteListReplacement);
+    } catch (const FileIOError& error) {
+        PrintAndLog(FormatText(LiteralFormatText(
+                                   "Warning: the site list {filename} could not be written back "
+                                   "with the support site's address {url}, and still names its "
+                                   "former one, which this run applied: {error}")
+                                   .Append(file.GetText())
+                                   .Append(holder.GetSupportSiteURL())
+                                   .Append(error.GetMessageText()))
+                        .view());
+        return;
+    }
     PrintAndLog(FormatText(LiteralFormatText("The support site's line of {filename} now names its "
                                              "address {url}.")
                                .Append(file.GetText())

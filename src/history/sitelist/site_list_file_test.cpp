@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/platform/file_call_faults.h"
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_errors.h"
 #include "history/sites/support_site_test_support.h"
@@ -241,6 +242,54 @@ TEST_F(SiteListFileTest, ALineOfTheSupportSiteUnderAFormerAddressIsWrittenBackWi
     WriteBytes(scratch_.Join("sites.txt"), current);
     ReadSiteList(holder_, ListFile());
     EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")), current);
+}
+
+// The user's list may be shared through a link and have a mode of its own; a folder the
+// run cannot write must not undo the flags it read.
+TEST_F(SiteListFileTest, AListWrittenBackStaysWhereItsLinkLeadsWithItsModeOrStaysAsItWas) {
+    const std::string old =
+        "A::CVN Support::http://old.test/cgi-bin/cvgather/cvnsupport\r\nG::a::http://a.test/\r\n";
+    const std::string current =
+        "A::CVN Support::" + std::string(kSupportURL) + "\r\nG::a::http://a.test/\r\n";
+    holder_.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+    std::filesystem::create_directory(scratch_.Join("shared"));
+    const std::string shared = scratch_.Join("shared/sites.txt");
+    WriteBytes(shared, old);
+    std::filesystem::permissions(shared, std::filesystem::perms(0640));
+    std::filesystem::create_symlink("shared/sites.txt", scratch_.Join("sites.txt"));
+    ReadSiteList(holder_, ListFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch_.Join("sites.txt")));
+    EXPECT_EQ(ReadBytes(shared), current);
+    EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms(0640));
+
+    // Written anew, too.
+    WriteSiteList(holder_, ListFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch_.Join("sites.txt")));
+    EXPECT_EQ(ReadBytes(shared).substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms(0640));
+
+    WriteBytes(shared, old);
+    FRSiteMapHolder holder(kSupportURL);
+    holder.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+    testing_support::FileCallFaults faults;
+    faults.Fail("Open", {EACCES, -1, scratch_.Join("shared/")});
+    testing::internal::CaptureStdout();
+    {
+        WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        ReadSiteList(holder, ListFile());
+    }
+    const std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(holder.GetSites().at(kSupportURL).flag, "A");
+    EXPECT_EQ(holder.GetSites().at("http://a.test/").flag, "G");
+    EXPECT_EQ(ReadBytes(shared), old);
+    EXPECT_NE(told.find("Warning: the site list " + ListFile().GetText() +
+                        " could not be written back with the support site's address " +
+                        std::string(kSupportURL) +
+                        ", and still names its former one, which this run applied: File error "
+                        "\"class FilePermissionError\""),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("now names"), std::string::npos) << told;
 }
 
 TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {
