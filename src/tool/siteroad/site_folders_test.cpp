@@ -11,12 +11,12 @@
 
 namespace {
 
-struct NamedSite {
+struct FolderTestSite {
     std::string url;
     std::string name;
 };
 
-SiteRecordMap Sites(const std::vector<NamedSite>& namedSites) {
+SiteRecordMap FolderTestSiteMap(const std::vector<FolderTestSite>& namedSites) {
     SiteRecordMap sites;
     for (const auto& [url, name] : namedSites) {
         SiteRecord site;
@@ -26,7 +26,7 @@ SiteRecordMap Sites(const std::vector<NamedSite>& namedSites) {
     return sites;
 }
 
-std::string Crc(std::string_view url) { return std::to_string(SiteURLChecksum(url)); }
+std::string UrlCrcText(std::string_view url) { return std::to_string(SiteURLChecksum(url)); }
 
 // Two URLs of one checksum: the CRC of texts of one length differs by the CRC of their
 // difference, so "85no59h9lu" and "f8ajx356so" after any one prefix share a checksum.
@@ -35,9 +35,9 @@ const std::string kCrcTwinB = "http://s.test/f8ajx356so";
 
 // The folder of each site, checked against the expected one, and no folder given twice
 // (ignoring case) or longer than a file name may be.
-void ExpectSiteFolders(const std::vector<NamedSite>& namedSites,
+void ExpectSiteFolders(const std::vector<FolderTestSite>& namedSites,
                        const std::vector<std::string>& expectedFolders) {
-    const SiteFolders folders(FileLocation("/root"), Sites(namedSites));
+    const SiteFolders folders(FileLocation("/root"), FolderTestSiteMap(namedSites));
     std::set<std::string> given;
     for (std::size_t i = 0; i < namedSites.size(); ++i) {
         SCOPED_TRACE(namedSites[i].url + " " + namedSites[i].name);
@@ -60,20 +60,20 @@ TEST(SiteFoldersTest, OnlyNamesThatSitesShareTakeTheirURLsChecksum) {
                       {"Alone",
                        // Letter case is ignored: on a file system that ignores it, both
                        // are one folder.
-                       "dup_" + Crc("http://h/b"), "DUP_" + Crc("http://h/c"),
+                       "dup_" + UrlCrcText("http://h/b"), "DUP_" + UrlCrcText("http://h/c"),
                        // Names that give no folder name are named after their URLs anyway.
-                       "site_" + Crc("http://h/d"), "site_" + Crc("http://h/e")});
+                       "site_" + UrlCrcText("http://h/d"), "site_" + UrlCrcText("http://h/e")});
 }
 
 // A name no folder may have, shared or not, gives a folder named after the site's URL,
 // apart from every other site's.
 TEST(SiteFoldersTest, ANameNoFolderMayHaveGivesAFolderNamedAfterTheURL) {
-    std::vector<NamedSite> sites;
+    std::vector<FolderTestSite> sites;
     std::vector<std::string> expected;
     for (const char* name : {"Patch::Tools", "Tools:", "x/y", "x/y", "back\\slash", "tab\there",
                              ".", "..", "quote\"", ""}) {
         sites.push_back({"http://h/" + std::to_string(sites.size()), name});
-        expected.push_back("site_" + Crc(sites.back().url));
+        expected.push_back("site_" + UrlCrcText(sites.back().url));
     }
     sites.push_back({"http://h/patch", "Patch"});
     expected.push_back("Patch");
@@ -83,25 +83,27 @@ TEST(SiteFoldersTest, ANameNoFolderMayHaveGivesAFolderNamedAfterTheURL) {
 // The folders made from URLs' checksums meet the names of other sites and each other:
 // a site named after its own name keeps its folder, the made one is numbered on.
 TEST(SiteFoldersTest, AFolderMadeFromAChecksumNeverTakesAnotherSitesFolder) {
-    ASSERT_EQ(Crc(kCrcTwinA), Crc(kCrcTwinB));
-    const std::string twinCrc = Crc(kCrcTwinA);
+    ASSERT_EQ(UrlCrcText(kCrcTwinA), UrlCrcText(kCrcTwinB));
+    const std::string twinCrc = UrlCrcText(kCrcTwinA);
     const std::string alpha = "http://h/gather/alpha?o3";
     const std::string beta = "http://h/gather/beta?o8";
     const struct {
         const char* what;
-        std::vector<NamedSite> sites;
+        std::vector<FolderTestSite> sites;
         std::vector<std::string> expected;
     } cases[] = {
         {"a site named as the folder of a name no folder may have",
-         {{alpha, "x/y"}, {beta, "site_" + Crc(alpha)}},
-         {"site_" + Crc(alpha) + "_2", "site_" + Crc(alpha)}},
+         {{alpha, "x/y"}, {beta, "site_" + UrlCrcText(alpha)}},
+         {"site_" + UrlCrcText(alpha) + "_2", "site_" + UrlCrcText(alpha)}},
         {"the same in other letter case",
-         {{alpha, "x/y"}, {beta, "SITE_" + Crc(alpha)}},
-         {"site_" + Crc(alpha) + "_2", "SITE_" + Crc(alpha)}},
+         {{alpha, "x/y"}, {beta, "SITE_" + UrlCrcText(alpha)}},
+         {"site_" + UrlCrcText(alpha) + "_2", "SITE_" + UrlCrcText(alpha)}},
         {"a site named as the folder of a shared name",
-         {{"http://h/1", "dup"}, {"http://h/2", "dup"}, {"http://h/3", "dup_" + Crc("http://h/1")}},
-         {"dup_" + Crc("http://h/1") + "_2", "dup_" + Crc("http://h/2"),
-          "dup_" + Crc("http://h/1")}},
+         {{"http://h/1", "dup"},
+          {"http://h/2", "dup"},
+          {"http://h/3", "dup_" + UrlCrcText("http://h/1")}},
+         {"dup_" + UrlCrcText("http://h/1") + "_2", "dup_" + UrlCrcText("http://h/2"),
+          "dup_" + UrlCrcText("http://h/1")}},
         {"names no folder may have, URLs of one checksum",
          {{kCrcTwinA, "."}, {kCrcTwinB, "."}},
          {"site_" + twinCrc, "site_" + twinCrc + "_2"}},
@@ -127,23 +129,24 @@ TEST(SiteFoldersTest, EveryFolderNameFitsTheFileSystem) {
     const std::string sharedTooLong(kLongestSiteFolderName - 1, 's');
     const std::string sharedFits(240, 'f');
     // With its checksum exactly the longest name, so no room for a number after it.
-    const std::string sharedFull(kLongestSiteFolderName - 1 - Crc(kCrcTwinA).size(), 'x');
+    const std::string sharedFull(kLongestSiteFolderName - 1 - UrlCrcText(kCrcTwinA).size(), 'x');
     const struct {
         const char* what;
-        std::vector<NamedSite> sites;
+        std::vector<FolderTestSite> sites;
         std::vector<std::string> expected;
     } cases[] = {
         {"the longest name", {{"http://h/1", fits}}, {fits}},
-        {"one byte more", {{"http://h/1", tooLong}}, {"site_" + Crc("http://h/1")}},
+        {"one byte more", {{"http://h/1", tooLong}}, {"site_" + UrlCrcText("http://h/1")}},
         {"a shared name too long for its checksum",
          {{"http://h/1", sharedTooLong}, {"http://h/2", sharedTooLong}},
-         {"site_" + Crc("http://h/1"), "site_" + Crc("http://h/2")}},
+         {"site_" + UrlCrcText("http://h/1"), "site_" + UrlCrcText("http://h/2")}},
         {"a shared name with room for it",
          {{"http://h/1", sharedFits}, {"http://h/2", sharedFits}},
-         {sharedFits + "_" + Crc("http://h/1"), sharedFits + "_" + Crc("http://h/2")}},
+         {sharedFits + "_" + UrlCrcText("http://h/1"),
+          sharedFits + "_" + UrlCrcText("http://h/2")}},
         {"a shared name with room for its checksum but not for a number",
          {{kCrcTwinA, sharedFull}, {kCrcTwinB, sharedFull}},
-         {sharedFull + "_" + Crc(kCrcTwinA), "site_" + Crc(kCrcTwinA) + "_2"}},
+         {sharedFull + "_" + UrlCrcText(kCrcTwinA), "site_" + UrlCrcText(kCrcTwinA) + "_2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
