@@ -9,6 +9,7 @@ void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durabil
 
 void FinishMove(const FileLocation& moved, WriteDurability durability) {
     if (durability == WriteDurability::SurvivesCrash) {
-        WindowsPlatform::FlushFolder(WindowsPlatform::FolderOfPath(moved.ToLongPathForm()));
+        static_cast<void>(
+            WindowsPlatform::FlushFolder(WindowsPlatform::FolderOfPath(moved.ToLongPathForm())));
     }
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // Each write, and each kernel copy, takes at most this many bytes.
     void LimitWrites(std::size_t bytes) { writeLimit_ = bytes; }
     void AllowKernelCopies() { kernelCopies_ = true; }
+    // StatFs names this file system type for every path it finds (FUSE_SUPER_MAGIC, say).
+    void NameVolumeType(decltype(statfs::f_type) type) { volumeType_ = type; }
 
     std::vector<std::chrono::milliseconds> sleeps;
     std::map<std::string, int> calls;
@@ -71,7 +74,10 @@ public:
     }
     int StatFs(const char* path, struct statfs* status) override {
         const int result = FileSystemCalls::StatFs(path, status);
-        if (result == 0 && !kernelCopies_ && WindowsPlatform::IsMemoryVolumeType(status->f_type)) {
+        if (result != 0) return result;
+        if (volumeType_) {
+            status->f_type = *volumeType_;
+        } else if (!kernelCopies_ && WindowsPlatform::IsMemoryVolumeType(status->f_type)) {
             status->f_type = EXT4_SUPER_MAGIC;
         }
         return result;
@@ -147,6 +153,7 @@ private:
     std::map<std::string, Fault> faults_;
     std::size_t writeLimit_ = static_cast<std::size_t>(-1);
     bool kernelCopies_ = false;
+    std::optional<decltype(statfs::f_type)> volumeType_;
 };
 
 }  // namespace testing_support

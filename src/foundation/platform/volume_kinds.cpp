@@ -33,6 +33,8 @@ bool IsOnMemoryVolume(std::string_view path) {
     return type && IsMemoryVolumeType(*type);
 }
 
+bool IsOnFuseVolume(std::string_view path) { return VolumeTypeOf(path) == FUSE_SUPER_MAGIC; }
+
 bool IsMemoryVolumeType(decltype(statfs::f_type) type) {
     return type == TMPFS_MAGIC || type == RAMFS_MAGIC;
 }

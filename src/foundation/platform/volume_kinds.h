@@ -17,5 +17,9 @@ namespace WindowsPlatform {
 [[nodiscard]] bool IsOnMemoryVolume(std::string_view path);
 // Whether statfs's type names such a file system.
 [[nodiscard]] bool IsMemoryVolumeType(decltype(statfs::f_type) type);
+// A file system served by a daemon through FUSE (ntfs-3g, sshfs, exFAT's fuse driver): the
+// daemon holds the written bytes, and only the flush of a file reaches it, not one of the
+// whole file system.
+[[nodiscard]] bool IsOnFuseVolume(std::string_view path);
 
 }  // namespace WindowsPlatform

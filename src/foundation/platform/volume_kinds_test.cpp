@@ -44,6 +44,7 @@ TEST(VolumeKindsTest, ThePathOrTheNearestFolderThatExistsNamesTheVolume) {
                      {"/media/exfat", 0x2011BAB0},
                      {"/dev/shm", TMPFS_MAGIC},
                      {"/mnt/ram", RAMFS_MAGIC},
+                     {"/media/ntfs", FUSE_SUPER_MAGIC},
                      {".", MSDOS_SUPER_MAGIC}};
     volumes.failures = {{"/media/locked", EACCES}};
     const WindowsPlatform::ScopedFileSystemCalls installed(volumes);
@@ -51,29 +52,33 @@ TEST(VolumeKindsTest, ThePathOrTheNearestFolderThatExistsNamesTheVolume) {
         const char* path;
         bool fat;
         bool memory;
+        bool fuse;
     };
     const Case cases[] = {
-        {"/media/stick/file", true, false},
-        {"/media/stick/new/deeper/file.txt", true, false},
-        {"/media/exfat/file", false, false},
-        {"/home/user/file", false, false},
-        {"/dev/shm/work/archive", false, true},
-        {"/mnt/ram/file", false, true},
+        {"/media/stick/file", true, false, false},
+        {"/media/stick/new/deeper/file.txt", true, false, false},
+        {"/media/exfat/file", false, false, false},
+        {"/home/user/file", false, false, false},
+        {"/dev/shm/work/archive", false, true, false},
+        {"/mnt/ram/file", false, true, false},
+        {"/media/ntfs/cache/new", false, false, true},
         // Another failure than a missing name tells nothing of the volume.
-        {"/media/locked/file", false, false},
-        {"relative/name", true, false},
-        {"", false, false},
+        {"/media/locked/file", false, false, false},
+        {"relative/name", true, false, false},
+        {"", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(WindowsPlatform::IsOnFatVolume(c.path), c.fat);
         EXPECT_EQ(WindowsPlatform::IsOnMemoryVolume(c.path), c.memory);
+        EXPECT_EQ(WindowsPlatform::IsOnFuseVolume(c.path), c.fuse);
     }
 }
 
 TEST(VolumeKindsTest, AsksTheSystem) {
     EXPECT_FALSE(WindowsPlatform::IsOnFatVolume("/proc/self"));
     EXPECT_FALSE(WindowsPlatform::IsOnMemoryVolume("/proc/self"));
+    EXPECT_FALSE(WindowsPlatform::IsOnFuseVolume("/proc/self"));
 }
 
 }  // namespace

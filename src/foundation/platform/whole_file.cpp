@@ -75,9 +75,28 @@ std::uint32_t WriteTemporaryBeside(const std::string& path, std::string_view byt
 
 }  // namespace
 
-void FlushFolder(const std::string& folder) {
-    UniqueDescriptor handle(FileCalls().Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
-    if (handle.IsOpen()) FileCalls().FSync(handle.Get());
+std::uint32_t FlushFolder(const std::string& folder) {
+    FileSystemCalls& calls = FileCalls();
+    UniqueDescriptor handle(calls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    if (!handle.IsOpen()) return WindowsErrorFromErrno(errno, FileOperation::Read, folder);
+    // EINVAL: the file system offers no flush of a folder, and nothing is left to wait for.
+    if (calls.FSync(handle.Get()) != 0 && errno != EINVAL) {
+        return WindowsErrorFromErrno(errno, FileOperation::Write, folder);
+    }
+    return ERROR_SUCCESS;
+}
+
+std::uint32_t FlushFile(const std::string& path) {
+    FileSystemCalls& calls = FileCalls();
+    UniqueDescriptor file(calls.Open(path.c_str(), O_RDONLY, 0));
+    if (!file.IsOpen()) return WindowsErrorFromErrno(errno, FileOperation::Read, path);
+    if (calls.FSync(file.Get()) != 0)
+        return WindowsErrorFromErrno(errno, FileOperation::Write, path);
+    // A FUSE daemon may answer a write error of its own only when the file is closed.
+    if (const int closeError = file.Close(); closeError != 0) {
+        return WindowsErrorFromErrno(closeError, FileOperation::Write, path);
+    }
+    return ERROR_SUCCESS;
 }
 
 std::uint32_t FlushVolume(const std::string& folder) {
@@ -127,7 +146,7 @@ std::uint32_t ReplaceFileAtomically(const std::string& path, std::string_view by
         calls.Unlink(temporaryPath.c_str());
         return code;
     }
-    FlushFolder(FolderOfPath(path));
+    static_cast<void>(FlushFolder(FolderOfPath(path)));
     return ERROR_SUCCESS;
 }
 
@@ -142,7 +161,7 @@ std::uint32_t CreateFileAtomically(const std::string& path, std::string_view byt
     const int linkError = errno;
     calls.Unlink(temporaryPath.c_str());
     if (linked != 0) return WindowsErrorFromErrno(linkError, FileOperation::Write, path);
-    FlushFolder(FolderOfPath(path));
+    static_cast<void>(FlushFolder(FolderOfPath(path)));
     return ERROR_SUCCESS;
 }
 

@@ -38,9 +38,14 @@ namespace WindowsPlatform {
 [[nodiscard]] std::uint32_t CreateFileAtomically(const std::string& path, std::string_view bytes,
                                                  mode_t mode);
 
-// Flushes the folder's entries, so that a name just given to a file survives a crash. A
-// failure is not reported: the file is in place by then.
-void FlushFolder(const std::string& folder);
+// Flushes the folder's entries, so that a name just given to a file survives a crash.
+// Answers ERROR_SUCCESS, also where the file system cannot flush a folder at all (it keeps
+// names as it does), or the code of the failure.
+[[nodiscard]] std::uint32_t FlushFolder(const std::string& folder);
+
+// Flushes the bytes of the file at path to disk through a handle of its own, for a file
+// written without a flush of its own; answers ERROR_SUCCESS or the code of the failure.
+[[nodiscard]] std::uint32_t FlushFile(const std::string& path);
 
 // Flushes every file of the volume that holds the folder, data and names alike: one flush
 // for many files written without one of their own. A write that the volume could not put

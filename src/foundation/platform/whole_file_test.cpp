@@ -200,4 +200,42 @@ TEST(FlushVolume, FlushesTheFolderVolumeOnceOrAnswersTheCode) {
     }
 }
 
+// A name or bytes flushed for a file that was written without a flush of its own.
+TEST(FlushFolderAndFile, FlushOnceOrAnswerTheCode) {
+    testing_support::ScratchDirectory scratch;
+    const std::string file = scratch.Join("written");
+    std::ofstream(file) << "bytes";
+    using Flush = std::uint32_t (*)(const std::string&);
+    struct Case {
+        const char* name;
+        Flush flush;
+        std::string path;
+        int syncError;  // 0: the flush succeeds
+        std::uint32_t code;
+        int flushes;
+    };
+    const Case cases[] = {
+        {"folder flushed", &WindowsPlatform::FlushFolder, scratch.Path(), 0, 0, 1},
+        {"folder: a write the volume lost", &WindowsPlatform::FlushFolder, scratch.Path(), EIO, 29,
+         1},
+        {"folder: no room", &WindowsPlatform::FlushFolder, scratch.Path(), ENOSPC, 112, 1},
+        // Such a file system keeps names as it does: there is nothing to wait for.
+        {"folder: a file system that cannot flush folders", &WindowsPlatform::FlushFolder,
+         scratch.Path(), EINVAL, 0, 1},
+        {"folder missing", &WindowsPlatform::FlushFolder, scratch.Join("missing"), 0, 2, 0},
+        {"file flushed", &WindowsPlatform::FlushFile, file, 0, 0, 1},
+        {"file: a write the volume lost", &WindowsPlatform::FlushFile, file, EIO, 29, 1},
+        {"file missing", &WindowsPlatform::FlushFile, scratch.Join("missing"), 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileCallFaults faults;
+        if (c.syncError != 0) faults.Fail("FSync", {c.syncError, 1, ""});
+        const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        EXPECT_EQ(c.flush(c.path), c.code);
+        EXPECT_EQ(faults.calls["FSync"], c.flushes);
+        EXPECT_EQ(faults.calls["SyncFS"], 0);
+    }
+}
+
 }  // namespace

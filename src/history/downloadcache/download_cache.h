@@ -74,13 +74,15 @@ public:
     // The files taken since the last call, for MoveIn; none stays taken.
     [[nodiscard]] TakenFiles HandOverTakenFiles();
     // Puts the files into the cache folder so that they survive a crash of the machine:
-    // their bytes are flushed together (one flush of the volume), then each moves under
+    // their bytes are flushed together (one flush of the volume; on a FUSE volume, whose
+    // daemon only a file's own flush reaches, one flush per file), then each moves under
     // the lower-case hexadecimal name of its SHA-256 digest when its algorithm is "sha256"
     // (any case), else of its SHA-1 digest, replacing a file of that name, and is indexed
-    // there; then the folder is flushed once for their names. Nothing for no files. File
-    // errors propagate: after a failed flush none has moved; after a failed move, the
-    // files before it are in and indexed, and that one and those after it stay where they
-    // were.
+    // there; then the folder is flushed once for their names. Nothing for no files. A
+    // failed flush throws CacheFlushFailed: after one of the bytes none has moved; after
+    // the one of the names all have, and none is indexed. File errors of a move
+    // propagate: the files before it are in and indexed, and that one and those after it
+    // stay where they were.
     void MoveIn(const TakenFiles& files);
     // Indexes the folder's files that are new or whose last-write time changed, and drops
     // the entries of files that are gone. Sub-folders are left alone. A set stop event
@@ -90,6 +92,8 @@ public:
 private:
     // Unlinks the entry's digests from its path; the caller holds the lock.
     void UnlinkDigests(const CacheEntry& entry);
+    // Flushes the bytes of the files to disk, or throws CacheFlushFailed.
+    void FlushTakenBytes(const TakenFiles& files) const;
 
     const FileLocation cacheFolder_;
     const FileLocation databaseFile_;

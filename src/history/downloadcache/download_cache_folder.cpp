@@ -1,19 +1,22 @@
 #include <openssl/obj_mac.h>
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "crypto/digests/hash_set.h"
 #include "crypto/streaming/file_streaming.h"
 #include "data/directories/file_loop.h"
 #include "data/directories/file_operations.h"
 #include "data/files/file_attributes.h"
-#include "data/files/write_durability.h"
-#include "foundation/files/file_io_error.h"
+#include "foundation/errors/windows_error.h"
 #include "foundation/log/log_line.h"
+#include "foundation/platform/volume_kinds.h"
 #include "foundation/platform/whole_file.h"
-#include "foundation/platform/windows_error_codes.h"
 #include "foundation/progress/interruptor.h"
+#include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
+#include "history/downloadcache/cache_flush_failed.h"
 #include "history/downloadcache/download_cache.h"
 
 namespace {
@@ -35,6 +38,34 @@ bool IsDatabaseFile(const FileItem& file, const FileLocation& databaseFile) {
     const std::string& database = databaseFile.GetText();
     return path.starts_with(database) &&
            (path.size() == database.size() || path[database.size()] == '-');
+}
+
+// The files are still where the jobs left them: the staging folder goes at the end of the
+// operation, and the next run fetches them anew.
+[[noreturn]] void ThrowBytesNotFlushed(std::string_view path, std::uint32_t code,
+                                       std::size_t count) {
+    throw CacheFlushFailed(UTF8Message{
+        FormatText(LiteralFormatText("The {count} files downloaded last could not be flushed to "
+                                     "disk ({path}): {reason} They are not recorded as "
+                                     "downloaded, and the next run fetches them again.")
+                       .Append(std::to_string(count))
+                       .Append(path)
+                       .Append(SystemMessageText(code)))
+            .view()});
+}
+
+[[noreturn]] void ThrowNamesNotFlushed(std::string_view folder, std::uint32_t code,
+                                       std::size_t count) {
+    throw CacheFlushFailed(UTF8Message{
+        FormatText(
+            LiteralFormatText("The names of the {count} files downloaded last could not be "
+                              "flushed to disk in the cache folder {folder}: {reason} They are "
+                              "not recorded as downloaded, and the next run fetches each of "
+                              "them again unless its cache check finds it whole.")
+                .Append(std::to_string(count))
+                .Append(folder)
+                .Append(SystemMessageText(code)))
+            .view()});
 }
 
 }  // namespace
@@ -72,19 +103,40 @@ DownloadCache::TakenFiles DownloadCache::HandOverTakenFiles() {
     return taken;
 }
 
+void DownloadCache::FlushTakenBytes(const TakenFiles& files) const {
+    const std::string folder = cacheFolder_.ToLongPathForm();
+    // A FUSE daemon (ntfs-3g, sshfs) holds the bytes it was given until a flush of the file
+    // reaches it, and a flush of the whole volume never does.
+    if (WindowsPlatform::IsOnFuseVolume(folder)) {
+        for (const TakenFile& file : files) {
+            const std::string path = file.finished.ToLongPathForm();
+            if (const std::uint32_t code = WindowsPlatform::FlushFile(path)) {
+                ThrowBytesNotFlushed(path, code, files.size());
+            }
+        }
+    } else if (const std::uint32_t code = WindowsPlatform::FlushVolume(folder)) {
+        ThrowBytesNotFlushed(folder, code, files.size());
+    }
+}
+
 void DownloadCache::MoveIn(const TakenFiles& files) {
     if (files.empty()) return;
     // The bytes before the names: a file under its digest name is whole even after a crash.
-    if (const std::uint32_t code = WindowsPlatform::FlushVolume(cacheFolder_.ToLongPathForm());
-        code != ERROR_SUCCESS) {
-        ThrowFileIOError(cacheFolder_, code);
-    }
+    FlushTakenBytes(files);
     for (const TakenFile& file : files) {
         MoveToFreeNameReplacing(file.finished, file.target);
         // Looked up where it now lies: a copy across volumes gets a last-write time of its own.
         AddEntry(FoundEntry(FileItem(file.target), file.sha1, file.sha256));
     }
-    FinishMove(files.back().target, WriteDurability::SurvivesCrash);
+    const std::string folder = cacheFolder_.ToLongPathForm();
+    if (const std::uint32_t code = WindowsPlatform::FlushFolder(folder)) {
+        // Names that may not outlast a crash are not vouched for by the index: the next
+        // run's cache check reads those files again, and without it they are fetched again.
+        for (const TakenFile& file : files) {
+            RemoveEntry(CacheEntry{file.target, file.sha1, file.sha256, 0, 0, 0});
+        }
+        ThrowNamesNotFlushed(folder, code, files.size());
+    }
 }
 
 void DownloadCache::Rescan(const ManualResetEvent& stopEvent) {

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "history/downloadcache/cache_files_table.h"
+#include "history/downloadcache/cache_flush_failed.h"
 #include "history/downloadcache/download_cache.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
@@ -22,6 +25,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -54,6 +58,12 @@ protected:
         FileItem before{FileLocation(Path(name))};
         Write(name, bytes);
         FileItem(FileLocation(Path(name))).SetModificationTime(before.GetModificationTime());
+    }
+    // An empty cache folder and no database, for the next case of a table.
+    void StartAfresh() {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+        std::filesystem::remove(database_);
     }
     std::vector<std::string> IndexedPaths(const DownloadCache& cache) {
         std::vector<std::string> paths;
@@ -214,36 +224,102 @@ std::vector<std::string> TakeThreeDownloads(DownloadCache& cache, const std::str
     return downloads;
 }
 
+// One flush of the volume for the bytes of every file taken, where the volume's flush
+// reaches the disk; on FUSE it never reaches the daemon that holds the bytes, so each
+// file is flushed itself.
 TEST_F(DownloadCacheFolderTest, FilesTakenTogetherAreFlushedOnceForTheirBytesAndOnceForTheirNames) {
-    auto cache = Open();
-    testing_support::FileCallFaults calls;
-    const WindowsPlatform::ScopedFileSystemCalls installed(calls);
-    cache->MoveIn(cache->HandOverTakenFiles());
-    EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing taken, nothing flushed";
-    TakeThreeDownloads(*cache, scratch_.Path());
-    EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0) << "nothing flushed until the move";
-    cache->MoveIn(cache->HandOverTakenFiles());
-    cache->MoveIn(cache->HandOverTakenFiles());
-    EXPECT_EQ(calls.calls["SyncFS"], 1);
-    EXPECT_EQ(calls.calls["FSync"], 1);
-    EXPECT_EQ(calls.calls["RenameNoReplace"], 3);
-    EXPECT_EQ(IndexedPaths(*cache).size(), 3u);
+    struct Case {
+        const char* name;
+        std::optional<long> volumeType;  // none: the volume the folder lies on
+        int volumeFlushes;
+        int ownFlushes;  // the files' and the folder's
+    };
+    const Case cases[] = {
+        {"a volume that the system flushes", std::nullopt, 1, 1},
+        {"a FUSE volume", FUSE_SUPER_MAGIC, 0, 3 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh();
+        auto cache = Open();
+        testing_support::FileCallFaults calls;
+        if (c.volumeType) calls.NameVolumeType(*c.volumeType);
+        const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        cache->MoveIn(cache->HandOverTakenFiles());
+        EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0)
+            << "nothing taken, nothing flushed";
+        TakeThreeDownloads(*cache, scratch_.Path());
+        EXPECT_EQ(calls.calls["SyncFS"] + calls.calls["FSync"], 0)
+            << "nothing flushed until the move";
+        cache->MoveIn(cache->HandOverTakenFiles());
+        cache->MoveIn(cache->HandOverTakenFiles());
+        EXPECT_EQ(calls.calls["SyncFS"], c.volumeFlushes);
+        EXPECT_EQ(calls.calls["FSync"], c.ownFlushes);
+        EXPECT_EQ(calls.calls["RenameNoReplace"], 3);
+        EXPECT_EQ(IndexedPaths(*cache).size(), 3u);
+    }
 }
 
-// A file under its digest name must be whole even after the machine crashed: when the
-// bytes cannot be flushed, no file takes its name.
-TEST_F(DownloadCacheFolderTest, AFailedFlushOfTheBytesMovesNoFile) {
-    auto cache = Open();
-    const std::vector<std::string> downloads = TakeThreeDownloads(*cache, scratch_.Path());
-    testing_support::FileCallFaults faults;
-    faults.Fail("SyncFS", {EIO, 1, ""});
-    const WindowsPlatform::ScopedFileSystemCalls installed(faults);
-    EXPECT_THROW(cache->MoveIn(cache->HandOverTakenFiles()), FileIOError);
-    EXPECT_EQ(faults.calls["RenameNoReplace"] + faults.calls["Rename"], 0);
-    for (const std::string& download : downloads) EXPECT_TRUE(std::filesystem::exists(download));
-    EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
-    cache->MoveIn(cache->HandOverTakenFiles());
-    EXPECT_EQ(faults.calls["SyncFS"], 1) << "no file stays taken";
+// A file under its digest name must be whole even after the machine crashed, and a file
+// counts as downloaded only once its name lasts too: when the bytes cannot be flushed no
+// file takes its name, and when the names cannot, the index vouches for none of them.
+TEST_F(DownloadCacheFolderTest, AFailedFlushLeavesNoFileInTheIndexAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::optional<long> volumeType;
+        const char* failingCall;
+        int after;  // calls that succeed before the failure
+        bool moved;
+        std::string message;
+    };
+    const std::string fuse = "a FUSE volume, ";
+    const Case cases[] = {
+        {"the volume's flush", std::nullopt, "SyncFS", 0, false,
+         "The 3 files downloaded last could not be flushed to disk (" + folder_ + "): "},
+        {"the second file's own flush on a FUSE volume", FUSE_SUPER_MAGIC, "FSync", 1, false,
+         "The 3 files downloaded last could not be flushed to disk (" + scratch_.Join("two") +
+             "): "},
+        {"the folder's flush", std::nullopt, "FSync", 0, true,
+         "The names of the 3 files downloaded last could not be flushed to disk in the cache "
+         "folder " +
+             folder_ + ": "},
+        {"the folder's flush on a FUSE volume", FUSE_SUPER_MAGIC, "FSync", 3, true,
+         "The names of the 3 files downloaded last could not be flushed to disk in the cache "
+         "folder " +
+             folder_ + ": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh();
+        auto cache = Open();
+        const std::vector<std::string> downloads = TakeThreeDownloads(*cache, scratch_.Path());
+        testing_support::FileCallFaults faults;
+        if (c.volumeType) faults.NameVolumeType(*c.volumeType);
+        faults.Fail(c.failingCall, {EIO, 1, "", c.after});
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            try {
+                cache->MoveIn(cache->HandOverTakenFiles());
+                ADD_FAILURE() << "no failure";
+            } catch (const CacheFlushFailed& failure) {
+                EXPECT_THAT(std::string(failure.GetMessageText()), StartsWith(c.message));
+                EXPECT_THAT(std::string(failure.GetMessageText()),
+                            HasSubstr("They are not recorded as downloaded"));
+            }
+        }
+        EXPECT_EQ(faults.calls["RenameNoReplace"], c.moved ? 3 : 0);
+        for (const std::string& download : downloads) {
+            EXPECT_EQ(std::filesystem::exists(download), !c.moved) << download;
+        }
+        EXPECT_THAT(IndexedPaths(*cache), IsEmpty());
+        cache->MoveIn(cache->HandOverTakenFiles());
+        EXPECT_EQ(faults.calls["RenameNoReplace"], c.moved ? 3 : 0) << "no file stays taken";
+        if (c.moved) {
+            // The next run's cache check reads them again.
+            cache->Rescan(stop_);
+            EXPECT_EQ(IndexedPaths(*cache).size(), 3u);
+        }
+    }
 }
 
 TEST_F(DownloadCacheFolderTest, AFailedMoveKeepsTheFilesBeforeItAndLeavesTheRest) {

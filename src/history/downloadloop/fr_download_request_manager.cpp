@@ -112,27 +112,28 @@ void FRDownloadRequestManager::DoDownload() {
 
 void FRDownloadRequestManager::DownloadRecord(const std::string& key, const UrlRecord& record) {
     const std::uint64_t jobId = TakeJobId();
+    const std::string url = UrlToFetch(record);
     const DownloadStatus status = CheckStatus(jobId);
     if (status == DownloadStatus::Succeeded) Debug("  JobReady");
     if (status != DownloadStatus::Startable && status != DownloadStatus::Succeeded) {
         Critical(" ??? unexpected status before submitting job ??? ", StatusCode(status));
         // A failure here would be reported again by the submission: the file ends here.
         if (const auto reason = FRDownloadManager::Instance().CheckErrors(jobId, status)) {
-            ReportFailure("Download ", jobId, *reason);
+            ReportFailure("Download ", jobId, url, *reason);
             return;
         }
     }
     std::uint64_t size = 0;
     if (ScanDecimalUInt64(record.Size, size) != NumeralStatus::Ok) {
-        ReportFailure("Download ", jobId,
+        ReportFailure("Download ", jobId, url,
                       FormatText(LiteralFormatText("The file size {size} is not a decimal number "
                                                    "below 2^64.")
                                      .Append(record.Size))
                           .view());
         return;
     }
-    Announce(jobId, record, size);
-    SubmitUntilAccepted(jobId, key, record, size);
+    Announce(jobId, record, url, size);
+    SubmitUntilAccepted(jobId, key, record, url, size);
 }
 
 std::uint64_t FRDownloadRequestManager::TakeJobId() {
@@ -154,19 +155,20 @@ std::uint64_t FRDownloadRequestManager::TakeJobId() {
     }
 }
 
+std::string FRDownloadRequestManager::UrlToFetch(const UrlRecord& record) const {
+    return httpsMode_ == HTTPSMode::Never ? record.Url : WithHttpsScheme(record.Url);
+}
+
 void FRDownloadRequestManager::Announce(std::uint64_t jobId, const UrlRecord& record,
-                                        std::uint64_t size) const {
+                                        const std::string& url, std::uint64_t size) const {
     std::string_view suffix;
     std::string_view debugSuffix = ")";
-    std::string url = record.Url;
     if (httpsMode_ == HTTPSMode::Always) {
         suffix = " - use HTTPS";
         debugSuffix = ") - Use HTTPS";
-        url = WithHttpsScheme(record.Url);
     } else if (httpsMode_ == HTTPSMode::Preferred) {
         suffix = " - use HTTPS by default";
         debugSuffix = ") - Use HTTPS by default";
-        url = WithHttpsScheme(record.Url);
     }
     const std::string line(FormatText(LiteralFormatText("Download {id} URL: {url} (size: {size}MB)")
                                           .Append(std::to_string(jobId))
@@ -178,7 +180,8 @@ void FRDownloadRequestManager::Announce(std::uint64_t jobId, const UrlRecord& re
 }
 
 void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const std::string& key,
-                                                   const UrlRecord& record, std::uint64_t size) {
+                                                   const UrlRecord& record, const std::string& url,
+                                                   std::uint64_t size) {
     FRDownloadManager& manager = FRDownloadManager::Instance();
     DownloadItemList items;
     items.AddNameless(record.Url, record.Size, record.HashAlgorithm + ":" + record.Hash);
@@ -189,7 +192,7 @@ void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const st
         status = manager.SubmitJob(jobId, "", items, settings_);
         Debug("Job requested, status =  ", StatusCode(status));
         if (status == DownloadStatus::Running) {
-            Start(jobId, key, record, size);
+            Start(jobId, key, record, url, size);
             return;
         }
         if (status != DownloadStatus::Startable && status != DownloadStatus::None) break;
@@ -199,7 +202,7 @@ void FRDownloadRequestManager::SubmitUntilAccepted(std::uint64_t jobId, const st
         (void)TakeFinishedJobs();
     }
     if (const auto reason = manager.CheckErrors(jobId, status)) {
-        ReportFailure("-Download ", jobId, *reason);
+        ReportFailure("-Download ", jobId, url, *reason);
     } else {
         Critical(" ??? not in progress ??? ", StatusCode(status));
     }
@@ -298,8 +301,10 @@ void FRDownloadRequestManager::ReportMovedJobs() {
 void FRDownloadRequestManager::Report(const CollectedJob& collected) {
     FRDownloadManager& manager = FRDownloadManager::Instance();
     const std::string id = std::to_string(collected.id);
+    const auto entry = inProgress_.find(collected.id);
+    // A job that was never in progress has no URL to name.
+    const std::string url = entry != inProgress_.end() ? entry->second.url : std::string();
     if (collected.status == DownloadStatus::Succeeded) {
-        const auto entry = inProgress_.find(collected.id);
         if (entry == inProgress_.end()) {
             Critical("+Download ", id, " completed, but not in inProgress list.");
             log_.PrintAndLog(FormatText(LiteralFormatText("SUCCESS {id}").Append(id)).view());
@@ -312,19 +317,20 @@ void FRDownloadRequestManager::Report(const CollectedJob& collected) {
         }
         ++successes_;
     } else if (collected.mismatch) {
-        ReportFailure("-Download ", collected.id, *collected.mismatch);
+        ReportFailure("-Download ", collected.id, url, *collected.mismatch);
     } else if (const auto reason = manager.CheckErrors(collected.id, collected.status)) {
-        ReportFailure("-Download ", collected.id, *reason);
+        ReportFailure("-Download ", collected.id, url, *reason);
     }
     FinishJob(collected.id, collected.status);
 }
 
 void FRDownloadRequestManager::Start(std::uint64_t jobId, const std::string& key,
-                                     const UrlRecord& record, std::uint64_t size) {
+                                     const UrlRecord& record, const std::string& url,
+                                     std::uint64_t size) {
     Debug("FRDownloadRequestManager::Start ", jobId, " ", key, " hash ", record.HashAlgorithm, ":",
           record.Hash);
-    inProgress_.insert_or_assign(jobId,
-                                 InProgressEntry{key, record.HashAlgorithm, record.Hash, size});
+    inProgress_.insert_or_assign(
+        jobId, InProgressEntry{key, record.HashAlgorithm, record.Hash, size, url});
 }
 
 void FRDownloadRequestManager::FinishJob(std::uint64_t jobId, DownloadStatus status) {
@@ -345,11 +351,17 @@ void FRDownloadRequestManager::FinishJob(std::uint64_t jobId, DownloadStatus sta
 }
 
 void FRDownloadRequestManager::ReportFailure(std::string_view label, std::uint64_t jobId,
-                                             std::string_view reason) {
+                                             std::string_view url, std::string_view reason) {
     Debug(label, jobId, " failed. ", reason);
-    log_.LogError(FormatText(LiteralFormatText("*FAILED {id} : {reason}")
-                                 .Append(std::to_string(jobId))
-                                 .Append(reason))
-                      .view());
+    const std::string id = std::to_string(jobId);
+    log_.LogError(
+        url.empty()
+            ? FormatText(LiteralFormatText("*FAILED {id} : {reason}").Append(id).Append(reason))
+                  .view()
+            : FormatText(LiteralFormatText("*FAILED {id} : {url} : {reason}")
+                             .Append(id)
+                             .Append(url)
+                             .Append(reason))
+                  .view());
     ++failures_;
 }

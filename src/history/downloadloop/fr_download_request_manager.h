@@ -49,9 +49,13 @@ private:
     // The next id whose job folder is free, with nothing at its path: a job folder Ferrio
     // left there is deleted, an id whose path holds something of the user's is passed over.
     [[nodiscard]] std::uint64_t TakeJobId();
-    void Announce(std::uint64_t jobId, const UrlRecord& record, std::uint64_t size) const;
+    // The record's URL as the job asks for it first: with the https scheme unless HTTPS is
+    // never used.
+    [[nodiscard]] std::string UrlToFetch(const UrlRecord& record) const;
+    void Announce(std::uint64_t jobId, const UrlRecord& record, const std::string& url,
+                  std::uint64_t size) const;
     void SubmitUntilAccepted(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
-                             std::uint64_t size);
+                             const std::string& url, std::uint64_t size);
     void WaitForRunningJobs();
 
     [[nodiscard]] DownloadStatus CheckStatus(std::uint64_t jobId);
@@ -78,10 +82,12 @@ private:
         std::chrono::milliseconds pause) const;
     void Report(const CollectedJob& collected);
     void Start(std::uint64_t jobId, const std::string& key, const UrlRecord& record,
-               std::uint64_t size);
+               const std::string& url, std::uint64_t size);
     void FinishJob(std::uint64_t jobId, DownloadStatus status);
-    // "*FAILED {id} : {reason}" as an error, counted; the debug line starts with label.
-    void ReportFailure(std::string_view label, std::uint64_t jobId, std::string_view reason);
+    // "*FAILED {id} : {url} : {reason}" as an error (without the URL when there is none),
+    // counted; the debug line starts with label.
+    void ReportFailure(std::string_view label, std::uint64_t jobId, std::string_view url,
+                       std::string_view reason);
 
     DownloadCache cache_;
     // Ends before the cache does.

@@ -1,6 +1,8 @@
 #include "history/downloadloop/fr_download_request_manager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -231,26 +234,25 @@ TEST_F(DownloadLoopTest, AFailedFileIsNamedCountedAndLeftOutOfTheCache) {
         std::function<void(testing_support::LoopbackContentServer&)> serve;
         std::string size;  // empty: the body's size
         std::uint32_t timeoutSeconds;
-        std::string expectedLine;
+        std::string reason;  // after the URL the line names
     };
     const Case cases[] = {
         {"not found", [](auto&) {}, "", 30,
-         "ERROR: *FAILED 1 : Error detected during download. Error=HTTP: 404 Not Found "},
+         "Error detected during download. Error=HTTP: 404 Not Found "},
         {"other bytes than the record names",
          [&](auto& server) { server.ServeBytes("/file", other); }, "", 30,
-         "ERROR: *FAILED 1 : Downloaded file does not match: sha256 " + Sha256Hex(other) +
-             " instead of " + Sha256Hex(body)},
+         "Downloaded file does not match: sha256 " + Sha256Hex(other) + " instead of " +
+             Sha256Hex(body)},
         {"fewer bytes than the record names",
          [&](auto& server) { server.ServeBytes("/file", body.substr(1)); }, "", 30,
-         "ERROR: *FAILED 1 : Downloaded file does not match: size 4999 instead of 5000"},
+         "Downloaded file does not match: size 4999 instead of 5000"},
         {"a size beyond 32 bits", [&](auto& server) { server.ServeBytes("/file", body); },
-         "4294967296", 30,
-         "ERROR: *FAILED 1 : Downloaded file does not match: size 5000 instead of 4294967296"},
+         "4294967296", 30, "Downloaded file does not match: size 5000 instead of 4294967296"},
         {"a size that is no number", [&](auto& server) { server.ServeBytes("/file", body); }, "5k",
-         30, "ERROR: *FAILED 1 : The file size 5k is not a decimal number below 2^64."},
+         30, "The file size 5k is not a decimal number below 2^64."},
         {"a size beyond 64 bits", [&](auto& server) { server.ServeBytes("/file", body); },
          "18446744073709551616", 30,
-         "ERROR: *FAILED 1 : The file size 18446744073709551616 is not a decimal number below "
+         "The file size 18446744073709551616 is not a decimal number below "
          "2^64."},
     };
     for (const Case& c : cases) {
@@ -276,7 +278,9 @@ TEST_F(DownloadLoopTest, AFailedFileIsNamedCountedAndLeftOutOfTheCache) {
             EXPECT_EQ(loop.GetFailureCount(), 1u);
         }
         const std::string text = "\n" + console.Text();
-        EXPECT_NE(text.find("\n" + c.expectedLine + "\n"), std::string::npos) << text;
+        const std::string expectedLine =
+            "ERROR: *FAILED 1 : " + server.Url("/file") + " : " + c.reason;
+        EXPECT_NE(text.find("\n" + expectedLine + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\nDownload operation completed. 0 success, 1 failed.\n"),
                   std::string::npos)
             << text;
@@ -306,8 +310,14 @@ TEST_F(DownloadLoopTest, ADownloadGoneBeforeItsStagingFailsAloneAsMissing) {
         const WindowsPlatform::ScopedFileSystemCalls installed(calls);
         Download({.simultaneous = 1});
     }
-    EXPECT_TRUE(HasLine("ERROR: *FAILED 1 : Downloaded file is missing.")) << console_.Text();
-    EXPECT_TRUE(HasLine("ERROR: *FAILED 2 : Downloaded file is missing.")) << console_.Text();
+    // Each file fails under its own job number and URL, in the order of their records.
+    const auto failed = [this](const char* id, const char* path) {
+        return HasLine("ERROR: *FAILED " + std::string(id) + " : " + server_.Url(path) +
+                       " : Downloaded file is missing.");
+    };
+    EXPECT_TRUE((failed("1", "/f0") && failed("2", "/f1")) ||
+                (failed("1", "/f1") && failed("2", "/f0")))
+        << console_.Text();
     EXPECT_TRUE(HasLine("Download operation completed. 0 success, 2 failed.")) << console_.Text();
     EXPECT_TRUE(CacheNames().empty());
 }
@@ -322,7 +332,8 @@ TEST_F(DownloadLoopTest, AStalledTransferFailsByItsTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::seconds(LoopSetup{}.timeoutSeconds));
     EXPECT_TRUE(HasLine("Waiting download to complete. 1 downloads remaining.")) << console_.Text();
-    EXPECT_NE(console_.Text().find("ERROR: *FAILED 1 : Error detected during download."),
+    EXPECT_NE(console_.Text().find("ERROR: *FAILED 1 : " + server_.Url("/file") +
+                                   " : Error detected during download."),
               std::string::npos)
         << console_.Text();
     EXPECT_TRUE(HasLine("Download operation completed. 0 success, 1 failed.")) << console_.Text();
@@ -473,6 +484,9 @@ TEST_F(DownloadLoopTest, TheAnnouncementFollowsTheHttpsModeAndGivesWholeMebibyte
         EXPECT_NE(console.Text().find("Download 1 URL: " + announced + c.expectedTail + "\n"),
                   std::string::npos)
             << console.Text();
+        // The failure names the file as the announcement did.
+        EXPECT_NE(console.Text().find("ERROR: *FAILED 1 : " + announced + " : "), std::string::npos)
+            << console.Text();
     }
 }
 
@@ -487,8 +501,10 @@ TEST_F(DownloadLoopTest, AnUnusableCacheFolderFailsEveryFileOnceAsAConfiguration
             urls_, log_);
         loop.DoDownload();
     }
-    EXPECT_TRUE(HasLine("ERROR: *FAILED 1 : Configuration Error.")) << console_.Text();
-    EXPECT_TRUE(HasLine("ERROR: *FAILED 2 : Configuration Error.")) << console_.Text();
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 1 : " + server_.Url("/a") + " : Configuration Error."))
+        << console_.Text();
+    EXPECT_TRUE(HasLine("ERROR: *FAILED 2 : " + server_.Url("/b") + " : Configuration Error."))
+        << console_.Text();
     EXPECT_TRUE(HasLine("Download operation completed. 0 success, 2 failed.")) << console_.Text();
     EXPECT_TRUE(server_.Requests().empty());
 }
@@ -526,6 +542,12 @@ public:
 
     FlushWatch(const fs::path& cacheFolder, const FRUrlMapManager& urls)
         : cacheFolder_(cacheFolder), urls_(urls) {}
+
+    int StatFs(const char* path, struct statfs* status) override {
+        const int result = FileSystemCalls::StatFs(path, status);
+        if (result == 0 && onFuse) status->f_type = FUSE_SUPER_MAGIC;
+        return result;
+    }
 
     int FSync(int fd) override {
         struct stat status {};
@@ -576,6 +598,8 @@ public:
     // Runs on the flushing thread before each flush of the cache folder; set it before
     // the download.
     std::function<void()> beforeCacheFlush;
+    // Every path lies on a FUSE volume; set it before the download.
+    bool onFuse = false;
     // Read once the download is over.
     int fileFlushes = 0;
     int volumeFlushes = 0;
@@ -624,26 +648,132 @@ private:
 TEST_F(DownloadLoopTest, FilesAreFlushedTogetherBytesFirstAndNamesBeforeTheyAreMarked) {
     constexpr std::size_t kFiles = 12;
     ServeFlaggedFiles(kFiles, 3000);
-    FlushWatch watch(cacheFolder_.Path(), urls_);
-    {
-        const WindowsPlatform::ScopedFileSystemCalls installed(watch);
-        Download({.simultaneous = 4});
+    // A flush of the volume never reaches a FUSE daemon: there each file is flushed itself.
+    struct Case {
+        const char* name;
+        bool onFuse;
+    };
+    const Case cases[] = {{"a volume that the system flushes", false}, {"a FUSE volume", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from an empty cache, with no file downloaded.
+        for (const auto& entry : fs::directory_iterator(cacheFolder_.Path())) {
+            fs::remove_all(entry.path());
+        }
+        for (auto& [key, record] : urls_.Automatic()) record.Downloaded = false;
+        const std::size_t consoleBefore = console_.Text().size();
+        FlushWatch watch(cacheFolder_.Path(), urls_);
+        watch.onFuse = c.onFuse;
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(watch);
+            Download({.simultaneous = 4});
+        }
+        ASSERT_TRUE(ContainsLine(console_.Text().substr(consoleBefore),
+                                 "Download operation completed. 12 success, 0 failed."))
+            << console_.Text();
+        EXPECT_EQ(watch.moved.size(), kFiles);
+        EXPECT_TRUE(watch.unflushedMoves.empty()) << "bytes reach the disk before the name";
+        EXPECT_EQ(watch.otherFolderFlushes, 0) << "a job folder is deleted, never flushed";
+        ASSERT_FALSE(watch.cacheFlushes.empty());
+        EXPECT_LE(watch.cacheFlushes.size(), kFiles);
+        if (c.onFuse) {
+            EXPECT_EQ(watch.fileFlushes, static_cast<int>(kFiles));
+            EXPECT_EQ(watch.volumeFlushes, 0);
+        } else {
+            EXPECT_EQ(watch.fileFlushes, 0) << "no file waits for the disk by itself";
+            EXPECT_EQ(watch.volumeFlushes, static_cast<int>(watch.cacheFlushes.size()));
+        }
+        EXPECT_EQ(watch.cacheFlushes.back().movedBefore, kFiles);
+        // A record is marked only after a flush of the cache folder that followed its move.
+        std::set<std::string> durable;
+        for (const FlushWatch::CacheFlush& flush : watch.cacheFlushes) {
+            for (const std::string& digest : flush.marked) EXPECT_TRUE(durable.contains(digest));
+            durable.insert(watch.moved.begin(),
+                           watch.moved.begin() + static_cast<std::ptrdiff_t>(flush.movedBefore));
+        }
     }
-    ASSERT_TRUE(HasLine("Download operation completed. 12 success, 0 failed.")) << console_.Text();
-    EXPECT_EQ(watch.moved.size(), kFiles);
-    EXPECT_TRUE(watch.unflushedMoves.empty()) << "bytes reach the disk before the name";
-    EXPECT_EQ(watch.fileFlushes, 0) << "no file waits for the disk by itself";
-    EXPECT_EQ(watch.otherFolderFlushes, 0) << "a job folder is deleted, never flushed";
-    ASSERT_FALSE(watch.cacheFlushes.empty());
-    EXPECT_LE(watch.cacheFlushes.size(), kFiles);
-    EXPECT_EQ(watch.volumeFlushes, static_cast<int>(watch.cacheFlushes.size()));
-    EXPECT_EQ(watch.cacheFlushes.back().movedBefore, kFiles);
-    // A record is marked only after a flush of the cache folder that followed its move.
-    std::set<std::string> durable;
-    for (const FlushWatch::CacheFlush& flush : watch.cacheFlushes) {
-        for (const std::string& digest : flush.marked) EXPECT_TRUE(durable.contains(digest));
-        durable.insert(watch.moved.begin(),
-                       watch.moved.begin() + static_cast<std::ptrdiff_t>(flush.movedBefore));
+}
+
+// A file counts as downloaded only once it lies in the cache for good: a batch whose flush
+// failed gets no line of success and no mark, the run says why, and the next one fetches
+// the batch's files again.
+TEST_F(DownloadLoopTest, ABatchWhoseFlushFailedIsNotRecordedAndIsFetchedAgain) {
+    // The message names the cache folder, or the file in it that failed its flush, between
+    // the two texts.
+    struct Case {
+        const char* name;
+        std::optional<long> volumeType;
+        const char* failingCall;
+        std::string beforeFolder;
+        std::string afterFolder;
+    };
+    const Case cases[] = {
+        {"the names' flush", std::nullopt, "FSync",
+         " files downloaded last could not be flushed to disk in the cache folder ", ": "},
+        {"the bytes' flush", std::nullopt, "SyncFS",
+         " files downloaded last could not be flushed to disk (", "): "},
+        {"a file's own flush on a FUSE volume", FUSE_SUPER_MAGIC, "FSync",
+         " files downloaded last could not be flushed to disk (", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LoopbackContentServer server;
+        testing_support::ScratchDirectory cache;
+        FRUrlMapManager urls;
+        testing_support::CapturedStream console;
+        ToolLogger log(console.Get(), console.Get());
+        std::set<std::string> digests;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string body = Body(1000, i);
+            const std::string path = "/f" + std::to_string(i);
+            server.ServeBytes(path, body);
+            digests.insert(Sha256Hex(body));
+            UrlRecord& record = urls.Store(
+                DownloadKind::Automatic,
+                UrlRecord(server.Url(path), "1000", "sha256", Sha256Hex(body), RecordChange::Clean,
+                          std::nullopt, DownloadState::NotDownloaded));
+            record.DownloadFlag = "Y";
+        }
+        const auto download = [&] {
+            FRDownloadRequestManager loop(
+                FileLocation(cache.Path().string()),
+                FileLocation(databaseFolder_.Join(std::string(c.name) + ".db")), ServerProxyInfo(),
+                HTTPSConfig{HTTPSMode::Never, {}}, 3, 30, urls, log);
+            loop.DoDownload();
+        };
+        {
+            testing_support::FileCallFaults faults;
+            if (c.volumeType) faults.NameVolumeType(*c.volumeType);
+            faults.Fail(c.failingCall, {EIO, -1, ""});
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            try {
+                download();
+                ADD_FAILURE() << "the operation ended without a failure";
+            } catch (const ExceptionPL& failure) {
+                const std::string message(failure.GetMessageText());
+                EXPECT_THAT(message, ::testing::HasSubstr(c.beforeFolder + cache.Path().string() +
+                                                          c.afterFolder));
+                EXPECT_THAT(message, ::testing::HasSubstr(
+                                         "They are not recorded as downloaded, and the next run "
+                                         "fetches"));
+            }
+        }
+        EXPECT_EQ(console.Text().find("SUCCESS"), std::string::npos) << console.Text();
+        for (const auto& [key, record] : urls.Automatic()) {
+            EXPECT_FALSE(record.Downloaded) << key;
+            EXPECT_FALSE(record.DownloadTime.has_value()) << key;
+        }
+        download();
+        EXPECT_EQ(server.Requests().size(), 6u) << "each file is fetched again";
+        EXPECT_NE(console.Text().find("Download operation completed. 3 success, 0 failed."),
+                  std::string::npos)
+            << console.Text();
+        for (const auto& [key, record] : urls.Automatic()) EXPECT_TRUE(record.Downloaded) << key;
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(cache.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, digests);
     }
 }
 
