@@ -112,7 +112,7 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
          "<?xml "
          "version=\"1.0\"?><FerrioResponse><Sites></Sites><WebUISites></WebUISites></"
          "FerrioResponse>",
-         "It is not a request document, or one of its sites lacks a URL or version."},
+         "It is not a Ferrio request: its root element is not FerrioRequest."},
         {"an empty request", "", "The text is not well-formed XML."},
         {"text that is not XML", "FerrioRequest", "The text is not well-formed XML."},
         {"a version that is no number",
@@ -120,7 +120,7 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
          "<WebUISites></WebUISites></FerrioRequest>",
          "not a numeral"},
         {"bytes that are not UTF-8", "<FerrioRequest>\x80\xff",
-         "CharacterSetResult: UErrorCode=10 [U_INVALID_CHAR_FOUND] [\"\\x80\"]"},
+         "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names."},
     };
     WriteEarlierResponse();
     for (const auto& c : cases) {

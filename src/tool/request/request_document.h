@@ -4,7 +4,8 @@
 // byte-order mark, LF line ends, TAB indents, no final line break). Reading takes the
 // text in any Unicode encoding its byte-order mark names and fills nothing unless the
 // whole document reads. Errors: FormatError (RequestNotWellFormed) for text that is not
-// well-formed XML, BadFerrioRequestFile, NoSuchChildElement for a missing container,
+// well-formed XML, RequestNotText for bytes that are no text, BadFerrioRequestFile
+// (NotAFerrioRequest for another root), NoSuchChildElement for a missing container,
 // NotANumeral and NumeralTooLarge for a bad version, the file layer's for the file.
 // Stateless; any thread.
 
@@ -26,6 +27,24 @@ class RequestNotWellFormed : public FormatError {
 public:
     std::string_view GetMessageText() const noexcept override {
         return "The text is not well-formed XML.";
+    }
+};
+
+// The root element has another name: some other document, whatever follows the root's
+// start tag.
+class NotAFerrioRequest : public BadFerrioRequestFile {
+public:
+    std::string_view GetMessageText() const noexcept override {
+        return "It is not a Ferrio request: its root element is not FerrioRequest.";
+    }
+};
+
+// The file's bytes are no text in the encoding that its byte-order mark names, or in
+// UTF-8 when it has none.
+class RequestNotText : public FormatError {
+public:
+    std::string_view GetMessageText() const noexcept override {
+        return "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names.";
     }
 };
 

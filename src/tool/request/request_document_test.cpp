@@ -8,6 +8,7 @@
 #include "data/pipeline/data_appenders.h"
 #include "data/textfiles/text_files.h"
 #include "foundation/charset/character_set_conversion.h"
+#include "foundation/errors/failure_context.h"
 #include "foundation/text/numerals.h"
 #include "testing/scratch_directory.h"
 
@@ -96,6 +97,38 @@ TEST(RequestDocumentTest, ReadsAFileInTheEncodingOfItsByteOrderMark) {
     }
 }
 
+// The file's failure says what the file holds instead of a request.
+TEST(RequestDocumentTest, AFileThatIsNoRequestIsToldByWhatItHolds) {
+    testing_support::ScratchDirectory scratch;
+    const FileLocation location(scratch.Join("FerrioRequest.xml"));
+    const std::string notText =
+        "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names.";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"bytes that are not UTF-8", std::string("\x89PNG\r\n\x1a\n\xb4\x00\xff", 11), notText},
+        {"UTF-16 after its byte-order mark with a lone surrogate",
+         std::string("\xFF\xFE<\x00\x00\xD8", 6), notText},
+        {"a web page", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/></head></html>",
+         "It is not a Ferrio request: its root element is not FerrioRequest."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileContents(c.bytes, location);
+        std::string message;
+        try {
+            ReadRequestFile(location);
+        } catch (const FailureInContext& failure) {
+            message = failure.GetMessageText();
+        }
+        EXPECT_EQ(message,
+                  "The request file " + location.GetText() + " cannot be read: " + c.reason);
+    }
+}
+
 TEST(RequestDocumentTest, RefusesDocumentsThatAreNotRequests) {
     const std::string good = Written(kOneSite);
     struct Case {
@@ -108,6 +141,9 @@ TEST(RequestDocumentTest, RefusesDocumentsThatAreNotRequests) {
     };
     const auto badRequest = [](const std::string& text) {
         EXPECT_THROW(ParseRequestText(text), BadFerrioRequestFile);
+    };
+    const auto notARequest = [](const std::string& text) {
+        EXPECT_THROW(ParseRequestText(text), NotAFerrioRequest);
     };
     const auto noChild = [](const std::string& text) {
         EXPECT_THROW(ParseRequestText(text), NoSuchChildElement);
@@ -128,7 +164,19 @@ TEST(RequestDocumentTest, RefusesDocumentsThatAreNotRequests) {
         {"text after the root", good + "\nmore", formatError},
         {"text before the root", "junk" + good.substr(good.find('\n')), formatError},
         {"only a declaration", "<?xml version=\"1.0\"?>", formatError},
-        {"a root named in other letter case", lowerRoot, badRequest},
+        {"a root named in other letter case", lowerRoot, notARequest},
+        // Well-formed documents of other kinds, in XML that the reader's parser does not
+        // take apart: the root tells them from a request.
+        {"another root as an empty-element tag", "<Other/>", notARequest},
+        {"another root holding an empty-element tag", "<Other><x/></Other>", notARequest},
+        {"another root after a document type declaration with an internal subset",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE html [<!ENTITY a \"<x>\">]>\n<!-- a <comment> "
+         "-->\n<html><body/></html>",
+         notARequest},
+        {"another root cut off", "<html><body>", notARequest},
+        {"an empty-element request", "<FerrioRequest/>", formatError},
+        {"a start tag cut off in its name", "<FerrioRequ", formatError},
+        {"a document type declaration never closed", "<!DOCTYPE x [", formatError},
         {"no WebUISites", "<FerrioRequest><Sites></Sites></FerrioRequest>", noChild},
         {"a site without version",
          "<FerrioRequest><Sites><Site><URL>http://a/</URL></Site></Sites><WebUISites></WebUISites>"
