@@ -88,11 +88,11 @@ TEST_F(DownloadRoadTest, FailedFilesNameTheirJobAndNothingOfTheUsersIsTouched) {
         << run.out;
     EXPECT_FALSE(Contains(run.out, "Operation successfully completed.")) << run.out;
     EXPECT_TRUE(run.err.ends_with(kDownloadFailedEnd)) << run.err;
-    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, missing.url) +
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, missing.url) + " : " + missing.url +
                                       " : Error detected during download. Error=HTTP: 404 "
                                       "Not Found \n"))
         << run.err;
-    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) +
+    EXPECT_TRUE(Contains(run.err, "*FAILED " + JobIdOf(run.out, changed.url) + " : " + changed.url +
                                       " : Downloaded file does not match: sha256 " +
                                       testing_support::Sha256Hex(other.front().body) +
                                       " instead of " + changed.sha256 + "\n"))
