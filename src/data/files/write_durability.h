@@ -17,7 +17,8 @@ enum class WriteDurability {
     WorkingFile,
     // Left to the page cache by its writer: the file is moved on, and the mover flushes
     // the files it takes together, their bytes before their moves and their names after,
-    // once for all of them (downloads that the cache takes from their job folders).
+    // once for all of them where the volume allows it (downloads that the cache takes from
+    // their job folders).
     FlushedByMover,
 };
 

@@ -54,7 +54,8 @@ std::string FRJobThread::Attempt(const std::string& url, const FileLocation& tar
         // The file becomes a cache file by its move into the cache folder: the cache
         // flushes the files it takes together, one flush of the volume for their bytes and
         // one of its folder for their names, where a flush per file would wait for the disk
-        // once per file.
+        // once per file (only on FUSE, which no flush of the volume reaches, does the cache
+        // flush each file).
         DownloadToFile(requester, url, target, WriteDurability::FlushedByMover, HTTPHeaderMap(),
                        options, digests);
     } catch (const UnexpectedHTTPResponse& response) {
