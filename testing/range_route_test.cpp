@@ -12,52 +12,56 @@ TEST(RangeRouteTest, AnswersTheRequestedRange) {
         const char* name;
         HeaderFields headers;
         RangeRouteOptions options;
-        std::string head;  // after the status line's "HTTP/1.1 "
-        std::string body;
+        // The status after "HTTP/1.1 " and the fields after the content type, as literals: a
+        // row that built a string made g++ 12 at -O3 doubt that its options were initialised.
+        const char* status;
+        const char* fields;
+        const char* body;
         ConnectionEnd end = ConnectionEnd::NextRequest;
     };
-    const std::string kType = "Content-Type: application/octet-stream\r\n";
     const Case cases[] = {
-        {"no range", {}, {}, "200 OK\r\n" + kType + "Content-Length: 10\r\n\r\n", "0123456789"},
+        {"no range", {}, {}, "200 OK", "Content-Length: 10\r\n\r\n", "0123456789"},
         {"from the start",
          {{"range", "bytes=0-"}},
          {},
-         "206 Partial Content\r\n" + kType +
-             "Content-Length: 10\r\nContent-Range: bytes 0-9/10\r\n\r\n",
+         "206 Partial Content",
+         "Content-Length: 10\r\nContent-Range: bytes 0-9/10\r\n\r\n",
          "0123456789"},
         {"from the middle",
          {{"Range", "bytes=7-"}},
          {},
-         "206 Partial Content\r\n" + kType +
-             "Content-Length: 3\r\nContent-Range: bytes 7-9/10\r\n\r\n",
+         "206 Partial Content",
+         "Content-Length: 3\r\nContent-Range: bytes 7-9/10\r\n\r\n",
          "789"},
         {"past the end",
          {{"Range", "bytes=10-"}},
          {},
-         "416 Range Not Satisfiable\r\n" + kType +
-             "Content-Length: 0\r\nContent-Range: bytes */10\r\n\r\n",
+         "416 Range Not Satisfiable",
+         "Content-Length: 0\r\nContent-Range: bytes */10\r\n\r\n",
          ""},
         {"another form of range is ignored",
          {{"Range", "bytes=2-5"}},
          {},
-         "200 OK\r\n" + kType + "Content-Length: 10\r\n\r\n",
+         "200 OK",
+         "Content-Length: 10\r\n\r\n",
          "0123456789"},
         {"ranges ignored",
          {{"Range", "bytes=7-"}},
          {.ranges = RangeRequests::Ignore},
-         "200 OK\r\n" + kType + "Content-Length: 10\r\n\r\n",
+         "200 OK",
+         "Content-Length: 10\r\n\r\n",
          "0123456789"},
         {"false content range",
          {{"Range", "bytes=7-"}},
          {.contentRange = "bytes 7-8/10"},
-         "206 Partial Content\r\n" + kType +
-             "Content-Length: 3\r\nContent-Range: bytes 7-8/10\r\n\r\n",
+         "206 Partial Content",
+         "Content-Length: 3\r\nContent-Range: bytes 7-8/10\r\n\r\n",
          "789"},
         {"cut after four bytes",
          {{"Range", "bytes=2-"}},
          {.cutAfter = 4},
-         "206 Partial Content\r\n" + kType +
-             "Content-Length: 8\r\nContent-Range: bytes 2-9/10\r\nConnection: close\r\n\r\n",
+         "206 Partial Content",
+         "Content-Length: 8\r\nContent-Range: bytes 2-9/10\r\nConnection: close\r\n\r\n",
          "2345",
          ConnectionEnd::Close},
     };
@@ -66,7 +70,8 @@ TEST(RangeRouteTest, AnswersTheRequestedRange) {
         const RecordedRequest request{.method = "GET", .target = "/f", .headers = row.headers};
         const PlannedResponse response =
             RangeRoute("0123456789", row.options)(request, ConnectionEnd::NextRequest);
-        EXPECT_EQ(response.head, "HTTP/1.1 " + row.head);
+        EXPECT_EQ(response.head, std::string("HTTP/1.1 ") + row.status +
+                                     "\r\nContent-Type: application/octet-stream\r\n" + row.fields);
         ASSERT_TRUE(response.body);
         EXPECT_EQ(*response.body, row.body);
         EXPECT_EQ(response.generatedSize, 0u);

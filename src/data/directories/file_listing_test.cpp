@@ -36,8 +36,6 @@ protected:
     FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
 };
 
-}  // namespace
-
 TEST_F(FileListingTest, ListsNamesByteWiseAndMatchesPatternsAsWindowsDoes) {
     for (const char* name :
          {"b.txt", "a.txtx", "FerrioResponse", "Z.MND", "a.txt", "\xc3\xa9.txt"}) {
@@ -155,3 +153,5 @@ TEST_F(FileListingTest, UniqueTemporaryNames) {
     EXPECT_THROW(MakeUniqueTemporaryDirectory(At("missing"), "temp"), DirectoryCreateFailed);
     EXPECT_THROW(MakeUniqueTemporaryFile(FileLocation(), "corvane"), EmptyFileLocationError);
 }
+
+}  // namespace

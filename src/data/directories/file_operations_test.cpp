@@ -64,8 +64,6 @@ protected:
     FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
 };
 
-}  // namespace
-
 TEST_F(FileOperationsTest, DeleteTreeRemovesReadOnlyEntriesAndNeverFollowsALinkOutOfTheTree) {
     fs::create_directories(Path("outside/keep"));
     WriteBytes(Path("outside/keep/precious"), "must survive");
@@ -324,3 +322,5 @@ TEST_F(FileOperationsTest, AttributesOfEntries) {
     EXPECT_TRUE(IsDirectory(At("folder")));
     EXPECT_THROW(IsDirectory(At("missing")), InvalidFileAttrs);
 }
+
+}  // namespace

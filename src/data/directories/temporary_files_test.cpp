@@ -40,8 +40,6 @@ protected:
     std::vector<std::string> Here() const { return EntryNames(scratch_.Path().string()); }
 };
 
-}  // namespace
-
 TEST_F(TemporaryFilesTest, TemporaryFileIsMovedOverItsTargetOrLeavesNothing) {
     fs::create_directory(Path("out"));
     {
@@ -262,3 +260,5 @@ TEST_F(TemporaryFilesTest, ReplacingTheLinkedFileKeepsTheLinksAndTheMode) {
     EXPECT_FALSE(fs::is_symlink(Path("list"))) << "the name itself is replaced";
     EXPECT_EQ(ReadBytes(Path("shared/list")), "made");
 }
+
+}  // namespace

@@ -62,8 +62,6 @@ protected:
     FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
 };
 
-}  // namespace
-
 TEST_F(FilePathsTest, FailedOpensRaiseTheClassCodeAndPathOfTheRealFailure) {
     WriteBytes(scratch_.Join("file"), "x");
     std::filesystem::create_directory(scratch_.Join("folder"));
@@ -319,3 +317,5 @@ TEST_F(FilePathsTest, FileDataSinkWritesEachStreamFromItsStartPositionAndFlushes
     EXPECT_EQ(OpenFailure([&] { sink.Finish(); }),
               "FilePermissionError 29 " + scratch_.Join("file"));
 }
+
+}  // namespace

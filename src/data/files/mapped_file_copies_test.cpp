@@ -109,7 +109,8 @@ TEST_F(MappedFileCopiesTest, AFailureIsRaisedByWaitAndByTheNextCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::FileCallFaults calls;
-        if (c.readError != 0) calls.Fail("PRead", {.error = c.readError});
+        if (c.readError != 0)
+            calls.Fail("PRead", {.error = c.readError, .times = 1, .pathPart = "", .after = 0});
         const WindowsPlatform::ScopedFileSystemCalls scoped(calls);
         FileWriter writer(output_, 0);
         writer.SkipAhead(c.size);

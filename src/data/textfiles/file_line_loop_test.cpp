@@ -78,8 +78,6 @@ protected:
 
 constexpr std::size_t kBufferSizes[] = {16, 17, 23, 64, 4096};
 
-}  // namespace
-
 TEST_F(FileLineLoopTest, BreaksOfEveryKindInEveryBufferSize) {
     for (std::size_t size : kBufferSizes) {
         SCOPED_TRACE(size);
@@ -233,3 +231,5 @@ TEST_F(FileLineLoopTest, IllFormedUTF8LinesAreGivenAsBytesOnlyWhenAsked) {
         IllFormedUTF8Lines::GiveBytes);
     EXPECT_EQ(lines, std::vector<std::string>{"caf\xc3\xa9"});
 }
+
+}  // namespace

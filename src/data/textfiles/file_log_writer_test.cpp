@@ -47,8 +47,6 @@ protected:
     testing_support::ScratchDirectory scratch_;
 };
 
-}  // namespace
-
 TEST_F(FileLogWriterTest, FourThreadsLinesAllArriveInTheLineFormInTheirOwnOrder) {
     FileLogWriter writer{FileLocation(LogPath())};
     writer.EnableChannel("critical");
@@ -157,3 +155,5 @@ TEST_F(FileLogWriterTest, LogThatCannotBeCreatedLosesItsBatchesQuietly) {
     StopLogWriterThread();
     EXPECT_FALSE(std::ifstream(path).is_open());
 }
+
+}  // namespace

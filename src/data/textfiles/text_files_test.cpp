@@ -23,8 +23,6 @@ protected:
     FileLocation At(const std::string& name) const { return FileLocation(scratch_.Join(name)); }
 };
 
-}  // namespace
-
 TEST_F(TextFilesTest, DetectsEachByteOrderMark) {
     const struct {
         std::string bytes;
@@ -103,3 +101,5 @@ TEST_F(TextFilesTest, CodePageConversionsReplaceWhatTheyCannotConvert) {
     EXPECT_EQ(MultiByteToWideText(1252, "\x80"), u"\u20ac");
     EXPECT_EQ(MultiByteToWideText(1252, ""), u"");
 }
+
+}  // namespace

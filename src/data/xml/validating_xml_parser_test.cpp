@@ -6,9 +6,13 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PanicHandler.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "data/pipeline/format_error.h"
 #include "data/readers/data_readers.h"
@@ -19,6 +23,10 @@
 
 using testing_support::ChunkedReader;
 using testing_support::kChunkSizes;
+
+// The leak checker's switches, present only in a build with it.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace {
 
@@ -54,8 +62,6 @@ const std::string kSchema = R"(<?xml version="1.0"?>
 class ValidatingXMLParserTest : public ::testing::Test {
     XMLPlatformSession session_;
 };
-
-}  // namespace
 
 TEST_F(ValidatingXMLParserTest, ReadsWhatTheWriterWritesWithoutNamespacePrefixes) {
     testing_support::RecordingReceiver out;
@@ -198,8 +204,6 @@ TEST_F(ValidatingXMLParserTest, SchemaLocationsInTheDocumentAreNeverFetched) {
     }
 }
 
-namespace {
-
 // What parsing a document gives: its tree, or the error's text.
 std::string Outcome(const std::function<XMLElement()>& parse) {
     try {
@@ -232,8 +236,6 @@ const std::vector<std::string> kMixedDocuments = {
     "<last/>",
 };
 
-}  // namespace
-
 // Each thread keeps its reader from one document to the next: every document must read
 // as a fresh reader reads it, whatever failed before it on that thread.
 TEST_F(ValidatingXMLParserTest, ReusedReadersReadEachDocumentAsAFreshOne) {
@@ -257,6 +259,33 @@ TEST_F(ValidatingXMLParserTest, ReusedReadersReadEachDocumentAsAFreshOne) {
 
 // The readers belong to the library's initialisation: parsing must work after the last
 // session ended and a new one began, with a thread that parsed before still alive.
+// Where the library finds no memory the caller meets std::bad_alloc, which ends a run as
+// "Not enough memory", rather than the library's own exit or an exception of no standard
+// class.
+TEST_F(ValidatingXMLParserTest, TheLibrarysMemoryFailuresLeaveAsBadAlloc) {
+    EXPECT_THROW(XERCES_CPP_NAMESPACE::XMLPlatformUtils::panic(
+                     XERCES_CPP_NAMESPACE::PanicHandler::Panic_NoTransService),
+                 std::bad_alloc);
+
+    // The library's allocations throw its own exception; one from the input stands for them.
+    class ReaderWithoutMemory : public DataReader {
+    public:
+        void Rewind() override {}
+        bool AtEnd() override { return false; }
+        void ReadSome(ByteRange& /*output*/) override {
+            throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
+        }
+    };
+    XMLTreeParser tree;
+    ValidatingXMLReader reader(&tree);
+    ReaderWithoutMemory text;
+    // Out of memory, the library abandons its parse without freeing what the parse holds;
+    // the leak checker, where there is one, overlooks that.
+    if (__lsan_disable != nullptr) __lsan_disable();
+    EXPECT_THROW(reader.Parse(text), std::bad_alloc);
+    if (__lsan_enable != nullptr) __lsan_enable();
+}
+
 TEST(ValidatingXMLReaderLifetimeTest, ReadersLastOnlyAsLongAsTheSessions) {
     const std::string expected = "a{}[x]()";
     std::promise<void> parsed;
@@ -282,3 +311,5 @@ TEST(ValidatingXMLReaderLifetimeTest, ReadersLastOnlyAsLongAsTheSessions) {
     sessionsEnded.set_value();
     lingering.join();
 }
+
+}  // namespace

@@ -45,7 +45,7 @@ TEST(UTFTranscodingTest, StrictFormsRefuseIllFormedUTF8) {
 
 TEST(UTFTranscodingTest, StrictFormsRefuseUnpairedSurrogates) {
     const std::u16string cases[] = {std::u16string(1, u'\xd800'), std::u16string(1, u'\xdc00'),
-                                    u"a" + std::u16string(1, u'\xd800') + u"b"};
+                                    std::u16string{u'a', u'\xd800', u'b'}};
     for (const std::u16string& text : cases) {
         EXPECT_THROW(UTF8FromUTF16(text), WindowsCharacterSetResult);
     }

@@ -20,9 +20,9 @@ TEST(LogLineTest, StreamsTextsNumbersAndRawBytesIntoOneLine) {
         WriteSpanToStream(line, std::string_view("\0|caf\xc3\xa9", 7));
     }
     { LogLine empty("critical"); }
-    EXPECT_EQ(log.Lines(), (Lines{"critical: Gathered 12 of 40 sites in 2.5 s" +
-                                      std::string("\0|caf\xc3\xa9", 7),
-                                  "critical: "}));
+    // The bytes reach the line as they are; the writers get the NUL escaped.
+    EXPECT_EQ(log.Lines(),
+              (Lines{"critical: Gathered 12 of 40 sites in 2.5 s\\x00|caf\xc3\xa9", "critical: "}));
 }
 
 TEST(LogLineTest, LinesNobodyTakesAreDropped) {
@@ -53,9 +53,12 @@ public:
                                       std::string_view message) override {
         std::string line(channel);
         for (int code : {f.versionFlag, f.priority, f.eventSource, f.eventLabel, f.eventType}) {
-            line += "|" + std::to_string(code);
+            line += '|';
+            line += std::to_string(code);
         }
-        line += "|" + f.user + "|";
+        line += '|';
+        line += f.user;
+        line += '|';
         if (f.address) line += FormatClientAddressText(*f.address);
         return line + "|" + std::string(message);
     }

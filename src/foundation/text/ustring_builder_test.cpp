@@ -21,7 +21,10 @@ TEST(UStringBuilderTest, CountsUTF16InSixteenBitUnits) {
     UStringBuilder<UTF16> builder;
     UTextReceiver<UTF16>& receiver = builder;
     receiver.Start(UTF16{});
-    receiver.Receive(u"0123456789");
+    // Not a literal: g++ 12 at -O3 took the literal into the growing branch of Append, which
+    // a text this short never reaches, and warned of an overread there.
+    const std::u16string digits = u"0123456789";
+    receiver.Receive(digits);
     EXPECT_EQ(receiver.CountUnits(u"\U0001F600\u00e9\u00e9"), 14u);
     EXPECT_EQ(UTextReceiver<UTF8>().CountUnits("abc"), 0u);
 }

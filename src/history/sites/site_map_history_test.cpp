@@ -72,8 +72,6 @@ protected:
     ToolLogger log_{console_.Get(), console_.Get()};
 };
 
-}  // namespace
-
 TEST_F(SiteMapHistoryTest, CreateTablesMakesTheSitesTableItsIndexAndTheContentTables) {
     Open();
     EXPECT_EQ(Query("select sql from sqlite_master where name in ('SITES', 'ix_siteid') "
@@ -474,3 +472,5 @@ TEST_F(SiteMapHistoryTest, IsModifiedSeesEveryChangeTheNextSaveWrites) {
         EXPECT_EQ(holder.IsModified(), c.expected);
     }
 }
+
+}  // namespace

@@ -49,8 +49,6 @@ private:
     XMLPlatformSession session_;
 };
 
-}  // namespace
-
 TEST_F(BaselineComponentsTest, FullAndSourceLinkComponentsReadWithTheirGlobalIndex) {
     const std::vector<BaselineComponentGroup> groups = ParseBaselineComponentCollectionXML(
         Collection("<BaselineComponentGroup Name=\"First\">"
@@ -224,3 +222,5 @@ TEST_F(BaselineComponentsTest, RefusedCollectionsNameTheirFault) {
         EXPECT_EQ(Outcome(c.text), c.outcome);
     }
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ struct RoundTripCase {
     SearchComponent read;
 };
 
-}  // namespace
-
 TEST_F(SearchDefinitionTest, WrittenFilterEqualsTheGoldenTextAndReadsBack) {
     const std::string golden = GoldenText();
     ASSERT_FALSE(golden.empty());
@@ -292,3 +290,5 @@ TEST_F(SearchDefinitionTest, RefusedTextsAndDefinitions) {
                      InvalidSearchFilterType);
     }
 }
+
+}  // namespace

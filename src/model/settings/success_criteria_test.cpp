@@ -24,8 +24,6 @@ class SuccessCriteriaTest : public ::testing::Test {
     XMLPlatformSession session_;
 };
 
-}  // namespace
-
 TEST_F(SuccessCriteriaTest, DefaultsDifferInTheirOption) {
     EXPECT_EQ(Describe(SuccessCriteria::ActionDefault()), "1||open");
     EXPECT_EQ(Describe(SuccessCriteria::SubscriptionDefault()), "0||open");
@@ -121,3 +119,5 @@ TEST_F(SuccessCriteriaTest, ContentFormCarriesTheRootsContentID) {
     EXPECT_EQ(Describe(with.Criteria), "2|r|open");
     EXPECT_EQ(ReadContentSuccessCriteriaXML("<ActionSuccessCriteria/>").ContentID, "");
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ private:
     testing_support::ScopedTimeZone zone_{"TST-2"};
 };
 
-}  // namespace
-
 TEST_F(ActionSettingsXMLTest, EmptyDocumentKeepsEveryDefaultButTheGroupConstraints) {
     ActionSettings settings;
     ReadActionSettingsXML("<ActionSettings><Settings/><SettingsLocks/></ActionSettings>", settings);
@@ -424,3 +422,5 @@ TEST_F(ActionSettingsXMLTest, OptionalSettingsAreAbsentWithoutTheirElement) {
     EXPECT_TRUE(read->HasRetry);
     EXPECT_FALSE(read->Locks);
 }
+
+}  // namespace
