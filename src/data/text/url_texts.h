@@ -23,8 +23,8 @@ std::string EscapeIllFormedURLBytes(std::string_view url);
 // escapes taken as the bytes they stand for.
 bool URLsEqual(std::string_view a, std::string_view b);
 // The order of URL-keyed maps: a strict weak order whose equal URLs are exactly those
-// that URLsEqual calls equal (CompareURLInfos); unsigned byte order for URLs without
-// escapes.
+// that URLsEqual calls equal (CompareURLInfos); for URLs without escapes, unsigned byte
+// order of their texts, an opaque URL's text ending before its fragment's "#".
 bool URLLess(std::string_view a, std::string_view b);
 std::string ResolveURLReference(std::string_view reference, std::string_view base);
 // The segment encoded with the path-segment set, as a relative URL without "/".

@@ -12,6 +12,8 @@
 // A total order of the URLs' equivalence classes under URLInfosEqual, so that URL-keyed
 // maps hold one key per URL: the URLs compare as sequences of bytes, escapes decoded,
 // each separator of their structure ("/", "?", ...) sorting just before the same byte
-// standing as data. For URLs without escapes this is unsigned byte order.
+// standing as data, an opaque URL without its fragment. For URLs without escapes this is
+// unsigned byte order of their texts, an opaque URL's text ending before its "#": so
+// "mailto:a#" sorts with "mailto:a", before "mailto:a!".
 std::weak_ordering CompareURLInfos(const URLInfo& a, const URLInfo& b);
 bool URLInfosEqual(const URLInfo& a, const URLInfo& b);

@@ -119,3 +119,24 @@ TEST(URLComparisonTest, URLsWithoutEscapesKeepByteOrder) {
         }
     }
 }
+
+// An opaque URL's fragment is left out of the order, so there byte order stops at its "#";
+// a hierarchical URL's fragment keeps its place in byte order.
+TEST(URLComparisonTest, AnOpaqueURLsFragmentIsLeftOutOfTheOrder) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::weak_ordering order;
+    };
+    const Case cases[] = {
+        {"mailto:a#", "mailto:a!", std::weak_ordering::less},
+        {"mailto:a#z", "mailto:a", std::weak_ordering::equivalent},
+        {"mailto:a#z", "mailto:a#b", std::weak_ordering::equivalent},
+        {"http://h/a#", "http://h/a!", std::weak_ordering::greater},
+        {"http://h/a#z", "http://h/a#b", std::weak_ordering::greater},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(CompareURLInfos(URLInfo(c.a), URLInfo(c.b)), c.order);
+    }
+}
