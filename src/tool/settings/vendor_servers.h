@@ -16,9 +16,13 @@ inline constexpr std::string_view kToolSettingsKey =
 inline constexpr std::string_view kSupportSiteAddressSetting = "SupportSiteAddress";
 inline constexpr std::string_view kWebUISiteListServerSetting = "WebUISiteListServer";
 
-// "The vendor server setting {setting} is not set: give it under {key}."
+// A vendor server setting that a step needs is not set. Its text names that setting and
+// every other vendor server setting unset too, the key and the machine settings file:
+// "The vendor server settings SupportSiteAddress and WebUISiteListServer are not set:
+// give them under {key} in {file}."
 class MissingVendorServerSetting : public ExceptionPL {
 public:
+    // setting: kSupportSiteAddressSetting or kWebUISiteListServerSetting.
     explicit MissingVendorServerSetting(std::string_view setting);
 };
 

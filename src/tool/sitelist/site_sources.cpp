@@ -4,10 +4,45 @@
 #include <system_error>
 
 #include "crypto/masthead/masthead_cache.h"
+#include "foundation/templates/message_template.h"
 #include "history/othersites/other_sites.h"
 #include "history/webui/webui_list_download.h"
 #include "history/webui/webui_sites.h"
+#include "net/curl/curl_error.h"
+#include "net/http/unexpected_http_response.h"
+#include "net/requester/https_fallback.h"
 #include "tool/settings/vendor_servers.h"
+
+namespace {
+
+// The list of the first site list comes from a server the user may not have told the tool
+// to trust yet: a bare "HTTP Error 60" says neither what was fetched nor what to do.
+WebUISiteList LoadWebUISiteListOrSayWhy(std::string_view listAddress, const ProxyInfo& proxy,
+                                        const HTTPSConfig& https, WebUIVerbose verbose) {
+    std::string failure;
+    bool untrusted = false;
+    try {
+        return LoadWebUISiteList(listAddress, &proxy, https, verbose);
+    } catch (const curl::Error& error) {
+        failure = error.GetMessageText();
+        untrusted = IsVerificationFailure(error.GetEasyCode());
+    } catch (const UnexpectedHTTPResponse& error) {
+        failure = error.GetMessageText();
+    }
+    std::string message(FormatText(LiteralFormatText("The WebUI site list could not be fetched "
+                                                     "from {url}: {error}")
+                                       .Append(listAddress)
+                                       .Append(failure))
+                            .view());
+    if (untrusted) {
+        message.append(
+            ". The server's certificate is not trusted: -cacert FILE names the file of CA "
+            "certificates (PEM) that it chains to.");
+    }
+    throw WebUISiteListUnavailable(UTF8Message{message});
+}
+
+}  // namespace
 
 void AddSiteListSources(FRSiteMapHolder& holder, const FileLocation& toolFolder,
                         const ProxyInfo& proxy, const HTTPSConfig& https,
@@ -15,7 +50,7 @@ void AddSiteListSources(FRSiteMapHolder& holder, const FileLocation& toolFolder,
     const bool announcing = announce == SourceAnnouncement::On;
     const std::string listAddress = MakeWebUISiteListAddress(RequireWebUISiteListServer());
     const WebUIVerbose verbose = announcing ? WebUIVerbose::On : WebUIVerbose::Off;
-    const WebUISiteList list = LoadWebUISiteList(listAddress, &proxy, https, verbose);
+    const WebUISiteList list = LoadWebUISiteListOrSayWhy(listAddress, proxy, https, verbose);
     WebUICheck check;
     check.announce = announcing ? WebUIAnnounce::On : WebUIAnnounce::Off;
     ApplyWebUISiteList(holder, list, check, log);

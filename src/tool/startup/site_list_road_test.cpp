@@ -15,6 +15,7 @@
 #include "testing/file_bytes.h"
 #include "testing/loopback_content_server.h"
 #include "testing/masthead_fixture.h"
+#include "testing/test_certificates.h"
 #include "testing/test_pki.h"
 #include "tool/startup/tool_folder_fixture.h"
 
@@ -134,6 +135,7 @@ TEST_F(SiteListRoadTest, WritesTheSupportWebUIAndVerifiedOtherSitesAndSavesThem)
 }
 
 TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
+    const testing_support::LoopbackContentServer listless;
     struct Case {
         const char* name;
         std::string settings;
@@ -143,7 +145,16 @@ TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
         {"no list server set",
          "\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) + "\"\n",
          "ERROR: The vendor server setting WebUISiteListServer is not set: give it under "
-         "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio.\n"},
+         "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio in " +
+             folder_.Join("registry/machine.reg").string() + ".\n"},
+        {"neither vendor server set", "",
+         "ERROR: The vendor server settings SupportSiteAddress and WebUISiteListServer are not "
+         "set: give them under HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio in " +
+             folder_.Join("registry/machine.reg").string() + ".\n"},
+        {"a server without the list", "\"WebUISiteListServer\"=\"" + listless.Url("/") + "\"\n",
+         "ERROR: The WebUI site list could not be fetched from " +
+             listless.Url("/download/webui/webui-urls.inf") +
+             ": Unexpected HTTP response: 404 Not Found\n"},
         {"a site line before any section",
          "\"WebUISiteListServer\"=\"" + server_.Url("/bad") + "\"\n",
          "ERROR: WebUI site list file contains line without section header: "
@@ -158,6 +169,59 @@ TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
         EXPECT_TRUE(result.err.ends_with(row.error)) << result.err;
         EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
     }
+}
+
+// The first run is often the first contact with the vendor's server, whose CA the user
+// has not named yet.
+TEST_F(SiteListRoadTest, AListServerThatIsNotTrustedIsNamedWithTheOptionThatTrustsIt) {
+    const testing_support::TestCertificate authority =
+        testing_support::MakeTestAuthority({.commonName = "List Server CA"});
+    const testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
+        authority, {.commonName = "127.0.0.1", .ipAddresses = {"127.0.0.1"}});
+    testing_support::LoopbackContentServer secure(
+        {testing_support::CertificatePEM(identity.certificate.get()),
+         testing_support::PrivateKeyPEM(identity.key.get())});
+    secure.ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
+    const testing_support::TestCertificate stranger =
+        testing_support::MakeTestAuthority({.commonName = "Another CA"});
+    testing_support::WriteCertificatePEMFile(folder_.Join("other.pem").string(),
+                                             stranger.certificate.get());
+    testing_support::WriteCertificatePEMFile(folder_.Join("ca.pem").string(),
+                                             authority.certificate.get());
+    WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
+                  "\"\n\"WebUISiteListServer\"=\"" + secure.Url("/") + "\"\n");
+    const std::string listAddress = secure.Url("/download/webui/webui-urls.inf");
+    const std::string hint =
+        ". The server's certificate is not trusted: -cacert FILE names the file of CA "
+        "certificates (PEM) that it chains to.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a CA file of another CA",
+         {"-cacert", folder_.Join("other.pem").string()},
+         "HTTP Error 60: "},
+        {"no CA file in the tool folder", {}, "HTTP Error 77: "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = {"-site", "list.txt"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ProgramResult result = folder_.Run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("ERROR: The WebUI site list could not be fetched from " +
+                                  listAddress + ": " + row.failure),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(result.err.ends_with(hint)) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
+    }
+    const ProgramResult trusted =
+        folder_.Run({"-site", "list.txt", "-cacert", folder_.Join("ca.pem").string()});
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err;
+    EXPECT_TRUE(std::filesystem::exists(folder_.Join("list.txt")));
 }
 
 TEST_F(SiteListRoadTest, AHistoryOfAnotherVersionStopsTheRunBeforeTheRoad) {
