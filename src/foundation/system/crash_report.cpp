@@ -12,15 +12,16 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/platform/ferrio_locations.h"
 #include "foundation/platform/folder_paths.h"
-#include "foundation/platform/whole_file.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/vendor_registry_keys.h"
+#include "foundation/system/crash_report_rotation.h"
 #include "foundation/templates/message_template.h"
 
 namespace {
@@ -45,55 +46,6 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-std::uint32_t ReadCounter(const RegistryKeyNode& key, const std::string& programName) {
-    std::uint32_t number = 0;
-    const RegistryValue* counter = key.FindValue(programName);
-    if (counter != nullptr && counter->type == REG_DWORD && counter->data.size() == 4) {
-        for (int i = 3; i >= 0; --i) {
-            number = (number << 8) |
-                     static_cast<unsigned char>(counter->data[static_cast<std::size_t>(i)]);
-        }
-    }
-    return number;
-}
-
-void StoreCounter(RegistryKeyNode& key, const std::string& programName, std::uint32_t number) {
-    const char data[4] = {static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
-                          static_cast<char>((number >> 16) & 0xFF),
-                          static_cast<char>(number >> 24)};
-    key.SetValue(programName, REG_DWORD, std::string(data, 4));
-}
-
-// Writes the report as "{stem}_{n}.dmp" with the first number of the rotation, from the
-// stored counter on, that no file has, and stores the number after it; all under the
-// registry's lock. A report never replaces another: the counter is shared by every
-// folder and process of the user, so a number's file may hold a report that it did not
-// number. With every number of the rotation taken, none is written. Answers the path,
-// or empty.
-std::string WriteNumberedReport(const std::string& stem, const std::string& programName,
-                                std::uint32_t limit, std::string_view text) {
-    const std::uint32_t modulus = limit == 0 ? 4294967295u : limit;
-    std::string written;
-    static_cast<void>(GetRegistryHive(RegistryRoot::CurrentUser).Change([&](RegistryKeyNode& root) {
-        RegistryKeyNode& key = root.CreatePath(VendorRegistryKeyPath("Minidumps"));
-        std::uint32_t number = ReadCounter(key, programName);
-        for (std::uint32_t tried = 0; tried < modulus; ++tried) {
-            const std::string path = stem + "_" + std::to_string(number) + ".dmp";
-            const std::uint32_t code =
-                WindowsPlatform::CreateFileAtomically(path, text, kNewReportMode);
-            number = static_cast<std::uint32_t>((std::uint64_t{number} + 1) % modulus);
-            if (code == ERROR_SUCCESS) {
-                written = path;
-                StoreCounter(key, programName, number);
-                return ERROR_SUCCESS;
-            }
-            if (code != ERROR_FILE_EXISTS) return code;
-        }
-        return ERROR_FILE_EXISTS;
-    }));
-    return written;
-}
-
 std::string CurrentExceptionTypeName() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type == nullptr) {
@@ -105,12 +57,10 @@ std::string CurrentExceptionTypeName() {
     return status == 0 && name ? name.get() : type->name();
 }
 
-// The class and message of the exception in flight; false when it must not be reported.
-bool DescribeForReport(std::string& typeName, std::string& message) {
+// The class and message of the exception in flight.
+void DescribeForReport(std::string& typeName, std::string& message) {
     try {
         throw;
-    } catch (const NonDumpableException&) {
-        return false;
     } catch (const DebuggableException& error) {
         typeName = ExceptionTypeName(error);
         message = error.GetMessageText();
@@ -120,12 +70,11 @@ bool DescribeForReport(std::string& typeName, std::string& message) {
     } catch (...) {
         typeName = CurrentExceptionTypeName();
     }
-    return true;
 }
 
 std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType,
                        const std::string& typeName, const std::string& message) {
-    std::string text = "Crash report\n";
+    std::string text(kCrashReportHeading);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char time[64] = "";
@@ -157,11 +106,12 @@ std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType,
 }
 
 std::string WriteReport(const CrashReportSite& site) {
-    std::string typeName;
-    std::string message;
-    if (!DescribeForReport(typeName, message)) {
+    if (!IsFaultInFlight()) {
         return {};
     }
+    std::string typeName;
+    std::string message;
+    DescribeForReport(typeName, message);
     std::uint32_t enabled = 1;
     ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "WriteMiniDumps", enabled);
     if (enabled == 0) {
@@ -187,17 +137,33 @@ std::string WriteReport(const CrashReportSite& site) {
     }
     std::uint32_t limit = 5;
     ReadRegistryDword(RegistryRoot::LocalMachine, kVendorRegistryKey, "MaxDumpFiles", limit);
-    const std::string text = ReportText(site, dumpType, typeName, message);
-    if (limit != 1) {
-        return WriteNumberedReport(stem, programName, limit, text);
-    }
-    const std::string path = stem + ".dmp";
-    return WindowsPlatform::CreateFileAtomically(path, text, kNewReportMode) == ERROR_SUCCESS
-               ? path
-               : std::string();
+    return WriteReportInRotation(stem, limit, ReportText(site, dumpType, typeName, message),
+                                 kNewReportMode);
 }
 
 }  // namespace
+
+bool IsFaultInFlight() {
+    try {
+        throw;
+    } catch (const NonDumpableException&) {
+        return false;
+    } catch (const RequirementFailure&) {
+        return true;
+    } catch (const CopiedStdException&) {
+        // They stand for exceptions from outside the system's classes, carried from
+        // another thread.
+        return true;
+    } catch (const ExceptionCannotBeCopied&) {
+        return true;
+    } catch (const DebuggableException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (...) {
+        return true;
+    }
+}
 
 CrashReportSite CurrentCrashReportSite() {
     CrashReportSite site;

@@ -1,13 +1,12 @@
 #pragma once
-// Crash reports: when a failure escapes a guarded operation, a text report (time,
-// process, thread, exception class and message, a backtrace of the guard) is written
-// before the failure goes on to the caller's handlers. Exceptions that derive from
-// NonDumpableException (cancellation, expected network and database failures) write
-// none. Reports go into the user's own crash-report folder; root's, as the Windows
-// SYSTEM account's, beside the program. Registry
-// settings switch reports off and bound how many numbered reports are kept in rotation;
-// a report never replaces another, so once every number is taken none is written.
-// Writing a report never throws; any thread may do it.
+// Crash reports: when a fault of the program escapes a guarded operation, a text report
+// (time, process, thread, exception class and message, a backtrace of the guard) is
+// written before the failure goes on to the caller's handlers. A failure that the system
+// names and explains is no fault and writes none (IsFaultInFlight, the one rule of every
+// mode). Reports go into the user's own crash-report folder; root's, as the Windows
+// SYSTEM account's, beside the program. Registry settings switch reports off and bound
+// how many are kept in the folder's rotation (crash_report_rotation.h). Writing a report
+// never throws; any thread may do it.
 
 #include <functional>
 #include <string>
@@ -23,8 +22,15 @@ struct CrashReportSite {
 
 CrashReportSite CurrentCrashReportSite();
 
-// Writes a report for the exception in flight; call it from a catch block. Answers
-// the report's path, or empty when none was written.
+// Whether the exception in flight is a fault of the program rather than a failure that
+// the system names and explains: an exception from outside the system's own classes
+// (also one carried from another thread), or a broken internal requirement. Running out
+// of memory is the machine's state, and a NonDumpableException an expected outcome,
+// not faults. Call it from a catch block.
+[[nodiscard]] bool IsFaultInFlight();
+
+// Writes a report for the exception in flight when it is a fault; call it from a catch
+// block. Answers the report's path, or empty when none was written.
 std::string WriteCrashReportForCurrentException(const CrashReportSite& site);
 
 // Runs the operation; an exception escaping it is reported, then rethrown. reportPath

@@ -1,0 +1,21 @@
+#pragma once
+// Where a new crash report goes among the reports already in its folder. With a limit
+// of one there is one report, "{stem}.dmp"; else reports are numbered "{stem}_{n}.dmp",
+// n below the limit (0: no limit). A report takes the first free number; with every
+// number taken it replaces the oldest report of the folder. Only the folder's own files
+// decide, so reports of other folders never count, and a file that is not a report (it
+// does not begin with the report's heading, or is no regular file) is never replaced.
+// Writers of one folder exclude each other while they choose and write. Any thread;
+// throws nothing but std::bad_alloc.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The first line of every crash report, by which a file is known as one.
+inline constexpr std::string_view kCrashReportHeading = "Crash report\n";
+
+// Writes the report (text, beginning with the heading) with the new file's mode;
+// answers its path, or empty when none was written.
+std::string WriteReportInRotation(const std::string& stem, std::uint32_t limit,
+                                  std::string_view text, mode_t mode);
