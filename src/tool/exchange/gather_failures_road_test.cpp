@@ -47,6 +47,11 @@ void WriteRequest(const ToolFolder& folder, const std::vector<std::string>& site
 // tool calls for when no mode option is given.
 const std::vector<std::vector<std::string>> kExchangeRoads = {{"-cligather", "-no-usehttps"}, {}};
 
+// The interactive mode runs only on a terminal.
+ProgramResult RunRoad(const ToolFolder& folder, const std::vector<std::string>& road) {
+    return road.empty() ? folder.RunOnTerminal(road) : folder.Run(road);
+}
+
 TEST(GatherFailuresRoadTest, AnEarlierResponseIsNamedOnlyWhenOneIsThere) {
     const struct {
         const char* what;
@@ -67,7 +72,7 @@ TEST(GatherFailuresRoadTest, AnEarlierResponseIsNamedOnlyWhenOneIsThere) {
             if (c.earlierResponse)
                 std::ofstream(folder.Join("FerrioResponse")) << "response of an earlier run";
 
-            const ProgramResult result = folder.Run(road);
+            const ProgramResult result = RunRoad(folder, road);
 
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_NE(result.err.find(c.introduction + RefusingSite(1) + " - Reason: "),
@@ -94,7 +99,7 @@ TEST(GatherFailuresRoadTest, AListCutShortEndsWithHowManyMoreFailed) {
             ToolFolder folder;
             WriteRequest(folder, RefusingSites(c.failures));
 
-            const ProgramResult result = folder.Run(road);
+            const ProgramResult result = RunRoad(folder, road);
 
             EXPECT_EQ(result.exitCode, 1);
             const std::size_t lastNamed = result.err.find(RefusingSite(10) + " - Reason: ");

@@ -31,10 +31,11 @@ constexpr std::string_view kIntroduction =
     "portable USB device.";
 constexpr std::string_view kFolderPrompt =
     "Please choose a folder to save an ferrio request file and the ferrio tool.";
+constexpr std::string_view kCreateRequestOption =
+    "-remotedir FOLDER to create the request in FOLDER/ferrio";
 constexpr std::string_view kFolderPromptNeedsTerminal =
     "The interactive mode needs a terminal to ask where the ferrio request file goes. "
-    "Without a terminal, run the tool with -remotedir FOLDER to create the request in "
-    "FOLDER/ferrio.";
+    "Without a terminal, run the tool with {option}.";
 
 // The result of every failure: on a terminal a script, not the user, may read the
 // outcome, and only the exit code tells it.
@@ -103,18 +104,49 @@ void ImportResponseInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
 
 }  // namespace
 
+InteractiveStep ChooseInteractiveStep(const FileLocation& requestFile,
+                                      const FileLocation& responseFile) {
+    if (Exists(requestFile)) return InteractiveStep::ExchangeRequest;
+    if (Exists(responseFile)) return InteractiveStep::ImportResponse;
+    return InteractiveStep::CreateRequest;
+}
+
+std::string InteractiveStepWithoutTerminal(InteractiveStep step) {
+    std::string_view option;
+    switch (step) {
+        case InteractiveStep::ExchangeRequest:
+            option = "-cligather to exchange FerrioRequest.xml for FerrioResponse";
+            break;
+        case InteractiveStep::ImportResponse:
+            option = "-run to import FerrioResponse into the server's inbox";
+            break;
+        case InteractiveStep::CreateRequest:
+            option = kCreateRequestOption;
+            break;
+    }
+    return std::string(FormatText(LiteralFormatText("The interactive mode needs a terminal. "
+                                                    "Without a terminal, run the tool with "
+                                                    "{option}.")
+                                      .Append(option))
+                           .view());
+}
+
 void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run) {
     SetProcessEncodings(GetDeploymentEncodingName());
-    if (Exists(run.requestFile)) {
-        run.log->PrintAndLog("FerrioRequest.xml found. Processing...");
-        ExchangeRequestInGUI(frontEnd, run);
-    } else if (Exists(run.responseFile)) {
-        run.log->PrintAndLog("FerrioResponse found. Processing...");
-        ImportResponseInGUI(frontEnd, run);
-    } else {
-        run.log->PrintAndLog(
-            "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...");
-        CreateRequestInGUI(frontEnd, run);
+    switch (ChooseInteractiveStep(run.requestFile, run.responseFile)) {
+        case InteractiveStep::ExchangeRequest:
+            run.log->PrintAndLog("FerrioRequest.xml found. Processing...");
+            ExchangeRequestInGUI(frontEnd, run);
+            break;
+        case InteractiveStep::ImportResponse:
+            run.log->PrintAndLog("FerrioResponse found. Processing...");
+            ImportResponseInGUI(frontEnd, run);
+            break;
+        case InteractiveStep::CreateRequest:
+            run.log->PrintAndLog(
+                "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...");
+            CreateRequestInGUI(frontEnd, run);
+            break;
     }
 }
 
@@ -132,7 +164,9 @@ int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp) {
 
 int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     ToolLogger& log = *run.log;
-    // A worker's failure reaches this thread with its own class.
+    // A worker's failure reaches this thread with its own class; a broken requirement
+    // stays a fault.
+    MakeExceptionTransportable<RequirementFailure>();
     MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
     MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();
@@ -145,7 +179,10 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     } catch (const StopRequest&) {
         // A cancel, also of the folder prompt: nothing to show.
     } catch (const FolderPromptNeedsTerminal&) {
-        ShowError(frontEnd, log, kFolderPromptNeedsTerminal);
+        ShowError(
+            frontEnd, log,
+            FormatText(LiteralFormatText(kFolderPromptNeedsTerminal).Append(kCreateRequestOption))
+                .view());
         result = kFailed;
     } catch (const GatherRequestWroteNoResponse& failures) {
         // A response beside the tool is an old one: nothing new may go to the server.

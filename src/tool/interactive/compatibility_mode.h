@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/files/file_location.h"
 #include "foundation/system/crash_report.h"
@@ -49,6 +50,15 @@ using FrontEndSetUp = std::function<std::unique_ptr<FrontEnd>()>;
 // The mode on a front end that is set up: one operation, its outcome shown; answers 0
 // after success or a cancel, 1 after a failure.
 [[nodiscard]] int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run);
+
+// The step that the files beside the tool call for: the request is exchanged, else the
+// response imported, else a request created.
+enum class InteractiveStep { ExchangeRequest, ImportResponse, CreateRequest };
+[[nodiscard]] InteractiveStep ChooseInteractiveStep(const FileLocation& requestFile,
+                                                    const FileLocation& responseFile);
+// Without a terminal the mode runs no step; the user learns the option that runs it:
+// "The interactive mode needs a terminal. Without a terminal, run the tool with {option}."
+[[nodiscard]] std::string InteractiveStepWithoutTerminal(InteractiveStep step);
 
 // Picks and runs one operation; failures and cancels leave as exceptions.
 void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run);

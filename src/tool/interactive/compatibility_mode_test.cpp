@@ -4,17 +4,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/pipeline/data_appenders.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/registry_hive.h"
 #include "testing/captured_stream.h"
+#include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/interactive/scripted_front_end.h"
+#include "tool/interactive/terminal_front_end.h"
 #include "tool/request/request_document.h"
 
 namespace {
@@ -229,6 +233,54 @@ TEST_F(CompatibilityModeTest, AnErrorReachesTheToolLog) {
               "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n");
     EXPECT_EQ(err_.Text(),
               "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n");
+}
+
+// One rule for both modes: a failure that the system names and explains shows its
+// message alone, as on the command line; only a fault of the program writes a report.
+// On the terminal's front end the failure crosses from the operation's worker.
+TEST_F(CompatibilityModeTest, OnlyAFaultOfTheOperationWritesACrashReport) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;  // on the worker
+        bool report;
+    };
+    const Case cases[] = {
+        {"an explained failure",
+         [] { throw ExceptionPL(UTF8Message{"The database uses code page 1250."}); }, false},
+        {"a file failure", [] { throw FileNotFoundError("/no/such/file", 2); }, false},
+        {"a permission failure", [] { throw FilePermissionError("/inbox", 5); }, false},
+        {"a broken requirement",
+         [] { throw RequirementFailure(UTF8Message{"Requirement failure at a.cpp: 1 (x)"}); },
+         true},
+        {"an exception from outside the system", [] { throw std::runtime_error("plain"); }, true},
+    };
+    WriteMachineSettings(ServerSettings::Complete);
+    WriteBytes(tool_.Join("FerrioRequest.xml").string(), RequestText({}));
+    testing_support::ScratchDirectory reports;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(reports.Path());
+        std::filesystem::create_directories(reports.Path());
+        InteractiveRun run = Run();
+        run.crashReports = {reports.Join("bin/ferrio"), "tester", reports.Join("appdata")};
+        run.exchange = [&c](const FileLocation&, const ProxyInfo&, ProgressReceiver&,
+                            Interruptor&) { c.fail(); };
+        const std::size_t shownBefore = out_.Text().size();
+        testing_support::CapturedStream terminal;
+        TerminalFrontEnd frontEnd(stdin, terminal.Get(), terminal.Get());
+
+        EXPECT_EQ(RunCompatibilityGUIWith(frontEnd, run), 1);
+
+        const bool written = std::filesystem::exists(reports.Join("appdata/Corvane/ferrio_0.dmp"));
+        EXPECT_EQ(written, c.report);
+        EXPECT_EQ(
+            out_.Text().find("A crash report was written to", shownBefore) != std::string::npos,
+            c.report)
+            << out_.Text();
+        EXPECT_NE(terminal.Text().find("[Norlund Corvane Ferrio Tool] Error\nError: "),
+                  std::string::npos)
+            << terminal.Text();
+    }
 }
 
 TEST_F(CompatibilityModeTest, AFrontEndThatCannotBeSetUpEndsWithOne) {

@@ -1,7 +1,9 @@
 // The built program in its interactive mode, started without a mode option: on a
-// pseudo-terminal as an administrator runs it, and without a terminal.
+// pseudo-terminal as an administrator runs it (with its output there or elsewhere), and
+// without a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +24,20 @@ using tool_test_support::ProgramResult;
 const std::string kCreated = "An ferrio request file was successfully created.";
 const std::string kFolderPrompt =
     "Please choose a folder to save an ferrio request file and the ferrio tool.";
+
+// The folder's entries and the bytes of its files (folders: empty), without the logs a
+// run writes.
+std::vector<std::pair<std::string, std::string>> EntriesWithoutLogs(
+    const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".log") || name == "FerrioDebugOut.txt") continue;
+        entries.emplace_back(name, entry.is_regular_file() ? ReadBytes(entry.path().string()) : "");
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 class InteractiveProgramTest : public testing_support::ServerMachineTest {
 protected:
@@ -94,26 +110,55 @@ TEST_F(InteractiveProgramTest, CtrlCAtTheFolderPromptEndsQuietly) {
     EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
 }
 
-TEST_F(InteractiveProgramTest, WithoutATerminalTheFolderPromptSaysWhatToRunInstead) {
-    WriteMachineSettings(ServerSettings::ServerFolderIsToolFolder);
-    const ProgramResult result = tool_.Run({});
-    const std::string error =
-        "Error: The interactive mode needs a terminal to ask where the ferrio request file goes. "
-        "Without a terminal, run the tool with -remotedir FOLDER to create the request in "
-        "FOLDER/ferrio.\n";
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "ERROR: " + error);
-    EXPECT_TRUE(result.out.starts_with(
-        std::string(kBanner) +
-        "Launching compatibility GUI...\n"
-        "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
-        "[Norlund Corvane Ferrio Tool]\nThis tool lets"))
-        << result.out;
-    EXPECT_TRUE(
-        result.out.ends_with("portable USB device.\n[Norlund Corvane Ferrio Tool] Error\n" + error))
-        << result.out;
-    EXPECT_FALSE(std::filesystem::exists(tool_.Join("FerrioRequest.xml")));
-    EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport())) << "how it was started";
+// Started without a terminal (by a scheduler, or with its input from /dev/null), the mode
+// runs no step: it names the option that runs the step the files call for and changes
+// nothing, not even what killed runs left.
+TEST_F(InteractiveProgramTest, WithoutATerminalTheModeNamesTheOptionOfItsStepAndChangesNothing) {
+    struct Case {
+        const char* name;
+        ServerSettings settings;
+        bool request;
+        bool response;
+        std::string option;
+    };
+    const Case cases[] = {
+        {"a request beside the tool", ServerSettings::Complete, true, true,
+         "-cligather to exchange FerrioRequest.xml for FerrioResponse"},
+        {"a response beside the tool", ServerSettings::Complete, false, true,
+         "-run to import FerrioResponse into the server's inbox"},
+        {"neither, in the server's folder", ServerSettings::ServerFolderIsToolFolder, false, false,
+         "-remotedir FOLDER to create the request in FOLDER/ferrio"},
+        {"neither, elsewhere", ServerSettings::Complete, false, false,
+         "-remotedir FOLDER to create the request in FOLDER/ferrio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(tool_.Join("FerrioRequest.xml"));
+        std::filesystem::remove(Response());
+        WriteMachineSettings(c.settings);
+        if (c.request) {
+            WriteBytes(tool_.Join("FerrioRequest.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FerrioRequest>\n<Sites>"
+                       "</Sites>\n<WebUISites></WebUISites>\n</FerrioRequest>");
+        }
+        if (c.response) WriteResponseArchive(Response(), {{"archive_1", "first site"}});
+        // What a killed run left beside the tool.
+        WriteBytes(tool_.Join("ferrio-copy-1A1B2C3D.tmp"), "partial response");
+        const auto before = EntriesWithoutLogs(tool_.Path());
+        const auto inboxBefore = FolderContents(Inbox());
+
+        const ProgramResult result = tool_.Run({});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "ERROR: The interactive mode needs a terminal. Without a terminal, "
+                  "run the tool with " +
+                      c.option + ".\n");
+        EXPECT_EQ(result.out, kBanner);
+        EXPECT_EQ(EntriesWithoutLogs(tool_.Path()), before);
+        EXPECT_EQ(FolderContents(Inbox()), inboxBefore);
+        EXPECT_FALSE(std::filesystem::exists(tool_.FirstCrashReport()));
+    }
 }
 
 // Nothing new to carry: the response beside the tool is the one of an earlier run.
@@ -125,7 +170,7 @@ TEST_F(InteractiveProgramTest, AnExchangeWhoseEverySiteFailedKeepsBothFilesAndFa
     WriteBytes(tool_.Join("FerrioRequest.xml"), request);
     WriteBytes(tool_.Join("FerrioResponse"), "response of an earlier run");
 
-    const ProgramResult result = tool_.Run({});
+    const ProgramResult result = tool_.RunOnTerminal({});
 
     EXPECT_EQ(result.exitCode, 1);
     // After the progress display, which shares the error stream.
@@ -159,7 +204,7 @@ TEST_F(InteractiveProgramTest, AnExchangeWithASiteThatFailedWarnsAndFails) {
                    "<Version>0</Version></Site></Sites>\n<WebUISites></WebUISites>\n"
                    "</FerrioRequest>");
 
-    const ProgramResult result = tool_.Run({"-no-usehttps"});
+    const ProgramResult result = tool_.RunOnTerminal({"-no-usehttps"});
 
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_NE(result.out.find("Warning: The ferrio request file was exchanged for an ferrio "
@@ -187,7 +232,7 @@ TEST_F(InteractiveProgramTest, ADatabaseOfAnotherVersionFailsWithoutACrashReport
         if (c.withResponse) WriteResponseArchive(Response(), {{"archive_1", "first site"}});
         const std::string response = c.withResponse ? ReadBytes(Response().string()) : "";
 
-        const ProgramResult result = tool_.Run({});
+        const ProgramResult result = tool_.RunOnTerminal({});
 
         EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
         EXPECT_NE(result.err.find("ERROR: Error: Database Error: The database being connected to "
@@ -206,7 +251,7 @@ TEST_F(InteractiveProgramTest, ADatabaseOfAnotherVersionFailsWithoutACrashReport
 }
 
 TEST_F(InteractiveProgramTest, RunElsewhereTheRequestGoesBesideTheTool) {
-    const ProgramResult result = tool_.Run({});
+    const ProgramResult result = tool_.RunOnTerminal({});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.find("ERROR"), std::string::npos) << result.err;
     EXPECT_TRUE(

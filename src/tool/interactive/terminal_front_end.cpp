@@ -35,6 +35,8 @@ std::unique_ptr<FrontEnd> TerminalFrontEnd::SetUpOnStandardStreams() {
     return std::make_unique<TerminalFrontEnd>(stdin, stdout, stderr);
 }
 
+bool TerminalFrontEnd::StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 void TerminalFrontEnd::Write(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), output_);
     std::fflush(output_);

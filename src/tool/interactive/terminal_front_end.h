@@ -19,6 +19,8 @@ public:
     // On the process's standard input, output and error; FrontEndSetupFailed when one
     // of them is not open.
     [[nodiscard]] static std::unique_ptr<FrontEnd> SetUpOnStandardStreams();
+    // Whether the process's standard input is a terminal, which the mode asks on.
+    [[nodiscard]] static bool StandardInputIsTerminal();
 
     void ShowMessage(std::string_view text, MessageIcon icon) override;
     [[nodiscard]] FileLocation BrowseForFolder(std::string_view prompt) override;

@@ -1,7 +1,7 @@
-// Crash reports of the built program: the interactive mode reports every failure of its
-// operation but the expected ones, a command-line road only a fault of the program (here
-// an exception from outside the system's classes, thrown by testing/call_fault_preload.cpp
-// loaded into the program); both say where the report is.
+// Crash reports of the built program: the interactive mode (on a terminal) and a
+// command-line road alike report only a fault of the program (here an exception from
+// outside the system's classes, thrown by testing/call_fault_preload.cpp loaded into the
+// program), not a failure they explain; both say where the report is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,8 +37,7 @@ protected:
     }
 
     ProgramResult Run(Road road) const {
-        return tool_.Run(road == Road::Interactive ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{"-run"});
+        return road == Road::Interactive ? tool_.RunOnTerminal({}) : tool_.Run({"-run"});
     }
 
     std::string Notice() const {
@@ -83,8 +82,9 @@ TEST_F(CrashReportProgramTest, AFaultInTheInteractiveOperationIsReported) {
                    "Exception: class CopiedStdException\nMessage: " + Injected() + "\n"});
 }
 
-TEST_F(CrashReportProgramTest, ATypedFailureOfTheInteractiveOperationIsReported) {
-    ExpectOutcome(Road::Interactive, Failure::Typed, {1, "ERROR: Error: ", "Exception: class "});
+// The archive reader explains it with its own message, as on the command line.
+TEST_F(CrashReportProgramTest, ATypedFailureOfTheInteractiveOperationIsNotReported) {
+    ExpectOutcome(Road::Interactive, Failure::Typed, {1, "ERROR: Error: ", ""});
 }
 
 TEST_F(CrashReportProgramTest, AFaultOnACommandLineRoadIsReported) {

@@ -28,6 +28,8 @@ namespace {
 
 // The result of a road whose input is missing.
 constexpr int kInputMissing = 2;
+// The interactive mode's result for a failure.
+constexpr int kInteractiveFailed = 1;
 
 int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     if (!FileExists(run.responseFile)) {
@@ -56,6 +58,14 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
     RemoveLeftoversOfEarlierRuns(folder);
     CreateRequest(folder, progress, interruptor);
     return 0;
+}
+
+// Without a terminal the interactive mode would run its step unattended; it names the
+// option that runs the step instead, before anything changes.
+int RefuseInteractiveRoadWithoutTerminal(const ToolRun& run) {
+    run.log->LogError(
+        InteractiveStepWithoutTerminal(ChooseInteractiveStep(run.requestFile, run.responseFile)));
+    return kInteractiveFailed;
 }
 
 int InteractiveRoad(const ToolRun& run) {
@@ -125,6 +135,9 @@ bool IsStatusRoad(const CommandLineOptions& options) {
 
 int DispatchRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     const CommandLineOptions& options = run.options;
+    if (IsInteractiveRoad(options) && !TerminalFrontEnd::StandardInputIsTerminal()) {
+        return RefuseInteractiveRoadWithoutTerminal(run);
+    }
     RemoveLeftoversWhereTheRunWorks(run);
     if (options.Has(OptionFlag::Run)) return ImportRoad(run, progress, interruptor);
     if (options.Has(OptionFlag::Site)) return SiteListRoad(run, progress, interruptor);

@@ -2,8 +2,9 @@
 // The dispatch to exactly one road, the first whose condition holds: import (-run),
 // site list (-site), download from a file list (-download), create request
 // (-remotedir), re-check the cache (-resync), status (-status), the interactive mode
-// (no -cligather), exchange (-cligather). Main thread; a road's failures leave as its own
-// exceptions.
+// (no -cligather; without a terminal it names the option of its step and fails before
+// anything changes), exchange (-cligather). Main thread; a road's failures leave as its
+// own exceptions.
 
 #include "foundation/progress/progress_receiver.h"
 #include "tool/progress/thread_interruptor.h"

@@ -2,8 +2,9 @@
 // Test support: a scratch tool folder holding a copy of the built program, and runs of
 // that copy from outside as a user would start it ("./ferrio" in the folder), as root or
 // as the unprivileged user "nobody" (or killed part-way), with its own registry folder, TZ=UTC, any
-// further environment the test adds and no input (/dev/null). Standard output and standard error
-// come back apart, with the exit code. Tests only.
+// further environment the test adds and no input (/dev/null), or a terminal of its own as input
+// where nothing is typed. Standard output and standard error come back apart, with the exit code.
+// Tests only.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +38,7 @@ struct ProgramResult {
 };
 
 enum class RunAs { Root, Nobody };
+enum class RunInput { Nothing, Terminal };
 
 inline std::optional<passwd> NobodyAccount() {
     const passwd* account = getpwnam("nobody");
@@ -91,18 +94,43 @@ public:
     void ForgetEnvironment() { extraEnvironment_.clear(); }
 
     ProgramResult Run(const std::vector<std::string>& arguments, RunAs as = RunAs::Root) const {
-        return RunUntil(arguments, as, {});
+        return RunUntil(arguments, as, RunInput::Nothing, {});
+    }
+
+    // As a user at a terminal starts it with its output going elsewhere: the input is a
+    // terminal, on which nothing is typed.
+    ProgramResult RunOnTerminal(const std::vector<std::string>& arguments) const {
+        return RunUntil(arguments, RunAs::Root, RunInput::Terminal, {});
     }
 
     // Kills the run with SIGKILL as soon as what it wrote so far satisfies killWhen; its
     // exit code is then 128 + SIGKILL.
     ProgramResult RunKilledWhen(const std::vector<std::string>& arguments,
                                 const std::function<bool(const ProgramResult&)>& killWhen) const {
-        return RunUntil(arguments, RunAs::Root, killWhen);
+        return RunUntil(arguments, RunAs::Root, RunInput::Nothing, killWhen);
     }
 
 private:
-    ProgramResult RunUntil(const std::vector<std::string>& arguments, RunAs as,
+    // A new pseudo-terminal's controller, open until the object ends, and its terminal's path.
+    struct PseudoTerminal {
+        PseudoTerminal() : controller(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+            char name[128] = "";
+            if (controller >= 0 && grantpt(controller) == 0 && unlockpt(controller) == 0 &&
+                ptsname_r(controller, name, sizeof name) == 0) {
+                path = name;
+            }
+        }
+        ~PseudoTerminal() {
+            if (controller >= 0) close(controller);
+        }
+        PseudoTerminal(const PseudoTerminal&) = delete;
+        PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+        int controller;
+        std::string path;
+    };
+
+    ProgramResult RunUntil(const std::vector<std::string>& arguments, RunAs as, RunInput input,
                            const std::function<bool(const ProgramResult&)>& killWhen) const {
         std::vector<std::string> texts = {"./ferrio"};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -124,6 +152,9 @@ private:
         envp.push_back(nullptr);
         const std::optional<passwd> nobody = NobodyAccount();
 
+        std::optional<PseudoTerminal> terminal;
+        if (input == RunInput::Terminal && terminal.emplace().path.empty()) return {};
+        const std::string inputPath = terminal ? terminal->path : "/dev/null";
         int out[2];
         int err[2];
         if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
@@ -132,8 +163,8 @@ private:
         if (child == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
-            const int nothing = open("/dev/null", O_RDONLY);
-            if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) _exit(124);
+            const int in = open(inputPath.c_str(), O_RDONLY | O_NOCTTY);
+            if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(124);
             if (chdir(folder.c_str()) != 0) _exit(125);
             if (as == RunAs::Nobody) {
                 if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||

@@ -94,17 +94,13 @@ When you specify multiple values, or when a value contains space, surround that
 value or values with double quote, for example -fSeverity "Critical, Important"
 )";
 
-// The interactive mode on a machine without the server's settings: its error box, the
-// crash report that the failure of its operation writes, and the end with 1, without
-// the success message.
-const std::string kInteractiveWithoutServer =
-    "Launching compatibility GUI...\n"
-    "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n"
-    "[Norlund Corvane Ferrio Tool] Error\n"
-    "Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n"
-    "A crash report was written to {report}.\n";
-const std::string kInteractiveWithoutServerError =
-    "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n";
+// The interactive mode without a terminal (these runs have no input): it names the
+// option of the step the empty tool folder calls for and ends with 1, without the
+// success message.
+const std::string kInteractiveWithoutTerminal;
+const std::string kInteractiveWithoutTerminalError =
+    "ERROR: The interactive mode needs a terminal. Without a terminal, run the tool with "
+    "-remotedir FOLDER to create the request in FOLDER/ferrio.\n";
 
 // A download from a file list that is missing: the cache is checked before the list is
 // read.
@@ -121,18 +117,13 @@ struct Case {
     std::vector<std::string> arguments;
     int exitCode;
     // What follows the banner on standard output, and standard error; "{dir}" stands for
-    // the tool folder, "{report}" for the run's first crash report.
+    // the tool folder.
     std::string out;
     std::string err;
 };
 
 std::string WithFolder(std::string text, const ToolFolder& tool) {
-    const std::string report = tool.FirstCrashReport();
     const std::string folder = tool.Path();
-    for (std::size_t at = text.find("{report}"); at != std::string::npos;
-         at = text.find("{report}")) {
-        text.replace(at, 8, report);
-    }
     for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) {
         text.replace(at, 5, folder);
     }
@@ -180,8 +171,8 @@ TEST(ToolProgram, HelpTextsAreExactAndEndTheRunWithZero) {
 }
 
 TEST(ToolProgram, OptionValuesAreCheckedWithTheirMessages) {
-    const std::string gui = kInteractiveWithoutServer;
-    const std::string guiError = kInteractiveWithoutServerError;
+    const std::string gui = kInteractiveWithoutTerminal;
+    const std::string guiError = kInteractiveWithoutTerminalError;
     ExpectRuns({
         {"time-out too small",
          {"-timeout", "29"},
@@ -442,8 +433,8 @@ TEST(ToolProgram, RoadsRefuseMissingInputsAndReportFailures) {
         {"interactive mode with its network options",
          {"-proxy", "p:8080", "-usehttps"},
          1,
-         kInteractiveWithoutServer,
-         kInteractiveWithoutServerError},
+         kInteractiveWithoutTerminal,
+         kInteractiveWithoutTerminalError},
     });
 }
 

@@ -101,28 +101,10 @@ bool UsesHistory(const CommandLineOptions& options) {
 constexpr std::string_view kOutOfMemory =
     "Not enough memory: the run could not get the memory it needed and stopped.";
 
-// Whether the exception in flight is a fault of the program rather than a failure that
-// the system names and explains: one from outside the system's own classes, or a broken
-// internal requirement. Running out of memory is the machine's state, not a fault.
-bool IsUnexpectedFailure() {
-    try {
-        throw;
-    } catch (const RequirementFailure&) {
-        return true;
-    } catch (const DebuggableException&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (...) {
-        return true;
-    }
-}
-
 void ReportFailureInFlight(ToolLogger& log) {
-    // Written before the failure is reported, as the interactive mode does.
-    const std::string crashReport =
-        IsUnexpectedFailure() ? WriteCrashReportForCurrentException(CurrentCrashReportSite())
-                              : std::string();
+    // Written before the failure is reported, as the interactive mode does, and for a
+    // fault only.
+    const std::string crashReport = WriteCrashReportForCurrentException(CurrentCrashReportSite());
     try {
         throw;
     } catch (const FileIOError& error) {
@@ -165,7 +147,7 @@ int RunRoads(ToolRun& run) {
     const XMLPlatformSession xmlPlatform;
     const DebugLogScope debugLog(run.toolFolder, verbose);
     WriteDebugLine("critical", "(critical log messages enabled)");
-    AnnounceNewMachineKeys();
+    AnnounceNewMachineKeys(options.debug ? DebugEcho::On : DebugEcho::Off);
     if (verbose) {
         WriteDebugLine("debug", "(debug log messages enabled)");
         WriteDebugLine("database", "(database log messages enabled)");
