@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tool/startup/tool_folder_fixture.h"
 
@@ -56,6 +57,52 @@ TEST(NewMachineKeyProgramTest, AKeyMadeAnewIsAnnouncedOnceWithItsFile) {
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(CountOf(second.out, "machine key"), 0u) << "the key is there now: " << second.out;
     EXPECT_EQ(CountOf(ToolLogs(folder), notice), 1u);
+}
+
+// The notice warns of passwords to give again only when one is stored, and reaches the
+// debug log once also when the tool log copies its lines there (-debug).
+TEST(NewMachineKeyProgramTest, ThePasswordWarningComesOnlyWithAStoredPassword) {
+    struct Case {
+        const char* name;
+        const char* password;  // the database's stored password
+        std::vector<std::string> options;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a password obscured under a lost key",
+         "{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         {"-debug"},
+         true},
+        // Obscured on its first use, under the key that use makes.
+        {"a fresh machine's password in the clear", "secret", {}, false},
+        {"the same with the debug echo", "secret", {"-debug"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder folder;
+        const std::string keyFile = folder.Join("keys/machine.key").string();
+        folder.AddEnvironment("FERRIO_MACHINE_KEY=" + keyFile);
+        std::filesystem::create_directory(folder.Join("registry"));
+        std::ofstream(folder.Join("registry/machine.reg"))
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
+               "\"Password\"=\""
+            << c.password << "\"\n";
+        std::vector<std::string> arguments = {"-remotedir", "out"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+
+        const ProgramResult result = folder.Run(arguments);
+
+        const std::string notice = "A new machine key was made: " + keyFile + ".";
+        const std::string warning =
+            " Passwords stored under an earlier key cannot be opened with it and must be given "
+            "again.";
+        const std::string expected = notice + (c.warned ? warning : "") + "\n";
+        EXPECT_EQ(CountOf(result.out, expected), 1u) << result.out;
+        EXPECT_EQ(CountOf(ReadWholeFile(folder.Join("FerrioDebugOut.txt")), notice), 1u)
+            << ReadWholeFile(folder.Join("FerrioDebugOut.txt"));
+        EXPECT_EQ(CountOf(ToolLogs(folder), notice), 1u);
+    }
 }
 
 }  // namespace
