@@ -50,4 +50,47 @@ TEST_F(DamagedResponseTest, TheErrorNamesTheResponseAndItsDamage) {
     }
 }
 
+// A response holds site archives under plain names; a member named otherwise is told by
+// its name, in either form of the archive, and nothing reaches the inbox.
+TEST_F(DamagedResponseTest, AMemberThatIsNoSiteArchiveIsNamed) {
+    const std::string pathFault =
+        "is named with a folder path, where a response holds site archives by their names "
+        "alone";
+    const std::string characterFault = "is named with a character that file names may not hold";
+    struct Case {
+        const char* name;
+        std::string member;
+        // The name as the error gives it: the archive reads "\\" as "/".
+        std::string shown;
+        std::string fault;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {"an absolute name", "/srv/archive_1", "/srv/archive_1", pathFault, true},
+        {"a backslashed name", "sub\\archive_1", "sub/archive_1", pathFault, true},
+        {"a name below an earlier archive", "archive_0/archive_1", "archive_0/archive_1", pathFault,
+         true},
+        {"an absolute name, plain archive", "/srv/archive_1", "/srv/archive_1", pathFault, false},
+        {"a reserved character", "archive:1", "archive:1", characterFault, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = ArchiveRecord("archive_0", "first site") +
+                                  ArchiveRecord(c.member, "second site") +
+                                  testing_support::kArchiveEnd;
+        const std::string response =
+            c.compressed ? testing_support::CompressedArchiveBytes(plain) : plain;
+        WriteBytes(Response().string(), response);
+
+        const ProgramResult result = tool_.Run({"-run"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The response file " +
+                                  Response().string() + " is damaged: its member \"" + c.shown +
+                                  "\" " + c.fault + "\n");
+        EXPECT_TRUE(FolderContents(Inbox()).empty());
+        EXPECT_EQ(ReadBytes(Response().string()), response);
+    }
+}
+
 }  // namespace

@@ -12,7 +12,10 @@
 #include "data/directories/file_item.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/failure_context.h"
+#include "foundation/files/file_io_error.h"
+#include "foundation/files/file_name.h"
 #include "foundation/templates/message_template.h"
+#include "tool/serverroads/response_member_search.h"
 
 namespace {
 
@@ -69,6 +72,31 @@ std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::ui
     throw UntrustedByteLimitExceeded(UTF8Message{message});
 }
 
+// Call it only inside the handler of the unpacking's failure, which it passes on
+// unchanged when it cannot tell the member.
+[[noreturn]] void ThrowNamingMember(const FileLocation& response, const FileLocation& folder,
+                                    const std::optional<FileLocation>& failedLocation,
+                                    std::string_view fault) {
+    const std::optional<std::string> member =
+        FindFailedResponseMember(response, folder, failedLocation);
+    if (!member) throw;
+    throw FailureInContext(UTF8Message{
+        FormatText(LiteralFormatText("The response file {response} is damaged: its member "
+                                     "\"{member}\" {fault}")
+                       .Append(response.GetText())
+                       .Append(*member)
+                       .Append(fault))
+            .view()});
+}
+
+// A member that the extraction placed below the folder: its name holds a folder path.
+bool IsInSubfolder(const FileLocation& location, const FileLocation& folder) {
+    const std::string& text = location.GetText();
+    const std::string& root = folder.GetText();
+    return text.size() > root.size() && text.starts_with(root) &&
+           IsPathSeparator(text[root.size()]) && location.GetParent().GetText() != root;
+}
+
 }  // namespace
 
 void UnpackResponse(const FileLocation& response, const FileLocation& temporaryRoot,
@@ -82,6 +110,17 @@ void UnpackResponse(const FileLocation& response, const FileLocation& temporaryR
                                WriteDurability::SurvivesCrash);
         } catch (const UntrustedByteLimitExceeded&) {
             ThrowNotEnoughSpace(response, temporaryRoot, interruptor);
+        } catch (const IllegalFileName&) {
+            ThrowNamingMember(response, folder, std::nullopt,
+                              "is named with a character that file names may not hold");
+        } catch (const FileIOError& error) {
+            // A response holds site archives under plain names, so a member with a folder
+            // path fails where no folder is (absolute or backslashed names among them).
+            const FileLocation failed(error.GetFirstPath());
+            if (!IsInSubfolder(failed, folder)) throw;
+            ThrowNamingMember(response, folder, failed,
+                              "is named with a folder path, where a response holds site "
+                              "archives by their names alone");
         }
     } catch (const FormatError&) {
         RethrowWithContext(damaged);

@@ -4,8 +4,10 @@
 // the root's volume can spare (its free space less kUnpackReserveBytes) raises
 // UntrustedByteLimitExceeded naming the root, the space it needs and the space that is
 // free, and leaves nothing unpacked; damaged bytes (FormatError, NoMoreData, ZlibError)
-// raise FailureInContext naming the response. FileIOError subclasses and StopRequest
-// pass unchanged. Calling thread; the interruptor may be set from another.
+// raise FailureInContext naming the response, and so does a member whose name holds a
+// folder path or a character that file names may not hold, naming the member too.
+// Other FileIOError subclasses and StopRequest pass unchanged. Calling thread; the
+// interruptor may be set from another.
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
