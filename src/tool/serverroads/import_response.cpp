@@ -122,7 +122,10 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
     const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());
     // Every name is looked up before the first move, so that a file of the server's in the
     // way stops the import with the inbox as it was.
-    for (const FileItem& archive : archives) ForArchive(archive, inbox, RefuseOtherEntryOfTheName);
+    for (const FileItem& archive : archives) {
+        interruptor.CheckInterrupt();
+        ForArchive(archive, inbox, RefuseOtherEntryOfTheName);
+    }
     for (const FileItem& archive : archives) {
         interruptor.CheckInterrupt();
         LogDebug("Moving archive " + std::string(RemoveExtension(archive.GetName().GetText())) +
