@@ -1,6 +1,7 @@
 #include "data/xml/validating_xml_parser.h"
 
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
@@ -13,6 +14,8 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PanicHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
@@ -149,9 +152,34 @@ void ThreadReader::Parse(DataReader& text, XMLReceiver& target) {
 
 }  // namespace
 
+namespace {
+
+// The library panics when it cannot set up what it needs, which short of a broken
+// installation means it found no memory; its own handler would end the process with a
+// bare "Unknown reason". Thrown through the library, the panic ends the run as any
+// allocation that failed.
+class XMLMemoryPanicHandler : public PanicHandler {
+public:
+    void panic(const PanicReasons /*reason*/) override { throw std::bad_alloc(); }
+};
+
+// Runs a call into the library; the library's own out-of-memory exception, which is no
+// standard exception, leaves as std::bad_alloc.
+template <typename Call>
+decltype(auto) WithXMLMemoryFailures(Call&& call) {
+    try {
+        return call();
+    } catch (const OutOfMemoryException&) {
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
+
 XMLPlatformSession::XMLPlatformSession() {
+    static XMLMemoryPanicHandler panicHandler;
     const std::lock_guard<std::mutex> held(PlatformState().lock);
-    XMLPlatformUtils::Initialize("en_US");
+    WithXMLMemoryFailures([] { XMLPlatformUtils::Initialize("en_US", nullptr, &panicHandler); });
     ++PlatformState().sessions;
 }
 
@@ -218,7 +246,8 @@ private:
 };
 
 ValidatingXMLReader::ValidatingXMLReader(XMLReceiver* target)
-    : handler_(std::make_unique<SAXHandler>(target)), reader_(XMLReaderFactory::createXMLReader()) {
+    : handler_(std::make_unique<SAXHandler>(target)),
+      reader_(WithXMLMemoryFailures([] { return XMLReaderFactory::createXMLReader(); })) {
     reader_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     reader_->setFeature(XMLUni::fgXercesSchema, true);
     reader_->setFeature(XMLUni::fgXercesSchemaFullChecking, true);
@@ -243,13 +272,14 @@ void ValidatingXMLReader::LoadSchema(DataReader& schema) {
     reader_->setFeature(XMLUni::fgSAX2CoreValidation, true);
     reader_->setFeature(XMLUni::fgXercesDynamic, false);
     DataReaderInputSource source(&schema);
-    reader_->loadGrammar(source, Grammar::SchemaGrammarType, true);
+    WithXMLMemoryFailures(
+        [&] { return reader_->loadGrammar(source, Grammar::SchemaGrammarType, true); });
     reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
 }
 
 void ValidatingXMLReader::Parse(DataReader& text) {
     DataReaderInputSource source(&text);
-    reader_->parse(source);
+    WithXMLMemoryFailures([&] { reader_->parse(source); });
 }
 
 XMLElement ParseValidatedXMLTree(std::string_view text, const FileLocation* schema) {
