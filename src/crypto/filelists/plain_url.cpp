@@ -1,38 +1,38 @@
 #include "crypto/filelists/plain_url.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <cstdint>
 
 #include "foundation/text/numerals.h"
-#include "foundation/url/url_character_sets.h"
 
 namespace {
 
-// The unreserved characters with ':' (host and port) or '/' (path), as byte tables.
-struct PlainURLBytes {
-    std::array<bool, 256> hostAndPort{};
-    std::array<bool, 256> path{};
+// What one pass over a URL's text from the last '/' of its "://" tells.
+struct PlainURLScan {
+    bool plainBytes;  // unreserved characters (letters, digits, "-._~"), ':' and '/' only
+    bool colon;       // a ':' stands in it
+    bool slashDot;    // a "/." stands in it, as a "." or ".." segment begins
 };
 
-const PlainURLBytes& GetPlainURLBytes() {
-    static const PlainURLBytes bytes = [] {
-        PlainURLBytes made;
-        const std::bitset<256>& unreserved = GetURLUnreservedCharacterSet();
-        for (std::size_t byte = 0; byte < 256; ++byte) {
-            made.hostAndPort[byte] = made.path[byte] = unreserved[byte];
-        }
-        made.hostAndPort[':'] = true;
-        made.path['/'] = true;
-        return made;
-    }();
-    return bytes;
-}
-
-bool AllAllowed(std::string_view part, const std::array<bool, 256>& allowed) {
-    return std::all_of(part.begin(), part.end(),
-                       [&](char c) { return allowed[static_cast<unsigned char>(c)]; });
+// Every URL of a list is scanned, and most are plain: the bytes are told by ranges
+// rather than by a table ('/' follows "-." and ':' the digits, which keeps the ranges
+// few), and without a branch, so that the compiler runs the loop on many bytes at once.
+// The text's first byte, the '/', only stands before the second.
+PlainURLScan ScanFromAuthoritySlash(std::string_view text) {
+    unsigned char outside = 0;
+    unsigned char colon = 0;
+    unsigned char slashDot = 0;
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        const char c = text[at];
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letter = static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+        const bool digitOrColon = static_cast<unsigned char>(byte - '0') < 11;
+        const bool dashDotOrSlash = static_cast<unsigned char>(byte - '-') < 3;
+        outside |= !(letter | digitOrColon | dashDotOrSlash | (c == '_') | (c == '~'));
+        colon |= c == ':';
+        slashDot |= (text[at - 1] == '/') & (c == '.');
+    }
+    return {outside == 0, colon != 0, slashDot != 0};
 }
 
 // Whether a "." or ".." segment stands in the path, which normalization takes out.
@@ -64,14 +64,17 @@ bool IsNormalPlainURL(std::string_view url) {
     const std::size_t authority = url.find("://");
     if (authority == std::string_view::npos || authority == 0) return false;
     const std::string_view scheme = url.substr(0, authority);
-    const std::string_view rest = url.substr(authority + 3);
-    const std::size_t path = std::min(rest.find('/'), rest.size());
     const bool letters = std::all_of(scheme.begin(), scheme.end(),
                                      [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
-    // The host and port, then the path.
-    const PlainURLBytes& plain = GetPlainURLBytes();
-    const std::string_view hostAndPort = rest.substr(0, path);
-    return letters && AllAllowed(hostAndPort, plain.hostAndPort) &&
-           AllAllowed(rest.substr(path), plain.path) && PortWrittenBack(hostAndPort) &&
-           !HasDotSegment(rest.substr(path));
+    const PlainURLScan scan = ScanFromAuthoritySlash(url.substr(authority + 2));
+    if (!letters || !scan.plainBytes) return false;
+    // The host and port, then the path; few URLs have a port, fewer a "/." in the path.
+    const std::string_view rest = url.substr(authority + 3);
+    const std::size_t pathStart = std::min(rest.find('/'), rest.size());
+    const std::string_view path = rest.substr(pathStart);
+    if (scan.colon &&
+        (path.find(':') != std::string_view::npos || !PortWrittenBack(rest.substr(0, pathStart)))) {
+        return false;
+    }
+    return !scan.slashDot || !HasDotSegment(path);
 }

@@ -74,6 +74,52 @@ TEST(PlainURLTest, EveryByteValueIsPlainOnlyWhereItsPartAllowsIt) {
     }
 }
 
+// A byte that makes a URL not plain is found wherever it stands in a URL longer than
+// the blocks the scan may take at once, first and last places included: a byte outside
+// every part's set, a ':' in the path, a "." or ".." segment; a '.' elsewhere in the
+// path is plain.
+TEST(PlainURLTest, FindsWhatIsNotPlainAtEveryPlace) {
+    const std::string authority = "http://";
+    const std::string host = "content-1.example:8080";
+    std::vector<std::string> segments;
+    for (char letter = 'a'; letter <= 'f'; ++letter) segments.emplace_back(5, letter);
+    const auto joined = [&](const std::vector<std::string>& parts) {
+        std::string path;
+        for (const std::string& part : parts) path += "/" + part;
+        return authority + host + path;
+    };
+    const std::string plain = joined(segments);
+    ASSERT_TRUE(IsNormalPlainURL(plain));
+    const std::size_t pathStart = authority.size() + host.size();
+    for (std::size_t at = authority.size(); at < plain.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (const char byte : {' ', '%', '?', '#', '@', '\x80'}) {
+            std::string url = plain;
+            url[at] = byte;
+            EXPECT_FALSE(IsNormalPlainURL(url)) << byte;
+        }
+        if (at < pathStart) continue;
+        std::string colon = plain;
+        colon[at] = ':';
+        EXPECT_FALSE(IsNormalPlainURL(colon)) << "':' at " << at;
+        if (at == pathStart) continue;
+        std::string dot = plain;
+        dot[at] = '.';
+        EXPECT_TRUE(IsNormalPlainURL(dot)) << "'.' at " << at;
+    }
+    for (std::size_t segment = 0; segment < segments.size(); ++segment) {
+        SCOPED_TRACE(segment);
+        for (const char* dots : {".", ".."}) {
+            std::vector<std::string> parts = segments;
+            parts[segment] = dots;
+            EXPECT_FALSE(IsNormalPlainURL(joined(parts))) << dots;
+        }
+        std::vector<std::string> parts = segments;
+        parts[segment] = "...";
+        EXPECT_TRUE(IsNormalPlainURL(joined(parts)));
+    }
+}
+
 // Every URL of up to six bytes after "http://" from the bytes that ports, dot segments
 // and empty segments are made of: an accepted one is its own normalization, so the
 // entry maker may keep it as written.
