@@ -73,6 +73,14 @@ std::size_t FileNameStart(std::string_view name) {
     return backslash ? after(backslash) : afterSlash;
 }
 
+// Whether the header name is the literal. Comparing a constant number of bytes, the
+// compiler compares them in place, where string_view's == is a call of its own whenever
+// a large translation unit has used up its room for inlining.
+template <std::size_t N>
+bool NameIs(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 }  // namespace
 
 // The cache starts as the empty name's answer, 0.
@@ -158,44 +166,46 @@ DataReceiver& FileListEntryMaker::FillBase64(Value& value) {
 
 DataReceiver& FileListEntryMaker::StartHeader(StreamOffset, std::string_view name) {
     // By length first, which leaves at most four names to compare: every entry has
-    // about ten fields.
+    // about ten fields, and every list has many entries.
     switch (name.size()) {
         case 3:
-            if (name == "url") return filler_.SetTarget(url_);
+            if (NameIs(name, "url")) return filler_.SetTarget(url_);
             break;
         case 4:
-            if (name == "name") return filler_.SetTarget(name_);
-            if (name == "type") return filler_.SetTarget(type_);
-            if (name == "hash" || name == "sha1") return FillHex(hash_);
-            if (name == "size") return sizeMaker_.SetTarget(size_);
+            if (NameIs(name, "name")) return filler_.SetTarget(name_);
+            if (NameIs(name, "type")) return filler_.SetTarget(type_);
+            if (NameIs(name, "hash") || NameIs(name, "sha1")) return FillHex(hash_);
+            if (NameIs(name, "size")) return sizeMaker_.SetTarget(size_);
             break;
         case 7:
-            if (name == "utf8url") return filler_.SetTarget(utf8URL_);
+            if (NameIs(name, "utf8url")) return filler_.SetTarget(utf8URL_);
             break;
         case 8:
-            if (name == "utf8name") return filler_.SetTarget(utf8Name_);
-            if (name == "modified") return filler_.SetTarget(modified_);
-            if (name == "hashinfo") return hashInfoReceiver_.SetTarget(pendingHashInfo_);
+            if (NameIs(name, "utf8name")) return filler_.SetTarget(utf8Name_);
+            if (NameIs(name, "modified")) return filler_.SetTarget(modified_);
+            if (NameIs(name, "hashinfo")) return hashInfoReceiver_.SetTarget(pendingHashInfo_);
             break;
         case 9:
-            if (name == "haurlname") return filler_.SetTarget(haURLName_);
+            if (NameIs(name, "haurlname")) return filler_.SetTarget(haURLName_);
             break;
         case 10:
-            if (name == "agent-sha1") return FillHex(agentSHA1_);
-            if (name == "agent-size") return sizeMaker_.SetTarget(agentSize_);
+            if (NameIs(name, "agent-sha1")) return FillHex(agentSHA1_);
+            if (NameIs(name, "agent-size")) return sizeMaker_.SetTarget(agentSize_);
             break;
         case 14:
-            if (name == "encrypted-data") return FillBase64(encryptedData_);
-            if (name == "agent-hashinfo") return hashInfoReceiver_.SetTarget(pendingAgentHashInfo_);
+            if (NameIs(name, "encrypted-data")) return FillBase64(encryptedData_);
+            if (NameIs(name, "agent-hashinfo"))
+                return hashInfoReceiver_.SetTarget(pendingAgentHashInfo_);
             break;
         case 15:
-            if (name == "agent-transform") return FillBase64(agentTransform_);
+            if (NameIs(name, "agent-transform")) return FillBase64(agentTransform_);
             break;
         case 17:
-            if (name == "creation-versions") return versionMaker_.SetTarget(creationVersions_);
+            if (NameIs(name, "creation-versions"))
+                return versionMaker_.SetTarget(creationVersions_);
             break;
         case 21:
-            if (name == "modification-versions") {
+            if (NameIs(name, "modification-versions")) {
                 return versionMaker_.SetTarget(modificationVersions_);
             }
             break;
