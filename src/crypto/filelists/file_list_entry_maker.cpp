@@ -241,16 +241,16 @@ bool FileListEntryMaker::DeploymentKeepsAscii() {
     return keepsAscii_;
 }
 
-std::string FileListEntryMaker::DecodeURL() {
+std::string FileListEntryMaker::DecodeURL(bool encodingKeepsAscii) {
     if (!utf8URL_.IsEmpty()) return std::string(utf8URL_.View());
     // A plain ASCII URL without escapes decodes and normalizes to itself, as most do; a
     // normal plain URL holds no '%' (not an unreserved character), so has no escapes.
     const std::string_view raw = url_.View();
-    if (IsNormalPlainURL(raw) && DeploymentKeepsAscii()) {
+    if (IsNormalPlainURL(raw) && encodingKeepsAscii) {
         return std::string(raw);
     }
     try {
-        std::string url = DecodeDeploymentText(url_.View(), DeploymentKeepsAscii());
+        std::string url = DecodeDeploymentText(url_.View(), encodingKeepsAscii);
         // Returned by name, so that it moves rather than being copied.
         if (IsNormalPlainURL(url)) return url;
         return NormalizeURLPathEncoding(url);
@@ -259,7 +259,7 @@ std::string FileListEntryMaker::DecodeURL() {
     }
 }
 
-std::string_view FileListEntryMaker::DecodeName() {
+std::string_view FileListEntryMaker::DecodeName(bool encodingKeepsAscii) {
     if (!utf8Name_.IsEmpty()) {
         const std::string_view name = utf8Name_.View();
         if (DecodesToItself(name)) return name;
@@ -268,8 +268,8 @@ std::string_view FileListEntryMaker::DecodeName() {
     }
     const std::string_view name = name_.View();
     try {
-        if (IsPlainAscii(name) && DeploymentKeepsAscii()) return name;
-        decodedName_ = DecodeDeploymentText(name, DeploymentKeepsAscii());
+        if (IsPlainAscii(name) && encodingKeepsAscii) return name;
+        decodedName_ = DecodeDeploymentText(name, encodingKeepsAscii);
         return decodedName_;
     } catch (const ICUResult&) {
         return {};
@@ -288,13 +288,14 @@ std::int64_t FileListEntryMaker::ModificationTime() {
 
 void FileListEntryMaker::CompleteEntry() {
     if (modificationVersions_.IsZero()) modificationVersions_ = creationVersions_;
-    std::string url = DecodeURL();
+    const bool encodingKeepsAscii = DeploymentKeepsAscii();
+    std::string url = DecodeURL(encodingKeepsAscii);
     if (url.empty() || type_.IsEmpty() || name_.IsEmpty() || modified_.IsEmpty()) return;
 
     FileListEntry entry;
     entry.type = type_.View();
     entry.url = std::move(url);
-    const std::string_view name = DecodeName();
+    const std::string_view name = DecodeName(encodingKeepsAscii);
     if (!hash_.IsEmpty() && !HasHashOfAlgorithm(hashes_, kSHA1)) {
         const std::string_view sha1 = hash_.View();
         hashes_.emplace_back(sha1.data(), sha1.data() + sha1.size(), kSHA1);

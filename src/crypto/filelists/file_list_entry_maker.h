@@ -52,12 +52,13 @@ private:
     DataReceiver& FillHex(Value& value);
     DataReceiver& FillBase64(Value& value);
     // Whether the deployment encoding writes ASCII as itself; asked once per encoding,
-    // since comparing encoding names costs more than decoding an entry's texts.
+    // since comparing encoding names costs more than decoding an entry's texts, and once
+    // per entry, whose URL and name both take the answer.
     bool DeploymentKeepsAscii();
-    std::string DecodeURL();
+    std::string DecodeURL(bool encodingKeepsAscii);
     // A view of the raw value when decoding gives it back unchanged, as for most names;
     // else of decodedName_. Valid until the next entry starts.
-    std::string_view DecodeName();
+    std::string_view DecodeName(bool encodingKeepsAscii);
     // The time of "modified"; parsed once for a run of entries with the same text, as
     // the entries of a list mostly have, since parsing costs more than comparing.
     std::int64_t ModificationTime();
