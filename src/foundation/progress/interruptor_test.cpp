@@ -8,7 +8,7 @@
 
 namespace {
 
-class RecordingReceiver : public DataReceiver {
+class InterruptionRecordingReceiver : public DataReceiver {
 public:
     void Start() override { calls += "S"; }
     void Receive(const char* begin, const char* end) override {
@@ -35,7 +35,7 @@ TEST(InterruptibleReceiverTest, PassesEveryChunkThroughWhileNotInterrupted) {
     for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>(i * 7);
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, input.size()}) {
         SCOPED_TRACE(chunk);
-        RecordingReceiver downstream;
+        InterruptionRecordingReceiver downstream;
         FlagInterruptor interruptor;
         InterruptibleReceiver receiver(&downstream, &interruptor);
         receiver.Start();
@@ -53,7 +53,7 @@ TEST(InterruptibleReceiverTest, StopsBeforeTheDownstreamSeesTheNextCall) {
     enum Step { kStart, kReceive, kFinish };
     for (Step stopAt : {kStart, kReceive, kFinish}) {
         SCOPED_TRACE(stopAt);
-        RecordingReceiver downstream;
+        InterruptionRecordingReceiver downstream;
         FlagInterruptor interruptor;
         InterruptibleReceiver receiver;
         receiver.SetDownstream(&downstream);
@@ -78,7 +78,7 @@ TEST(InterruptibleReceiverTest, StopsBeforeTheDownstreamSeesTheNextCall) {
 }
 
 TEST(InterruptibleReceiverTest, FinishReleasesDownstreamAndInterruptor) {
-    RecordingReceiver downstream;
+    InterruptionRecordingReceiver downstream;
     FlagInterruptor interruptor;
     InterruptibleReceiver receiver(&downstream, &interruptor);
     receiver.Start();
@@ -92,7 +92,7 @@ TEST(EventInterruptorTest, StopsEveryLaterCheckOnceTheEventIsSetFromAnotherThrea
     EventInterruptor interruptor(&stop);
     EXPECT_NO_THROW(interruptor.CheckInterrupt());
 
-    RecordingReceiver downstream;
+    InterruptionRecordingReceiver downstream;
     InterruptibleReceiver receiver(&downstream, &interruptor);
     receiver.Start();
     receiver.Receive("abc");
