@@ -1,8 +1,10 @@
 #include "foundation/log/log_manager.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "foundation/log/display_escapes.h"
 #include "foundation/threads/thread_name.h"
 
 LogManager::LogManager() { stopEvent_.Set(); }
@@ -111,12 +113,21 @@ void LogManager::WriteCategorisedLine(std::string_view channel, const Categorise
 
 void LogManager::QueueLine(std::string_view channel, std::string_view message,
                            const CategorisedLineFields* fields) {
+    // Messages and user names carry names from outside; every writer's lines are read by
+    // someone, so the bytes that are not text are escaped once, here, for all of them.
+    const std::string shown = EscapeForDisplay(message);
+    std::optional<CategorisedLineFields> shownFields;
+    if (fields) {
+        shownFields = *fields;
+        shownFields->user = EscapeForDisplay(fields->user);
+    }
     std::lock_guard lock(mutex_);
     const std::vector<LogWriter*>* route = RouteFor(channel);
     if (route == nullptr) return;
     for (LogWriter* writer : *route) {
-        pending_[writer].push_back(fields ? writer->FormatCategorisedLine(channel, *fields, message)
-                                          : writer->FormatLine(channel, message));
+        pending_[writer].push_back(shownFields
+                                       ? writer->FormatCategorisedLine(channel, *shownFields, shown)
+                                       : writer->FormatLine(channel, shown));
     }
 }
 

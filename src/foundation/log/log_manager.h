@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide back end of log lines. It keeps the registered writers and which
 // channels each takes, formats every emitted line for each taking writer on the
-// emitting thread (so each line's time stamp is taken when it is emitted), queues the
+// emitting thread (so each line's time stamp is taken when it is emitted), with the bytes
+// of its message and user name that are not text escaped (EscapeForDisplay), queues the
 // formatted lines per writer, and lets the writer thread "Logging" write the queues out
 // once a second. Writers are not owned: a writer stays alive until RemoveWriter returns.
 // Every operation may be called from any thread.

@@ -170,3 +170,28 @@ TEST_F(LogManagerTest, CategorisedLinesUseTheWritersCategorisedFormat) {
     manager.RemoveWriter(&writer);
     EXPECT_EQ(writer.Lines(), Lines{"Not implemented ... "});
 }
+
+// Shows a categorised line's user name beside its message.
+class UserShowingWriter : public MemoryLogWriter {
+public:
+    using MemoryLogWriter::MemoryLogWriter;
+    std::string FormatCategorisedLine(std::string_view, const CategorisedLineFields& fields,
+                                      std::string_view message) override {
+        return fields.user + "|" + std::string(message);
+    }
+};
+
+// Whatever a writer does with a line, the bytes that are not text reach it escaped.
+TEST_F(LogManagerTest, EveryWriterGetsTheBytesThatAreNotTextEscaped) {
+    UserShowingWriter writer{"debug", "audit"};
+    manager.AddWriter(&writer);
+    ASSERT_TRUE(manager.IsChannelEnabled("debug"));
+    ASSERT_TRUE(manager.IsChannelEnabled("audit"));
+    using namespace std::string_literals;
+    manager.WriteLine("debug", "folder tools\0sub, site caf\xE9\x1B[2J"s);
+    manager.WriteCategorisedLine("audit", CategorisedLineFields{.user = "ad\xFFmin"},
+                                 "caf\xC3\xA9\r\n\tok");
+    manager.RemoveWriter(&writer);
+    EXPECT_EQ(writer.Lines(), (Lines{"debug: folder tools\\x00sub, site caf\\xE9\\x1B[2J",
+                                     "ad\\xFFmin|caf\xC3\xA9\r\n\tok"}));
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/files/file_io_error.h"
+#include "foundation/log/display_escapes.h"
 #include "foundation/log/log_line.h"
 #include "foundation/time/date_time.h"
 #include "history/toollog/tool_log_names.h"
@@ -113,7 +114,7 @@ void ToolLogger::EndPendingLine(std::FILE* stream) {
 
 void ToolLogger::WriteConsoleLine(std::FILE* stream, std::string_view prefix,
                                   std::string_view message) {
-    const std::string text = std::string(prefix) + ConsoleText(message) + "\n";
+    const std::string text = std::string(prefix) + ConsoleText(EscapeForDisplay(message)) + "\n";
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
@@ -127,7 +128,7 @@ void ToolLogger::WriteFileLine(LineKind kind, std::string_view message) {
     try {
         const std::string line =
             std::string(FormatDateAndTimeOfDay(DateTime::CurrentLocal()).view()) +
-            (kind == LineKind::Error ? " ERROR: " : " ") + std::string(message) + "\r\n";
+            (kind == LineKind::Error ? " ERROR: " : " ") + EscapeForDisplay(message) + "\r\n";
         writer_.Write(line.data(), line.data() + line.size());
     } catch (...) {
         WriteConsoleLine(error_, "", kWriteFailure);

@@ -3,7 +3,9 @@
 // output, errors with "ERROR: " on standard error) and, once Open succeeded, as a line
 // "YYYY-MM-DD HH:MM:SS message" (errors "... ERROR: message") ended by CR LF to the
 // daily log file in the tool folder, which stays open for the run. Line breaks inside a
-// message reach the console as LF. Any thread: each line is written under one lock.
+// message reach the console as LF; the bytes of a message that are not text (control
+// characters, ill-formed UTF-8) reach the console, the file and the debug echo escaped
+// as "\x00" (EscapeForDisplay). Any thread: each line is written under one lock.
 // Nothing here throws for a console or file failure; failures are reported and the
 // run goes on.
 

@@ -45,6 +45,30 @@ TEST_F(ToolLoggerTest, LineBreaksOfMessagesReachTheConsoleAsLf) {
     EXPECT_EQ(Out(), "one\ntwo\n\n");
 }
 
+// A name from outside may hold any byte: the console and the file show what is not
+// text as escapes, and keep the message's lines and its UTF-8.
+TEST(ToolLogFileWrites, BytesThatAreNotTextReachConsoleAndFileEscaped) {
+    testing_support::ScratchDirectory folder;
+    testing_support::CapturedStream out;
+    testing_support::CapturedStream err;
+    ToolLogger log(out.Get(), err.Get());
+    log.Open(FileLocation(folder.Path().string()), "/opt/tool/ferrio");
+    ASSERT_TRUE(log.IsOpen());
+    using namespace std::string_literals;
+    log.PrintAndLog("Gathering site [caf\xE9 \xC3\xA9t\xC3\xA9\x1B[2J]"s);
+    log.LogError("folder \"tools\0sub\":\r\n\tno file"s);
+    log.PrintConsoleMessage("console \x07"s);
+
+    EXPECT_EQ(out.Text(), "Gathering site [caf\\xE9 \xC3\xA9t\xC3\xA9\\x1B[2J]\nconsole \\x07\n");
+    EXPECT_EQ(err.Text(), "ERROR: folder \"tools\\x00sub\":\n\tno file\n");
+    const std::string file = testing_support::ReadBytes(log.GetFileLocation().GetText());
+    EXPECT_NE(file.find(" Gathering site [caf\\xE9 \xC3\xA9t\xC3\xA9\\x1B[2J]\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find(" ERROR: folder \"tools\\x00sub\":\r\n\tno file\r\n"), std::string::npos)
+        << file;
+}
+
 TEST_F(ToolLoggerTest, DebugEchoCopiesFileMessagesToTheDebugChannel) {
     testing_support::LogCapture capture({"debug", "critical"});
     log_.PrintAndLog("not echoed");

@@ -3,6 +3,7 @@
 // naming the entry, and downloads nothing onto the folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,11 +24,11 @@ TEST(SiteFileLocationTest, AnEntryThatNamesNoFileInTheSiteFolderIsRefusedByName)
         const char* type;
         std::string name;  // as the list writes it; names are escape-decoded
         std::string fileName;
-        std::string folder;
+        std::string folder;  // as the message shows it
     } cases[] = {
         {"an empty name in the folder \"/\"", "NONCLIENTFILEPATH", "/", "", "/"},
         {"a folder beginning with a NUL byte", "NONCLIENTFILEPATH", "%00x/c.txt", "c.txt",
-         std::string("\0x/", 3)},
+         "\\x00x/"},
         {"an empty name of a file without folder", "NONCLIENTFILE", "/", "", ""},
     };
     LoopbackContentServer server;
@@ -48,12 +49,22 @@ TEST(SiteFileLocationTest, AnEntryThatNamesNoFileInTheSiteFolderIsRefusedByName)
         const ProgramResult result = folder.Run({"-cligather", "-no-usehttps"});
 
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find(url + " - Reason: The site's file list names the file \"" +
-                                  c.fileName + "\" in the folder \"" + c.folder +
-                                  "\", which cannot name a file in the site's folder: illegal "
-                                  "file name."),
-                  std::string::npos)
-            << result.err;
+        const std::string reason = url + " - Reason: The site's file list names the file \"" +
+                                   c.fileName + "\" in the folder \"" + c.folder +
+                                   "\", which cannot name a file in the site's folder: illegal "
+                                   "file name.";
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+        // The daily log and the debug log show the entry as the console does.
+        int logs = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (!name.ends_with(".log") && name != "FerrioDebugOut.txt") continue;
+            SCOPED_TRACE(name);
+            ++logs;
+            const std::string log = tool_test_support::ReadWholeFile(entry.path());
+            EXPECT_NE(log.find(reason), std::string::npos) << log;
+        }
+        EXPECT_EQ(logs, 2);
     }
 }
 
