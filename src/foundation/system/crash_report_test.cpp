@@ -272,7 +272,9 @@ TEST_F(CrashReportTest, ANewReportReplacesOnlyTheOldestReportOfItsFolder) {
         const std::string path = Fail(ReportedFault(UTF8Message{"the new one"}));
 
         EXPECT_EQ(path, c.written.empty() ? "" : scratch_.Join("appdata/Corvane/" + c.written));
-        if (!c.written.empty()) EXPECT_EQ(CrashFileMessage(path), "the new one");
+        if (!c.written.empty()) {
+            EXPECT_EQ(CrashFileMessage(path), "the new one");
+        }
         for (const Before& file : c.before) {
             if (file.name == c.written) continue;
             EXPECT_EQ(CrashFileText(scratch_.Join("appdata/Corvane/" + file.name)), file.text)
