@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/pipeline/data_appenders.h"
+#include "testing/content_site_fixture.h"
+#include "testing/member_archive_bytes.h"
 #include "tool/request/request_document.h"
 #include "tool/startup/tool_folder_fixture.h"
 
@@ -110,6 +113,46 @@ TEST(GatherFailuresRoadTest, AListCutShortEndsWithHowManyMoreFailed) {
             EXPECT_EQ(result.err.substr(lineEnd + 1, c.end.size() + 1), c.end + "\n") << result.err;
             EXPECT_EQ(result.err.find(RefusingSite(11)), std::string::npos) << result.err;
         }
+    }
+}
+
+// A site whose full site arrives altered is reported by the file's URL and its damage,
+// on both exchanges.
+TEST(GatherFailuresRoadTest, ADamagedSiteFileIsNamedByItsURL) {
+    testing_support::LoopbackContentServer server;
+    testing_support::ContentSiteFixture content{server};
+    const testing_support::ContentSite site{
+        .path = "/dmg", .version = 2, .files = {{"readme.txt", "site readme"}}};
+    content.Publish(site);
+    std::string fullSite =
+        testing_support::CompressedArchiveBytes(testing_support::MakeMemberArchive(site.files));
+    // The last byte belongs to the zlib stream's check of the data.
+    fullSite.back() = static_cast<char>(fullSite.back() ^ 0x01);
+    server.ServeBytes(testing_support::FullSitePathOf(site), fullSite);
+    const std::string failure = server.Url(site.path) + " - Reason: The full site file " +
+                                server.Url(testing_support::FullSitePathOf(site)) +
+                                " is damaged: zlib error: incorrect data check.\n";
+    // Both over plain HTTP, which the loopback server speaks.
+    const struct {
+        const char* name;
+        std::function<ProgramResult(const ToolFolder&)> run;
+    } roads[] = {
+        {"-cligather",
+         [](const ToolFolder& f) {
+             return f.Run({"-cligather", "-no-usehttps"});
+         }},
+        {"interactive", [](const ToolFolder& f) { return f.RunOnTerminal({"-no-usehttps"}); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        ToolFolder folder;
+        WriteRequest(folder, {server.Url(site.path)});
+
+        const ProgramResult result = road.run(folder);
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(std::string(kIncluding) + failure), std::string::npos)
+            << result.err;
     }
 }
 
