@@ -34,6 +34,15 @@ std::unique_ptr<CaughtException> CaptureStdException() {
     }
 }
 
+std::unique_ptr<CaughtException> CaptureSystemException() {
+    try {
+        throw;
+    } catch (const DebuggableException& exception) {
+        return std::make_unique<CaughtExceptionOfType<ExceptionPL>>(
+            ExceptionPL(UTF8Message{exception.GetMessageText()}));
+    }
+}
+
 void RegisterExceptionCapturer(ExceptionCapturer capturer) {
     ExceptionCapturerRegistry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
@@ -44,7 +53,13 @@ void RegisterExceptionCapturer(ExceptionCapturer capturer) {
 void RegisterFoundationExceptionCapturers() {
     static const bool registered = [] {
         RegisterExceptionCapturer(&CaptureStdException);
+        RegisterExceptionCapturer(&CaptureSystemException);
         RegisterExceptionCapturer(&CaptureExceptionAs<ExceptionPL>);
+        // The classes that tell a fault of the program (crash_report.h) keep it across
+        // threads, also across a second one.
+        RegisterExceptionCapturer(&CaptureExceptionAs<CopiedStdException>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<RequirementFailure>);
+        RegisterExceptionCapturer(&CaptureExceptionAs<ExceptionCannotBeCopied>);
         RegisterExceptionCapturer(&CaptureExceptionAs<FileIOError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryFoundError>);
         RegisterExceptionCapturer(&CaptureExceptionAs<DirectoryNotFoundError>);

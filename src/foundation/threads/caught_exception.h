@@ -3,7 +3,8 @@
 // Rethrow throws it again as its own class. Copies are made by a process-wide registry
 // of capture functions, one per transportable class, tried from the last registered to
 // the first, so an exception of an unregistered class arrives as its nearest registered
-// base. Holders are owned values; the registry may be used from any thread.
+// base (one of the system's own classes outside ExceptionPL as an ExceptionPL with its
+// message text). Holders are owned values; the registry may be used from any thread.
 
 #include <exception>
 #include <memory>
@@ -52,6 +53,10 @@ std::unique_ptr<CaughtException> CaptureExceptionAs() {
 
 // Any exception of the standard family is copied as its what() text.
 std::unique_ptr<CaughtException> CaptureStdException();
+// Any exception of the system's own classes is copied as an ExceptionPL with its message
+// text: it stays a failure that the system explains, where a CopiedStdException stands
+// only for one from outside the system's classes.
+std::unique_ptr<CaughtException> CaptureSystemException();
 
 // Appends the function to the registry unless it is already there.
 void RegisterExceptionCapturer(ExceptionCapturer capturer);

@@ -44,6 +44,11 @@ Arrival Rethrown(const CaughtException& holder) {
     return {};
 }
 
+class UnlistedMessageError : public ExceptionPL {
+public:
+    using ExceptionPL::ExceptionPL;
+};
+
 class SiteGatherError : public ExceptionPL {
 public:
     SiteGatherError(std::string_view message, int site)
@@ -68,14 +73,24 @@ TEST(CaughtExceptionTest, EachExceptionArrivesAsItsNearestTransportableClass) {
          [] { throw ExceptionPL(SystemCodePageMessage{"Site list is damaged"}); },
          "class ExceptionPL", "Site list is damaged"},
         {"unlisted ExceptionPL subclass",
+         [] { throw UnlistedMessageError(SystemCodePageMessage{"Site 3 is damaged"}); },
+         "class ExceptionPL", "Site 3 is damaged"},
+        {"listed class without message", [] { throw StopRequest(); }, "class StopRequest",
+         "class StopRequest"},
+        // Still a failure that the system explains, not one from outside its classes.
+        {"unlisted class without message", [] { throw NoMoreData(); }, "class ExceptionPL",
+         "class NoMoreData"},
+        // The classes that tell a fault of the program keep it.
+        {"broken requirement",
          [] {
              throw RequirementFailure(SystemCodePageMessage{"Requirement failure at a.cpp: 1 (x)"});
          },
-         "class ExceptionPL", "Requirement failure at a.cpp: 1 (x)"},
-        {"listed class without message", [] { throw StopRequest(); }, "class StopRequest",
-         "class StopRequest"},
-        {"unlisted class without message", [] { throw NoMoreData(); }, "class CopiedStdException",
-         "class NoMoreData"},
+         "class RequirementFailure", "Requirement failure at a.cpp: 1 (x)"},
+        {"standard exception carried once already",
+         [] { throw CopiedStdException(SystemCodePageMessage{"disk full"}); },
+         "class CopiedStdException", "disk full"},
+        {"exception that could not be copied before", [] { throw ExceptionCannotBeCopied(); },
+         "class ExceptionCannotBeCopied", "class ExceptionCannotBeCopied"},
         {"runtime's allocation failure", [] { throw std::bad_alloc(); }, "class CopiedStdException",
          std::bad_alloc().what()},
         {"standard exception with a text", [] { throw std::runtime_error("disk \xc3\xa9tat"); },

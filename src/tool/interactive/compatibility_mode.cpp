@@ -164,9 +164,7 @@ int RunCompatibilityGUI(const InteractiveRun& run, const FrontEndSetUp& setUp) {
 
 int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     ToolLogger& log = *run.log;
-    // A worker's failure reaches this thread with its own class; a broken requirement
-    // stays a fault.
-    MakeExceptionTransportable<RequirementFailure>();
+    // A worker's failure reaches this thread with its own class.
     MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
     MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();

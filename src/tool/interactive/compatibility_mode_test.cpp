@@ -13,6 +13,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/registry_hive.h"
+#include "model/search/search_definition.h"
 #include "testing/captured_stream.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
@@ -249,6 +250,8 @@ TEST_F(CompatibilityModeTest, OnlyAFaultOfTheOperationWritesACrashReport) {
          [] { throw ExceptionPL(UTF8Message{"The database uses code page 1250."}); }, false},
         {"a file failure", [] { throw FileNotFoundError("/no/such/file", 2); }, false},
         {"a permission failure", [] { throw FilePermissionError("/inbox", 5); }, false},
+        {"a failure of a class that crosses as its message",
+         [] { throw InvalidSearchDefinitionXML(); }, false},
         {"a broken requirement",
          [] { throw RequirementFailure(UTF8Message{"Requirement failure at a.cpp: 1 (x)"}); },
          true},
