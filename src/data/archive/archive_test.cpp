@@ -474,25 +474,25 @@ TEST(ArchiveExtractionTest, NoTemporaryFileOutlivesAFailure) {
         ArchiveRecord("first.txt", "done") + ArchiveRecord("second.txt", content) + kArchiveEnd;
     const struct {
         const char* what;
-        const char* call;
-        FileCallFaults::Fault fault;
         std::string archive;
         const char* errorClass;
         std::vector<std::string> left;
+        const char* call;
+        FileCallFaults::Fault fault;
     } cases[] = {
         {"the final move fails",
-         "Rename",
-         {EIO, 1, "second.txt"},
          archive,
          "FileMoveError",
-         {"first.txt"}},
-        {"the disk is full", "PWrite", {ENOSPC, 1, ""}, archive, "DiskFullError", {}},
+         {"first.txt"},
+         "Rename",
+         {EIO, 1, "second.txt"}},
+        {"the disk is full", archive, "DiskFullError", {}, "PWrite", {ENOSPC, 1, ""}},
         {"the content is cut",
-         "",
-         {},
          archive.substr(0, archive.size() - 100),
          "NoMoreData",
-         {"first.txt"}},
+         {"first.txt"},
+         "",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,9 +29,9 @@ class FileCallFaults : public WindowsPlatform::FileSystemCalls {
 public:
     struct Fault {
         int error = EIO;
-        int times = 1;         // how many matching calls fail; -1: all of them
-        std::string pathPart;  // fail only calls whose path holds this text
-        int after = 0;         // how many matching calls succeed before the first failure
+        int times = 1;           // how many matching calls fail; -1: all of them
+        std::string pathPart{};  // fail only calls whose path holds this text
+        int after = 0;           // how many matching calls succeed before the first failure
     };
 
     // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "SyncFS", "Flock", "LStat",

@@ -32,32 +32,31 @@ TEST_F(SuccessCriteriaTest, DefaultsDifferInTheirOption) {
 TEST_F(SuccessCriteriaTest, WritesTheDocumentAndReadsItBackEqual) {
     struct Case {
         const char* name;
-        SuccessCriteria criteria;
         std::string document;
+        SuccessCriteria criteria;
     };
     const Case cases[] = {
         {"original relevance",
-         {SuccessCriteriaOption::OriginalRelevance, "", false},
-         kDeclaration +
-             "\n<ActionSuccessCriteria>\n\t<SuccessCriteria "
-             "Option=\"OriginalRelevance\"></SuccessCriteria>\n</ActionSuccessCriteria>"},
+         kDeclaration + "\n<ActionSuccessCriteria>\n\t<SuccessCriteria "
+                        "Option=\"OriginalRelevance\"></SuccessCriteria>\n</ActionSuccessCriteria>",
+         {SuccessCriteriaOption::OriginalRelevance, "", false}},
         {"run to completion, locked",
-         {SuccessCriteriaOption::RunToCompletion, "", true},
          kDeclaration +
              "\n<ActionSuccessCriteria>\n\t<SuccessCriteria "
              "Option=\"RunToCompletion\"></SuccessCriteria>\n\t<SuccessCriteriaLocked>true"
-             "</SuccessCriteriaLocked>\n</ActionSuccessCriteria>"},
+             "</SuccessCriteriaLocked>\n</ActionSuccessCriteria>",
+         {SuccessCriteriaOption::RunToCompletion, "", true}},
         {"custom relevance with markup as CDATA",
-         {SuccessCriteriaOption::CustomRelevance, "x < 3 & \"y\"", false},
          kDeclaration + "\n<ActionSuccessCriteria>\n\t<SuccessCriteria "
                         "Option=\"CustomRelevance\"><![CDATA[x < 3 & \"y\"]]></SuccessCriteria>\n"
-                        "</ActionSuccessCriteria>"},
+                        "</ActionSuccessCriteria>",
+         {SuccessCriteriaOption::CustomRelevance, "x < 3 & \"y\"", false}},
         {"custom relevance holding ]]> escaped",
-         {SuccessCriteriaOption::CustomRelevance, "a]]>b", true},
          kDeclaration +
              "\n<ActionSuccessCriteria>\n\t<SuccessCriteria "
              "Option=\"CustomRelevance\">a]]&gt;b</SuccessCriteria>\n\t<SuccessCriteriaLocked>true"
-             "</SuccessCriteriaLocked>\n</ActionSuccessCriteria>"},
+             "</SuccessCriteriaLocked>\n</ActionSuccessCriteria>",
+         {SuccessCriteriaOption::CustomRelevance, "a]]>b", true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,24 +27,24 @@ private:
 TEST(ThrottlingHeadersTest, SettingsGiveHeadersInProtocolOrder) {
     struct Case {
         std::string_view name;
-        ThrottleSettings throttle;
         std::vector<std::string> headers;
+        ThrottleSettings throttle;
     };
     const Case cases[] = {
-        {"no rate, group ignored", {.bytesPerSecond = 0, .throttleGroup = "g"}, {}},
-        {"rate only", {.bytesPerSecond = 51200}, {"x-cvn-download-bytespersecond: 51200"}},
+        {"no rate, group ignored", {}, {.bytesPerSecond = 0, .throttleGroup = "g"}},
+        {"rate only", {"x-cvn-download-bytespersecond: 51200"}, {.bytesPerSecond = 51200}},
         {"negative rate with group",
-         {.bytesPerSecond = -5, .throttleGroup = "grp"},
-         {"x-cvn-download-bytespersecond: -5", "x-cvn-download-throttlegroup: grp"}},
+         {"x-cvn-download-bytespersecond: -5", "x-cvn-download-throttlegroup: grp"},
+         {.bytesPerSecond = -5, .throttleGroup = "grp"}},
         {"dynamic after the rate",
+         {"x-cvn-download-bytespersecond: 7", "x-cvn-dynamic-enabled: 1",
+          "x-cvn-dynamic-maxbytespersecond: 1000000", "x-cvn-dynamic-minbytespersecond: 10000",
+          "x-cvn-dynamic-percentage: 50"},
          {.bytesPerSecond = 7,
           .dynamic = true,
           .dynamicMaxBytesPerSecond = 1000000,
           .dynamicMinBytesPerSecond = 10000,
-          .dynamicPercentage = 50},
-         {"x-cvn-download-bytespersecond: 7", "x-cvn-dynamic-enabled: 1",
-          "x-cvn-dynamic-maxbytespersecond: 1000000", "x-cvn-dynamic-minbytespersecond: 10000",
-          "x-cvn-dynamic-percentage: 50"}},
+          .dynamicPercentage = 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,26 +135,26 @@ TEST_F(HttpRestartableHandlerTest, RequestsTheMissingRangeWithTheThrottlingHeade
     const std::string agent = "User-Agent=Corvane CVNGather 9.5.13.130";
     struct Case {
         const char* name;
-        DownloadThrottling throttling;
         std::vector<std::string> fields;
+        DownloadThrottling throttling;
     };
     const Case cases[] = {
-        {"no throttling", {}, {agent, "Range=bytes=0-"}},
+        {"no throttling", {agent, "Range=bytes=0-"}, {}},
         {"bytes per second without a group",
-         {.bytesPerSecond = 5000},
-         {agent, "Range=bytes=0-", "x-cvn-download-bytespersecond=5000"}},
-        {"a group without bytes per second", {.throttleGroup = "g"}, {agent, "Range=bytes=0-"}},
+         {agent, "Range=bytes=0-", "x-cvn-download-bytespersecond=5000"},
+         {.bytesPerSecond = 5000}},
+        {"a group without bytes per second", {agent, "Range=bytes=0-"}, {.throttleGroup = "g"}},
         {"everything",
+         {agent, "Range=bytes=0-", "x-cvn-download-bytespersecond=7",
+          "x-cvn-download-throttlegroup=site one", "x-cvn-dynamic-enabled=1",
+          "x-cvn-dynamic-maxbytespersecond=900", "x-cvn-dynamic-minbytespersecond=10",
+          "x-cvn-dynamic-percentage=50"},
          {.bytesPerSecond = 7,
           .throttleGroup = "site one",
           .dynamic = DynamicThrottling::On,
           .dynamicMaximum = 900,
           .dynamicMinimum = 10,
-          .dynamicPercentage = 50},
-         {agent, "Range=bytes=0-", "x-cvn-download-bytespersecond=7",
-          "x-cvn-download-throttlegroup=site one", "x-cvn-dynamic-enabled=1",
-          "x-cvn-dynamic-maxbytespersecond=900", "x-cvn-dynamic-minbytespersecond=10",
-          "x-cvn-dynamic-percentage=50"}},
+          .dynamicPercentage = 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

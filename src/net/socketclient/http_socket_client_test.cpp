@@ -146,57 +146,57 @@ TEST_F(SocketClientTest, SendsTheTargetAndFieldsOnTheWire) {
 TEST_F(SocketClientTest, HandsTheResponseToTheHandler) {
     struct Case {
         const char* name;
-        ScriptedReply reply;
         std::string events;
         std::string body;
         Check check;
+        ScriptedReply reply;
     };
     const Case cases[] = {
         {"length 0 ends right after the head",
-         {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ReplyEnd::KeepOpen},
          "status 200, length 0, head, done, start, finish",
          "",
-         ExpectSuccess()},
+         ExpectSuccess(),
+         {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ReplyEnd::KeepOpen}},
         {"no length ends with the connection",
-         {"HTTP/1.0 200 OK\r\n\r\nabcdef"},
          "status 200, head, done, start, body 6, finish",
          "abcdef",
-         ExpectSuccess()},
+         ExpectSuccess(),
+         {"HTTP/1.0 200 OK\r\n\r\nabcdef"}},
         {"bytes beyond the length are dropped",
-         {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"},
          "status 200, length 3, head, done, start, body 3, finish",
          "abc",
-         ExpectSuccess()},
+         ExpectSuccess(),
+         {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"}},
         {"other statuses reach the handler",
-         {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"},
          "status 404, length 4, head, done, start, body 4, finish",
          "gone",
-         ExpectSuccess()},
+         ExpectSuccess(),
+         {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}},
         {"close before the head is complete",
-         {"HTTP/1.0 200 OK\r\nContent-Le"},
          "start, finish",
          "",
-         ExpectSuccess()},
+         ExpectSuccess(),
+         {"HTTP/1.0 200 OK\r\nContent-Le"}},
         {"close before the length arrived",
-         {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
          "status 200, length 10, head, done, start",
          "abc",
-         ExpectThrow<Http_err_SHORT_RESPONSE>()},
+         ExpectThrow<Http_err_SHORT_RESPONSE>(),
+         {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"}},
         {"chunked 200",
-         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
          "status 200, head, done",
          "",
-         ExpectThrow<Http_err_CHUNKED_TRANSFER>()},
+         ExpectThrow<Http_err_CHUNKED_TRANSFER>(),
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}},
         {"head beyond 64 KiB",
-         {"HTTP/1.0 200 OK\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n"},
          "",
          "",
-         ExpectThrow<Http_err_SOCKET_RECEIVE>()},
+         ExpectThrow<Http_err_SOCKET_RECEIVE>(),
+         {"HTTP/1.0 200 OK\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n"}},
         {"401 without an answer",
-         {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Bearer\r\nContent-Length: 0\r\n\r\n"},
          "",
          "",
-         ExpectThrow<Http_err_AuthenticationFailed>()},
+         ExpectThrow<Http_err_AuthenticationFailed>(),
+         {"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Bearer\r\nContent-Length: 0\r\n\r\n"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -333,23 +333,23 @@ TEST_F(SocketClientProxyTest, ProxyAnswersThatEndTheRequest) {
     struct Case {
         const char* name;
         std::string url;
-        ScriptedReply reply;
         std::string requestLine;
         Check check;
+        ScriptedReply reply;
     };
     const Case cases[] = {
         {"502 to CONNECT",
          "https://localhost/x",
-         {"HTTP/1.0 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"},
          "CONNECT localhost:443 HTTP/1.0",
-         ExpectThrow<Http_err_PROXY_CONNECT>()},
+         ExpectThrow<Http_err_PROXY_CONNECT>(),
+         {"HTTP/1.0 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}},
         {"unanswerable 407 with a chunked body, drained without waiting",
          "http://localhost/x",
+         "GET http://localhost/x HTTP/1.0",
+         ExpectThrow<Http_err_AuthenticationFailed>(),
          {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Bearer\r\n"
           "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-          ReplyEnd::KeepOpen},
-         "GET http://localhost/x HTTP/1.0",
-         ExpectThrow<Http_err_AuthenticationFailed>()},
+          ReplyEnd::KeepOpen}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
