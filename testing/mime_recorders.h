@@ -4,6 +4,7 @@
 // same); chunked feeding comes from chunked_feed.h.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ public:
     void Event(const std::string& event) {
         CloseText();
         log_ += event;
+    }
+    // An event of several pieces, appended in turn: g++ 12's optimiser takes a literal +
+    // std::to_string(...) for an overflow.
+    void Event(std::initializer_list<std::string_view> pieces) {
+        CloseText();
+        for (std::string_view piece : pieces) log_ += piece;
     }
     void Text(std::string_view text) {
         if (text.empty()) return;
@@ -46,14 +53,14 @@ public:
     LineRecorder() : log_(&own_) {}
     explicit LineRecorder(EventLog& log) : log_(&log) {}
     using LineReceiver::ReceiveText;
-    void Start(StreamOffset offset) override { log_->Event("S" + std::to_string(offset)); }
+    void Start(StreamOffset offset) override { log_->Event({"S", std::to_string(offset)}); }
     void ReceiveText(const char* begin, const char* end) override {
         log_->Text(std::string_view(begin, end - begin));
     }
     void ReceiveLineBreak(StreamOffset begin, StreamOffset end) override {
-        log_->Event("B" + std::to_string(begin) + "-" + std::to_string(end));
+        log_->Event({"B", std::to_string(begin), "-", std::to_string(end)});
     }
-    void Finish(StreamOffset offset) override { log_->Event("F" + std::to_string(offset)); }
+    void Finish(StreamOffset offset) override { log_->Event({"F", std::to_string(offset)}); }
     std::string Take() { return log_->Take(); }
 
 private:
@@ -80,17 +87,17 @@ private:
 // Records message events as "<S0>", "[name@4{T(value)}]12", "<body@20>" ... "<F30>".
 class MessageRecorder : public MessageReceiver {
 public:
-    void Start(StreamOffset offset) override { log_.Event("<S" + std::to_string(offset) + ">"); }
+    void Start(StreamOffset offset) override { log_.Event({"<S", std::to_string(offset), ">"}); }
     DataReceiver& StartHeader(StreamOffset offset, std::string_view name) override {
-        log_.Event("[" + std::string(name) + "@" + std::to_string(offset));
+        log_.Event({"[", name, "@", std::to_string(offset)});
         return value_;
     }
-    void EndHeader(StreamOffset offset) override { log_.Event("]" + std::to_string(offset)); }
+    void EndHeader(StreamOffset offset) override { log_.Event({"]", std::to_string(offset)}); }
     LineReceiver& StartBody(StreamOffset offset) override {
-        log_.Event("<body@" + std::to_string(offset) + ">");
+        log_.Event({"<body@", std::to_string(offset), ">"});
         return body_;
     }
-    void Finish(StreamOffset offset) override { log_.Event("<F" + std::to_string(offset) + ">"); }
+    void Finish(StreamOffset offset) override { log_.Event({"<F", std::to_string(offset), ">"}); }
     std::string Take() { return log_.Take(); }
 
 private:

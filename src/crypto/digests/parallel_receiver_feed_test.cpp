@@ -24,8 +24,13 @@ constexpr std::size_t kBlock = 16;
 // The helper's Receive events: whole blocks, then the partial rest.
 std::string BlockEvents(std::size_t size) {
     std::string events;
-    for (; size >= kBlock; size -= kBlock) events += "R" + std::to_string(kBlock) + " ";
-    if (size > 0) events += "R" + std::to_string(size) + " ";
+    const auto receive = [&events](std::size_t bytes) {
+        events += 'R';
+        events += std::to_string(bytes);
+        events += ' ';
+    };
+    for (; size >= kBlock; size -= kBlock) receive(kBlock);
+    if (size > 0) receive(size);
     return events;
 }
 

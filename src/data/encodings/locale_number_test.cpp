@@ -10,12 +10,10 @@
 namespace {
 
 NumberFormat EnglishUnitedStates(unsigned decimals) {
-    NumberFormat format;
-    format.numberOfDecimals = decimals;
-    format.grouping = 3;
-    format.decimalSeparator = ".";
-    format.thousandSeparator = ",";
-    return format;
+    return {.numberOfDecimals = decimals,
+            .grouping = 3,
+            .decimalSeparator = ".",
+            .thousandSeparator = ","};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/encodings/header_transcoder.h"
@@ -24,7 +25,10 @@ public:
     void Start() override {}
     DataReceiver& StartText() override { return run_.emplace(log_, "plain"); }
     DataReceiver& StartCharsetText(std::string_view charset) override {
-        return run_.emplace(log_, "[" + std::string(charset) + "]");
+        std::string prefix = "[";
+        prefix += charset;
+        prefix += ']';
+        return run_.emplace(log_, std::move(prefix));
     }
     void Finish() override {}
     std::string Take() { return log_.Take(); }

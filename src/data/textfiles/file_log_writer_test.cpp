@@ -124,11 +124,10 @@ TEST_F(FileLogWriterTest, CategorisedLineFillsTheTenFields) {
     const std::regex time(kTimePattern);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        std::string line = writer.FormatCategorisedLine("audit-ssl", c.fields, "m");
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(line, match, time));
-        line.replace(match.position(), match.length(), "T");
-        EXPECT_EQ(line, c.expected);
+        const std::string line = writer.FormatCategorisedLine("audit-ssl", c.fields, "m");
+        ASSERT_TRUE(std::regex_search(line, time));
+        EXPECT_EQ(std::regex_replace(line, time, "T", std::regex_constants::format_first_only),
+                  c.expected);
     }
 }
 

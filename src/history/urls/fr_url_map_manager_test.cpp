@@ -123,8 +123,9 @@ TEST(FRUrlMapManagerTest, DownloadTotalsCountFlaggedAutomaticFiles) {
         FRUrlMapManager urls;
         int serial = 0;
         const auto add = [&](DownloadKind kind, const File& file) {
-            UrlRecord record = Record(file.size, "h" + std::to_string(serial));
-            ++serial;
+            std::string hash = "h";
+            hash += std::to_string(serial++);
+            UrlRecord record = Record(file.size, hash);
             record.DownloadFlag = file.flag;
             urls.Store(kind, record);
         };

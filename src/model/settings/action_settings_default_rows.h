@@ -32,7 +32,10 @@ inline std::string TimeOfDayText(const TimeOfDay& time) {
 
 inline std::string DaysText(const std::set<std::int32_t>& days) {
     std::string text;
-    for (std::int32_t day : days) text += (text.empty() ? "" : ",") + std::to_string(day);
+    for (std::int32_t day : days) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(day);
+    }
     return text;
 }
 
@@ -40,7 +43,9 @@ inline std::string DaysText(const std::set<std::int32_t>& days) {
 inline std::string SetLockNames(const ActionSettingsLocks& locks) {
     std::string text;
     for (const ActionSettingsLockFlag& flag : ActionSettingsLockFlags()) {
-        if (locks.*flag.flag) text += (text.empty() ? "" : ",") + std::string(flag.name);
+        if (!(locks.*flag.flag)) continue;
+        if (!text.empty()) text += ',';
+        text += flag.name;
     }
     return text;
 }

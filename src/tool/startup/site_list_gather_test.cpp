@@ -171,12 +171,12 @@ protected:
     }
 
     // Gives every site of the list that has the flag `from` the flag.
-    void FlagAll(std::string_view flag, std::string_view from = "G") const {
+    void FlagAll(char flag, char from = 'G') const {
         std::string text = ReadWholeFile(folder_.Join("list.txt"));
-        const std::string line = "\n" + std::string(from) + "::";
+        const std::string line = {'\n', from, ':', ':'};
         for (std::size_t at = text.find(line); at != std::string::npos;
              at = text.find(line, at + 1)) {
-            text.replace(at + 1, 1, flag);
+            text[at + 1] = flag;
         }
         std::ofstream(folder_.Join("list.txt"), std::ios::binary) << text;
     }
@@ -244,7 +244,7 @@ TEST_F(SiteListGatherTest, TwoFlaggedSitesAreGatheredPackedAndTheirMendulesSaved
 
 TEST_F(SiteListGatherTest, AListWithoutSitesToGatherGathersOnlyWhenEmptyListsAreAllowed) {
     Publish(3, SupportDigest("http://files.test/a"), 7);
-    FlagAll("N");
+    FlagAll('N');
     const struct {
         const char* option;
         std::string output;
@@ -296,7 +296,7 @@ TEST_F(SiteListGatherTest, SitesOfOneNameKeepTheirOwnFoldersAndMendules) {
     fs::remove(folder_.Join("list.txt"));
     const ProgramResult list = Run({});
     ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
-    FlagAll("N");
+    FlagAll('N');
     std::ofstream(folder_.Join("list.txt"), std::ios::app)
         << "G::dup::" << first << "\r\nG::dup::" << second << "\r\n";
 
@@ -343,7 +343,7 @@ TEST_F(SiteListGatherTest, SitesWhoseNamesNoFolderMayHaveAreGatheredAndRecorded)
     fs::remove(folder_.Join("list.txt"));
     const ProgramResult list = Run({});
     ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
-    FlagAll("G", "N");
+    FlagAll('G', 'N');
 
     const ProgramResult run = Run({"-debug"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -406,7 +406,7 @@ TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
     fs::remove(folder_.Join("list.txt"));
     const ProgramResult list = Run({});
     ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
-    FlagAll("G", "N");
+    FlagAll('G', 'N');
 
     const ProgramResult run = Run({"-debug"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
