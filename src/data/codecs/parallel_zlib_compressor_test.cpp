@@ -120,7 +120,9 @@ TEST(ParallelZlibCompressorTest, FailingDownstreamSurfacesAndLeavesNoWorkerRunni
                 EXPECT_THROW(testing_support::FeedInChunks(in, data, 4096), SinkFailure);
             }
             EXPECT_LE(ThreadCount(), threadsBefore);
-            if (workers > 1) EXPECT_GT(out.mostThreads, threadsBefore);
+            if (workers > 1) {
+                EXPECT_GT(out.mostThreads, threadsBefore);
+            }
         }
     }
 }
