@@ -40,8 +40,6 @@ public:
     ManualResetEvent wrote;
 };
 
-}  // namespace
-
 TEST(LogManagerStateTest, ChannelsAreDisabledWhileTheWriterThreadIsNotRunning) {
     LogManager manager;
     MemoryLogWriter writer{"critical"};
@@ -195,3 +193,5 @@ TEST_F(LogManagerTest, EveryWriterGetsTheBytesThatAreNotTextEscaped) {
     EXPECT_EQ(writer.Lines(), (Lines{"debug: folder tools\\x00sub, site caf\\xE9\\x1B[2J",
                                      "ad\\xFFmin|caf\xC3\xA9\r\n\tok"}));
 }
+
+}  // namespace

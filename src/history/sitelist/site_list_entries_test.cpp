@@ -79,8 +79,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(SiteListEntriesTest, SiteLinesSetTheFlagOfTheKnownSite) {
     const LineCase cases[] = {
         {"blanks around every piece",
@@ -171,3 +169,5 @@ TEST(SiteListSupportSiteLineTest, AFormerAddressOfTheSupportSiteAppliesToItAndIs
         EXPECT_EQ(holder.GetSites().size(), 2u) << "no site is added for the old address";
     }
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ protected:
     FRSiteMapHolder holder_{kSupportURL};
 };
 
-}  // namespace
-
 TEST_F(SiteListFileTest, HolderWithOnlyTheSupportSiteWritesTheGoldenList) {
     WriteSiteList(holder_, ListFile());
     EXPECT_EQ(ReadBytes(scratch_.Join("sites.txt")),
@@ -361,3 +359,5 @@ TEST_F(SiteListFileTest, ListNamingSomeSitesLeavesTheOthersAsLoaded) {
     EXPECT_FALSE(holder.GetSites().at("http://b.test/").listed);
     EXPECT_TRUE(HasSitesToGather(holder));
 }
+
+}  // namespace
