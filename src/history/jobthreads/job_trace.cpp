@@ -3,6 +3,7 @@
 #include "data/files/file_paths.h"
 #include "data/files/file_writer.h"
 #include "data/settings/subsection_settings.h"
+#include "foundation/log/display_escapes.h"
 #include "foundation/threads/critical_section.h"
 #include "history/jobthreads/job_thread.h"
 
@@ -26,7 +27,7 @@ std::string FormatJobTraceLine(const DateTime& local, std::string_view text) {
     line += ' ';
     line.append(zone, zoneRange.current);
     line += ' ';
-    line += text;
+    line += EscapeForDisplay(text);
     line += '\n';
     return line;
 }

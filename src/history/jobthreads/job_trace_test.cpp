@@ -27,6 +27,14 @@ TEST(JobTraceTest, ALineCarriesTheLocalTimeOfDayAndZone) {
     }
 }
 
+// A URL or a server's answer in a trace line may hold any bytes: they reach the file escaped,
+// so that a line stays one line of text.
+TEST(JobTraceTest, BytesThatAreNotTextAreEscaped) {
+    const DateTime local(Date{17, 12, 2026}, TimeOfDay{9, 5, 3}, ZoneOffset::FromSeconds(0));
+    EXPECT_EQ(FormatJobTraceLine(local, std::string("URL http://h/\xe9\0\x1b[2J\rx", 21)),
+              "At 09:05:03 +0000 URL http://h/\\xE9\\x00\\x1B[2J\\x0Dx\n");
+}
+
 TEST(JobTraceTest, LinesOfTwoJobsTracingAtOnceStayWhole) {
     job_trace_test::TraceFileOverride trace;
     const std::string texts[] = {std::string(300, 'a'), std::string(300, 'b')};
