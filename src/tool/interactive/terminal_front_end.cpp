@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/log/display_escapes.h"
 #include "foundation/templates/message_template.h"
 #include "tool/progress/progress_status_dialog.h"
 
@@ -38,7 +39,9 @@ std::unique_ptr<FrontEnd> TerminalFrontEnd::SetUpOnStandardStreams() {
 bool TerminalFrontEnd::StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 void TerminalFrontEnd::Write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), output_);
+    // Messages and prompts may name a file, a folder or a site as it came from outside.
+    const std::string shown = EscapeForDisplay(text);
+    std::fwrite(shown.data(), 1, shown.size(), output_);
     std::fflush(output_);
 }
 

@@ -50,6 +50,17 @@ TEST_F(TerminalFrontEndTest, MessageBoxesShowTheTitleWithTheIconWord) {
               "[Norlund Corvane Ferrio Tool] Error\nError: no folder\n");
 }
 
+// A message may name what came from outside: its control bytes and bytes that are not UTF-8
+// reach the screen escaped, its lines and UTF-8 names as they are.
+TEST_F(TerminalFrontEndTest, MessagesShowBytesThatAreNotTextEscaped) {
+    TerminalFrontEnd frontEnd(input_, output_.Get(), progress_.Get());
+    frontEnd.ShowMessage(std::string("No folder caf\xe9\0\x1b[2J\nnor caf\xc3\xa9", 29),
+                         MessageIcon::Error);
+    EXPECT_EQ(output_.Text(),
+              "[Norlund Corvane Ferrio Tool] Error\n"
+              "No folder caf\\xE9\\x00\\x1B[2J\nnor caf\xc3\xa9\n");
+}
+
 TEST_F(TerminalFrontEndTest, FolderPromptTakesAnExistingFolderAndCancelsOnNothing) {
     ASSERT_NE(input_, nullptr) << "no pseudo-terminal";
     testing_support::ScratchDirectory chosen;

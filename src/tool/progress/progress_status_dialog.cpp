@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "foundation/log/display_escapes.h"
 #include "foundation/threads/caught_exception.h"
 #include "foundation/threads/thread_start.h"
 #include "tool/progress/progress_line.h"
@@ -60,10 +61,11 @@ CProgressStatusDialog::Snapshot CProgressStatusDialog::TakeSnapshot() const {
 }
 
 void CProgressStatusDialog::Draw(const Snapshot& snapshot, bool terminal) {
-    const std::string line =
-        snapshot.marquee
-            ? FormatMarqueeLine(snapshot.status, marqueeStep_++)
-            : FormatProgressLine(snapshot.status, snapshot.position, snapshot.low, snapshot.high);
+    // The status may name a site or a file as it came from outside.
+    const std::string status = EscapeForDisplay(snapshot.status);
+    const std::string line = snapshot.marquee ? FormatMarqueeLine(status, marqueeStep_++)
+                                              : FormatProgressLine(status, snapshot.position,
+                                                                   snapshot.low, snapshot.high);
     if (terminal) {
         // Back to the line's start, the new text, and the rest of an older line erased.
         const std::string text = "\r" + line + "\x1b[K";

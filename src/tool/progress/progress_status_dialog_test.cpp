@@ -50,6 +50,16 @@ TEST_F(PlainDisplayTest, CompletionEndsTheDisplayAndShowsTheFullBar) {
     EXPECT_EQ(text.find('\r'), std::string::npos) << "plain lines, no redrawing";
 }
 
+TEST_F(PlainDisplayTest, AStatusShowsBytesThatAreNotTextEscaped) {
+    CProgressStatusDialog dialog("Gathering", stream_);
+    RunOperationWithProgress(dialog, [&] {
+        dialog.SetDetailText(std::string("Site caf\xe9\x1b[2J", 13));
+        dialog.ReportProgress(1.0);
+    });
+    const std::string text = Text();
+    EXPECT_TRUE(text.ends_with("] 100% Site caf\\xE9\\x1B[2J\n")) << text;
+}
+
 TEST_F(PlainDisplayTest, OperationThatFailsStillEndsTheDisplay) {
     CProgressStatusDialog dialog("", stream_);
     EXPECT_THROW(RunOperationWithProgress(dialog, [] { throw StopRequest(); }), StopRequest);
