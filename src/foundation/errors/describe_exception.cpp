@@ -1,6 +1,7 @@
 #include "foundation/errors/describe_exception.h"
 
 #include <exception>
+#include <new>
 
 #include "foundation/base/debuggable_exception.h"
 
@@ -10,6 +11,8 @@ std::string DescribeCurrentException() noexcept {
             throw;
         } catch (const DebuggableException& exception) {
             return std::string(exception.GetMessageText());
+        } catch (const std::bad_alloc&) {
+            return std::string(kNotEnoughMemory);
         } catch (const std::exception& exception) {
             return exception.what();
         } catch (...) {

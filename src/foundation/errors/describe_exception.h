@@ -4,7 +4,13 @@
 // does not end the handling.
 
 #include <string>
+#include <string_view>
 
-// A Ferrio exception gives its message text, another standard exception its what()
-// text, anything else "No diagnostic message available".
+// What a run that ran out of memory says, in words that need no memory to be written.
+inline constexpr std::string_view kNotEnoughMemory =
+    "Not enough memory: the run could not get the memory it needed and stopped.";
+
+// A Ferrio exception gives its message text, running out of memory kNotEnoughMemory,
+// another standard exception its what() text, anything else "No diagnostic message
+// available".
 std::string DescribeCurrentException() noexcept;

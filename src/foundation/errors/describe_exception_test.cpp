@@ -26,7 +26,7 @@ TEST(DescribeCurrentExceptionTest, DescribesEveryKindOfException) {
          "system cannot find the file specified.\""},
         {"Windows error", [] { throw Windows::Error(112); },
          "Windows Error 0x70: There is not enough space on the disk."},
-        {"allocation failure", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
+        {"allocation failure", [] { throw std::bad_alloc(); }, kNotEnoughMemory.data()},
         {"standard exception", [] { throw std::out_of_range("index 9"); }, "index 9"},
         {"integer", [] { throw 3; }, "No diagnostic message available"},
         {"text pointer", [] { throw "raw"; }, "No diagnostic message available"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,23 @@ ExceptionCapturerRegistry& GetRegistry() {
 
 // The start-up list, bases before their subclasses.
 const bool g_foundationRegistered = (RegisterFoundationExceptionCapturers(), true);
+
+// Running out of memory crosses as itself: it is no fault of the program, and the run that
+// meets it ends with a message of its own instead of a crash report.
+class CaughtBadAlloc : public CaughtException {
+public:
+    [[noreturn]] void Rethrow() const override { throw std::bad_alloc(); }
+    const char* What() const noexcept override { return std::bad_alloc().what(); }
+    std::string_view GetMessageText() const noexcept override { return What(); }
+};
+
+std::unique_ptr<CaughtException> CaptureBadAlloc() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return std::make_unique<CaughtBadAlloc>();
+    }
+}
 
 }  // namespace
 
@@ -53,6 +71,7 @@ void RegisterExceptionCapturer(ExceptionCapturer capturer) {
 void RegisterFoundationExceptionCapturers() {
     static const bool registered = [] {
         RegisterExceptionCapturer(&CaptureStdException);
+        RegisterExceptionCapturer(&CaptureBadAlloc);
         RegisterExceptionCapturer(&CaptureSystemException);
         RegisterExceptionCapturer(&CaptureExceptionAs<ExceptionPL>);
         // The classes that tell a fault of the program (crash_report.h) keep it across

@@ -38,6 +38,8 @@ Arrival Rethrown(const CaughtException& holder) {
         holder.Rethrow();
     } catch (const DebuggableException& exception) {
         return {ExceptionTypeName(exception), std::string(exception.GetMessageText())};
+    } catch (const std::bad_alloc& exception) {
+        return {"std::bad_alloc", exception.what()};
     } catch (...) {
         ADD_FAILURE() << "rethrew something else than a DebuggableException";
     }
@@ -91,7 +93,8 @@ TEST(CaughtExceptionTest, EachExceptionArrivesAsItsNearestTransportableClass) {
          "class CopiedStdException", "disk full"},
         {"exception that could not be copied before", [] { throw ExceptionCannotBeCopied(); },
          "class ExceptionCannotBeCopied", "class ExceptionCannotBeCopied"},
-        {"runtime's allocation failure", [] { throw std::bad_alloc(); }, "class CopiedStdException",
+        // Running out of memory stays itself: no fault of the program, and its own message.
+        {"runtime's allocation failure", [] { throw std::bad_alloc(); }, "std::bad_alloc",
          std::bad_alloc().what()},
         {"standard exception with a text", [] { throw std::runtime_error("disk \xc3\xa9tat"); },
          "class CopiedStdException", "disk \xc3\xa9tat"},

@@ -98,9 +98,6 @@ bool UsesHistory(const CommandLineOptions& options) {
            options.Has(OptionFlag::Resync) || options.Has(OptionFlag::Status);
 }
 
-constexpr std::string_view kOutOfMemory =
-    "Not enough memory: the run could not get the memory it needed and stopped.";
-
 void ReportFailureInFlight(ToolLogger& log) {
     // Written before the failure is reported, as the interactive mode does, and for a
     // fault only.
@@ -114,7 +111,7 @@ void ReportFailureInFlight(ToolLogger& log) {
                          .view());
     } catch (const std::bad_alloc&) {
         log.LogError("Execution Terminated.");
-        log.LogError(kOutOfMemory);
+        log.LogError(kNotEnoughMemory);
     } catch (...) {
         log.LogError("Execution Terminated.");
         log.LogError(DescribeCurrentException());
@@ -129,7 +126,7 @@ void ReportFailure(ToolLogger& log) noexcept {
         ReportFailureInFlight(log);
     } catch (...) {
         for (const std::string_view words :
-             {std::string_view("ERROR: Execution Terminated.\nERROR: "), kOutOfMemory,
+             {std::string_view("ERROR: Execution Terminated.\nERROR: "), kNotEnoughMemory,
               std::string_view("\n")}) {
             static_cast<void>(::write(STDERR_FILENO, words.data(), words.size()));
         }
