@@ -165,10 +165,11 @@ protected:
     // Gathers the site at the path; the gathered version starts at the client's.
     std::uint32_t Gather(std::string_view path, const Options& options) {
         std::uint32_t gathered = options.clientVersion;
+        FileLocation temporaryRoot(temporaryRoot_.string());
         const GatherSettings settings{.proxy = options.proxy ? *options.proxy : noProxy_,
                                       .verbose = options.verbose,
                                       .debug = options.debug,
-                                      .temporaryRoot = FileLocation(temporaryRoot_.string())};
+                                      .temporaryRoot = std::move(temporaryRoot)};
         MakeMirrorArchive(gathered, options.siteName, server_.Url(path), settings,
                           options.siteFolder, FileLocation(archives_.string()), interruptor_,
                           options.clientVersion);
@@ -368,7 +369,11 @@ TEST_F(MakeMirrorArchiveTest, NothingNewOrNotReadyWritesNoArchive) {
 TEST_F(MakeMirrorArchiveTest, ALargeListPrintsItsNoticeAndDots) {
     ContentSite site = ExampleSite();
     site.nonClientFiles.clear();
-    for (int i = 0; i < 1001; ++i) site.files.push_back({"f" + std::to_string(i), "x"});
+    for (int i = 0; i < 1001; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        site.files.push_back({name, "x"});
+    }
     sites_.Publish(site);
     EXPECT_EQ(ConsoleOutputOf([&] { EXPECT_EQ(Gather(site.path, {}), 10u); }),
               " This site contains more than 1,000 files. Gathering this site may take time. "

@@ -92,7 +92,9 @@ TEST(WriteMirrorArchive, DeletingPackedFilesPacksTheSameMembersAndLeavesOnlyFold
         EXPECT_EQ(MembersAfterManifest(deletedArchive), members);
         EXPECT_EQ(Entries(kept).size(), 6u);
         EXPECT_EQ(Entries(deleted), (std::vector<std::string>{"tools", "tools/sub"}));
-        if (ramDisk) EXPECT_EQ(members, onDisk);
+        if (ramDisk) {
+            EXPECT_EQ(members, onDisk);
+        }
         onDisk = members;
     }
 }
