@@ -30,16 +30,26 @@ std::string ToolLogs(const ToolFolder& folder) {
     return logs;
 }
 
-TEST(NewMachineKeyProgramTest, AKeyMadeAnewIsAnnouncedOnceWithItsFile) {
-    ToolFolder folder;
+// A password obscured under a key that no file holds any more.
+constexpr const char* kPasswordOfALostKey = "{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+
+// Points the run at a machine key file that is not there yet and stores the server
+// database's password in the machine settings; gives the key file's path.
+std::string UseNewKeyWithStoredPassword(ToolFolder& folder, const std::string& password) {
     const std::string keyFile = folder.Join("keys/machine.key").string();
     folder.AddEnvironment("FERRIO_MACHINE_KEY=" + keyFile);
     std::filesystem::create_directory(folder.Join("registry"));
-    // A password stored under the key that the missing file held.
     std::ofstream(folder.Join("registry/machine.reg"))
         << "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
-           "\"Password\"=\"{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\n";
+           "\"Password\"=\""
+        << password << "\"\n";
+    return keyFile;
+}
+
+TEST(NewMachineKeyProgramTest, AKeyMadeAnewIsAnnouncedOnceWithItsFile) {
+    ToolFolder folder;
+    const std::string keyFile = UseNewKeyWithStoredPassword(folder, kPasswordOfALostKey);
     const std::string notice = "A new machine key was made: " + keyFile +
                                ". Passwords stored under an earlier key cannot be opened with it "
                                "and must be given again.";
@@ -69,10 +79,7 @@ TEST(NewMachineKeyProgramTest, ThePasswordWarningComesOnlyWithAStoredPassword) {
         bool warned;
     };
     const Case cases[] = {
-        {"a password obscured under a lost key",
-         "{obf}AQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
-         {"-debug"},
-         true},
+        {"a password obscured under a lost key", kPasswordOfALostKey, {"-debug"}, true},
         // Obscured on its first use, under the key that use makes.
         {"a fresh machine's password in the clear", "secret", {}, false},
         {"the same with the debug echo", "secret", {"-debug"}, false},
@@ -80,14 +87,7 @@ TEST(NewMachineKeyProgramTest, ThePasswordWarningComesOnlyWithAStoredPassword) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ToolFolder folder;
-        const std::string keyFile = folder.Join("keys/machine.key").string();
-        folder.AddEnvironment("FERRIO_MACHINE_KEY=" + keyFile);
-        std::filesystem::create_directory(folder.Join("registry"));
-        std::ofstream(folder.Join("registry/machine.reg"))
-            << "Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ruzodazuri Rarede\\Database]\n"
-               "\"Password\"=\""
-            << c.password << "\"\n";
+        const std::string keyFile = UseNewKeyWithStoredPassword(folder, c.password);
         std::vector<std::string> arguments = {"-remotedir", "out"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
 

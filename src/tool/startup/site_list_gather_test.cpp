@@ -170,6 +170,26 @@ protected:
             {"sqlite3", folder_.Join("Ferrio.db").string(), sql});
     }
 
+    // A site of one Mendule, numbered as the site's version.
+    void PublishOneMenduleSite(const std::string& path, std::uint32_t version) {
+        content_.Publish(ContentSite{
+            .path = path,
+            .version = version,
+            .files = {{"site.mnd", NumberedMendulesDigest({std::to_string(version)})}}});
+    }
+
+    // Serves the WebUI site list, makes a new site list of it, flags every site of that list
+    // for gathering and gathers them, keeping their folders (-debug).
+    ProgramResult GatherEveryListedSite(const std::string& webUISites) {
+        server_.ServeBytes("/download/webui/webui-urls.inf", webUISites);
+        Publish(3, NumberedMendulesDigest({"901"}), 7);
+        fs::remove(folder_.Join("list.txt"));
+        const ProgramResult list = Run({});
+        EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+        FlagAll('G', 'N');
+        return Run({"-debug"});
+    }
+
     // Gives every site of the list that has the flag `from` the flag.
     void FlagAll(char flag, char from = 'G') const {
         std::string text = ReadWholeFile(folder_.Join("list.txt"));
@@ -333,19 +353,9 @@ TEST_F(SiteListGatherTest, SitesWhoseNamesNoFolderMayHaveAreGatheredAndRecorded)
     std::string webUISites = "[Odd]\r\n";
     for (const auto& site : odd) {
         webUISites += std::string(site.name) + "=" + urlOf(site) + "\r\n";
-        content_.Publish(ContentSite{
-            .path = site.path,
-            .version = site.version,
-            .files = {{"site.mnd", NumberedMendulesDigest({std::to_string(site.version)})}}});
+        PublishOneMenduleSite(site.path, site.version);
     }
-    server_.ServeBytes("/download/webui/webui-urls.inf", webUISites);
-    Publish(3, NumberedMendulesDigest({"901"}), 7);
-    fs::remove(folder_.Join("list.txt"));
-    const ProgramResult list = Run({});
-    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
-    FlagAll('G', 'N');
-
-    const ProgramResult run = Run({"-debug"});
+    const ProgramResult run = GatherEveryListedSite(webUISites);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Gathered 8 sites.\n")) << run.out;
     EXPECT_EQ(Query("select count(*) from SITES where Version = 0"), "0\n");
@@ -396,19 +406,9 @@ TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
     for (const auto& site : sites) {
         webUISites += "[Section" + std::to_string(site.version) + "]\r\n" + site.name + "=" +
                       server_.Url(site.path) + "\r\n";
-        content_.Publish(ContentSite{
-            .path = site.path,
-            .version = site.version,
-            .files = {{"site.mnd", NumberedMendulesDigest({std::to_string(site.version)})}}});
+        PublishOneMenduleSite(site.path, site.version);
     }
-    server_.ServeBytes("/download/webui/webui-urls.inf", webUISites);
-    Publish(3, NumberedMendulesDigest({"901"}), 7);
-    fs::remove(folder_.Join("list.txt"));
-    const ProgramResult list = Run({});
-    ASSERT_EQ(list.exitCode, 0) << list.out << list.err;
-    FlagAll('G', 'N');
-
-    const ProgramResult run = Run({"-debug"});
+    const ProgramResult run = GatherEveryListedSite(webUISites);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Gathered 12 sites.\n")) << run.out;
     const fs::directory_iterator folders(folder_.Join("debugDownload/sites"));
