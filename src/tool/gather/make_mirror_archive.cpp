@@ -7,7 +7,7 @@
 #include "data/archive/archive_writer.h"
 #include "data/archive/compressed_file_format.h"
 #include "data/archive/streamed_archive_extraction.h"
-#include "data/codecs/zlib_filter.h"
+#include "data/codecs/damaged_bytes.h"
 #include "data/directories/directory_operations.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_retry.h"
@@ -15,7 +15,6 @@
 #include "data/directories/temporary_file.h"
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
-#include "data/pipeline/format_error.h"
 #include "foundation/errors/failure_context.h"
 #include "foundation/files/file_name.h"
 #include "foundation/pipeline/byte_pipeline.h"
@@ -72,20 +71,10 @@ struct Gather {
 // A fetched file whose bytes are damaged (cut short or altered on the way) fails naming
 // the file by its URL, the way the import names a damaged response; every other failure
 // passes on as it is.
-template <typename Reading>
-void ReadFetchedFile(std::string_view file, std::string_view url, const Reading& reading) {
-    const auto damaged = [&] {
-        return "The " + std::string(file) + " " + QuoteOutsideText(url) + " is damaged";
-    };
-    try {
-        reading();
-    } catch (const FormatError&) {
-        RethrowWithContext(damaged());
-    } catch (const NoMoreData&) {
-        RethrowWithContext(damaged());
-    } catch (const ZlibError&) {
-        RethrowWithContext(damaged());
-    }
+void ReadFetchedFile(std::string_view file, std::string_view url,
+                     const std::function<void()>& reading) {
+    ReadNamingDamage("The " + std::string(file) + " " + QuoteOutsideText(url) + " is damaged",
+                     reading);
 }
 
 // Whether the directory list arrived compressed; a site that is not ready yet answers

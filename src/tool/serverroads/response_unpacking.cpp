@@ -8,7 +8,7 @@
 #include "data/archive/archive_byte_limits.h"
 #include "data/archive/archive_extraction.h"
 #include "data/archive/compressed_file_reader.h"
-#include "data/codecs/zlib_filter.h"
+#include "data/codecs/damaged_bytes.h"
 #include "data/directories/file_item.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/failure_context.h"
@@ -101,8 +101,7 @@ bool IsInSubfolder(const FileLocation& location, const FileLocation& folder) {
 
 void UnpackResponse(const FileLocation& response, const FileLocation& temporaryRoot,
                     const FileLocation& folder, Interruptor& interruptor) {
-    const std::string damaged = "The response file " + response.GetText() + " is damaged";
-    try {
+    ReadNamingDamage("The response file " + response.GetText() + " is damaged", [&] {
         try {
             // Each archive is flushed where it is unpacked, so that its move into the
             // inbox gives the server a whole file even across a crash.
@@ -122,11 +121,5 @@ void UnpackResponse(const FileLocation& response, const FileLocation& temporaryR
                               "is named with a folder path, where a response holds site "
                               "archives by their names alone");
         }
-    } catch (const FormatError&) {
-        RethrowWithContext(damaged);
-    } catch (const NoMoreData&) {
-        RethrowWithContext(damaged);
-    } catch (const ZlibError&) {
-        RethrowWithContext(damaged);
-    }
+    });
 }
