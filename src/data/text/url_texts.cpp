@@ -21,17 +21,13 @@ std::string CopyURLText(std::string_view url) {
 std::string EscapeIllFormedURLBytes(std::string_view url) {
     static const std::bitset<256> kEveryByteEscaped;
     std::string escaped;
-    for (;;) {
-        const std::size_t sound = WellFormedUTF8Length(url);
-        escaped.append(url.substr(0, sound));
-        if (sound == url.size()) return escaped;
-        // The byte after a well-formed run starts no well-formed sequence, and neither
-        // does a continuation byte after it, so escaping byte by byte escapes each
-        // ill-formed sequence whole.
-        escaped.append(
-            URLEncodeText(url.data() + sound, url.data() + sound + 1, kEveryByteEscaped));
-        url.remove_prefix(sound + 1);
-    }
+    SplitAtIllFormedUTF8(
+        url, [&escaped](std::string_view run) { escaped.append(run); },
+        [&escaped](unsigned char byte) {
+            const char stray = static_cast<char>(byte);
+            escaped.append(URLEncodeText(&stray, &stray + 1, kEveryByteEscaped));
+        });
+    return escaped;
 }
 
 bool URLsEqual(std::string_view a, std::string_view b) {

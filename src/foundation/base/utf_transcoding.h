@@ -45,6 +45,21 @@ AutoUString<UTF16> TerminatedUTF16FromUTF8(std::string_view text);
 // The length of the text's longest prefix that is well-formed UTF-8.
 [[nodiscard]] std::size_t WellFormedUTF8Length(std::string_view text);
 
+// Hands the text over in order as its well-formed UTF-8 runs, run(std::string_view), each
+// possibly empty, and the bytes between them, strayByte(unsigned char): the byte
+// after a well-formed run starts no well-formed sequence, and neither does a continuation
+// byte after it, so each ill-formed sequence comes whole, byte by byte.
+template <typename Run, typename StrayByte>
+void SplitAtIllFormedUTF8(std::string_view text, Run&& run, StrayByte&& strayByte) {
+    for (;;) {
+        const std::size_t sound = WellFormedUTF8Length(text);
+        run(text.substr(0, sound));
+        if (sound == text.size()) return;
+        strayByte(static_cast<unsigned char>(text[sound]));
+        text.remove_prefix(sound + 1);
+    }
+}
+
 // Text in the system code page (UTF-8 on this platform) as well-formed UTF-8: converted
 // through UTF-16 without the strict flag, so an ill-formed sequence becomes U+FFFD.
 AutoUString<UTF8> UTF8FromSystemCodePage(std::string_view bytes);

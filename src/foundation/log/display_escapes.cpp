@@ -49,14 +49,8 @@ void AppendWellFormed(std::string& output, std::string_view text) {
 std::string EscapeForDisplay(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (;;) {
-        const std::size_t sound = WellFormedUTF8Length(text);
-        AppendWellFormed(escaped, text.substr(0, sound));
-        if (sound == text.size()) return escaped;
-        // The byte after a well-formed run starts no well-formed sequence, and neither
-        // does a continuation byte after it, so escaping byte by byte escapes each
-        // ill-formed sequence whole.
-        AppendByteEscape(escaped, ByteAt(text, sound));
-        text.remove_prefix(sound + 1);
-    }
+    SplitAtIllFormedUTF8(
+        text, [&escaped](std::string_view run) { AppendWellFormed(escaped, run); },
+        [&escaped](unsigned char byte) { AppendByteEscape(escaped, byte); });
+    return escaped;
 }
