@@ -86,20 +86,23 @@ bool IsWithinDirectory(std::string_view directory, const FileLocation& location)
     }
 }
 
-FileLocation JoinRelativePath(const FileLocation& base, std::string_view relativePath) {
-    relativePath = relativePath.substr(0, relativePath.find('\0'));
-    std::vector<std::string_view> kept;
+void WalkPathComponents(std::vector<std::string_view>& components, std::string_view path) {
     while (true) {
-        std::string_view::size_type separator = relativePath.find_first_of(kSeparators);
-        std::string_view component = relativePath.substr(0, separator);
+        std::string_view::size_type separator = path.find_first_of(kSeparators);
+        std::string_view component = path.substr(0, separator);
         if (component == "..") {
-            if (!kept.empty()) kept.pop_back();
+            if (!components.empty()) components.pop_back();
         } else if (!component.empty() && component != ".") {
-            kept.push_back(component);
+            components.push_back(component);
         }
         if (separator == std::string_view::npos) break;
-        relativePath.remove_prefix(separator + 1);
+        path.remove_prefix(separator + 1);
     }
+}
+
+FileLocation JoinRelativePath(const FileLocation& base, std::string_view relativePath) {
+    std::vector<std::string_view> kept;
+    WalkPathComponents(kept, relativePath.substr(0, relativePath.find('\0')));
     FileLocation result = base;
     for (std::string_view component : kept) result = FileLocation(result, FileName(component));
     return result;

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/files/file_name.h"
 
@@ -46,6 +47,11 @@ bool IsAbsolutePath(std::string_view text);
 // Whether location is directory or lies below it, comparing byte for byte as POSIX
 // file systems do; a directory text with a trailing separator never matches.
 bool IsWithinDirectory(std::string_view directory, const FileLocation& location);
+
+// Walks a path's components (either separator) onto `components`: an empty or "."
+// component leaves them as they are, ".." drops the last one (and none at the top, as
+// "/.." is "/"), any other is added. Views into the path.
+void WalkPathComponents(std::vector<std::string_view>& components, std::string_view path);
 
 // The location of an untrusted relative path under base, which it can never leave:
 // empty, "." and ".." components are dropped (".." with the component before it), and

@@ -14,21 +14,6 @@ namespace {
 
 using FolderComponents = std::vector<std::string_view>;
 
-// Walks the components of a path onto those of the folder it starts from: an empty or "."
-// component stays where it is, ".." goes up one (and stays at the top, as "/.." is "/").
-void WalkFolderPath(FolderComponents& components, std::string_view path) {
-    while (!path.empty()) {
-        const auto separator = std::find_if(path.begin(), path.end(), IsPathSeparator);
-        const std::string_view component(path.begin(), separator);
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
-        path.remove_prefix(component.size() + (separator == path.end() ? 0 : 1));
-    }
-}
-
 // A name too long for a component gives the empty name, which would leave the folder
 // one level up: such a name is refused like any other that no folder may have.
 FileName FolderOptionName(std::string_view text) {
@@ -47,7 +32,7 @@ FileName FolderOptionName(std::string_view text) {
 
 FileLocation AbsoluteFolder(std::string_view value) {
     FolderComponents components;
-    WalkFolderPath(components, value);
+    WalkPathComponents(components, value);
     FileLocation folder("/");
     for (std::string_view component : components) folder = FileLocation(folder, component);
     return folder;
@@ -56,9 +41,9 @@ FileLocation AbsoluteFolder(std::string_view value) {
 FileLocation FolderInsideTheToolFolder(const FileLocation& toolFolder, std::string_view option,
                                        std::string_view value) {
     FolderComponents toolComponents;
-    WalkFolderPath(toolComponents, toolFolder.GetText());
+    WalkPathComponents(toolComponents, toolFolder.GetText());
     FolderComponents components = toolComponents;
-    WalkFolderPath(components, value);
+    WalkPathComponents(components, value);
     if (components == toolComponents) {
         RefuseFolderOption(option, value, "names the tool folder itself");
     }
