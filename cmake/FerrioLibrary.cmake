@@ -11,13 +11,22 @@ endif()
 
 # Test sources outnumber the libraries' and each includes these: parsing them once per
 # test binary saves a good part of a fresh build. Production sources get no precompiled
-# header; g++ checks each of them on its own (scripts/gcc_syntax_check).
+# header.
 set(FERRIO_TEST_PRECOMPILED_HEADERS
     <gtest/gtest.h> <algorithm> <chrono> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <string> <string_view> <thread> <vector>)
 
 function(ferrio_test_binary target)
-  target_compile_options(${target} PRIVATE ${FERRIO_WARNINGS})
+  # The tests' own code is compiled without optimisation in every build type: the code
+  # under test is the libraries', built as the build type says, and optimising the test
+  # code took two thirds of a fresh release build. g++ warns of nothing more at -O0 than
+  # its syntax check finds, which is how scripts/test checks these sources.
+  target_compile_options(${target} PRIVATE ${FERRIO_WARNINGS} -O0)
+  # The sanitizers watch the libraries; undefined-behaviour checks in the test code itself
+  # made a fresh sanitizer build a sixth slower.
+  if(FERRIO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   target_precompile_headers(${target} PRIVATE ${FERRIO_TEST_PRECOMPILED_HEADERS})
   # Without a timestamp inside, a precompiled header that ccache hands back stays valid.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

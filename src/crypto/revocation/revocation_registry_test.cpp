@@ -245,19 +245,22 @@ TEST_F(RevocationRegistryTest, ListedLinksAndTheListsThatGovernThem) {
 
 TEST_F(RevocationRegistryTest, OnlyTheNewestListOfASignerIsHeld) {
     using std::chrono::hours;
+    // The older lists and the list of the same time carry one fixed time: counted from now,
+    // two lists made a moment apart could straddle a second and differ.
+    const std::string olderTime = "20200101000000Z";
     // Each list revokes one leaf: the older ones the first, the newer ones the second.
     TestCRL older =
-        MakeTestCRL(pki_->registrar, {.revoked = {{kLeafSerial}}, .lastUpdate = hours(-3)});
+        MakeTestCRL(pki_->registrar, {.revoked = {{kLeafSerial}}, .lastUpdateText = olderTime});
     TestCRL olderUnkeyed = MakeTestCRL(pki_->registrar, {.revoked = {{kLeafSerial}},
-                                                         .lastUpdate = hours(-3),
+                                                         .lastUpdateText = olderTime,
                                                          .keyIdentifier = CRLKeyIdentifier::None});
     TestCRL newer =
         MakeTestCRL(pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdate = hours(-1)});
     TestCRL newerUnkeyed = MakeTestCRL(pki_->registrar, {.revoked = {{kSecondLeafSerial}},
                                                          .lastUpdate = hours(-1),
                                                          .keyIdentifier = CRLKeyIdentifier::None});
-    TestCRL sameTime =
-        MakeTestCRL(pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdate = hours(-3)});
+    TestCRL sameTime = MakeTestCRL(
+        pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdateText = olderTime});
     TestCRL unreadable = MakeTestCRL(
         pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdateText = "20991231235959.9Z"});
     // A newer list of another signer replaces nothing of the registrar's.

@@ -27,7 +27,9 @@ enum class WriteDurability {
 void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durability);
 
 // After a file took its final name: flushes the folder that holds the name when the write
-// must survive a crash (not for FlushedByMover, whose name is not its last). A failure is not
-// reported: the file is in place by then, as the caller asked, and only its survival of a
-// crash is less certain.
+// must survive a crash (not for FlushedByMover, whose name is not its last). A failed flush
+// raises the FileIOError subclass of its code with the folder's path (FailedFileCall::Flush):
+// the file is in place, but whether its name survives a crash is not known, and the run
+// must not say that it is written. A folder the user may write but not open (a drop box)
+// cannot be flushed by this user at all; it is left as the system keeps it.
 void FinishMove(const FileLocation& moved, WriteDurability durability);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "data/files/file_data_sink.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
@@ -52,16 +54,41 @@ TEST(WriteDurability, OnlyAWriteThatMustSurviveACrashReachesTheDisk) {
     }
 }
 
-TEST(WriteDurability, AFailedFolderFlushAfterTheMoveIsNotReported) {
+struct FolderFlushFault {
+    const char* call;
+    int error;
+    bool reported;
+};
+
+TEST(WriteDurability, AFailedFolderFlushAfterTheMoveIsReportedWithTheFolder) {
     testing_support::ScratchDirectory scratch;
     testing_support::WriteBytes(scratch.Join("list.txt"), "in place");
-    for (const char* call : {"Open", "FSync"}) {
-        SCOPED_TRACE(call);
-        FileCallFaults faults;
-        faults.Fail(call, {EIO, 1, ""});
-        ScopedFileSystemCalls installed(faults);
-        EXPECT_NO_THROW(
-            FinishMove(FileLocation(scratch.Join("list.txt")), WriteDurability::SurvivesCrash));
+    const FolderFlushFault faults[] = {
+        {"FSync", EIO, true},
+        {"FSync", ENOSPC, true},
+        {"Open", EIO, true},
+        // A file system without folder flushes keeps names as it does.
+        {"FSync", EINVAL, false},
+        // A folder the user may write but not open is left as the system keeps it.
+        {"Open", EACCES, false},
+    };
+    for (const FolderFlushFault& fault : faults) {
+        SCOPED_TRACE(std::string(fault.call) + " " + std::to_string(fault.error));
+        FileCallFaults calls;
+        calls.Fail(fault.call, {fault.error, 1, ""});
+        ScopedFileSystemCalls installed(calls);
+        const FileLocation moved(scratch.Join("list.txt"));
+        if (!fault.reported) {
+            EXPECT_NO_THROW(FinishMove(moved, WriteDurability::SurvivesCrash));
+            continue;
+        }
+        try {
+            FinishMove(moved, WriteDurability::SurvivesCrash);
+            ADD_FAILURE() << "a failed flush passed as done";
+        } catch (const FileIOError& error) {
+            EXPECT_EQ(error.GetFirstPath(), scratch.Path().string());
+        }
+        EXPECT_EQ(testing_support::ReadBytes(scratch.Join("list.txt")), "in place");
     }
     // A name without a folder lies in the working folder, which is flushed instead.
     FileCallFaults calls;

@@ -138,6 +138,16 @@ TEST_F(ResponseArchiveTest, TheResponseReachesTheDiskWithItsName) {
     }
     EXPECT_EQ(tool_test_support::ReadWholeFile(response_), "response of an earlier run");
     EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
+
+    // A response whose name may not survive a crash is not said to be created.
+    FileCallFaults folderFailing;
+    folderFailing.Fail("FSync", {.error = EIO, .times = 1, .pathPart = "", .after = 1});
+    {
+        const WindowsPlatform::ScopedFileSystemCalls scoped(folderFailing);
+        EXPECT_THROW(Pack(FileLocation(temporaryRoot_.string())), FileIOError);
+    }
+    EXPECT_EQ(folderFailing.calls["FSync"], 2);
+    EXPECT_TRUE(EntryNames(temporaryRoot_).empty());
 }
 
 // A failure at any step leaves the earlier response as it was and no temporary file.
