@@ -259,8 +259,8 @@ TEST_F(RevocationRegistryTest, OnlyTheNewestListOfASignerIsHeld) {
     TestCRL newerUnkeyed = MakeTestCRL(pki_->registrar, {.revoked = {{kSecondLeafSerial}},
                                                          .lastUpdate = hours(-1),
                                                          .keyIdentifier = CRLKeyIdentifier::None});
-    TestCRL sameTime = MakeTestCRL(
-        pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdateText = olderTime});
+    TestCRL sameTime = MakeTestCRL(pki_->registrar,
+                                   {.revoked = {{kSecondLeafSerial}}, .lastUpdateText = olderTime});
     TestCRL unreadable = MakeTestCRL(
         pki_->registrar, {.revoked = {{kSecondLeafSerial}}, .lastUpdateText = "20991231235959.9Z"});
     // A newer list of another signer replaces nothing of the registrar's.

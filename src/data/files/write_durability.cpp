@@ -5,8 +5,8 @@
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/folder_paths.h"
-#include "foundation/platform/windows_error_codes.h"
 #include "foundation/platform/whole_file.h"
+#include "foundation/platform/windows_error_codes.h"
 
 void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durability) {
     if (durability == WriteDurability::SurvivesCrash) file.Flush();
