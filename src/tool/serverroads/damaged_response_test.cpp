@@ -57,6 +57,8 @@ TEST_F(DamagedResponseTest, AMemberThatIsNoSiteArchiveIsNamed) {
         "is named with a folder path, where a response holds site archives by their names "
         "alone";
     const std::string characterFault = "is named with a character that file names may not hold";
+    const std::string folderFault =
+        "is a folder, where a response holds site archives by their names alone";
     struct Case {
         const char* name;
         std::string member;
@@ -88,6 +90,26 @@ TEST_F(DamagedResponseTest, AMemberThatIsNoSiteArchiveIsNamed) {
         EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The response file " +
                                   Response().string() + " is damaged: its member \"" + c.shown +
                                   "\" " + c.fault + "\n");
+        EXPECT_TRUE(FolderContents(Inbox()).empty());
+        EXPECT_EQ(ReadBytes(Response().string()), response);
+    }
+
+    // A folder member unpacks whole, with the site archives inside it, and still reaches no
+    // inbox.
+    const std::string first = ArchiveRecord("archive_0", "first site");
+    for (const std::string& members :
+         {first + ArchiveRecord("sub/"),
+          first + ArchiveRecord("sub/") + ArchiveRecord("sub/archive_1", "second site")}) {
+        const std::string response =
+            testing_support::CompressedArchiveBytes(members + testing_support::kArchiveEnd);
+        WriteBytes(Response().string(), response);
+
+        const ProgramResult result = tool_.Run({"-run"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The response file " +
+                                  Response().string() + " is damaged: its member \"sub/\" " +
+                                  folderFault + "\n");
         EXPECT_TRUE(FolderContents(Inbox()).empty());
         EXPECT_EQ(ReadBytes(Response().string()), response);
     }

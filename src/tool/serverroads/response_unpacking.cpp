@@ -10,6 +10,7 @@
 #include "data/archive/compressed_file_reader.h"
 #include "data/codecs/damaged_bytes.h"
 #include "data/directories/file_item.h"
+#include "data/directories/file_loop.h"
 #include "data/files/file_attributes.h"
 #include "foundation/errors/failure_context.h"
 #include "foundation/files/file_io_error.h"
@@ -97,6 +98,21 @@ bool IsInSubfolder(const FileLocation& location, const FileLocation& folder) {
            IsPathSeparator(text[root.size()]) && location.GetParent().GetText() != root;
 }
 
+// A folder member unpacks whole (a name ending in "/", and the files named below it) and
+// would reach the inbox as a folder, where the server takes site archives only.
+void RefuseFolderMembers(const FileLocation& response, const FileLocation& folder) {
+    for (FileLoop loop(folder); loop.More(); loop.Next()) {
+        if (!loop.GetItem().IsFolder()) continue;
+        throw FailureInContext(UTF8Message{
+            FormatText(LiteralFormatText("The response file {response} is damaged: its member "
+                                         "\"{member}/\" is a folder, where a response holds "
+                                         "site archives by their names alone")
+                           .Append(response.GetText())
+                           .Append(loop.GetItem().GetName().GetText()))
+                .view()});
+    }
+}
+
 }  // namespace
 
 void UnpackResponse(const FileLocation& response, const FileLocation& temporaryRoot,
@@ -122,4 +138,5 @@ void UnpackResponse(const FileLocation& response, const FileLocation& temporaryR
                               "archives by their names alone");
         }
     });
+    RefuseFolderMembers(response, folder);
 }
