@@ -27,13 +27,12 @@ namespace {
 using testing_support::FolderContents;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
+using tool_test_support::kFolderPrompt;
 using Contents = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kExchanged =
     "The ferrio request file was successfully exchanged for an ferrio response file.";
 const std::string kImported = "The ferrio response file was successfully imported.";
-const std::string kFolderPrompt =
-    "Please choose a folder to save an ferrio request file and the ferrio tool.";
 
 std::string RequestText(const std::vector<std::string>& siteURLs) {
     RequestSiteVersions versions;

@@ -19,11 +19,10 @@ using testing_support::ReadBytes;
 using testing_support::TerminalSession;
 using testing_support::WriteBytes;
 using tool_test_support::kBanner;
+using tool_test_support::kFolderPrompt;
 using tool_test_support::ProgramResult;
 
 const std::string kCreated = "An ferrio request file was successfully created.";
-const std::string kFolderPrompt =
-    "Please choose a folder to save an ferrio request file and the ferrio tool.";
 
 // The folder's entries and the bytes of its files (folders: empty), without the logs a
 // run writes.

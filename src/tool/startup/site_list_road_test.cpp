@@ -134,6 +134,25 @@ TEST_F(SiteListRoadTest, WritesTheSupportWebUIAndVerifiedOtherSitesAndSavesThem)
     EXPECT_EQ(ReadWholeFile(folder_.Join("list.txt")).substr(0, kHeader.size()), kHeader);
 }
 
+// A list shared through a symbolic link that leads to no file yet: the first run writes
+// the list through the link, which stays, and the next run reads it there.
+TEST_F(SiteListRoadTest, ALinkToAListYetToBeWrittenIsWrittenThrough) {
+    WriteBothSettings();
+    std::filesystem::create_directory(folder_.Join("shared"));
+    std::filesystem::create_symlink("shared/sites.txt", folder_.Join("list.txt"));
+
+    const ProgramResult first = MakeList();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.Join("list.txt")));
+    EXPECT_EQ(ReadWholeFile(folder_.Join("shared/sites.txt")).substr(0, kHeader.size()), kHeader);
+
+    // The next run gathers the sites of that list (their hosts are not reachable here).
+    const ProgramResult second = MakeList();
+    EXPECT_NE(second.out.find("Gathering site [CVN Support]"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("List of sites is written"), std::string::npos) << second.out;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.Join("list.txt")));
+}
+
 TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
     const testing_support::LoopbackContentServer listless;
     struct Case {

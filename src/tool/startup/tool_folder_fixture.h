@@ -206,6 +206,10 @@ private:
     std::vector<std::string> extraEnvironment_;
 };
 
+// The interactive mode's question for the folder of a new request and the tool's copy.
+inline const std::string kFolderPrompt =
+    "Please choose a folder to save an ferrio request file and the ferrio tool.";
+
 // What every run prints first.
 inline constexpr std::string_view kBanner =
     "Norlund Corvane Ferrio Tool\nCopyright (C) Norlund Corvane. All rights reserved.\n";
