@@ -2,21 +2,26 @@
 
 #include <sys/stat.h>
 
-#include "data/files/file_attributes.h"
+#include <optional>
+#include <string>
+
 #include "foundation/platform/file_system_calls.h"
 
-bool FileExists(const FileLocation& location) {
-    const std::uint32_t attributes = GetFileAttributesOf(location);
-    if (attributes == kInvalidFileAttributes || (attributes & kFileAttributeDirectory) != 0)
-        return false;
-    // A symbolic link counts by what it leads to: one whose file is missing names a file
-    // that is yet to be written, which the roads then write through the link.
-    if ((attributes & kFileAttributeReparsePoint) == 0) return true;
-    struct stat target {};
-    return WindowsPlatform::FileCalls().Stat(location.ToLongPathForm().c_str(), &target) == 0;
+namespace {
+
+// Whether the entry that the location leads to, following its symbolic links, is a
+// folder; nothing when there is none (a link that leads nowhere names a file that is yet
+// to be written, which the roads then write through the link).
+std::optional<bool> LeadsToFolder(const FileLocation& location) {
+    if (location.IsEmpty()) return std::nullopt;
+    const std::string path = location.ToLongPathForm();
+    struct stat status {};
+    if (WindowsPlatform::FileCalls().Stat(path.c_str(), &status) != 0) return std::nullopt;
+    return S_ISDIR(status.st_mode);
 }
 
-bool FolderExists(const FileLocation& location) {
-    const std::uint32_t attributes = GetFileAttributesOf(location);
-    return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
-}
+}  // namespace
+
+bool FileExists(const FileLocation& location) { return LeadsToFolder(location) == false; }
+
+bool FolderExists(const FileLocation& location) { return LeadsToFolder(location) == true; }

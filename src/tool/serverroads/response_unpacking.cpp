@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/archive/archive_byte_limits.h"
@@ -73,6 +74,21 @@ std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::ui
     throw UntrustedByteLimitExceeded(UTF8Message{message});
 }
 
+// What a response holds, said where a member is no site archive.
+constexpr std::string_view kSiteArchivesOnly =
+    "where a response holds site archives by their names alone";
+
+[[noreturn]] void ThrowDamagedMember(const FileLocation& response, std::string_view member,
+                                     std::string_view fault) {
+    throw FailureInContext(UTF8Message{
+        FormatText(LiteralFormatText("The response file {response} is damaged: its member "
+                                     "\"{member}\" {fault}")
+                       .Append(response.GetText())
+                       .Append(member)
+                       .Append(fault))
+            .view()});
+}
+
 // Call it only inside the handler of the unpacking's failure, which it passes on
 // unchanged when it cannot tell the member.
 [[noreturn]] void ThrowNamingMember(const FileLocation& response, const FileLocation& folder,
@@ -81,13 +97,7 @@ std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::ui
     const std::optional<std::string> member =
         FindFailedResponseMember(response, folder, failedLocation);
     if (!member) throw;
-    throw FailureInContext(UTF8Message{
-        FormatText(LiteralFormatText("The response file {response} is damaged: its member "
-                                     "\"{member}\" {fault}")
-                       .Append(response.GetText())
-                       .Append(*member)
-                       .Append(fault))
-            .view()});
+    ThrowDamagedMember(response, *member, fault);
 }
 
 // A member that the extraction placed below the folder: its name holds a folder path.
@@ -103,13 +113,8 @@ bool IsInSubfolder(const FileLocation& location, const FileLocation& folder) {
 void RefuseFolderMembers(const FileLocation& response, const FileLocation& folder) {
     for (FileLoop loop(folder); loop.More(); loop.Next()) {
         if (!loop.GetItem().IsFolder()) continue;
-        throw FailureInContext(UTF8Message{
-            FormatText(LiteralFormatText("The response file {response} is damaged: its member "
-                                         "\"{member}/\" is a folder, where a response holds "
-                                         "site archives by their names alone")
-                           .Append(response.GetText())
-                           .Append(loop.GetItem().GetName().GetText()))
-                .view()});
+        ThrowDamagedMember(response, loop.GetItem().GetName().GetText() + "/",
+                           std::string("is a folder, ").append(kSiteArchivesOnly));
     }
 }
 
@@ -133,9 +138,9 @@ void UnpackResponse(const FileLocation& response, const FileLocation& temporaryR
             // path fails where no folder is (absolute or backslashed names among them).
             const FileLocation failed(error.GetFirstPath());
             if (!IsInSubfolder(failed, folder)) throw;
-            ThrowNamingMember(response, folder, failed,
-                              "is named with a folder path, where a response holds site "
-                              "archives by their names alone");
+            ThrowNamingMember(
+                response, folder, failed,
+                std::string("is named with a folder path, ").append(kSiteArchivesOnly));
         }
     });
     RefuseFolderMembers(response, folder);
