@@ -19,8 +19,7 @@ set(FERRIO_TEST_PRECOMPILED_HEADERS
 function(ferrio_test_binary target)
   # The tests' own code is compiled without optimisation in every build type: the code
   # under test is the libraries', built as the build type says, and compiling the test
-  # code optimised took two thirds of a fresh release build. At -O0 g++ warns of nothing
-  # that its syntax check does not find, which is how scripts/test checks these sources.
+  # code optimised took two thirds of a fresh release build.
   target_compile_options(${target} PRIVATE ${FERRIO_WARNINGS} -O0)
   # The sanitizers watch the libraries; undefined-behaviour checks in the test code itself
   # made a fresh sanitizer build a sixth slower.
