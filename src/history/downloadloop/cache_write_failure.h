@@ -9,3 +9,6 @@
 #include <string_view>
 
 [[nodiscard]] std::string DescribeCacheWriteFailure(std::uint32_t code, std::string_view what);
+
+// Whether the Windows code says that the disk (or the user's quota on it) is full.
+[[nodiscard]] bool IsDiskFullCode(std::uint32_t code);

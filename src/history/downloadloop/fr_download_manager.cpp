@@ -254,6 +254,14 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
     } catch (const FileNotFoundError&) {
         if (GetFileAttributesOf(file) != kInvalidFileAttributes) throw;
         return missing();
+    } catch (const FileIOError& error) {
+        // A full disk (the staging folder needs room of its own) fails this file alone;
+        // another file may find room once the cache has taken the files before it.
+        if (!IsDiskFullCode(error.GetErrorCode())) throw;
+        DeleteTree(folder);
+        return DescribeCacheWriteFailure(
+            error.GetErrorCode(),
+            "the file could not be moved into the cache folder " + GetRoot().GetText());
     }
     cache.TakeFile(staged, digests, entry.algorithm, entry.url);
     if (IsLogChannelEnabled("debug")) {

@@ -6,8 +6,9 @@
 // Reset and at process exit. The jobs between two Resets share one pool of senders, so
 // that the jobs to one server reuse its connections. Used from one thread (the download
 // loop's); the jobs report only through their finished flags, the finish signal and
-// their job folders. File errors of staging a download propagate from TakeFinishedJob,
-// those of its move into the cache from DownloadCache::MoveIn.
+// their job folders. File errors of staging a download propagate from TakeFinishedJob
+// (but a full disk fails that file alone), those of its move into the cache from
+// DownloadCache::MoveIn.
 
 #include <chrono>
 #include <cstdint>

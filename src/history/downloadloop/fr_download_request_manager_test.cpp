@@ -301,20 +301,25 @@ TEST_F(DownloadLoopTest, AFileTheCacheDiskRefusesFailsWithTheReasonInWords) {
         const char* name;
         const char* call;
         int error;
+        const char* pathPart;
         std::string reason;
     };
     const Case cases[] = {
-        {"a full disk under the body", "PWrite", ENOSPC,
+        {"a full disk under the body", "PWrite", ENOSPC, "",
          "The cache disk is full: the file could not be written in the cache folder " + folder +
              "."},
-        {"a used-up quota under the body", "PWrite", EDQUOT,
+        {"a used-up quota under the body", "PWrite", EDQUOT, "",
          "The cache disk is full: the file could not be written in the cache folder " + folder +
              "."},
-        {"a device that fails the body", "PWrite", EIO,
+        {"a device that fails the body", "PWrite", EIO, "",
          "The file could not be written in the cache folder " + folder +
              ": The system cannot write to the specified device."},
-        {"a full disk where the job folder is made", "MkDir", ENOSPC,
+        {"a full disk where the job folder is made", "MkDir", ENOSPC, "",
          "The cache disk is full: the job folder " + folder + "/1 could not be made."},
+        // The staging folder takes the last job number.
+        {"a full disk where the download is staged", "MkDir", ENOSPC, "/18446744073709551615",
+         "The cache disk is full: the file could not be moved into the cache folder " + folder +
+             "."},
     };
     const std::string body = Body(5000, 1);
     server_.ServeBytes("/file", body);
@@ -323,7 +328,7 @@ TEST_F(DownloadLoopTest, AFileTheCacheDiskRefusesFailsWithTheReasonInWords) {
         SCOPED_TRACE(c.name);
         const std::size_t consoleBefore = console_.Text().size();
         testing_support::FileCallFaults faults;
-        faults.Fail(c.call, {c.error, -1, ""});
+        faults.Fail(c.call, {c.error, -1, c.pathPart});
         {
             const WindowsPlatform::ScopedFileSystemCalls installed(faults);
             Download();
