@@ -24,6 +24,7 @@
 #include "data/files/file_reader.h"
 #include "data/pipeline/format_error.h"
 #include "data/readers/data_readers.h"
+#include "data/xml/xml_library_panic.h"
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
@@ -154,15 +155,6 @@ void ThreadReader::Parse(DataReader& text, XMLReceiver& target) {
 
 namespace {
 
-// The library panics when it cannot set up what it needs, which short of a broken
-// installation means it found no memory; its own handler would end the process with a
-// bare "Unknown reason". Thrown through the library, the panic ends the run as any
-// allocation that failed.
-class XMLMemoryPanicHandler : public PanicHandler {
-public:
-    void panic(const PanicReasons /*reason*/) override { throw std::bad_alloc(); }
-};
-
 // Runs a call into the library; the library's own out-of-memory exception, which is no
 // standard exception, leaves as std::bad_alloc.
 template <typename Call>
@@ -177,7 +169,8 @@ decltype(auto) WithXMLMemoryFailures(Call&& call) {
 }  // namespace
 
 XMLPlatformSession::XMLPlatformSession() {
-    static XMLMemoryPanicHandler panicHandler;
+    // The library's own handler would end the process with a bare "Unknown reason".
+    static XMLPanicThrower panicHandler;
     const std::lock_guard<std::mutex> held(PlatformState().lock);
     WithXMLMemoryFailures([] { XMLPlatformUtils::Initialize("en_US", nullptr, &panicHandler); });
     ++PlatformState().sessions;

@@ -4,8 +4,9 @@
 // locations in it are ignored: only the schema given to LoadSchema counts). Errors raise
 // ExceptionPL with "XML parsing error: {msg} Line {num}, Character {pos}"; warnings go to the
 // "debug" channel. Element and attribute names arrive without namespace prefixes. Where the
-// library finds no memory (its start-up, its panics, its own out-of-memory exception) the call
-// throws std::bad_alloc. A process must hold an XMLPlatformSession while it parses; a reader
+// library finds no memory (its start-up, its panics for memory, its own out-of-memory
+// exception) the call throws std::bad_alloc; its other panics throw XMLLibraryPanic
+// (xml_library_panic.h). A process must hold an XMLPlatformSession while it parses; a reader
 // serves one thread.
 
 #include <memory>

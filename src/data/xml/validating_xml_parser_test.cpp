@@ -17,6 +17,7 @@
 #include "data/pipeline/format_error.h"
 #include "data/readers/data_readers.h"
 #include "data/xml/element_picture_test_support.h"
+#include "data/xml/xml_library_panic.h"
 #include "data/xml/xml_writer.h"
 #include "testing/filter_harness.h"
 #include "testing/scratch_directory.h"
@@ -262,11 +263,46 @@ TEST_F(ValidatingXMLParserTest, ReusedReadersReadEachDocumentAsAFreshOne) {
 // Where the library finds no memory the caller meets std::bad_alloc, which ends a run as
 // "Not enough memory", rather than the library's own exit or an exception of no standard
 // class.
-TEST_F(ValidatingXMLParserTest, TheLibrarysMemoryFailuresLeaveAsBadAlloc) {
-    EXPECT_THROW(XERCES_CPP_NAMESPACE::XMLPlatformUtils::panic(
-                     XERCES_CPP_NAMESPACE::PanicHandler::Panic_NoTransService),
-                 std::bad_alloc);
+// A panic is told as a lack of memory only where memory is what the library lacked; the
+// others say what it lacked.
+TEST_F(ValidatingXMLParserTest, TheLibrarysPanicsSayWhatItLacked) {
+    using Panics = XERCES_CPP_NAMESPACE::PanicHandler;
+    struct Case {
+        Panics::PanicReasons reason;
+        std::string message;  // empty: std::bad_alloc
+    };
+    const Case cases[] = {
+        {Panics::Panic_NoTransService,
+         "The XML library cannot go on: it found no transcoding service to convert text with "
+         "(Could not load a transcoding service)."},
+        {Panics::Panic_NoDefTranscoder,
+         "The XML library cannot go on: it could not load a converter for the local code page "
+         "(Could not load a local code page transcoder)."},
+        {Panics::Panic_CantLoadMsgDomain,
+         "The XML library cannot go on: it could not load its messages (Cannot load message "
+         "domain)."},
+        {Panics::Panic_MutexErr,
+         "The XML library cannot go on: one of its locks failed (Cannot create, lock or unlock "
+         "a mutex)."},
+        {Panics::Panic_AllStaticInitErr, ""},
+        {Panics::Panic_SystemInit, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Panics::getPanicReasonString(c.reason));
+        if (c.message.empty()) {
+            EXPECT_THROW(XERCES_CPP_NAMESPACE::XMLPlatformUtils::panic(c.reason), std::bad_alloc);
+            continue;
+        }
+        try {
+            XERCES_CPP_NAMESPACE::XMLPlatformUtils::panic(c.reason);
+            ADD_FAILURE() << "no exception";
+        } catch (const XMLLibraryPanic& panic) {
+            EXPECT_EQ(panic.GetMessageText(), c.message);
+        }
+    }
+}
 
+TEST_F(ValidatingXMLParserTest, TheLibrarysMemoryFailuresLeaveAsBadAlloc) {
     // The library's allocations throw its own exception; one from the input stands for them.
     class ReaderWithoutMemory : public DataReader {
     public:

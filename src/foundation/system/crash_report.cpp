@@ -105,7 +105,7 @@ std::string ReportText(const CrashReportSite& site, std::uint32_t dumpType,
     return text;
 }
 
-std::string WriteReport(const CrashReportSite& site) {
+CrashReportOutcome WriteReport(const CrashReportSite& site) {
     if (!IsFaultInFlight()) {
         return {};
     }
@@ -130,8 +130,9 @@ std::string WriteReport(const CrashReportSite& site) {
     } else {
         const std::string folder =
             WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
-        if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
-            return {};
+        if (const std::uint32_t code =
+                WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode)) {
+            return CrashReportNotWritten(folder, code);
         }
         stem = WithoutExtension(folder + "/" + programName);
     }
@@ -187,7 +188,7 @@ CrashReportSite CurrentCrashReportSite() {
     return site;
 }
 
-std::string WriteCrashReportForCurrentException(const CrashReportSite& site) {
+CrashReportOutcome WriteCrashReportForCurrentException(const CrashReportSite& site) {
     if (!std::current_exception()) {
         return {};
     }
@@ -198,18 +199,20 @@ std::string WriteCrashReportForCurrentException(const CrashReportSite& site) {
     }
 }
 
-void RunWithCrashReports(const std::function<void()>& operation, std::string& reportPath,
+void RunWithCrashReports(const std::function<void()>& operation, CrashReportOutcome& report,
                          const CrashReportSite& site) {
-    reportPath.clear();
+    report = {};
     try {
         operation();
     } catch (...) {
-        reportPath = WriteCrashReportForCurrentException(site);
+        report = WriteCrashReportForCurrentException(site);
         throw;
     }
 }
 
-std::string CrashReportNotice(std::string_view path) {
+std::string CrashReportNotice(const CrashReportOutcome& report) {
+    if (report.path.empty()) return report.failure;
     return std::string(
-        FormatText(LiteralFormatText("A crash report was written to {path}.").Append(path)).view());
+        FormatText(LiteralFormatText("A crash report was written to {path}.").Append(report.path))
+            .view());
 }

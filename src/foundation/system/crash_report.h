@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/system/crash_report_rotation.h"
+
 // Where reports go and whose they are: CurrentCrashReportSite describes this process; a
 // site without a program path (the empty one) writes none.
 struct CrashReportSite {
@@ -30,13 +32,14 @@ CrashReportSite CurrentCrashReportSite();
 [[nodiscard]] bool IsFaultInFlight();
 
 // Writes a report for the exception in flight when it is a fault; call it from a catch
-// block. Answers the report's path, or empty when none was written.
-std::string WriteCrashReportForCurrentException(const CrashReportSite& site);
+// block. Answers the report's path, or why a fault's report could not be written.
+CrashReportOutcome WriteCrashReportForCurrentException(const CrashReportSite& site);
 
-// Runs the operation; an exception escaping it is reported, then rethrown. reportPath
-// answers the report's path, or empty when none was written.
-void RunWithCrashReports(const std::function<void()>& operation, std::string& reportPath,
+// Runs the operation; an exception escaping it is reported, then rethrown. report
+// answers the report's path, or why a fault's report could not be written.
+void RunWithCrashReports(const std::function<void()>& operation, CrashReportOutcome& report,
                          const CrashReportSite& site);
 
-// What tells the user where the report is: "A crash report was written to {path}."
-std::string CrashReportNotice(std::string_view path);
+// What tells the user about the report: "A crash report was written to {path}.", or why
+// none could be; empty when none was due.
+std::string CrashReportNotice(const CrashReportOutcome& report);

@@ -11,9 +11,11 @@
 
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/platform/folder_paths.h"
+#include "foundation/platform/system_messages.h"
 #include "foundation/platform/unique_descriptor.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/platform/windows_error_codes.h"
+#include "foundation/templates/message_template.h"
 
 namespace {
 
@@ -76,10 +78,15 @@ std::string ReportPath(const std::string& stem, std::uint64_t number) {
     return stem + "_" + std::to_string(number) + std::string(kReportExtension);
 }
 
-// Puts the report in place of the report at path; false when the file there is none.
-bool ReplaceReport(const std::string& path, std::string_view text, mode_t mode) {
-    return ReportTime(path) &&
-           WindowsPlatform::ReplaceFileAtomically(path, text, mode) == ERROR_SUCCESS;
+// A report written to path, or why the file could not be written there.
+CrashReportOutcome WrittenOrWhyNot(const std::string& path, std::uint32_t code) {
+    if (code == ERROR_SUCCESS) return {path, {}};
+    return CrashReportNotWritten(path, code);
+}
+
+// Puts the report in place of the report at path.
+CrashReportOutcome ReplaceReport(const std::string& path, std::string_view text, mode_t mode) {
+    return WrittenOrWhyNot(path, WindowsPlatform::ReplaceFileAtomically(path, text, mode));
 }
 
 // The numbers of the rotation that the folder's entries take, reports or not.
@@ -96,8 +103,8 @@ std::set<std::uint64_t> TakenNumbers(const std::string& folder, std::string_view
     return taken;
 }
 
-std::string WriteNumberedReport(const std::string& stem, std::uint32_t limit, std::string_view text,
-                                mode_t mode) {
+CrashReportOutcome WriteNumberedReport(const std::string& stem, std::uint32_t limit,
+                                       std::string_view text, mode_t mode) {
     // No limit counts as the largest one.
     const std::uint64_t modulus = limit == 0 ? 4294967295u : limit;
     const std::string folder = WindowsPlatform::FolderOfPath(stem);
@@ -109,8 +116,7 @@ std::string WriteNumberedReport(const std::string& stem, std::uint32_t limit, st
         if (number == modulus) break;
         const std::string path = ReportPath(stem, number);
         const std::uint32_t code = WindowsPlatform::CreateFileAtomically(path, text, mode);
-        if (code == ERROR_SUCCESS) return path;
-        if (code != ERROR_FILE_EXISTS) return {};
+        if (code != ERROR_FILE_EXISTS) return WrittenOrWhyNot(path, code);
     }
     // Every number is taken: the oldest report makes way.
     std::optional<std::string> oldest;
@@ -123,17 +129,46 @@ std::string WriteNumberedReport(const std::string& stem, std::uint32_t limit, st
             oldestTime = *time;
         }
     }
-    return oldest && ReplaceReport(*oldest, text, mode) ? *oldest : std::string();
+    if (oldest) return ReplaceReport(*oldest, text, mode);
+    // Reports only ever replace reports: the user's files keep every name.
+    return CrashReportNotWritten(
+        folder, FormatText(LiteralFormatText("every name that the rotation of {count} reports "
+                                             "gives ({first} to {last}) is taken by a file that "
+                                             "is not a crash report. Move those files away, or "
+                                             "raise the machine setting MaxDumpFiles.")
+                               .Append(std::to_string(modulus))
+                               .Append(ReportPath(base, 0))
+                               .Append(ReportPath(base, modulus - 1)))
+                    .view());
 }
 
 }  // namespace
 
-std::string WriteReportInRotation(const std::string& stem, std::uint32_t limit,
-                                  std::string_view text, mode_t mode) {
+CrashReportOutcome WriteReportInRotation(const std::string& stem, std::uint32_t limit,
+                                         std::string_view text, mode_t mode) {
     const CrashFolderLock lock(WindowsPlatform::FolderOfPath(stem));
     if (limit != 1) return WriteNumberedReport(stem, limit, text, mode);
     const std::string path = stem + std::string(kReportExtension);
     const std::uint32_t code = WindowsPlatform::CreateFileAtomically(path, text, mode);
-    if (code == ERROR_SUCCESS) return path;
-    return code == ERROR_FILE_EXISTS && ReplaceReport(path, text, mode) ? path : std::string();
+    if (code != ERROR_FILE_EXISTS) return WrittenOrWhyNot(path, code);
+    if (ReportTime(path)) return ReplaceReport(path, text, mode);
+    return CrashReportNotWritten(
+        path,
+        "the one name that a rotation of 1 report gives is taken by a file that is not "
+        "a crash report. Move that file away, or raise the machine setting "
+        "MaxDumpFiles.");
+}
+
+CrashReportOutcome CrashReportNotWritten(std::string_view where, std::string_view why) {
+    return {{},
+            std::string(FormatText(LiteralFormatText("No crash report could be written to "
+                                                     "{where}: {why}")
+                                       .Append(where)
+                                       .Append(why))
+                            .view())};
+}
+
+CrashReportOutcome CrashReportNotWritten(std::string_view where, std::uint32_t code) {
+    return CrashReportNotWritten(
+        where, SystemMessageFor(code).value_or("Windows Error " + std::to_string(code) + "."));
 }

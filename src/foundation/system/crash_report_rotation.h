@@ -5,8 +5,9 @@
 // number taken it replaces the oldest report of the folder. Only the folder's own files
 // decide, so reports of other folders never count, and a file that is not a report (it
 // does not begin with the report's heading, or is no regular file) is never replaced.
-// Writers of one folder exclude each other while they choose and write. Any thread;
-// throws nothing but std::bad_alloc.
+// Writers of one folder exclude each other while they choose and write; when no report
+// can be written, the outcome says why in words. Any thread; throws nothing but
+// std::bad_alloc.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,19 @@
 // The first line of every crash report, by which a file is known as one.
 inline constexpr std::string_view kCrashReportHeading = "Crash report\n";
 
-// Writes the report (text, beginning with the heading) with the new file's mode;
-// answers its path, or empty when none was written.
-std::string WriteReportInRotation(const std::string& stem, std::uint32_t limit,
-                                  std::string_view text, mode_t mode);
+// What became of a report that was due: the path it was written to, or why none could
+// be, a sentence of its own; both empty when none was due.
+struct CrashReportOutcome {
+    std::string path;
+    std::string failure;
+};
+
+// Writes the report (text, beginning with the heading) with the new file's mode.
+CrashReportOutcome WriteReportInRotation(const std::string& stem, std::uint32_t limit,
+                                         std::string_view text, mode_t mode);
+
+// "No crash report could be written to {where}: {why}": why ends with its own period;
+// the second form gives the system's text of the Windows code as why.
+[[nodiscard]] CrashReportOutcome CrashReportNotWritten(std::string_view where,
+                                                       std::string_view why);
+[[nodiscard]] CrashReportOutcome CrashReportNotWritten(std::string_view where, std::uint32_t code);

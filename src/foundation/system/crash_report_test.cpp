@@ -11,6 +11,8 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_io_error.h"
@@ -50,18 +52,18 @@ protected:
     }
 
     // Runs a failing operation under the guard; checks that the failure goes on, and
-    // answers the path the guard gave for the report.
+    // answers the path the guard gave for the report (the whole outcome in report_).
     template <typename Exception>
     std::string Fail(const Exception& exception) {
         bool reachedCaller = false;
-        std::string reportPath = "not set";
+        report_ = {"not set", "not set"};
         try {
-            RunWithCrashReports([&] { throw exception; }, reportPath, site_);
+            RunWithCrashReports([&] { throw exception; }, report_, site_);
         } catch (const Exception&) {
             reachedCaller = true;
         }
         EXPECT_TRUE(reachedCaller);
-        return reportPath;
+        return report_.path;
     }
 
     std::vector<std::string> Reports() const {
@@ -87,6 +89,7 @@ protected:
     MemoryRegistryHive user_{"HKEY_CURRENT_USER"};
     RegistryHivesOverride override_{machine_, user_};
     CrashReportSite site_;
+    CrashReportOutcome report_;
 };
 
 TEST_F(CrashReportTest, AFaultWritesReportZeroWithItsClassAndMessage) {
@@ -284,6 +287,54 @@ TEST_F(CrashReportTest, ANewReportReplacesOnlyTheOldestReportOfItsFolder) {
     }
 }
 
+// A fault whose report finds every name of the rotation taken by the user's own files
+// writes none, and the user is told so, where, and why, instead of nothing at all.
+TEST_F(CrashReportTest, AReportThatFindsEveryNameTakenByOtherFilesSaysWhyNoneWasWritten) {
+    const std::string folder = scratch_.Join("appdata/Corvane");
+    struct Case {
+        const char* name;
+        std::uint32_t limit;
+        std::vector<std::string> names;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"a rotation of three",
+         3,
+         {"tool_0.dmp", "tool_1.dmp", "tool_2.dmp"},
+         "No crash report could be written to " + folder +
+             ": every name that the rotation of 3 reports gives (tool_0.dmp to tool_2.dmp) is "
+             "taken by a file that is not a crash report. Move those files away, or raise the "
+             "machine setting MaxDumpFiles."},
+        {"the one report",
+         1,
+         {"tool.dmp"},
+         "No crash report could be written to " + folder +
+             "/tool.dmp: the one name that a rotation of 1 report gives is taken by a file that "
+             "is not a crash report. Move that file away, or raise the machine setting "
+             "MaxDumpFiles."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const std::string& name : c.names) std::ofstream(folder + "/" + name) << "notes";
+        SetMachineDword("MaxDumpFiles", c.limit);
+
+        EXPECT_EQ(Fail(ReportedFault(UTF8Message{"x"})), "");
+        EXPECT_EQ(report_.failure, c.notice);
+        EXPECT_EQ(CrashReportNotice(report_), c.notice);
+        for (const std::string& name : c.names) {
+            EXPECT_EQ(CrashFileText(folder + "/" + name), "notes") << name;
+        }
+    }
+    // A report that is written is told by its path; one that is not due, by nothing.
+    std::filesystem::remove_all(folder);
+    const std::string written = Fail(ReportedFault(UTF8Message{"x"}));
+    EXPECT_EQ(CrashReportNotice(report_), "A crash report was written to " + written + ".");
+    EXPECT_EQ(Fail(StopRequest()), "");
+    EXPECT_EQ(CrashReportNotice(report_), "");
+}
+
 // A link in the rotation is no report, even to one: replacing the link would leave its
 // report, and writing through it would write elsewhere.
 TEST_F(CrashReportTest, ALinkInTheRotationIsNeverReplaced) {
@@ -330,7 +381,10 @@ TEST_F(CrashReportTest, ForeignExceptionsAreReportedByType) {
 }
 
 TEST(CrashReportWithoutException, WritesNothing) {
-    EXPECT_EQ(WriteCrashReportForCurrentException(CrashReportSite{}), "");
+    const CrashReportOutcome report = WriteCrashReportForCurrentException(CrashReportSite{});
+    EXPECT_EQ(report.path, "");
+    EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(CrashReportNotice(report), "");
 }
 
 }  // namespace

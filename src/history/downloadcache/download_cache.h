@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,12 +58,14 @@ public:
     // time. A set stop event abandons it silently, any other failure with a debug line;
     // nothing reaches the caller.
     void IndexFile(const FileItem& file, const ManualResetEvent& stopEvent);
-    // A download taken in and the name it takes in the cache folder.
+    // A download taken in, the name it takes in the cache folder and the URL it came
+    // from, which names it to the user until it lies there.
     struct TakenFile {
         FileLocation finished;
         FileLocation target;
         OpenSSLHashValue sha1;
         OpenSSLHashValue sha256;
+        std::string url{};
     };
     using TakenFiles = std::vector<TakenFile>;
 
@@ -70,7 +73,7 @@ public:
     // its bytes need not be on disk yet, and it stays where it is until it is moved in.
     // It must lie on the cache folder's volume (the downloads do, near their job folders).
     void TakeFile(const FileLocation& finished, const FileHashPair& digests,
-                  std::string_view algorithm);
+                  std::string_view algorithm, std::string_view url);
     // The files taken since the last call, for MoveIn; none stays taken.
     [[nodiscard]] TakenFiles HandOverTakenFiles();
     // Puts the files into the cache folder so that they survive a crash of the machine:

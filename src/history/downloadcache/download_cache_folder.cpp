@@ -41,15 +41,16 @@ bool IsDatabaseFile(const FileItem& file, const FileLocation& databaseFile) {
 }
 
 // The files are still where the jobs left them: the staging folder goes at the end of the
-// operation, and the next run fetches them anew.
-[[noreturn]] void ThrowBytesNotFlushed(std::string_view path, std::uint32_t code,
+// operation, and the next run fetches them anew. what: the cache folder, or the file
+// whose own flush failed.
+[[noreturn]] void ThrowBytesNotFlushed(std::string_view what, std::uint32_t code,
                                        std::size_t count) {
     throw CacheFlushFailed(UTF8Message{
         FormatText(LiteralFormatText("The {count} files downloaded last could not be flushed to "
-                                     "disk ({path}): {reason} They are not recorded as "
+                                     "disk ({what}): {reason} They are not recorded as "
                                      "downloaded, and the next run fetches them again.")
                        .Append(std::to_string(count))
-                       .Append(path)
+                       .Append(what)
                        .Append(SystemMessageText(code)))
             .view()});
 }
@@ -89,12 +90,12 @@ void DownloadCache::IndexFile(const FileItem& file, const ManualResetEvent& stop
 }
 
 void DownloadCache::TakeFile(const FileLocation& finished, const FileHashPair& digests,
-                             std::string_view algorithm) {
+                             std::string_view algorithm, std::string_view url) {
     const OpenSSLHashValue sha1 = digests.GetSHA1();
     const OpenSSLHashValue sha256 = digests.GetSHA256();
     const OpenSSLHashValue& naming = EqualIgnoringCase(algorithm, "sha256") ? sha256 : sha1;
-    taken_.push_back(
-        TakenFile{finished, FileLocation(cacheFolder_, naming.ToHexString()), sha1, sha256});
+    taken_.push_back(TakenFile{finished, FileLocation(cacheFolder_, naming.ToHexString()), sha1,
+                               sha256, std::string(url)});
 }
 
 DownloadCache::TakenFiles DownloadCache::HandOverTakenFiles() {
@@ -109,9 +110,15 @@ void DownloadCache::FlushTakenBytes(const TakenFiles& files) const {
     // reaches it, and a flush of the whole volume never does.
     if (WindowsPlatform::IsOnFuseVolume(folder)) {
         for (const TakenFile& file : files) {
-            const std::string path = file.finished.ToLongPathForm();
-            if (const std::uint32_t code = WindowsPlatform::FlushFile(path)) {
-                ThrowBytesNotFlushed(path, code, files.size());
+            if (const std::uint32_t code =
+                    WindowsPlatform::FlushFile(file.finished.ToLongPathForm())) {
+                // Where it waits is a folder of the run's own: the user knows the file by
+                // where it comes from and where it goes.
+                ThrowBytesNotFlushed(FormatText(LiteralFormatText("{target}, downloaded from {url}")
+                                                    .Append(file.target.GetText())
+                                                    .Append(file.url))
+                                         .view(),
+                                     code, files.size());
             }
         }
     } else if (const std::uint32_t code = WindowsPlatform::FlushVolume(folder)) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <openssl/evp.h>
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "crypto/digests/file_hash_pair.h"
+#include "crypto/digests/hash_receiver.h"
 #include "crypto/startup/crypto_startup.h"
 #include "data/directories/file_item.h"
 #include "foundation/files/file_io_error.h"
@@ -33,6 +35,11 @@ using ::testing::StartsWith;
 // The digest as the coreutils tool prints it, independently of the code under test.
 std::string Sum(const char* tool, const std::string& path) {
     return testing_support::RunProgramChecked({tool, path}).substr(0, tool[3] == '1' ? 40 : 64);
+}
+
+// The cache name of a download of these bytes taken with the algorithm "sha256".
+std::string CacheNameOf(std::string_view bytes) {
+    return HashBytes(bytes.data(), bytes.data() + bytes.size(), EVP_sha256()).ToHexString();
 }
 
 // A cache folder "cache" with the database beside it, outside the folder.
@@ -198,7 +205,7 @@ TEST_F(DownloadCacheFolderTest, ATakenFileMovesInUnderTheAlgorithmsDigest) {
 
         auto cache = Open();
         cache->TakeFile(FileLocation(download), FileHashPair(FileLocation(download), nullptr),
-                        c.algorithm);
+                        c.algorithm, "http://content.test/download");
         EXPECT_TRUE(std::filesystem::exists(download)) << "moved only when moved in";
         cache->MoveIn(cache->HandOverTakenFiles());
         EXPECT_FALSE(std::filesystem::exists(download));
@@ -219,7 +226,8 @@ std::vector<std::string> TakeThreeDownloads(DownloadCache& cache, const std::str
         downloads.push_back(folder + "/" + name);
         testing_support::WriteBytes(downloads.back(), name);
         cache.TakeFile(FileLocation(downloads.back()),
-                       FileHashPair(FileLocation(downloads.back()), nullptr), "sha256");
+                       FileHashPair(FileLocation(downloads.back()), nullptr), "sha256",
+                       std::string("http://content.test/") + name);
     }
     return downloads;
 }
@@ -276,9 +284,10 @@ TEST_F(DownloadCacheFolderTest, AFailedFlushLeavesNoFileInTheIndexAndSaysWhy) {
     const Case cases[] = {
         {"the volume's flush", std::nullopt, "SyncFS", 0, false,
          "The 3 files downloaded last could not be flushed to disk (" + folder_ + "): "},
+        // Named where it goes and where it came from, not where it waits.
         {"the second file's own flush on a FUSE volume", FUSE_SUPER_MAGIC, "FSync", 1, false,
-         "The 3 files downloaded last could not be flushed to disk (" + scratch_.Join("two") +
-             "): "},
+         "The 3 files downloaded last could not be flushed to disk (" + folder_ + "/" +
+             CacheNameOf("two") + ", downloaded from http://content.test/two): "},
         {"the folder's flush", std::nullopt, "FSync", 0, true,
          "The names of the 3 files downloaded last could not be flushed to disk in the cache "
          "folder " +

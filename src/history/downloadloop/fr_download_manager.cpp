@@ -13,6 +13,7 @@
 #include "foundation/log/log_line.h"
 #include "foundation/platform/whole_file.h"
 #include "foundation/text/ascii_case.h"
+#include "history/downloadloop/cache_write_failure.h"
 #include "history/downloadloop/file_verification.h"
 #include "history/downloadloop/job_folder_ownership.h"
 #include "net/downloads/download_item.h"
@@ -87,6 +88,7 @@ void FRDownloadManager::Reset(const FileLocation& root, std::int32_t maxJobs) {
         DownloadManager::TakeFinishedJob(id);
         jobs_.erase(id);
     } while (id != 0);
+    folderFailures_.clear();
     // The next operation's settings may differ: its jobs open connections of their own.
     senders_ = std::make_shared<HTTPSenderPool>();
     SetRoot(root);
@@ -122,7 +124,11 @@ DownloadStatus FRDownloadManager::SubmitJob(std::uint64_t jobId, std::string_vie
     const FileLocation folder = GetJobFolder(jobId, name);
     try {
         MakeJobFolder(folder);
-    } catch (const FileIOError&) {
+    } catch (const FileIOError& error) {
+        folderFailures_.insert_or_assign(
+            jobId,
+            DescribeCacheWriteFailure(error.GetErrorCode(),
+                                      "the job folder " + folder.GetText() + " could not be made"));
         return DownloadStatus::Stopped;
     }
     auto outcome = std::make_shared<FileJobOutcome>();
@@ -196,7 +202,16 @@ CollectedJob FRDownloadManager::TakeFinishedJob(const InProgressMap& inProgress,
         outcome = job->second.outcome;
         jobs_.erase(job);
     }
-    if (status != DownloadStatus::Succeeded) return {id, status};
+    if (status != DownloadStatus::Succeeded) {
+        if (outcome && outcome->writeFailure) {
+            return {id, DownloadStatus::Failed,
+                    DescribeCacheWriteFailure(outcome->writeFailure->code,
+                                              "the file could not be written in the cache "
+                                              "folder " +
+                                                  GetRoot().GetText())};
+        }
+        return {id, status};
+    }
 
     const auto entry = inProgress.find(id);
     if (entry == inProgress.end()) {
@@ -239,8 +254,16 @@ std::optional<std::string> FRDownloadManager::FileDownload(std::uint64_t jobId,
     } catch (const FileNotFoundError&) {
         if (GetFileAttributesOf(file) != kInvalidFileAttributes) throw;
         return missing();
+    } catch (const FileIOError& error) {
+        // A full disk (the staging folder needs room of its own) fails this file alone;
+        // another file may find room once the cache has taken the files before it.
+        if (!IsDiskFullCode(error.GetErrorCode())) throw;
+        DeleteTree(folder);
+        return DescribeCacheWriteFailure(
+            error.GetErrorCode(),
+            "the file could not be moved into the cache folder " + GetRoot().GetText());
     }
-    cache.TakeFile(staged, digests, entry.algorithm);
+    cache.TakeFile(staged, digests, entry.algorithm, entry.url);
     if (IsLogChannelEnabled("debug")) {
         const OpenSSLHashValue& name =
             EqualIgnoringCase(entry.algorithm, "sha256") ? facts.sha256 : facts.sha1;
@@ -277,8 +300,11 @@ FileLocation FRDownloadManager::StageDownload(std::uint64_t jobId, const FileLoc
 std::optional<std::string> FRDownloadManager::CheckErrors(std::uint64_t jobId,
                                                           DownloadStatus status) const {
     switch (status) {
-        case DownloadStatus::Stopped:
+        case DownloadStatus::Stopped: {
+            const auto failure = folderFailures_.find(jobId);
+            if (failure != folderFailures_.end()) return failure->second;
             return "Configuration Error.";
+        }
         case DownloadStatus::Failed:
         case DownloadStatus::Startable: {
             const FileLocation folder = GetJobFolder(jobId, "");

@@ -6,8 +6,9 @@
 // Reset and at process exit. The jobs between two Resets share one pool of senders, so
 // that the jobs to one server reuse its connections. Used from one thread (the download
 // loop's); the jobs report only through their finished flags, the finish signal and
-// their job folders. File errors of staging a download propagate from TakeFinishedJob,
-// those of its move into the cache from DownloadCache::MoveIn.
+// their job folders. File errors of staging a download propagate from TakeFinishedJob
+// (but a full disk fails that file alone), those of its move into the cache from
+// DownloadCache::MoveIn.
 
 #include <chrono>
 #include <cstdint>
@@ -29,12 +30,13 @@
 #include "net/downloads/download_source_configuration.h"
 #include "net/jobs/download_manager.h"
 
-// A finished job as TakeFinishedJob hands it back. A download that is not the file its
-// record names has the status Failed and the reason in mismatch.
+// A finished job as TakeFinishedJob hands it back. A job that failed for a reason its
+// folder does not tell (a download that is not the file its record names, a body the
+// cache disk refused) has the status Failed and that reason in failure.
 struct CollectedJob {
     std::uint64_t id = 0;
     DownloadStatus status = DownloadStatus::None;
-    std::optional<std::string> mismatch{};
+    std::optional<std::string> failure{};
 };
 
 class FRDownloadManager : public DownloadManager {
@@ -51,8 +53,8 @@ public:
     // sets the maximum of running jobs.
     void Reset(const FileLocation& root, std::int32_t maxJobs);
 
-    // None when the maximum of jobs runs, Stopped when the job folder cannot be made,
-    // else Running: the job was started in root / [name /] id.
+    // None when the maximum of jobs runs, Stopped when the job folder cannot be made
+    // (CheckErrors then says why), else Running: the job was started in root / [name /] id.
     [[nodiscard]] DownloadStatus SubmitJob(std::uint64_t jobId, std::string_view name,
                                            const DownloadItemList& items,
                                            const DownloadSourceConfiguration& settings);
@@ -69,7 +71,8 @@ public:
                                                DownloadCache& cache);
 
     // Whether the status is a failure, and then its reason (from the job folder's
-    // "failed" or "lastFailure" for Failed and Startable).
+    // "failed" or "lastFailure" for Failed and Startable; for Stopped, why the job's
+    // folder could not be made, when that was the cause).
     [[nodiscard]] std::optional<std::string> CheckErrors(std::uint64_t jobId,
                                                          DownloadStatus status) const;
 
@@ -112,6 +115,8 @@ private:
     [[nodiscard]] FileLocation StageDownload(std::uint64_t jobId, const FileLocation& file);
 
     std::map<std::uint64_t, FileJob> jobs_;
+    // Why SubmitJob could not make the folder of a job, by job id.
+    std::map<std::uint64_t, std::string> folderFailures_;
     // Shared with the jobs, which keep it alive.
     std::shared_ptr<HTTPSenderPool> senders_ = std::make_shared<HTTPSenderPool>();
     // Emptied folders of collected jobs, renamed into place for later jobs: deleting a

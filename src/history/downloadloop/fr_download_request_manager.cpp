@@ -316,8 +316,8 @@ void FRDownloadRequestManager::Report(const CollectedJob& collected) {
                                  .view());
         }
         ++successes_;
-    } else if (collected.mismatch) {
-        ReportFailure("-Download ", collected.id, url, *collected.mismatch);
+    } else if (collected.failure) {
+        ReportFailure("-Download ", collected.id, url, *collected.failure);
     } else if (const auto reason = manager.CheckErrors(collected.id, collected.status)) {
         ReportFailure("-Download ", collected.id, url, *reason);
     }

@@ -293,6 +293,56 @@ TEST_F(DownloadLoopTest, AFailedFileIsNamedCountedAndLeftOutOfTheCache) {
     }
 }
 
+// A cache disk that refuses what a download writes fails that file alone, with the reason
+// in words on its line: a full disk has no room for the "failed" file that would tell it.
+TEST_F(DownloadLoopTest, AFileTheCacheDiskRefusesFailsWithTheReasonInWords) {
+    const std::string folder = cacheFolder_.Path().string();
+    struct Case {
+        const char* name;
+        const char* call;
+        int error;
+        const char* pathPart;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a full disk under the body", "PWrite", ENOSPC, "",
+         "The cache disk is full: the file could not be written in the cache folder " + folder +
+             "."},
+        {"a used-up quota under the body", "PWrite", EDQUOT, "",
+         "The cache disk is full: the file could not be written in the cache folder " + folder +
+             "."},
+        {"a device that fails the body", "PWrite", EIO, "",
+         "The file could not be written in the cache folder " + folder +
+             ": The system cannot write to the specified device."},
+        {"a full disk where the job folder is made", "MkDir", ENOSPC, "",
+         "The cache disk is full: the job folder " + folder + "/1 could not be made."},
+        // The staging folder takes the last job number.
+        {"a full disk where the download is staged", "MkDir", ENOSPC, "/18446744073709551615",
+         "The cache disk is full: the file could not be moved into the cache folder " + folder +
+             "."},
+    };
+    const std::string body = Body(5000, 1);
+    server_.ServeBytes("/file", body);
+    AddRecord("/file", body);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t consoleBefore = console_.Text().size();
+        testing_support::FileCallFaults faults;
+        faults.Fail(c.call, {c.error, -1, c.pathPart});
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            Download();
+        }
+        const std::string console = console_.Text().substr(consoleBefore);
+        EXPECT_TRUE(
+            ContainsLine(console, "ERROR: *FAILED 1 : " + server_.Url("/file") + " : " + c.reason))
+            << console;
+        EXPECT_TRUE(ContainsLine(console, "Download operation completed. 0 success, 1 failed."))
+            << console;
+        EXPECT_FALSE(urls_.Automatic().begin()->second.Downloaded);
+    }
+}
+
 // Deletes each download just before its move to the staging folder, as if something else
 // had taken it from its job folder.
 class VanishingDownloads : public WindowsPlatform::FileSystemCalls {

@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include "foundation/files/file_io_error.h"
 #include "foundation/templates/message_template.h"
 #include "history/filejobs/body_digests.h"
 #include "history/filejobs/download_settings.h"
 #include "history/filejobs/file_job_options.h"
 #include "history/httpsettings/fr_http_requester.h"
+#include "net/curl/curl_error.h"
 #include "net/http/unexpected_http_response.h"
 #include "net/requester/download_to_file.h"
+#include "net/requester/server_verification.h"
 
 FRJobThread::FRJobThread(std::uint64_t jobId, DownloadItemList items, FileLocation jobFolder,
                          DownloadSourceConfiguration settings,
@@ -63,10 +66,21 @@ std::string FRJobThread::Attempt(const std::string& url, const FileLocation& tar
                                           .Append(std::to_string(response.GetStatusCode()))
                                           .Append(response.GetReasonPhrase()))
                                .view());
+    } catch (const curl::Error& error) {
+        // A server that failed to prove itself: why, in words, after libcurl's message.
+        std::string message(error.GetMessageText());
+        if (const auto words = DescribeServerVerificationFailure(error, url)) {
+            message.append(". ").append(*words);
+        }
+        return std::string(
+            FormatText(LiteralFormatText("Exception: {msg} ").Append(message)).view());
     } catch (const ExceptionPL& error) {
         return std::string(
             FormatText(LiteralFormatText("Exception: {msg} ").Append(error.GetMessageText()))
                 .view());
+    } catch (const FileIOError& error) {
+        if (outcome_) outcome_->writeFailure = {error.GetErrorCode(), error.GetFirstPath()};
+        throw;
     }
     if (outcome_) outcome_->bodies[target.GetNameText()] = digests.GetResult();
     return {};

@@ -4,7 +4,8 @@
 // the shared outcome while it streams, and leaves "0" after the last wanted item or the
 // item's error text in "failed". An HTTP status other than 200 or a transfer error
 // fails the item; other exceptions (a file error while writing the body, a stop
-// request) end the job without a marker file and leave no file under the download name.
+// request) end the job without a marker file and leave no file under the download name;
+// a file error is also kept in the outcome, as the disk may have no room for "failed".
 // The jobs of one operation share a pool of senders, so that the jobs to one server reuse
 // its connections; the job keeps the pool alive (none: each attempt opens its own).
 

@@ -14,6 +14,7 @@
 #include "testing/log_capture.h"
 #include "testing/loopback_forward_proxy.h"
 #include "testing/scratch_directory.h"
+#include "testing/test_certificates.h"
 
 namespace {
 
@@ -211,6 +212,57 @@ TEST_F(FRJobThreadTest, AStalledTransferFailsAfterTheTimeoutOption) {
     EXPECT_EQ(EntryNames(JobPath()), std::vector<std::string>{"failed"});
 }
 
+// A server that fails to prove itself fails the item with the reason in words: a
+// certificate for another host name is told apart from one whose CA is not trusted.
+TEST_F(FRJobThreadTest, AServerWhoseCertificateDoesNotVerifyFailsTheItemSayingWhy) {
+    const testing_support::TestCertificate authority =
+        testing_support::MakeTestAuthority({.commonName = "Content CA"});
+    const testing_support::TestCertificate stranger =
+        testing_support::MakeTestAuthority({.commonName = "Another CA"});
+    const std::string caFile = scratch_.Join("ca.pem");
+    const std::string otherCAFile = scratch_.Join("other.pem");
+    testing_support::WriteCertificatePEMFile(caFile, authority.certificate.get());
+    testing_support::WriteCertificatePEMFile(otherCAFile, stranger.certificate.get());
+    struct Case {
+        const char* name;
+        testing_support::CertificateRequest identity;
+        std::string caFile;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a certificate for another host",
+         {.commonName = "other.test", .dnsNames = {"other.test"}},
+         caFile,
+         ". The server's certificate is for another host name: it does not name 127.0.0.1, the "
+         "host the tool asked for. "},
+        {"a CA that is not trusted",
+         {.commonName = "127.0.0.1", .ipAddresses = {"127.0.0.1"}},
+         otherCAFile,
+         ". The server's certificate is not trusted: -cacert FILE names the file of CA "
+         "certificates (PEM) that it chains to. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(JobPath());
+        std::filesystem::create_directories(JobPath());
+        const testing_support::TestCertificate identity =
+            testing_support::IssueTestCertificate(authority, c.identity);
+        testing_support::LoopbackContentServer secure(
+            {testing_support::CertificatePEM(identity.certificate.get()),
+             testing_support::PrivateKeyPEM(identity.key.get())});
+        secure.ServeBytes("/f", "body");
+        SetDownloadSettings(ServerProxyInfo(),
+                            HTTPSConfig{HTTPSMode::AsGiven, FileLocation(c.caFile)}, 0);
+        DownloadItemList items;
+        AddItem(items, secure.Url("/f"));
+        RunJob(std::move(items));
+        const std::string failed = ReadBytes(InJob("failed"));
+        EXPECT_TRUE(failed.starts_with("Exception: HTTP Error 60: ")) << failed;
+        EXPECT_TRUE(failed.ends_with(c.words)) << failed;
+        EXPECT_TRUE(secure.Requests().empty()) << "no request reached the server";
+    }
+}
+
 TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
     server_.ServeGenerated("/f", 1 << 20);
     DownloadItemList items;
@@ -222,6 +274,11 @@ TEST_F(FRJobThreadTest, AFileErrorWhileWritingTheBodyEndsTheJobWithoutAnyFile) {
     EXPECT_TRUE(runner_.HasFailed());
     EXPECT_EQ(EntryNames(JobPath()), std::vector<std::string>{});
     EXPECT_TRUE(outcome_->bodies.empty());
+    // The disk that refused the body may have no room for "failed": the outcome keeps it.
+    ASSERT_TRUE(outcome_->writeFailure.has_value());
+    EXPECT_NE(outcome_->writeFailure->code, 0u);
+    EXPECT_TRUE(outcome_->writeFailure->path.starts_with(JobPath().string() + "/"))
+        << outcome_->writeFailure->path;
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ AutoUString<UTF8> MakeMessage(std::int32_t code, std::string_view error,
                           .Append(more));
 }
 
+// libcurl's texts when it checks the name itself ("no alternative certificate subject
+// name matches target host name 'h'", "certificate subject name 'n' does not match
+// target host name 'h'"), and OpenSSL's when it does ("hostname mismatch").
+bool TellsHostNameMismatch(std::int32_t code, std::string_view extraText) {
+    return code == CURLE_PEER_FAILED_VERIFICATION &&
+           (extraText.find("target host name") != std::string_view::npos ||
+            extraText.find("hostname mismatch") != std::string_view::npos);
+}
+
 }  // namespace
 
 std::string_view EasyCodeText(std::int32_t code) {
@@ -69,7 +78,8 @@ std::string_view MultiCodeText(std::int32_t code) {
 
 Error::Error(std::int32_t code, std::string_view extraText)
     : ExceptionPL(UTF8Message{MakeMessage(code, EasyCodeText(code), extraText).view()}),
-      easyCode_(code) {}
+      easyCode_(code),
+      hostNameMismatch_(TellsHostNameMismatch(code, extraText)) {}
 
 Error::Error(CURLMcode code)
     : ExceptionPL(UTF8Message{MakeMessage(code, MultiCodeText(code), {}).view()}),

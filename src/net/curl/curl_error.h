@@ -23,10 +23,15 @@ public:
 
     std::int32_t GetEasyCode() const { return easyCode_; }
     std::int32_t GetMultiCode() const { return multiCode_; }
+    // Whether the server's certificate did not verify because it is for another host
+    // name than the one asked for (its chain verified, or the name was checked first).
+    // libcurl gives both cases one code and tells them apart only in its error buffer.
+    bool IsHostNameMismatch() const { return hostNameMismatch_; }
 
 private:
     std::int32_t easyCode_ = 0;
     std::int32_t multiCode_ = 0;
+    bool hostNameMismatch_ = false;
 };
 
 // A libcurl constructor or list call answered null.

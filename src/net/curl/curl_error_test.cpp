@@ -43,6 +43,35 @@ TEST(CurlErrorTest, EasyCodeMessages) {
     }
 }
 
+// One code stands for a chain that is not trusted and for a name that does not match; only
+// the error buffer tells them apart.
+TEST(CurlErrorTest, AHostNameMismatchIsToldFromAnUntrustedChain) {
+    struct Case {
+        const char* name;
+        int code;
+        std::string_view extra;
+        bool mismatch;
+    };
+    const Case cases[] = {
+        {"no alternative name of the certificate", 60,
+         "SSL: no alternative certificate subject name matches target host name '127.0.0.1'", true},
+        {"a subject name of another host", 60,
+         "SSL: certificate subject name 'other.test' does not match target host name 'h.test'",
+         true},
+        {"OpenSSL's own check of the name", 60, "SSL certificate problem: hostname mismatch", true},
+        {"a self-signed certificate", 60, "SSL certificate problem: self-signed certificate",
+         false},
+        {"an issuer not trusted", 60,
+         "SSL certificate problem: unable to get local issuer certificate", false},
+        {"no error buffer", 60, "", false},
+        {"another code naming a host", 6, "Could not resolve host: target host name", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(curl::Error(c.code, c.extra).IsHostNameMismatch(), c.mismatch);
+    }
+}
+
 TEST(CurlErrorTest, MultiCodeMessages) {
     struct Case {
         int code;

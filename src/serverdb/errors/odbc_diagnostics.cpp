@@ -38,6 +38,16 @@ ODBCErrorClass ClassAfterRecord(ODBCErrorClass carried, const ODBCDiagnosticReco
     return result;
 }
 
+// A driver that ran out of memory may have none left for its message: the state alone
+// then says what happened, in words.
+std::string_view MessageOf(const ODBCDiagnosticRecord& record) {
+    if (!record.message.empty()) return record.message;
+    if (record.state == "S1001" || record.state == "HY001") {
+        return "Memory allocation error: the ODBC driver could not get the memory it needed";
+    }
+    return "The ODBC driver gave no message";
+}
+
 void HideSecrets(std::string& text, std::initializer_list<std::string_view> secrets) {
     for (const std::string_view secret : secrets) {
         if (secret.empty()) continue;
@@ -67,7 +77,7 @@ ODBCDiagnosis ClassifyDiagnostics(std::span<const ODBCDiagnosticRecord> records)
         const std::string error = std::to_string(record.nativeError);
         const AutoUString<UTF8> formatted =
             FormatText(LiteralFormatText("{message} ({state}: {error})")
-                           .Append(record.message)
+                           .Append(MessageOf(record))
                            .Append(record.state)
                            .Append(error));
         if (!diagnosis.text.empty()) diagnosis.text += '\n';

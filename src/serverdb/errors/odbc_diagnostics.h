@@ -34,7 +34,8 @@ struct ODBCDiagnosticRecord {
 
 struct ODBCDiagnosis {
     ODBCErrorClass errorClass = ODBCErrorClass::Generic;
-    // The records as "{message} ({state}: {error})", joined by line feeds.
+    // The records as "{message} ({state}: {error})", joined by line feeds; a record
+    // without a message is told by its state in words.
     std::string text;
 };
 

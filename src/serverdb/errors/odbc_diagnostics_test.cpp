@@ -64,6 +64,37 @@ TEST(ODBCDiagnosticsTest, TextJoinsTheRecordsByLineFeeds) {
               "lost {x} (08S01: -1)\nthen (42000: 7)");
 }
 
+// A driver without memory gives no message: the state is said in words, never left blank.
+TEST(ODBCDiagnosticsTest, ARecordWithoutAMessageIsToldByItsState) {
+    struct Case {
+        const char* name;
+        ODBCDiagnosticRecord record;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"memory, ODBC 2",
+         {"S1001", 4, ""},
+         "Memory allocation error: the ODBC driver could not get the memory it needed (S1001: 4)"},
+        {"memory, ODBC 3",
+         {"HY001", 0, ""},
+         "Memory allocation error: the ODBC driver could not get the memory it needed (HY001: 0)"},
+        {"another state", {"HY000", 7, ""}, "The ODBC driver gave no message (HY000: 7)"},
+        {"a message of the driver's own",
+         {"S1001", 4, "[drv] Out of memory"},
+         "[drv] Out of memory (S1001: 4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ODBCDiagnosis diagnosis = ClassifyDiagnostics(Records{c.record});
+        EXPECT_EQ(diagnosis.text, c.text);
+        try {
+            ThrowClassifiedError(diagnosis);
+        } catch (const ODBCException& error) {
+            EXPECT_EQ(error.GetMessageText(), "Database Error: " + c.text);
+        }
+    }
+}
+
 TEST(ODBCDiagnosticsTest, EachClassThrowsItsExceptionWithThePrefixedText) {
     struct Case {
         ODBCErrorClass errorClass;

@@ -6,7 +6,6 @@
 #include "data/directories/file_operations.h"
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_names.h"
-#include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/tool_logger.h"
 #include "tool/exchange/gather_failures.h"
@@ -51,7 +50,7 @@ void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
                             ? std::string(" No updates.")
                             : " Gathered version: " + std::to_string(gatheredVersion));
         } catch (...) {
-            failures.push_back(MakeGatherFailureText(url, DescribeCurrentException()));
+            failures.push_back(MakeGatherFailureText(url, DescribeCurrentSiteFailure(url)));
         }
         ++done;
         progress.ReportProgress(static_cast<double>(done) / static_cast<double>(total));

@@ -1,11 +1,20 @@
 #include "tool/exchange/gather_failures.h"
 
 #include <algorithm>
+#include <new>
 
+#include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/outside_text.h"
+#include "net/curl/curl_error.h"
+#include "net/requester/server_verification.h"
 
 namespace {
+
+// The road goes on with the next site: the run neither stopped nor lost the others.
+constexpr std::string_view kSiteWithoutMemory =
+    "Not enough memory: the site could not get the memory it needed, and the run went on "
+    "with the other sites";
 
 // The message names at most this many sites and counts the others.
 constexpr std::size_t kReportedFailures = 10;
@@ -54,6 +63,7 @@ GatherRequestWroteNoResponse::GatherRequestWroteNoResponse(const GatherFailureLi
                                   .view()}) {}
 
 std::string MakeGatherFailureText(std::string_view url, std::string_view description) {
+    if (description.ends_with('.')) description.remove_suffix(1);
     return std::string(FormatText(LiteralFormatText("{URL} - Reason: {exception}.{_crlf}")
                                       .Append(QuoteOutsideText(url))
                                       .Append(description))
@@ -63,4 +73,25 @@ std::string MakeGatherFailureText(std::string_view url, std::string_view descrip
 void ReportGatherFailures(const GatherFailureList& failures) {
     if (failures.empty()) return;
     throw GatherRequestCompletedWithFailures(failures);
+}
+
+std::string DescribeCurrentSiteFailure(std::string_view url) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const curl::Error& error) {
+            std::string description(error.GetMessageText());
+            if (const auto words = DescribeServerVerificationFailure(error, url)) {
+                description.append(". ").append(*words);
+            }
+            return description;
+        } catch (const std::bad_alloc&) {
+            return std::string(kSiteWithoutMemory);
+        } catch (...) {
+            return DescribeCurrentException();
+        }
+    } catch (...) {
+        // Composing the text found no memory: the fixed words need none.
+        return std::string(kSiteWithoutMemory);
+    }
 }

@@ -34,8 +34,15 @@ public:
     GatherRequestWroteNoResponse(const GatherFailureList& failures, EarlierResponse earlier);
 };
 
-// "{URL} - Reason: {exception}.{_crlf}": one entry of the list.
+// "{URL} - Reason: {exception}.{_crlf}": one entry of the list; a description that ends
+// in a period is not given a second one.
 std::string MakeGatherFailureText(std::string_view url, std::string_view description);
+
+// The failure in flight of the site at url, whose road goes on with the other sites: the
+// failure's own text, for a server that did not prove itself with why in words, and for
+// a failed allocation that the site could not get its memory. Call it only inside a
+// handler; it never throws.
+std::string DescribeCurrentSiteFailure(std::string_view url) noexcept;
 
 // Returns for an empty list; throws GatherRequestCompletedWithFailures otherwise.
 void ReportGatherFailures(const GatherFailureList& failures);

@@ -2,9 +2,52 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
 
+#include "net/curl/curl_error.h"
+
 namespace {
+
+// The road goes on with the next site: a site without memory says so, and a text of its
+// own that ends in a period gets no second one.
+TEST(GatherFailuresTest, ASiteFailureIsToldInWordsEndingInOnePeriod) {
+    const std::string url = "https://s.test/site";
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no memory", [] { throw std::bad_alloc(); },
+         "Not enough memory: the site could not get the memory it needed, and the run went on "
+         "with the other sites"},
+        {"a text that ends in a period",
+         [] { throw ExceptionPL(UTF8Message{"The site's file list is damaged."}); },
+         "The site's file list is damaged"},
+        {"a certificate for another host",
+         [] {
+             throw curl::Error(
+                 60,
+                 "SSL: no alternative certificate subject name matches target host name "
+                 "'s.test'");
+         },
+         "HTTP Error 60: SSL peer certificate or SSH remote key was not OK: SSL: no alternative "
+         "certificate subject name matches target host name 's.test'. The server's certificate "
+         "is for another host name: it does not name s.test, the host the tool asked for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        try {
+            c.fail();
+        } catch (...) {
+            text = MakeGatherFailureText(url, DescribeCurrentSiteFailure(url));
+        }
+        EXPECT_EQ(text, url + " - Reason: " + c.reason + ".\r\n");
+    }
+}
 
 TEST(GatherFailuresTest, AnEmptyListIsNoFailure) { EXPECT_NO_THROW(ReportGatherFailures({})); }
 

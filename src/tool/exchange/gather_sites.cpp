@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "foundation/errors/describe_exception.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/outside_text.h"
 #include "history/toollog/tool_logger.h"
+#include "tool/exchange/gather_failures.h"
 #include "tool/gather/gather_debug_log.h"
 #include "tool/gather/make_mirror_archive.h"
 
@@ -64,7 +64,7 @@ void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& f
                 GatherOneSite(site, count, settings, interruptor, siteFolderOf, archiveFolder,
                               check);
             } catch (...) {
-                const std::string description = DescribeCurrentException();
+                const std::string description = DescribeCurrentSiteFailure(site.url);
                 failures.push_back(MakeGatherFailureText(site.url, description));
                 if (settings.verbose == GatherVerbose::On) {
                     PrintAndLog(

@@ -169,7 +169,7 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();
     int result = 0;
-    std::string crashReport;
+    CrashReportOutcome crashReport;
     try {
         // The report is written before the handlers below report the failure.
         RunWithCrashReports([&] { ChooseAndRunGUIOperation(frontEnd, run); }, crashReport,
@@ -196,6 +196,8 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
         ShowError(frontEnd, log, DescribeCurrentException());
         result = kFailed;
     }
-    if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
+    if (const std::string notice = CrashReportNotice(crashReport); !notice.empty()) {
+        log.PrintAndLog(notice);
+    }
     return result;
 }

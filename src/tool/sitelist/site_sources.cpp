@@ -1,6 +1,8 @@
 #include "tool/sitelist/site_sources.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "crypto/masthead/masthead_cache.h"
@@ -10,7 +12,7 @@
 #include "history/webui/webui_sites.h"
 #include "net/curl/curl_error.h"
 #include "net/http/unexpected_http_response.h"
-#include "net/requester/https_fallback.h"
+#include "net/requester/server_verification.h"
 #include "tool/settings/vendor_servers.h"
 
 namespace {
@@ -20,12 +22,12 @@ namespace {
 WebUISiteList LoadWebUISiteListOrSayWhy(std::string_view listAddress, const ProxyInfo& proxy,
                                         const HTTPSConfig& https, WebUIVerbose verbose) {
     std::string failure;
-    bool untrusted = false;
+    std::optional<std::string> unverified;
     try {
         return LoadWebUISiteList(listAddress, &proxy, https, verbose);
     } catch (const curl::Error& error) {
         failure = error.GetMessageText();
-        untrusted = IsVerificationFailure(error.GetEasyCode());
+        unverified = DescribeServerVerificationFailure(error, listAddress);
     } catch (const UnexpectedHTTPResponse& error) {
         failure = error.GetMessageText();
     }
@@ -34,11 +36,7 @@ WebUISiteList LoadWebUISiteListOrSayWhy(std::string_view listAddress, const Prox
                                        .Append(listAddress)
                                        .Append(failure))
                             .view());
-    if (untrusted) {
-        message.append(
-            ". The server's certificate is not trusted: -cacert FILE names the file of CA "
-            "certificates (PEM) that it chains to.");
-    }
+    if (unverified) message.append(". ").append(*unverified);
     throw WebUISiteListUnavailable(UTF8Message{message});
 }
 

@@ -14,8 +14,8 @@
 #include "history/toollog/tool_logger.h"
 
 // The WebUI site list could not be fetched. Its text names the list, its address and the
-// HTTP layer's failure, and for a server whose certificate did not verify, the -cacert
-// option that names the CA to trust.
+// HTTP layer's failure, and for a server whose certificate did not verify, why: a
+// certificate for another host name, or a CA to trust, which the -cacert option names.
 class WebUISiteListUnavailable : public ExceptionPL {
 public:
     using ExceptionPL::ExceptionPL;

@@ -209,11 +209,12 @@ TEST_F(GatherSiteListTest, FailedSitesAreReportedAfterTheOthersArePacked) {
         EXPECT_NE(message.find(content_.Url("/missing") + " - Reason: "), std::string::npos)
             << message;
         // The unset setting is what the operator has to mend, not a name that does not
-        // resolve.
+        // resolve; its sentence keeps its one period.
         const std::string unset(
             MissingVendorServerSetting(kSupportSiteAddressSetting).GetMessageText());
+        ASSERT_TRUE(unset.ends_with("machine.reg.")) << unset;
         for (const std::string& url : {support, common}) {
-            EXPECT_NE(message.find(url + " - Reason: " + unset + ".\r\n"), std::string::npos)
+            EXPECT_NE(message.find(url + " - Reason: " + unset + "\r\n"), std::string::npos)
                 << message;
         }
     }

@@ -243,6 +243,53 @@ TEST_F(SiteListRoadTest, AListServerThatIsNotTrustedIsNamedWithTheOptionThatTrus
     EXPECT_TRUE(std::filesystem::exists(folder_.Join("list.txt")));
 }
 
+// A certificate for another host name is no matter of a CA to trust: the run says so, also
+// when -cacert names the CA that the certificate chains to.
+TEST_F(SiteListRoadTest, AListServerWhoseCertificateIsForAnotherHostIsToldFromAnUntrustedOne) {
+    const testing_support::TestCertificate authority =
+        testing_support::MakeTestAuthority({.commonName = "List Server CA"});
+    const testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
+        authority, {.commonName = "other.test", .dnsNames = {"other.test"}});
+    testing_support::LoopbackContentServer secure(
+        {testing_support::CertificatePEM(identity.certificate.get()),
+         testing_support::PrivateKeyPEM(identity.key.get())});
+    secure.ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
+    const testing_support::TestCertificate stranger =
+        testing_support::MakeTestAuthority({.commonName = "Another CA"});
+    testing_support::WriteCertificatePEMFile(folder_.Join("other.pem").string(),
+                                             stranger.certificate.get());
+    testing_support::WriteCertificatePEMFile(folder_.Join("ca.pem").string(),
+                                             authority.certificate.get());
+    WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
+                  "\"\n\"WebUISiteListServer\"=\"" + secure.Url("/") + "\"\n");
+    struct Case {
+        const char* name;
+        std::string caFile;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the CA of its chain", folder_.Join("ca.pem").string(),
+         "The server's certificate is for another host name: it does not name 127.0.0.1, the "
+         "host the tool asked for."},
+        // The chain is checked first.
+        {"a CA file of another CA", folder_.Join("other.pem").string(),
+         "The server's certificate is not trusted: -cacert FILE names the file of CA "
+         "certificates (PEM) that it chains to."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ProgramResult result = folder_.Run({"-site", "list.txt", "-cacert", row.caFile});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(
+            result.err.find("ERROR: The WebUI site list could not be fetched from " +
+                            secure.Url("/download/webui/webui-urls.inf") + ": HTTP Error 60: "),
+            std::string::npos)
+            << result.err;
+        EXPECT_TRUE(result.err.ends_with(". " + row.reason + "\n")) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
+    }
+}
+
 TEST_F(SiteListRoadTest, AHistoryOfAnotherVersionStopsTheRunBeforeTheRoad) {
     WriteBothSettings();
     testing_support::RunProgramChecked({"sqlite3", folder_.Join("Ferrio.db").string(),

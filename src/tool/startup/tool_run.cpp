@@ -101,7 +101,8 @@ bool UsesHistory(const CommandLineOptions& options) {
 void ReportFailureInFlight(ToolLogger& log) {
     // Written before the failure is reported, as the interactive mode does, and for a
     // fault only.
-    const std::string crashReport = WriteCrashReportForCurrentException(CurrentCrashReportSite());
+    const CrashReportOutcome crashReport =
+        WriteCrashReportForCurrentException(CurrentCrashReportSite());
     try {
         throw;
     } catch (const FileIOError& error) {
@@ -116,7 +117,9 @@ void ReportFailureInFlight(ToolLogger& log) {
         log.LogError("Execution Terminated.");
         log.LogError(DescribeCurrentException());
     }
-    if (!crashReport.empty()) log.PrintAndLog(CrashReportNotice(crashReport));
+    if (const std::string notice = CrashReportNotice(crashReport); !notice.empty()) {
+        log.PrintAndLog(notice);
+    }
 }
 
 // Reports the failure in flight and never throws: a report that itself finds no memory
