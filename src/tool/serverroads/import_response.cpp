@@ -50,21 +50,23 @@ void MoveArchiveIntoInbox(const FileLocation& archive, const FileLocation& targe
     }
 }
 
-// The refusal that the move would meet, raised before any archive moves: an entry of the
-// archive's name that is no delivered copy of it (a symbolic link never is).
-void RefuseOtherEntryOfTheName(const FileLocation& archive, const FileLocation& target) {
-    if (GetFileAttributesOf(target) != kInvalidFileAttributes &&
-        !IsDeliveredArchive(archive, target))
+// Whether an earlier import delivered the archive already. An entry of its name that is no
+// delivered copy of it (a symbolic link never is) raises the refusal that the move would
+// meet, before any archive moves.
+[[nodiscard]] bool IsAlreadyDelivered(const FileLocation& archive, const FileLocation& target) {
+    if (GetFileAttributesOf(target) == kInvalidFileAttributes) return false;
+    if (!IsDeliveredArchive(archive, target))
         throw FileFoundError(target, WindowsErrorFromErrno(EEXIST));
+    return true;
 }
 
 // Runs the step for one archive; a file error that ends it is written to the tool log with
 // the archive's name.
 template <typename Step>
-void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
+decltype(auto) ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
     const std::string name = archive.GetName().GetText();
     try {
-        step(archive.GetLocation(), FileLocation(inbox, name));
+        return step(archive.GetLocation(), FileLocation(inbox, name));
     } catch (const FileIOError&) {
         LogError(FormatText(LiteralFormatText("Failed to move archive {name} to Inbox of the "
                                               "server.")
@@ -101,17 +103,6 @@ void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
             .view()));
 }
 
-// The sizes of the archives that are not in the inbox yet.
-[[nodiscard]] std::vector<std::uint64_t> BytesToMove(const std::vector<FileItem>& archives,
-                                                     const FileLocation& inbox) {
-    std::vector<std::uint64_t> bytes;
-    for (const FileItem& archive : archives) {
-        const FileLocation target(inbox, archive.GetName().GetText());
-        if (!IsDeliveredArchive(archive.GetLocation(), target)) bytes.push_back(archive.GetSize());
-    }
-    return bytes;
-}
-
 // Unpacks the response and moves its archives into the inbox; `moved` counts the archives
 // that arrived.
 void UnpackAndDeliver(const FileLocation& response,
@@ -131,11 +122,13 @@ void UnpackAndDeliver(const FileLocation& response,
     // Every name is looked up, and the room that copies need, before the first move, so
     // that a file of the server's in the way or a full inbox stops the import with the
     // inbox as it was.
+    std::vector<std::uint64_t> bytesToMove;
     for (const FileItem& archive : archives) {
         interruptor.CheckInterrupt();
-        ForArchive(archive, inbox, RefuseOtherEntryOfTheName);
+        if (!ForArchive(archive, inbox, IsAlreadyDelivered))
+            bytesToMove.push_back(archive.GetSize());
     }
-    RefuseArchivesTheInboxCannotHold(unpacked.GetLocation(), BytesToMove(archives, inbox), inbox);
+    RefuseArchivesTheInboxCannotHold(unpacked.GetLocation(), bytesToMove, inbox);
     for (const FileItem& archive : archives) {
         interruptor.CheckInterrupt();
         LogDebug("Moving archive " + std::string(RemoveExtension(archive.GetName().GetText())) +

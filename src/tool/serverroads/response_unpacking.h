@@ -9,9 +9,8 @@
 // does a member that is no site archive by its name (a folder path, a character that
 // file names may not hold, a folder, a name of the tool's own working files), naming the
 // member too, escaped for display. Other FileIOError subclasses and StopRequest (looked
-// at between the blocks of a member) pass unchanged, leaving nothing unpacked that the
-// folder's owner does not remove with it. Calling thread; the interruptor may be set
-// from another.
+// at between the blocks of every member) pass unchanged, with no part of a member left.
+// Calling thread; the interruptor may be set from another.
 
 #include "foundation/files/file_location.h"
 #include "foundation/progress/interruptor.h"
