@@ -176,10 +176,10 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
         RunWithCrashReports([&] { ChooseAndRunGUIOperation(frontEnd, run); }, crashReport,
                             run.crashReports);
     } catch (const ImportCancelled& cancel) {
-        // A cancel that left a response to import again says what it left.
+        // A cancel that left a response to import again says what it left; a cancel is
+        // no failure.
         log.PrintAndLog(cancel.GetMessageText());
         frontEnd.ShowMessage(cancel.GetMessageText(), MessageIcon::Warning);
-        result = kFailed;
     } catch (const StopRequest&) {
         // A cancel, also of the folder prompt: nothing to show.
     } catch (const FolderPromptNeedsTerminal&) {

@@ -149,7 +149,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          false,
          true,
          {},
-         1},
+         0},
         {"neither file and no server folder setting",
          ServerSettings::WithoutServerFolder,
          std::nullopt,

@@ -86,17 +86,21 @@ decltype(auto) ForArchive(const FileItem& archive, const FileLocation& inbox, St
 // arrived, so a later import delivers what this one did not.
 [[noreturn]] void ThrowImportCancelled(const FileLocation& response, const FileLocation& inbox,
                                        std::size_t moved, std::size_t archives) {
-    const std::string start =
-        "The import of the response file " + response.GetText() + " was cancelled";
     if (moved == 0) {
-        throw ImportCancelled(start + ": the response file is kept, and the server's inbox " +
-                              inbox.GetText() + " is as it was.");
+        throw ImportCancelled(std::string(
+            FormatText(LiteralFormatText("The import of the response file {response} was "
+                                         "cancelled: the response file is kept, and the server's "
+                                         "inbox {inbox} is as it was.")
+                           .Append(response.GetText())
+                           .Append(inbox.GetText()))
+                .view()));
     }
     throw ImportCancelled(std::string(
-        FormatText(LiteralFormatText("{start} after {moved} of its {count} site archives reached "
-                                     "the server's inbox {inbox}: the response file is kept, "
-                                     "and the next import delivers the others.")
-                       .Append(start)
+        FormatText(LiteralFormatText("The import of the response file {response} was cancelled "
+                                     "after {moved} of its {count} site archives reached the "
+                                     "server's inbox {inbox}: the response file is kept, and the "
+                                     "next import delivers the others.")
+                       .Append(response.GetText())
                        .Append(std::to_string(moved))
                        .Append(std::to_string(archives))
                        .Append(inbox.GetText()))
