@@ -240,6 +240,27 @@ TEST_F(ImportProgramTest, AnArchiveAlreadyDeliveredCountsAsMoved) {
     }
 }
 
+// Ctrl-C during an import, here as the first archive is unpacked, stops it there; the run
+// says what it left.
+TEST_F(ImportProgramTest, CtrlCStopsTheImportAndSaysWhatItLeft) {
+    WriteResponseArchive(Response(),
+                         {{"archive_1", std::string(1u << 20, '1')}, {"archive_2", "second"}});
+    const std::string response = ReadBytes(Response().string());
+    tool_.AddEnvironment(std::string("LD_PRELOAD=") + FERRIO_CALL_FAULT_PRELOAD);
+    // The first archive's place where the response is unpacked.
+    tool_.AddEnvironment("FERRIO_TEST_OPEN_INTERRUPTS=archive_1");
+
+    const ProgramResult result = tool_.Run({"-run"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The import of the response file " +
+                              Response().string() +
+                              " was cancelled: the response file is kept, and the server's inbox " +
+                              Inbox().string() + " is as it was.\n");
+    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_older", "older"}}));
+    EXPECT_EQ(ReadBytes(Response().string()), response);
+}
+
 TEST_F(ImportProgramTest, FailuresBeforeAnyMoveLeaveTheResponseAndTheInbox) {
     struct Case {
         const char* name;
