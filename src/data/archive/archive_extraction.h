@@ -6,13 +6,14 @@
 // corrupt archive leaves no half-written member under its final name and no temporary
 // file. File times are restored rounded down to even seconds; a time that cannot be set
 // is left. Errors: FormatError, NoMoreData, ZlibError, UntrustedByteLimitExceeded (its
-// subclass DeclaredBytesPastLimit for a member refused by its declared size before any of
-// its bytes is written), StopRequest (checked at every block of a member's content; the
-// member being written is left out), IllegalFileName and the file layer's FileIOError subclasses
-// (DirectoryNotFoundError for a file whose folder is missing, FilePermissionError for a folder or a
-// read-only file in its place); members extracted before the failure stay, except when the byte
-// limit is exceeded: then the files and folders that the extraction made are removed
-// again (a file that it overwrote keeps its new contents).
+// subclass DeclaredBytesPastLimit for a member refused by its declared size before any
+// of its bytes is written), StopRequest (checked at every block of a member's content;
+// the member being written is left out), IllegalFileName and the file layer's
+// FileIOError subclasses (DirectoryNotFoundError for a file whose folder is missing,
+// FilePermissionError for a folder or a read-only file in its place); members extracted
+// before the failure stay, except when the byte limit is exceeded: then the files and
+// folders that the extraction made are removed again (a file that it overwrote keeps its
+// new contents).
 
 #include <cstdint>
 
