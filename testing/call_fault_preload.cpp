@@ -3,7 +3,9 @@
 // program's C++ caller when the path holds the text of the environment entry
 // FERRIO_TEST_OPEN_THROWS or FERRIO_TEST_UNLINK_THROWS, and otherwise call the C
 // library's own. An open() of a path that holds the text of FERRIO_TEST_OPEN_KILLS is
-// made, and then the program is killed (SIGKILL) as a user's kill at that moment would.
+// made, and then the program is killed (SIGKILL) as a user's kill at that moment would;
+// with FERRIO_TEST_OPEN_INTERRUPTS it is made and the program gets SIGINT, as a user's
+// Ctrl-C at that moment would give it.
 // Memory running out, which the sanitizers' allocator cannot meet under a small
 // `ulimit -v`: an open() of a path that holds the text of FERRIO_TEST_OPEN_FINDS_NO_MEMORY
 // throws std::bad_alloc, as an allocation on the way to it would; with
@@ -57,6 +59,7 @@ extern "C" int open(const char* path, int flags, ...) {
     static const auto next = Next<int (*)(const char*, int, ...)>("open");
     const int opened = next(path, flags, mode);
     if (Names("FERRIO_TEST_OPEN_KILLS", path)) testing_support::KillThisProcess();
+    if (Names("FERRIO_TEST_OPEN_INTERRUPTS", path)) testing_support::InterruptThisProcess();
     return opened;
 }
 

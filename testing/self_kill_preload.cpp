@@ -6,4 +6,6 @@ namespace testing_support {
 
 void KillThisProcess() { std::raise(SIGKILL); }
 
+void InterruptThisProcess() { std::raise(SIGINT); }
+
 }  // namespace testing_support

@@ -29,7 +29,10 @@ std::uint64_t AnnouncedArchiveByteLimit(std::uint64_t contentBytes, std::uint64_
 }
 
 std::uint64_t FreeSpaceByteLimit(const FileLocation& folder) {
-    const std::uint64_t free = GetFreeDiskSpace(folder);
+    return FreeSpaceByteLimitOf(GetFreeDiskSpace(folder));
+}
+
+std::uint64_t FreeSpaceByteLimitOf(std::uint64_t free) {
     // With no room beyond the reserve, not even the archive's header may be read.
     return std::max<std::uint64_t>(free > kUnpackReserveBytes ? free - kUnpackReserveBytes : 0, 1);
 }

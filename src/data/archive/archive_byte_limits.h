@@ -20,3 +20,5 @@ inline constexpr std::uint64_t kUnpackReserveBytes = 64ull << 20;
 // For an archive unpacked into the folder: the free space of its volume less the reserve
 // (FileIOError subclasses when the free space cannot be read).
 [[nodiscard]] std::uint64_t FreeSpaceByteLimit(const FileLocation& folder);
+// The same for a volume with the given free bytes, for a caller that tells them too.
+[[nodiscard]] std::uint64_t FreeSpaceByteLimitOf(std::uint64_t freeBytes);

@@ -1,5 +1,7 @@
 #include "data/archive/archive_extraction.h"
 
+#include <cstdint>
+
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/archive/made_entries.h"
@@ -17,6 +19,28 @@
 #include "foundation/grammar/time_language.h"
 
 namespace {
+
+// How one extraction writes its members. spared: null when members may replace what is
+// there; otherwise the extraction only adds, and refuses a member at or under the spared
+// location or a file member whose location exists. counted: the decompressing reader
+// whose bytes the byte limit counts, null for a plain archive.
+struct ExtractionRules {
+    WriteDurability durability;
+    const FileLocation* spared;
+    Interruptor& interruptor;
+    const CompressedFileReader* counted;
+    std::uint64_t byteLimit;
+};
+
+// Refuses a file member from its record when its declared size takes the decompressed
+// bytes past the limit, so that no byte of a member that cannot fit is written.
+void RefuseDeclaredBytesPastLimit(const ArchiveMemberHeader& member, const ExtractionRules& rules) {
+    if (rules.counted == nullptr || rules.byteLimit == 0) return;
+    const std::uint64_t before = rules.counted->GetBytesRead();
+    const std::uint64_t declared =
+        member.size > UINT64_MAX - before ? UINT64_MAX : before + member.size;
+    if (declared > rules.byteLimit) throw DeclaredBytesPastLimit(declared);
+}
 
 void SetModificationTime(const FileLocation& location, const std::string& timeText) {
     try {
@@ -43,13 +67,15 @@ bool OpenMemberLocation(const FileLocation& location) {
 
 // Answers whether the member's file is new.
 bool ExtractFile(DataReader& archive, const FileLocation& location,
-                 const ArchiveMemberHeader& member, WriteDurability durability) {
+                 const ArchiveMemberHeader& member, const ExtractionRules& rules) {
     const bool made = OpenMemberLocation(location);
     FileReplacingDataSink sink;
-    sink.SetTarget(location, location.GetParent(), durability);
+    sink.SetTarget(location, location.GetParent(), rules.durability);
     try {
         SectionReader section(archive, member.size);
-        data_internal::ExactSizeReceiver exact(sink, member.size);
+        // A member may take long to write: a stop is looked at between its blocks.
+        InterruptibleReceiver interruptible(&sink, &rules.interruptor);
+        data_internal::ExactSizeReceiver exact(interruptible, member.size);
         PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
     } catch (...) {
         // The sink keeps its complete file when the final move fails; an extraction
@@ -77,11 +103,9 @@ bool WouldReplace(const ArchiveMemberHeader& member, const FileLocation& locatio
     return !member.IsDirectory() && GetFileAttributesOf(location) != kInvalidFileAttributes;
 }
 
-// spared: null when members may replace what is there; otherwise the extraction only
-// adds, and refuses a member at or under the spared location or a file member whose
-// location exists.
-void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurability durability,
-                    const FileLocation* spared, MadeEntries& made) {
+void ExtractMembers(DataReader& archive, const FileLocation& target, const ExtractionRules& rules,
+                    MadeEntries& made) {
+    const FileLocation* spared = rules.spared;
     ArchiveMemberHeader member;
     while (ReadArchiveMemberHeader(archive, member)) {
         const FileLocation location = JoinRelativePath(target, member.name);
@@ -95,14 +119,15 @@ void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurabi
             if (member.size != 0) throw FormatError();
         } else if (spared && WouldReplace(member, location, *spared)) {
             throw ExtractionWouldReplace();
-        } else if (ExtractFile(archive, location, member, durability)) {
-            made.AddFile(location);
+        } else {
+            RefuseDeclaredBytesPastLimit(member, rules);
+            if (ExtractFile(archive, location, member, rules)) made.AddFile(location);
         }
     }
 }
 
-void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-             WriteDurability durability, const FileLocation* spared, MadeEntries& made) {
+void Extract(DataReader& source, const FileLocation& target, ExtractionRules rules,
+             MadeEntries& made) {
     PushBackDataReader reader(source);
     // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
     // empty one is 2 bytes), and is then read as it is.
@@ -112,14 +137,15 @@ void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteL
     reader.PushBack(start, peek.current);
     if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) !=
         kCompressedFileSignature) {
-        ExtractMembers(reader, target, durability, spared, made);
+        ExtractMembers(reader, target, rules, made);
         return;
     }
     CompressedFileReader decompressed;
-    decompressed.SetByteLimit(byteLimit);
+    decompressed.SetByteLimit(rules.byteLimit);
     decompressed.Open(reader);
+    rules.counted = &decompressed;
     try {
-        ExtractMembers(decompressed, target, durability, spared, made);
+        ExtractMembers(decompressed, target, rules, made);
     } catch (const UntrustedByteLimitExceeded&) {
         // An archive that expands beyond what it may write leaves nothing of itself.
         made.RemoveAll();
@@ -131,19 +157,29 @@ void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteL
 
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
                     WriteDurability durability) {
+    Interruptor never;
     MadeEntries made;
-    Extract(source, target, byteLimit, durability, nullptr, made);
+    Extract(source, target, {durability, nullptr, never, nullptr, byteLimit}, made);
 }
 
 void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
                               std::uint64_t byteLimit, WriteDurability durability,
                               const FileLocation& spared, MadeEntries& made) {
-    Extract(source, target, byteLimit, durability, &spared, made);
+    Interruptor never;
+    Extract(source, target, {durability, &spared, never, nullptr, byteLimit}, made);
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
                         std::uint64_t byteLimit, WriteDurability durability) {
+    Interruptor never;
+    ExtractArchiveFile(archive, target, byteLimit, durability, never);
+}
+
+void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
+                        std::uint64_t byteLimit, WriteDurability durability,
+                        Interruptor& interruptor) {
     WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
     FileReader reader(file, 0);
-    ExtractArchive(reader, target, byteLimit, durability);
+    MadeEntries made;
+    Extract(reader, target, {durability, nullptr, interruptor, nullptr, byteLimit}, made);
 }

@@ -530,6 +530,36 @@ TEST(ArchiveExtractionTest, ByteLimitAppliesToTheCompressedForm) {
     EXPECT_NO_THROW(Extract(CompressedArchiveBytes(plain), scratch.Path(), 0));
 }
 
+// A member whose record declares more than the limit leaves is refused from its record,
+// before any of its bytes is read or written, telling how much the archive declared up to
+// its end; the members before it go again.
+TEST(ArchiveExtractionTest, AMemberPastTheByteLimitIsRefusedFromItsRecord) {
+    const std::string first = ArchiveRecord("a.txt", "first");
+    const std::string bigRecord = ArchiveRecord("big.txt", std::string(100'000, 'b'));
+    const std::string plain = first + bigRecord + kArchiveEnd;
+    ScratchDirectory scratch;
+    testing_support::FileCallFaults calls;
+    std::uint64_t declared = 0;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(calls);
+        try {
+            Extract(CompressedArchiveBytes(plain), scratch.Path(), 10'000);
+        } catch (const DeclaredBytesPastLimit& refusal) {
+            declared = refusal.GetDeclaredBytes();
+        }
+    }
+    EXPECT_EQ(declared, kCompressedFileHeaderSize + first.size() + bigRecord.size());
+    EXPECT_TRUE(Listing(scratch.Path()).empty());
+    // Only the first member was written, as it is on its own.
+    testing_support::FileCallFaults firstAlone;
+    {
+        const WindowsPlatform::ScopedFileSystemCalls installed(firstAlone);
+        ScratchDirectory other;
+        Extract(CompressedArchiveBytes(first + kArchiveEnd), other.Path(), 10'000);
+    }
+    EXPECT_EQ(calls.calls["PWrite"], firstAlone.calls["PWrite"]);
+}
+
 TEST(ArchiveExtractionTest, AnArchiveBeyondItsByteLimitLeavesNothingItMade) {
     const std::string plain = ArchiveRecord("docs/", "") + ArchiveRecord("docs/deep/", "") +
                               ArchiveRecord("docs/deep/a.txt", "first") +

@@ -29,6 +29,11 @@ public:
     // Reads the open file from its start; the file is not owned.
     CompressedFileReader& OpenFile(WindowsPlatform::FileReadingPath& file);
 
+    // The bytes handed out so far, the 12 header bytes included: what the byte limit has
+    // counted once the reader holds nothing read ahead.
+    [[nodiscard]] std::uint64_t GetBytesRead() const {
+        return count_ - static_cast<std::uint64_t>(lookAhead_.cursor - lookAhead_.start);
+    }
     // Starts again from the beginning of the source, header included.
     void Rewind() override;
     bool AtEnd() override { return lookAhead_.cursor == lookAhead_.start; }

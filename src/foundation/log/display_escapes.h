@@ -12,3 +12,8 @@
 #include <string_view>
 
 [[nodiscard]] std::string EscapeForDisplay(std::string_view text);
+
+// A name (of a file, a member, a site) placed inside such text: escaped as above, and its
+// TAB, LF and CR too, so that a name can neither break its message's line nor pass for a
+// line of its own. Escaping the result with EscapeForDisplay changes nothing.
+[[nodiscard]] std::string EscapeNameForDisplay(std::string_view name);

@@ -44,4 +44,25 @@ TEST(DisplayEscapesTest, OnlyBytesThatAreNotOrdinaryTextAreEscaped) {
     }
 }
 
+// A name inside a message keeps the message's lines: its own line breaks and TABs are
+// escaped with every other control, and the message's escaping leaves it as it is.
+TEST(DisplayEscapesTest, ANameCannotBreakItsMessagesLine) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a plain name", "archive_1", "archive_1"},
+        {"a line feed", "archive_1\nERROR: forged", "archive_1\\x0AERROR: forged"},
+        {"a CR LF and a TAB", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+        {"terminal controls and a Latin-1 byte", "\x1B[2Jcaf\xE9", "\\x1B[2Jcaf\\xE9"},
+        {"non-ASCII UTF-8", "caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EscapeNameForDisplay(c.name), c.shown);
+        EXPECT_EQ(EscapeForDisplay(EscapeNameForDisplay(c.name)), c.shown);
+    }
+}
+
 }  // namespace

@@ -168,12 +168,18 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     MakeExceptionTransportable<GatherRequestCompletedWithFailures>();
     MakeExceptionTransportable<GatherRequestWroteNoResponse>();
     MakeExceptionTransportable<FilePermissionError>();
+    MakeExceptionTransportable<ImportCancelled>();
     int result = 0;
     CrashReportOutcome crashReport;
     try {
         // The report is written before the handlers below report the failure.
         RunWithCrashReports([&] { ChooseAndRunGUIOperation(frontEnd, run); }, crashReport,
                             run.crashReports);
+    } catch (const ImportCancelled& cancel) {
+        // A cancel that left a response to import again says what it left; a cancel is
+        // no failure.
+        log.PrintAndLog(cancel.GetMessageText());
+        frontEnd.ShowMessage(cancel.GetMessageText(), MessageIcon::Warning);
     } catch (const StopRequest&) {
         // A cancel, also of the folder prompt: nothing to show.
     } catch (const FolderPromptNeedsTerminal&) {

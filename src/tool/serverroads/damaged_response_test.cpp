@@ -57,6 +57,9 @@ TEST_F(DamagedResponseTest, AMemberThatIsNoSiteArchiveIsNamed) {
         "is named with a folder path, where a response holds site archives by their names "
         "alone";
     const std::string characterFault = "is named with a character that file names may not hold";
+    const std::string heldFault =
+        "takes a name that the tool keeps for its own working files, where a response holds "
+        "site archives by their names alone";
     const std::string folderFault =
         "is a folder, where a response holds site archives by their names alone";
     struct Case {
@@ -74,6 +77,14 @@ TEST_F(DamagedResponseTest, AMemberThatIsNoSiteArchiveIsNamed) {
          true},
         {"an absolute name, plain archive", "/srv/archive_1", "/srv/archive_1", pathFault, false},
         {"a reserved character", "archive:1", "archive:1", characterFault, true},
+        // Shown escaped, so that the name cannot pass for a line of its own.
+        {"a line feed", "archive_1\nERROR: forged", "archive_1\\x0AERROR: forged", characterFault,
+         true},
+        // The tool's clean-up would delete them from the inbox.
+        {"the name of the tool's partial copies", "ferrio-copy-0000000A.tmp",
+         "ferrio-copy-0000000A.tmp", heldFault, true},
+        {"the name of the tool's working folders", "ferrio-work-0000000B", "ferrio-work-0000000B",
+         heldFault, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,15 +8,13 @@
 
 #include "data/archive/archive_byte_limits.h"
 #include "data/archive/compressed_file_format.h"
+#include "foundation/platform/file_call_faults.h"
 #include "foundation/platform/file_system_calls.h"
 #include "testing/file_bytes.h"
 #include "testing/generated_bytes.h"
-#include "testing/scoped_environment.h"
-#include "testing/scratch_directory.h"
-#include "testing/server_machine_fixture.h"
+#include "testing/in_process_import.h"
+#include "testing/member_archive_bytes.h"
 #include "testing/volume_with_free_bytes.h"
-#include "testing/zlib_inflate.h"
-#include "tool/serverroads/import_response.h"
 
 namespace {
 
@@ -25,18 +23,7 @@ using testing_support::FolderContents;
 using testing_support::VolumeWithFreeBytes;
 using Contents = std::vector<std::pair<std::string, std::string>>;
 
-class ImportByteLimitTest : public testing_support::ServerMachineTest {
-protected:
-    void Import() {
-        const testing_support::ScopedEnvironment registry("FERRIO_REGISTRY_DIR",
-                                                          tool_.Join("registry").string().c_str());
-        IgnoreProgressReceiver progress;
-        Interruptor interruptor;
-        ImportResponse(FileLocation(Response().string()), FileLocation(temporary_.Path().string()),
-                       progress, interruptor);
-    }
-    testing_support::ScratchDirectory temporary_;
-};
+class ImportByteLimitTest : public testing_support::InProcessImportTest {};
 
 TEST_F(ImportByteLimitTest, AResponseLargerThanTheFreeSpaceLeavesTheInboxAndTheResponse) {
     // 8 MiB of one byte packs into a few kilobytes; 1 MiB is free beyond the reserve.
@@ -61,63 +48,100 @@ TEST_F(ImportByteLimitTest, AResponseLargerThanTheFreeSpaceLeavesTheInboxAndTheR
     EXPECT_FALSE(fs::exists(Response()));
 }
 
+// A plain record of a file member with a 64-bit size field that declares `declared` bytes,
+// and `content`, which may be fewer.
+std::string Record64(const std::string& name, std::uint64_t declared, const std::string& content) {
+    std::string record = "1";
+    record.push_back(static_cast<char>(name.size() + 1));
+    record += name;
+    record.push_back('\0');
+    record.push_back(static_cast<char>(testing_support::kArchiveRecordTimeText.size()));
+    record += testing_support::kArchiveRecordTimeText;
+    for (int i = 0; i < 8; ++i) record.push_back(static_cast<char>(declared >> (8 * i)));
+    return record + content;
+}
+
+// A volume with the given free bytes whose writes are counted.
+class NearlyFullVolume : public testing_support::FileCallFaults {
+public:
+    explicit NearlyFullVolume(std::uint64_t free) : free_(free) {}
+    int StatVfs(const char* path, struct statvfs* status) override {
+        const int result = FileCallFaults::StatVfs(path, status);
+        status->f_frsize = 1;
+        status->f_bavail = free_;
+        return result;
+    }
+
+private:
+    std::uint64_t free_;
+};
+
 // The refusal names the temporary folder and says how much free space the response needs:
-// what it unpacks to and the reserve, or, for one that unpacks to far more than its own
-// size, a lower bound that is still more than is free.
-TEST_F(ImportByteLimitTest, ARefusedResponseSaysHowMuchSpaceItNeedsWhere) {
+// more than its members declared up to the first that does not fit (records and the
+// compressed file's header included) and the reserve, a figure that the free space never
+// covers. That member is refused from its record: nothing of it is written, and a member
+// too large to read through is refused at once.
+TEST_F(ImportByteLimitTest, AMemberThatCannotFitIsRefusedFromItsRecordSayingWhatItNeeds) {
+    const std::uint64_t hugeMember = 40ull << 30;
     struct Case {
         const char* name;
-        std::string content;
         std::uint64_t free;
-        bool exact;
+        // Plain member records; the response is their compressed form with the end record.
+        std::string records;
+        // The decompressed bytes up to the end of the member that does not fit.
+        std::uint64_t declared;
     };
+    const std::string generated =
+        testing_support::ArchiveRecord("archive_1", testing_support::GeneratedBytes(0, 3u << 20));
+    const std::string packed =
+        testing_support::ArchiveRecord("archive_1", std::string(8u << 20, 'z'));
+    const std::string small = testing_support::ArchiveRecord("archive_0", "first site");
+    const std::string hugeRecord = Record64("archive_2", hugeMember, "");
+    const std::string huge = hugeRecord + "the rest is cut off";
     const Case cases[] = {
-        {"little free beyond the reserve", testing_support::GeneratedBytes(0, 3u << 20),
-         kUnpackReserveBytes + (1u << 20), true},
-        {"less free than the reserve, as on a small RAM disk",
-         testing_support::GeneratedBytes(0, 3u << 20), 1u << 20, true},
-        {"unpacking to far more than its own size", std::string(8u << 20, 'z'),
-         kUnpackReserveBytes + (1u << 20), false},
+        {"little free beyond the reserve", kUnpackReserveBytes + (1u << 20), generated,
+         kCompressedFileHeaderSize + generated.size()},
+        // Not even the first record may be read: the response needs more than a byte.
+        {"less free than the reserve, as on a small RAM disk", 1u << 20, generated, 1},
+        {"unpacking to far more than its own size", kUnpackReserveBytes + (1u << 20), packed,
+         kCompressedFileHeaderSize + packed.size()},
         {"unpacking to far more than its own size, with more free than that",
-         std::string(8u << 20, 'z'), kUnpackReserveBytes + (4u << 20), false},
-        {"unpacking to far more than its own size, with less free than the reserve",
-         std::string(8u << 20, 'z'), 1u << 20, false},
+         kUnpackReserveBytes + (4u << 20), packed, kCompressedFileHeaderSize + packed.size()},
+        {"the second member does not fit", kUnpackReserveBytes + (1u << 20), small + packed,
+         kCompressedFileHeaderSize + small.size() + packed.size()},
+        {"one member of 40 GiB, its bytes cut short", kUnpackReserveBytes + (1u << 20),
+         small + huge, kCompressedFileHeaderSize + small.size() + hugeRecord.size() + hugeMember},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteResponseArchive(Response(), {{"archive_1", c.content}});
-        const std::string response = testing_support::ReadBytes(Response().string());
-        const std::string needed = std::to_string(
-            testing_support::ZlibInflate(response.substr(kCompressedFileHeaderSize)).size() +
-            kCompressedFileHeaderSize + kUnpackReserveBytes);
-        VolumeWithFreeBytes volume(c.free);
-        const WindowsPlatform::ScopedFileSystemCalls installed(volume);
-
+        const std::string response =
+            testing_support::CompressedArchiveBytes(c.records + testing_support::kArchiveEnd);
+        testing_support::WriteBytes(Response().string(), response);
+        NearlyFullVolume volume(c.free);
         std::string message;
-        try {
-            Import();
-        } catch (const UntrustedByteLimitExceeded& refusal) {
-            message = refusal.GetMessageText();
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+            try {
+                Import();
+            } catch (const UntrustedByteLimitExceeded& refusal) {
+                message = refusal.GetMessageText();
+            }
         }
 
-        const std::string start = "There is not enough space in the temporary folder " +
-                                  temporary_.Path().string() + " to unpack the response file " +
-                                  Response().string() + ": it needs ";
-        const std::string end = " bytes free (" + std::to_string(kUnpackReserveBytes) +
-                                " of them kept free for the rest of the machine), and " +
-                                std::to_string(c.free) + " are free";
-        if (c.exact) {
-            EXPECT_EQ(message, start + needed + end);
-        } else {
-            ASSERT_TRUE(message.starts_with(start + "more than ")) << message;
-            EXPECT_TRUE(message.ends_with(end)) << message;
-            // A response that needs more than some figure needs at least that much: the
-            // figure may not be one that the free space would cover.
-            const std::string figure = message.substr((start + "more than ").size());
-            EXPECT_GE(std::stoull(figure), c.free) << message;
-        }
+        EXPECT_EQ(message, "There is not enough space in the temporary folder " +
+                               temporary_.Path().string() + " to unpack the response file " +
+                               Response().string() + ": it needs more than " +
+                               std::to_string(c.declared + kUnpackReserveBytes) + " bytes free (" +
+                               std::to_string(kUnpackReserveBytes) +
+                               " of them kept free for the rest of the machine), and " +
+                               std::to_string(c.free) + " are free");
+        EXPECT_GE(c.declared + kUnpackReserveBytes, c.free);
+        // Only a member that fits is written.
+        const bool firstFits = c.records.starts_with(small);
+        EXPECT_EQ(volume.calls["PWrite"] > 0, firstFits);
         EXPECT_TRUE(FolderContents(Inbox()).empty());
         EXPECT_TRUE(fs::is_empty(temporary_.Path()));
+        EXPECT_EQ(testing_support::ReadBytes(Response().string()), response);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,15 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/log/display_escapes.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/errno_mapping.h"
 #include "foundation/platform/file_system_calls.h"
 #include "foundation/templates/message_template.h"
 #include "history/toollog/tool_logger.h"
 #include "serverdb/checks/server_database_connect.h"
+#include "tool/serverroads/delivered_archive.h"
+#include "tool/serverroads/inbox_space_check.h"
 #include "tool/serverroads/no_replace_move.h"
 #include "tool/serverroads/response_unpacking.h"
 #include "tool/settings/server_folders.h"
@@ -39,52 +41,36 @@ unsigned long long FreeBytes(const FileLocation& folder) {
     return static_cast<unsigned long long>(status.f_bavail) * status.f_frsize;
 }
 
-// Compared in blocks, since site archives can be large; unreadable files differ.
-[[nodiscard]] bool HoldSameBytes(const FileLocation& first, const FileLocation& second) {
-    std::ifstream a(first.ToLongPathForm(), std::ios::binary);
-    std::ifstream b(second.ToLongPathForm(), std::ios::binary);
-    if (!a || !b) return false;
-    std::vector<char> blockA(1 << 16);
-    std::vector<char> blockB(blockA.size());
-    while (true) {
-        a.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
-        b.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
-        if (a.gcount() != b.gcount() || a.bad() || b.bad()) return false;
-        const auto count = static_cast<std::size_t>(a.gcount());
-        if (!std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(count),
-                        blockB.begin()))
-            return false;
-        if (count < blockA.size()) return true;
-    }
-}
-
 void MoveArchiveIntoInbox(const FileLocation& archive, const FileLocation& target) {
     try {
         MoveFileWithoutReplacing(archive, target, WriteDurability::SurvivesCrash);
     } catch (const FileFoundError&) {
-        if (!HoldSameBytes(archive, target)) throw;
+        if (!IsDeliveredArchive(archive, target)) throw;
         LogDebug("The same archive is already in Inbox.");
     }
 }
 
-// The refusal that the move would meet, raised before any archive moves: an entry of the
-// archive's name that holds other bytes (a symbolic link is not followed to find one).
-void RefuseOtherEntryOfTheName(const FileLocation& archive, const FileLocation& target) {
-    if (GetFileAttributesOf(target) != kInvalidFileAttributes && !HoldSameBytes(archive, target))
+// Whether an earlier import delivered the archive already. An entry of its name that is no
+// delivered copy of it (a symbolic link never is) raises the refusal that the move would
+// meet, before any archive moves.
+[[nodiscard]] bool IsAlreadyDelivered(const FileLocation& archive, const FileLocation& target) {
+    if (GetFileAttributesOf(target) == kInvalidFileAttributes) return false;
+    if (!IsDeliveredArchive(archive, target))
         throw FileFoundError(target, WindowsErrorFromErrno(EEXIST));
+    return true;
 }
 
 // Runs the step for one archive; a file error that ends it is written to the tool log with
 // the archive's name.
 template <typename Step>
-void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
+decltype(auto) ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
     const std::string name = archive.GetName().GetText();
     try {
-        step(archive.GetLocation(), FileLocation(inbox, name));
+        return step(archive.GetLocation(), FileLocation(inbox, name));
     } catch (const FileIOError&) {
         LogError(FormatText(LiteralFormatText("Failed to move archive {name} to Inbox of the "
                                               "server.")
-                                .Append(RemoveExtension(name)))
+                                .Append(EscapeNameForDisplay(RemoveExtension(name))))
                      .view());
         throw;
     }
@@ -94,6 +80,67 @@ void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
     std::vector<FileItem> archives;
     for (FileLoop loop(folder); loop.More(); loop.Next()) archives.push_back(loop.GetItem());
     return archives;
+}
+
+// What a cancel left, in the user's words: the response stays until every archive
+// arrived, so a later import delivers what this one did not.
+[[noreturn]] void ThrowImportCancelled(const FileLocation& response, const FileLocation& inbox,
+                                       std::size_t moved, std::size_t archives) {
+    if (moved == 0) {
+        throw ImportCancelled(std::string(
+            FormatText(LiteralFormatText("The import of the response file {response} was "
+                                         "cancelled: the response file is kept, and the server's "
+                                         "inbox {inbox} is as it was.")
+                           .Append(response.GetText())
+                           .Append(inbox.GetText()))
+                .view()));
+    }
+    throw ImportCancelled(std::string(
+        FormatText(LiteralFormatText("The import of the response file {response} was cancelled "
+                                     "after {moved} of its {count} site archives reached the "
+                                     "server's inbox {inbox}: the response file is kept, and the "
+                                     "next import delivers the others.")
+                       .Append(response.GetText())
+                       .Append(std::to_string(moved))
+                       .Append(std::to_string(archives))
+                       .Append(inbox.GetText()))
+            .view()));
+}
+
+// Unpacks the response and moves its archives into the inbox; `moved` counts the archives
+// that arrived.
+void UnpackAndDeliver(const FileLocation& response,
+                      const std::optional<FileLocation>& temporaryRoot, const FileLocation& inbox,
+                      Interruptor& interruptor, std::size_t& moved, std::size_t& count) {
+    const FileLocation root = TemporaryRootOrDefault(temporaryRoot);
+    const TemporaryDirectoryLocation unpacked(root);
+    LogDebug("Available space to extract Response=" +
+             std::to_string(FreeBytes(unpacked.GetLocation())));
+    UnpackResponse(response, root, unpacked.GetLocation(), interruptor);
+
+    LogDebug("Moving site archives to Inbox");
+    RemoveLeftoversOfEarlierRuns(inbox);
+    LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
+    const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());
+    count = archives.size();
+    // Every name is looked up, and the room that copies need, before the first move, so
+    // that a file of the server's in the way or a full inbox stops the import with the
+    // inbox as it was.
+    std::vector<std::uint64_t> bytesToMove;
+    for (const FileItem& archive : archives) {
+        interruptor.CheckInterrupt();
+        if (!ForArchive(archive, inbox, IsAlreadyDelivered))
+            bytesToMove.push_back(archive.GetSize());
+    }
+    RefuseArchivesTheInboxCannotHold(unpacked.GetLocation(), bytesToMove, inbox);
+    for (const FileItem& archive : archives) {
+        interruptor.CheckInterrupt();
+        LogDebug("Moving archive " + std::string(RemoveExtension(archive.GetName().GetText())) +
+                 " to Inbox.");
+        ForArchive(archive, inbox, MoveArchiveIntoInbox);
+        ++moved;
+    }
+    LogDebug("Site archives moved.");
 }
 
 }  // namespace
@@ -107,32 +154,15 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
     ProgressCompletionGuard completion(progress);
     const std::unique_ptr<ServerDatabase> database =
         ConnectToServerDatabase(ReadServerDatabaseSettings());
-    interruptor.CheckInterrupt();
-
-    const FileLocation root = TemporaryRootOrDefault(temporaryRoot);
-    const TemporaryDirectoryLocation unpacked(root);
-    LogDebug("Available space to extract Response=" +
-             std::to_string(FreeBytes(unpacked.GetLocation())));
-    UnpackResponse(response, root, unpacked.GetLocation(), interruptor);
-
-    LogDebug("Moving site archives to Inbox");
     const FileLocation inbox = GetServerInboxFolder();
-    RemoveLeftoversOfEarlierRuns(inbox);
-    LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
-    const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());
-    // Every name is looked up before the first move, so that a file of the server's in the
-    // way stops the import with the inbox as it was.
-    for (const FileItem& archive : archives) {
+    std::size_t moved = 0;
+    std::size_t count = 0;
+    try {
         interruptor.CheckInterrupt();
-        ForArchive(archive, inbox, RefuseOtherEntryOfTheName);
+        UnpackAndDeliver(response, temporaryRoot, inbox, interruptor, moved, count);
+    } catch (const StopRequest&) {
+        ThrowImportCancelled(response, inbox, moved, count);
     }
-    for (const FileItem& archive : archives) {
-        interruptor.CheckInterrupt();
-        LogDebug("Moving archive " + std::string(RemoveExtension(archive.GetName().GetText())) +
-                 " to Inbox.");
-        ForArchive(archive, inbox, MoveArchiveIntoInbox);
-    }
-    LogDebug("Site archives moved.");
     DeleteIfExists(response);
     completion.Complete();
 }

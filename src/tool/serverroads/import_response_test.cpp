@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "testing/file_bytes.h"
+#include "testing/in_process_import.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
+#include "tool/serverroads/inbox_space_check.h"
 #include "tool/serverroads/no_replace_move.h"
 
 namespace {
@@ -109,6 +114,9 @@ TEST(MoveFileWithoutReplacing, AMissingSourceIsAFileError) {
 class ImportProgramTest : public testing_support::ServerMachineTest {
 protected:
     ImportProgramTest() { WriteBytes((Inbox() / "archive_older").string(), "older"); }
+
+    // A folder outside the inbox, for the files that entries of the inbox lead to.
+    testing_support::ScratchDirectory elsewhere_;
 };
 
 TEST_F(ImportProgramTest, MovesEveryArchiveIntoTheInboxAndDeletesTheResponse) {
@@ -173,6 +181,14 @@ TEST_F(ImportProgramTest, AnEntryOfAnArchivesNameStopsTheImportBeforeAnyMove) {
          }},
         {"a folder", "archive_2",
          [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        // Only a regular file in the inbox is an archive that reached the server.
+        {"a symbolic link to a file of the archive's bytes", "archive_2",
+         [this](const std::filesystem::path& at) {
+             WriteBytes(elsewhere_.Join("archive_2"), "second");
+             std::filesystem::create_symlink(elsewhere_.Path() / "archive_2", at);
+         }},
+        {"a pipe, which no reader may wait on", "archive_2",
+         [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,18 +214,51 @@ TEST_F(ImportProgramTest, AnEntryOfAnArchivesNameStopsTheImportBeforeAnyMove) {
 }
 
 // An archive that an earlier import moved before it stopped is in the inbox with the same
-// bytes: it counts as delivered, and the import completes.
+// bytes: it counts as delivered, and the import completes. A regular file counts, also one
+// with another name elsewhere.
 TEST_F(ImportProgramTest, AnArchiveAlreadyDeliveredCountsAsMoved) {
-    WriteResponseArchive(Response(), {{"archive_1", "first"}, {"archive_2", "second"}});
-    WriteBytes((Inbox() / "archive_2").string(), "second");
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "a hard link of a file elsewhere" : "a file");
+        WriteResponseArchive(Response(), {{"archive_1", "first"}, {"archive_2", "second"}});
+        if (hardLink) {
+            WriteBytes(elsewhere_.Join("archive_2"), "second");
+            std::filesystem::create_hard_link(elsewhere_.Path() / "archive_2",
+                                              Inbox() / "archive_2");
+        } else {
+            WriteBytes((Inbox() / "archive_2").string(), "second");
+        }
+
+        const ProgramResult result = tool_.Run({"-run"});
+
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_1", "first"},
+                                                     {"archive_2", "second"},
+                                                     {"archive_older", "older"}}));
+        EXPECT_FALSE(std::filesystem::exists(Response()));
+        std::filesystem::remove(Inbox() / "archive_1");
+        std::filesystem::remove(Inbox() / "archive_2");
+    }
+}
+
+// Ctrl-C during an import, here as the first archive is unpacked, stops it there; the run
+// says what it left.
+TEST_F(ImportProgramTest, CtrlCStopsTheImportAndSaysWhatItLeft) {
+    WriteResponseArchive(Response(),
+                         {{"archive_1", std::string(1u << 20, '1')}, {"archive_2", "second"}});
+    const std::string response = ReadBytes(Response().string());
+    tool_.AddEnvironment(std::string("LD_PRELOAD=") + FERRIO_CALL_FAULT_PRELOAD);
+    // The first archive's place where the response is unpacked.
+    tool_.AddEnvironment("FERRIO_TEST_OPEN_INTERRUPTS=archive_1");
 
     const ProgramResult result = tool_.Run({"-run"});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(
-        FolderContents(Inbox()),
-        (Contents{{"archive_1", "first"}, {"archive_2", "second"}, {"archive_older", "older"}}));
-    EXPECT_FALSE(std::filesystem::exists(Response()));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ERROR: Execution Terminated.\nERROR: The import of the response file " +
+                              Response().string() +
+                              " was cancelled: the response file is kept, and the server's inbox " +
+                              Inbox().string() + " is as it was.\n");
+    EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_older", "older"}}));
+    EXPECT_EQ(ReadBytes(Response().string()), response);
 }
 
 TEST_F(ImportProgramTest, FailuresBeforeAnyMoveLeaveTheResponseAndTheInbox) {
@@ -251,6 +300,93 @@ TEST_F(ImportProgramTest, FailuresBeforeAnyMoveLeaveTheResponseAndTheInbox) {
         EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << result.err;
         EXPECT_EQ(FolderContents(Inbox()), (Contents{{"archive_older", "older"}}));
         EXPECT_EQ(ReadBytes(Response().string()), response);
+    }
+}
+
+// Reports the given free bytes for the inbox's volume, and the truth for every other.
+class InboxWithFreeBytes : public WindowsPlatform::FileSystemCalls {
+public:
+    InboxWithFreeBytes(std::string inbox, std::uint64_t free)
+        : inbox_(std::move(inbox)), free_(free) {}
+    int StatVfs(const char* path, struct statvfs* status) override {
+        const int result = FileSystemCalls::StatVfs(path, status);
+        if (std::string_view(path).starts_with(inbox_)) {
+            status->f_frsize = 1;
+            status->f_bavail = free_;
+        }
+        return result;
+    }
+
+private:
+    std::string inbox_;
+    std::uint64_t free_;
+};
+
+class InboxSpaceTest : public testing_support::InProcessImportTest {};
+
+// Archives copied into the inbox from another file system need room there for all of
+// them, checked before the first copy; archives that a rename moves need none.
+TEST_F(InboxSpaceTest, AnInboxWithoutRoomForEveryCopyStopsTheImportBeforeTheFirst) {
+    const OtherFileSystemFolder other;
+    if (other.Path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+    const std::string site(100'000, 's');
+    const Contents members = {{"archive_1", site}, {"archive_2", site}, {"archive_3", site}};
+    struct Case {
+        const char* name;
+        std::uint64_t free;
+        bool otherFileSystem;
+        Contents inboxBefore;
+        // Empty when the import completes.
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"room for two of three copies",
+         250'000,
+         true,
+         {},
+         "There is not enough space in the server's inbox " + Inbox().string() +
+             " for the site archives of the response: they need 300000 bytes free, and 250000 "
+             "are free"},
+        {"room for the two copies that are not there yet",
+         200'000,
+         true,
+         {{"archive_2", site}},
+         ""},
+        {"no room, but moved within one file system", 0, false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, bytes] : c.inboxBefore)
+            WriteBytes((Inbox() / name).string(), bytes);
+        WriteResponseArchive(Response(), members);
+        const std::string response = ReadBytes(Response().string());
+        InboxWithFreeBytes volume(Inbox().string(), c.free);
+        std::string refusal;
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(volume);
+            try {
+                if (c.otherFileSystem) {
+                    Interruptor never;
+                    Import(never, other.Path());
+                } else {
+                    Import();
+                }
+            } catch (const InboxLacksSpace& error) {
+                refusal = error.GetMessageText();
+            }
+        }
+
+        EXPECT_EQ(refusal, c.refusal);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(FolderContents(Inbox()), members);
+            EXPECT_FALSE(std::filesystem::exists(Response()));
+        } else {
+            EXPECT_EQ(FolderContents(Inbox()), c.inboxBefore);
+            EXPECT_EQ(ReadBytes(Response().string()), response);
+        }
+        EXPECT_TRUE(FolderContents(other.Path()).empty());
+        for (const auto& entry : std::filesystem::directory_iterator(Inbox()))
+            std::filesystem::remove(entry.path());
     }
 }
 

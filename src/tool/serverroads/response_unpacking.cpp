@@ -1,72 +1,44 @@
 #include "tool/serverroads/response_unpacking.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/archive/archive_byte_limits.h"
 #include "data/archive/archive_extraction.h"
-#include "data/archive/compressed_file_reader.h"
 #include "data/codecs/damaged_bytes.h"
 #include "data/directories/file_item.h"
 #include "data/directories/file_loop.h"
 #include "data/files/file_attributes.h"
+#include "data/files/held_entries.h"
 #include "foundation/errors/failure_context.h"
 #include "foundation/files/file_io_error.h"
 #include "foundation/files/file_name.h"
+#include "foundation/log/display_escapes.h"
 #include "foundation/templates/message_template.h"
 #include "tool/serverroads/response_member_search.h"
 
 namespace {
 
-// How far the response is inflated to tell what it needs: a response of site archives,
-// which are compressed already, unpacks to about its own size, and one that unpacks to
-// far more is followed no further than past the space that is free, so that the figure
-// it gives is never below what was found wanting.
-constexpr std::uint64_t kCountedExpansion = 16;
-constexpr std::uint64_t kCountedMargin = 1ull << 20;
-
-// The bytes that the compressed response unpacks to, as the byte limit counts them, or
-// nothing when they pass the cap.
-std::optional<std::uint64_t> UnpackedBytes(const FileLocation& response, std::uint64_t cap,
-                                           Interruptor& interruptor) {
-    WindowsPlatform::FileReadingPath file(response, WindowsPlatform::FileShare::Read);
-    CompressedFileReader reader;
-    reader.SetByteLimit(cap);
-    reader.OpenFile(file);
-    std::uint64_t count = kCompressedFileHeaderSize;
-    std::vector<char> block(1 << 16);
-    try {
-        while (!reader.AtEnd()) {
-            interruptor.CheckInterrupt();
-            ByteRange range(block.data(), block.data() + block.size());
-            reader.ReadSome(range);
-            count += static_cast<std::uint64_t>(range.current - block.data());
-        }
-    } catch (const UntrustedByteLimitExceeded&) {
-        return std::nullopt;
-    }
-    return count;
-}
-
+// The response unpacks to more than `unpacked` bytes: a member's declared size took it
+// past what is free, or its bytes did. The figure is never one that the free space would
+// cover, since the refusal came from passing it.
 [[noreturn]] void ThrowNotEnoughSpace(const FileLocation& response,
-                                      const FileLocation& temporaryRoot, Interruptor& interruptor) {
-    const std::uint64_t free = GetFreeDiskSpace(temporaryRoot);
-    const std::uint64_t cap =
-        std::max(FileItem(response).GetSize() * kCountedExpansion + kCountedMargin,
-                 free > kUnpackReserveBytes ? free - kUnpackReserveBytes : 0);
-    const std::optional<std::uint64_t> unpacked = UnpackedBytes(response, cap, interruptor);
-    const std::uint64_t needed = (unpacked ? *unpacked : cap) + kUnpackReserveBytes;
+                                      const FileLocation& temporaryRoot, std::uint64_t free,
+                                      std::uint64_t unpacked) {
+    const std::uint64_t beyondReserve =
+        std::max(std::min(unpacked, UINT64_MAX - kUnpackReserveBytes),
+                 free - std::min(free, kUnpackReserveBytes));
+    const std::uint64_t needed = beyondReserve + kUnpackReserveBytes;
     const std::string message(
         FormatText(LiteralFormatText("There is not enough space in the temporary folder {folder} "
-                                     "to unpack the response file {response}: it needs "
-                                     "{more}{needed} bytes free ({reserve} of them kept free "
+                                     "to unpack the response file {response}: it needs more "
+                                     "than {needed} bytes free ({reserve} of them kept free "
                                      "for the rest of the machine), and {free} are free")
                        .Append(temporaryRoot.GetText())
                        .Append(response.GetText())
-                       .Append(unpacked ? "" : "more than ")
                        .Append(std::to_string(needed))
                        .Append(std::to_string(kUnpackReserveBytes))
                        .Append(std::to_string(free)))
@@ -84,7 +56,7 @@ constexpr std::string_view kSiteArchivesOnly =
         FormatText(LiteralFormatText("The response file {response} is damaged: its member "
                                      "\"{member}\" {fault}")
                        .Append(response.GetText())
-                       .Append(member)
+                       .Append(EscapeNameForDisplay(member))
                        .Append(fault))
             .view()});
 }
@@ -109,12 +81,23 @@ bool IsInSubfolder(const FileLocation& location, const FileLocation& folder) {
 }
 
 // A folder member unpacks whole (a name ending in "/", and the files named below it) and
-// would reach the inbox as a folder, where the server takes site archives only.
-void RefuseFolderMembers(const FileLocation& response, const FileLocation& folder) {
+// would reach the inbox as a folder, where the server takes site archives only. A member
+// named like the tool's own working files would reach it as one, for a later run's
+// clean-up to delete.
+void RefuseMembersThatAreNoSiteArchives(const FileLocation& response, const FileLocation& folder) {
     for (FileLoop loop(folder); loop.More(); loop.Next()) {
-        if (!loop.GetItem().IsFolder()) continue;
-        ThrowDamagedMember(response, loop.GetItem().GetName().GetText() + "/",
-                           std::string("is a folder, ").append(kSiteArchivesOnly));
+        const FileItem& item = loop.GetItem();
+        const std::string name = item.GetName().GetText();
+        if (item.IsFolder()) {
+            ThrowDamagedMember(response, name + "/",
+                               std::string("is a folder, ").append(kSiteArchivesOnly));
+        }
+        if (file_support::HeldEntryKindOfName(name) != file_support::HeldEntryKind::None) {
+            ThrowDamagedMember(response, name,
+                               std::string("takes a name that the tool keeps for its own working "
+                                           "files, ")
+                                   .append(kSiteArchivesOnly));
+        }
     }
 }
 
@@ -122,14 +105,18 @@ void RefuseFolderMembers(const FileLocation& response, const FileLocation& folde
 
 void UnpackResponse(const FileLocation& response, const FileLocation& temporaryRoot,
                     const FileLocation& folder, Interruptor& interruptor) {
+    const std::uint64_t free = GetFreeDiskSpace(folder);
+    const std::uint64_t limit = FreeSpaceByteLimitOf(free);
     ReadNamingDamage("The response file " + response.GetText() + " is damaged", [&] {
         try {
             // Each archive is flushed where it is unpacked, so that its move into the
             // inbox gives the server a whole file even across a crash.
-            ExtractArchiveFile(response, folder, FreeSpaceByteLimit(folder),
-                               WriteDurability::SurvivesCrash);
+            ExtractArchiveFile(response, folder, limit, WriteDurability::SurvivesCrash,
+                               interruptor);
+        } catch (const DeclaredBytesPastLimit& refusal) {
+            ThrowNotEnoughSpace(response, temporaryRoot, free, refusal.GetDeclaredBytes());
         } catch (const UntrustedByteLimitExceeded&) {
-            ThrowNotEnoughSpace(response, temporaryRoot, interruptor);
+            ThrowNotEnoughSpace(response, temporaryRoot, free, limit);
         } catch (const IllegalFileName&) {
             ThrowNamingMember(response, folder, std::nullopt,
                               "is named with a character that file names may not hold");
@@ -143,5 +130,5 @@ void UnpackResponse(const FileLocation& response, const FileLocation& temporaryR
                 std::string("is named with a folder path, ").append(kSiteArchivesOnly));
         }
     });
-    RefuseFolderMembers(response, folder);
+    RefuseMembersThatAreNoSiteArchives(response, folder);
 }

@@ -14,6 +14,7 @@
 #include "tool/interactive/terminal_front_end.h"
 #include "tool/options/help_texts.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/progress/interrupt_key.h"
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/cache_roads.h"
@@ -39,6 +40,9 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
         return kInputMissing;
     }
     if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
+    // Ctrl-C asks the import to stop where it leaves the response to import again, and
+    // to say so (ImportCancelled).
+    const ScopedInterruptKey key(interruptor);
     ImportResponse(run.responseFile, run.options.temporaryFolder, progress, interruptor);
     return 0;
 }
