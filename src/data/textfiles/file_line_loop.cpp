@@ -189,31 +189,61 @@ void FileLineLoop::Advance() {
     SetUpPieceAt(next_);
 }
 
-void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
-                         const std::function<void(std::string_view line)>& onLine) {
+namespace {
+
+// Calls onLine(bytes, encoding) with the bytes of every line of the file in the file's
+// encoding, without its break, a line longer than the buffer joined back into one; a last
+// line without a break is given too, an empty one not.
+template <typename OnLine>
+void ForEachLineOfBytes(const FileLocation& file, const IANANamedTextEncoding& expected,
+                        OnLine&& onLine) {
     WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
     std::array<char, 4096> buffer{};
     FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0, expected);
-    // Whole lines are converted, so that a cut piece never splits what the converter reads
-    // as one sequence; a UTF-8 line passes as it is.
-    ConverterState decoder(loop.GetEncoding().Name(), InvalidCharacterAction::Substitute,
-                           SubstitutionScope::AllInvalid);
     std::string line;
-    std::string text;
-    const auto deliver = [&] {
-        if (decoder.IsUTF8()) {
-            onLine(line);
-            return;
-        }
-        CharacterSetResult result = decoder.ToUTF8(line, text);
-        if (!result.Succeeded()) ThrowWithContext(result);
-        onLine(text);
-    };
     for (; !loop.AtEnd(); loop.Advance()) {
         line += loop.GetPiece();
         if (loop.GetBreak().empty()) continue;
-        deliver();
+        onLine(std::string_view(line), loop.GetEncoding());
         line.clear();
     }
-    if (!line.empty()) deliver();
+    if (!line.empty()) onLine(std::string_view(line), loop.GetEncoding());
+}
+
+}  // namespace
+
+void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
+                         const std::function<void(std::string_view line)>& onLine) {
+    // Whole lines are converted, so that a cut piece never splits what the converter reads
+    // as one sequence; a UTF-8 line passes as it is.
+    std::optional<ConverterState> decoder;
+    std::string text;
+    ForEachLineOfBytes(file, expected,
+                       [&](std::string_view line, const IANANamedTextEncoding& encoding) {
+                           if (!decoder) {
+                               decoder.emplace(encoding.Name(), InvalidCharacterAction::Substitute,
+                                               SubstitutionScope::AllInvalid);
+                           }
+                           if (decoder->IsUTF8()) {
+                               onLine(line);
+                               return;
+                           }
+                           CharacterSetResult result = decoder->ToUTF8(line, text);
+                           if (!result.Succeeded()) ThrowWithContext(result);
+                           onLine(text);
+                       });
+}
+
+std::optional<std::uint64_t> FirstIllFormedLine(const FileLocation& file,
+                                                const IANANamedTextEncoding& expected) {
+    std::optional<std::uint64_t> first;
+    std::uint64_t number = 0;
+    ForEachLineOfBytes(file, expected,
+                       [&](std::string_view line, const IANANamedTextEncoding& encoding) {
+                           ++number;
+                           if (first) return;
+                           if (!CheckEncodedText(NamedText(encoding, line), kUTF8).Succeeded())
+                               first = number;
+                       });
+    return first;
 }

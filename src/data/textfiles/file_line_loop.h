@@ -84,3 +84,9 @@ private:
 // ill-formed sequence. File failures as the loop's.
 void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
                          const std::function<void(std::string_view line)>& onLine);
+
+// The number (from 1) of the first line of the file, as ForEachTextFileLine counts them,
+// that is not well-formed in the file's encoding; none when every line is. File failures
+// as the loop's.
+[[nodiscard]] std::optional<std::uint64_t> FirstIllFormedLine(
+    const FileLocation& file, const IANANamedTextEncoding& expected);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -227,35 +229,49 @@ TEST_F(FileLineLoopTest, WholeLinesReachTheCallbackJoinedAndConverted) {
 }
 
 // Every line reads, whatever its bytes and its encoding: a UTF-8 line comes as its bytes
-// for the reader to mend, one of another encoding with U+FFFD for what is not well-formed.
+// for the reader to mend, one of another encoding with U+FFFD for what is not well-formed;
+// a reader that refuses such text can name the first such line.
 TEST_F(FileLineLoopTest, LinesThatAreNotWellFormedReadInEveryEncoding) {
     const std::string replacement = "\xef\xbf\xbd";
     const std::string cut(5000, 'n');
     std::u16string loneAtTheStart = u"\xdc00";
     loneAtTheStart.append(3000, u'\u00e9');
     const std::string continuations(4200, '\x80');
+    // The first line that is not well-formed, counted from 1, as FirstIllFormedLine tells.
     struct Case {
         const char* name;
+        std::optional<std::uint64_t> firstIllFormed;
         std::string bytes;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"windows-1252, a cut character and a sound one",
-         "Caf\xe9\r\nCaf\xc3\nx\xe2\x82y\r\ncaf\xc3\xa9",
-         {"Caf\xe9", "Caf\xc3", "x\xe2\x82y", "caf\xc3\xa9"}},
-        {"a line longer than the buffer", cut + "\xe9\xe9\n" + "a", {cut + "\xe9\xe9", "a"}},
+        {"windows-1252, a cut character and sound ones",
+         2,
+         "caf\xc3\xa9\nCaf\xe9\r\nCaf\xc3\nx\xe2\x82y\r\ncaf\xc3\xa9",
+         {"caf\xc3\xa9", "Caf\xe9", "Caf\xc3", "x\xe2\x82y", "caf\xc3\xa9"}},
+        {"a line longer than the buffer",
+         2,
+         "\n" + cut + "\xe9\xe9\n" + "a",
+         {"", cut + "\xe9\xe9", "a"}},
         {"continuation bytes longer than the buffer",
+         1,
          "Y::url=http://h/" + continuations + "::size=1\r\n# next\r\n",
          {"Y::url=http://h/" + continuations + "::size=1", "# next"}},
-        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xe9\n", {"\xe9"}},
-        {"UTF-16 cut after its mark", "\xFF\xFEN", {replacement}},
+        {"after a UTF-8 byte-order mark", 1, "\xEF\xBB\xBF\xe9\n", {"\xe9"}},
+        {"UTF-16 cut after its mark", 1, "\xFF\xFEN", {replacement}},
         {"UTF-16 with a lone surrogate in a comment",
-         "\xFF\xFE" + LittleEndianUTF16(u"# a\xd800 b\r\nG::s::http://h/\r\n"),
-         {"# a" + replacement + " b", "G::s::http://h/"}},
+         2,
+         "\xFF\xFE" + LittleEndianUTF16(u"G::s::http://h/\r\n# a\xd800 b\r\n"),
+         {"G::s::http://h/", "# a" + replacement + " b"}},
         {"UTF-16 with a lone surrogate in a line longer than the buffer",
+         1,
          "\xFF\xFE" + LittleEndianUTF16(loneAtTheStart + u"\n"),
          {replacement + WideToUTF8(std::u16string(3000, u'\u00e9'))}},
-        {"UTF-16 well-formed", "\xFF\xFE" + LittleEndianUTF16(u"caf\u00e9\n"), {"caf\xc3\xa9"}},
+        {"UTF-16 well-formed",
+         std::nullopt,
+         "\xFF\xFE" + LittleEndianUTF16(u"caf\u00e9\n"),
+         {"caf\xc3\xa9"}},
+        {"UTF-8 well-formed", std::nullopt, "a\r\n" + cut + "\xc3\xa9", {"a", cut + "\xc3\xa9"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -264,6 +280,9 @@ TEST_F(FileLineLoopTest, LinesThatAreNotWellFormedReadInEveryEncoding) {
         ForEachTextFileLine(FileLocation(scratch_.Join("lines")), IANANamedTextEncoding("UTF-8"),
                             [&lines](std::string_view line) { lines.emplace_back(line); });
         EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(FirstIllFormedLine(FileLocation(scratch_.Join("lines")),
+                                     IANANamedTextEncoding("UTF-8")),
+                  row.firstIllFormed);
     }
 }
 
