@@ -6,8 +6,8 @@
 // in text that is not in the file's encoding, at the last whole code unit). A break is
 // CR, LF, CR LF or LF CR; it is empty after a part of a line and after a last line
 // without one. A break pair split by the buffer's edge is still one break. Any bytes
-// read; only the encoding's converter failing to open throws. Borrows buffer and file;
-// one thread.
+// read: only file failures, and an encoding whose converter cannot open, throw. Borrows
+// buffer and file; one thread.
 //   for (FileLineLoop loop(b, e, file, 0, expected); !loop.AtEnd(); loop.Advance()) ...
 
 #include <cstdint>
