@@ -155,11 +155,12 @@ MastheadRequest DeploymentMastheadSigner::Request() const {
 }
 
 DeploymentMastheadSigner MakeDeploymentMastheadSigner(std::string siteName, std::string gatherURL,
-                                                      std::string organization) {
+                                                      std::string organization,
+                                                      NameStringType gatherURLType) {
     NameEntries subject = {{"CN", siteName},
                            {"O", organization},
                            {"name", "Sitename:" + siteName, NameStringType::UTF8},
-                           {"name", "GatherURL:" + gatherURL, NameStringType::UTF8}};
+                           {"name", "GatherURL:" + gatherURL, gatherURLType}};
     TestCertificate signer =
         IssuePKICertificate(SharedContentAuthority().enterpriseRegistrar,
                             {.subject = std::move(subject), .serialNumber = 0x51});

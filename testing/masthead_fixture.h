@@ -64,7 +64,8 @@ struct MastheadRequest {
 // A deployment's own site as the action-site and enterprise rules accept it: a signing
 // certificate (serial 0x51) issued by the shared content authority's enterprise registrar,
 // whose subject carries "Sitename:{siteName}", "GatherURL:{gatherURL}" (as name
-// attributes) and the organisation.
+// attributes, the address as a string of the given type: IA5 holds any byte) and the
+// organisation.
 struct DeploymentMastheadSigner {
     std::string siteName;
     std::string gatherURL;
@@ -75,8 +76,8 @@ struct DeploymentMastheadSigner {
     // the site's certificate with the registrar in the signature.
     [[nodiscard]] MastheadRequest Request() const;
 };
-[[nodiscard]] DeploymentMastheadSigner MakeDeploymentMastheadSigner(std::string siteName,
-                                                                    std::string gatherURL,
-                                                                    std::string organization);
+[[nodiscard]] DeploymentMastheadSigner MakeDeploymentMastheadSigner(
+    std::string siteName, std::string gatherURL, std::string organization,
+    NameStringType gatherURLType = NameStringType::UTF8);
 
 }  // namespace testing_support

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/utf_transcoding.h"
+
 TEST(URLTextsTest, CopyRefusesNonAscii) {
     EXPECT_EQ(CopyURLText("http://h/a"), "http://h/a");
     EXPECT_THROW(CopyURLText("http://h/caf\xc3\xa9"), URLNonAscii);
@@ -66,6 +68,55 @@ TEST(URLTextsTest, IllFormedBytesAreEscapedAndTheURLStaysEqual) {
                               "http://s.test/\xf0\x9f\x98\x80"}) {
         SCOPED_TRACE(sound);
         EXPECT_EQ(EscapeIllFormedURLBytes(sound), sound) << "well-formed text is unchanged";
+    }
+}
+
+// Whatever part of a URL a stray byte stands in, the escaped text names the same URL, and
+// a site or file keyed by the bytes is found under the text a list holds.
+TEST(URLTextsTest, EveryURLEqualsItsEscapedFormWhereverItsStrayBytesStand) {
+    // "|" marks where the stray bytes go; the last rows put a stray byte beside a "%".
+    const std::string templates[] = {
+        "h|ttps://s.test/",
+        "http://u|@s.test/",
+        "http://s|.test/",
+        "http://s.test:8|0/",
+        "http://[::1|]/",
+        "http://s.test/d|l",
+        "http://s.test/dl;j=|",
+        "http://s.test/a;|/b;|",
+        "http://s.test/a?q=|",
+        "http://s.test/a?q;|",
+        "http://s.test/a#f|",
+        "mailto:a|b",
+        "s|:/a;|",
+        "/rel|tive;|?|#|",
+        "h|t://u|@s|:1|/p|;q|?r|#f|",
+        "|",
+        "http://s.test/%|",
+        "http://s.test/;%|",
+        "http://s.test/;%4|1",
+        "h%|://s/",
+        "http://s.test/|41",
+    };
+    const std::string strays[] = {"\xe9", "\x80",     "\xc3",    "\xe2\x82",
+                                  "\xff", "\xc0\xaf", "\xe9\xe9"};
+    for (const std::string& pattern : templates) {
+        for (const std::string& stray : strays) {
+            std::string url;
+            std::string other;  // the same URL with another stray byte
+            for (char c : pattern) {
+                url += c == '|' ? stray : std::string(1, c);
+                other += c == '|' ? std::string("\xe8") : std::string(1, c);
+            }
+            SCOPED_TRACE(pattern + " with " + EscapeIllFormedURLBytes(stray));
+            const std::string escaped = EscapeIllFormedURLBytes(url);
+            EXPECT_EQ(WellFormedUTF8Length(escaped), escaped.size());
+            EXPECT_TRUE(URLsEqual(escaped, url));
+            EXPECT_TRUE(URLsEqual(url, escaped));
+            EXPECT_FALSE(URLLess(escaped, url));
+            EXPECT_FALSE(URLLess(url, escaped));
+            EXPECT_FALSE(URLsEqual(escaped, other));
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 namespace {
 
 const IANANamedTextEncoding kUTF8("UTF-8");
+// The longest sequence that a UTF-8 lead byte begins (0xFC and 0xFD: six bytes).
+constexpr std::ptrdiff_t kLongestUTF8Sequence = 6;
 
 [[noreturn]] void ThrowWithContext(CharacterSetResult result) {
     result.SetContext("FileLineLoop::TranscodeHelper");
@@ -105,17 +107,22 @@ char* FileLineLoop::FindBreak(char* from) const {
 char* FileLineLoop::CutBack(char* begin, char* end) {
     if (converter_->IsSingleByte()) return end;
     if (converter_->IsUTF8()) {
-        for (char* q = end; q > begin;) {
+        // Only a sequence that begins in the last few bytes can cross the end; a lead byte
+        // there whose sequence does not fit goes with the next piece.
+        char* cut = end;
+        for (char* q = end; q > std::max(begin, end - kLongestUTF8Sequence);) {
             --q;
             auto byte = static_cast<unsigned char>(*q);
             if (byte < 0x80) return q + 1;
             int following = ContinuationBytes(byte);
-            if (following >= 0 && end - (q + 1) >= following) return q + 1 + following;
+            if (following < 0) continue;
+            if (end - (q + 1) >= following) return std::min(q + 1 + following, cut);
+            cut = q;
         }
-        throw ExpectedFileEncodingMismatch(encoding_);
+        return cut;
     }
     // Other encodings: the longest aligned prefix that decodes without error, looking
-    // back no further than a few code units.
+    // back no further than a few code units; else the last whole code unit.
     std::u16string scratch;
     for (std::size_t back = 0; back <= 8 * unit_ && back < static_cast<std::size_t>(end - begin);
          ++back) {
@@ -124,7 +131,7 @@ char* FileLineLoop::CutBack(char* begin, char* end) {
         std::string_view prefix(begin, static_cast<std::size_t>(candidate - begin));
         if (converter_->ToUTF16(prefix, scratch).Succeeded()) return candidate;
     }
-    throw ExpectedFileEncodingMismatch(encoding_);
+    return end - (end - begin) % static_cast<std::ptrdiff_t>(unit_);
 }
 
 void FileLineLoop::SetUpPieceAt(char* start) {
@@ -132,7 +139,9 @@ void FileLineLoop::SetUpPieceAt(char* start) {
     for (;;) {
         char* p = FindBreak(start);
         if (p < dataEnd_) {
-            bool followerKnown = static_cast<std::size_t>(dataEnd_ - p) > unit_ || ReaderDone();
+            // The unit after the break decides a pair only when the buffer holds all of it.
+            bool followerKnown =
+                static_cast<std::size_t>(dataEnd_ - p) >= 2 * unit_ || ReaderDone();
             if (!followerKnown && start > bufferBegin_) {
                 // The break is the last unit read: see what follows before deciding
                 // whether it is half of a pair.
@@ -180,29 +189,61 @@ void FileLineLoop::Advance() {
     SetUpPieceAt(next_);
 }
 
-std::string FileLineLoop::GetPieceText() const {
-    NamedText piece(encoding_, GetPiece());
-    return std::string(ViewAsUTF8(TranscodeHelper(piece, kUTF8)));
-}
+namespace {
 
-void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
-                         const std::function<void(std::string_view line)>& onLine,
-                         IllFormedUTF8Lines illFormed) {
+// Calls onLine(bytes, encoding) with the bytes of every line of the file in the file's
+// encoding, without its break, a line longer than the buffer joined back into one; a last
+// line without a break is given too, an empty one not.
+template <typename OnLine>
+void ForEachLineOfBytes(const FileLocation& file, const IANANamedTextEncoding& expected,
+                        OnLine&& onLine) {
     WindowsPlatform::FileReadingPath reading(file, WindowsPlatform::FileShare::Read);
     std::array<char, 4096> buffer{};
+    FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0, expected);
     std::string line;
-    for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), reading, 0, expected);
-         !loop.AtEnd(); loop.Advance()) {
-        const bool asBytes =
-            illFormed == IllFormedUTF8Lines::GiveBytes && EncodingsEqual(loop.GetEncoding(), kUTF8);
-        if (asBytes) {
-            line += loop.GetPiece();
-        } else {
-            line += loop.GetPieceText();
-        }
+    for (; !loop.AtEnd(); loop.Advance()) {
+        line += loop.GetPiece();
         if (loop.GetBreak().empty()) continue;
-        onLine(line);
+        onLine(std::string_view(line), loop.GetEncoding());
         line.clear();
     }
-    if (!line.empty()) onLine(line);
+    if (!line.empty()) onLine(std::string_view(line), loop.GetEncoding());
+}
+
+}  // namespace
+
+void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
+                         const std::function<void(std::string_view line)>& onLine) {
+    // Whole lines are converted, so that a cut piece never splits what the converter reads
+    // as one sequence; a UTF-8 line passes as it is.
+    std::optional<ConverterState> decoder;
+    std::string text;
+    ForEachLineOfBytes(file, expected,
+                       [&](std::string_view line, const IANANamedTextEncoding& encoding) {
+                           if (!decoder) {
+                               decoder.emplace(encoding.Name(), InvalidCharacterAction::Substitute,
+                                               SubstitutionScope::AllInvalid);
+                           }
+                           if (decoder->IsUTF8()) {
+                               onLine(line);
+                               return;
+                           }
+                           CharacterSetResult result = decoder->ToUTF8(line, text);
+                           if (!result.Succeeded()) ThrowWithContext(result);
+                           onLine(text);
+                       });
+}
+
+std::optional<std::uint64_t> FirstIllFormedLine(const FileLocation& file,
+                                                const IANANamedTextEncoding& expected) {
+    std::optional<std::uint64_t> first;
+    std::uint64_t number = 0;
+    ForEachLineOfBytes(file, expected,
+                       [&](std::string_view line, const IANANamedTextEncoding& encoding) {
+                           ++number;
+                           if (first) return;
+                           if (!CheckEncodedText(NamedText(encoding, line), kUTF8).Succeeded())
+                               first = number;
+                       });
+    return first;
 }

@@ -2,9 +2,12 @@
 // Reads a text file line by line in its own encoding through the caller's fixed buffer,
 // without allocating per line. Each step gives a piece: a whole line without its break,
 // or, for a line longer than the buffer, a part of it cut at a character boundary with
-// an empty break. A break is CR, LF, CR LF or LF CR; it is empty after a part of a line
-// and after a last line without one. A break pair split by the buffer's edge is still
-// one break. Borrows buffer and file; one thread.
+// an empty break (where the bytes hold no character boundary near the buffer's end, as
+// in text that is not in the file's encoding, at the last whole code unit). A break is
+// CR, LF, CR LF or LF CR; it is empty after a part of a line and after a last line
+// without one. A break pair split by the buffer's edge is still one break. Any bytes
+// read: only file failures, and an encoding whose converter cannot open, throw. Borrows
+// buffer and file; one thread.
 //   for (FileLineLoop loop(b, e, file, 0, expected); !loop.AtEnd(); loop.Advance()) ...
 
 #include <cstdint>
@@ -17,18 +20,6 @@
 #include "foundation/charset/converter_state.h"
 #include "foundation/files/file_location.h"
 #include "foundation/text/iana_named_text_encoding.h"
-
-// A buffer-long piece holds no complete character of the file's encoding. Thrown by
-// value; it carries the encoding it expected.
-class ExpectedFileEncodingMismatch {
-public:
-    explicit ExpectedFileEncodingMismatch(const IANANamedTextEncoding& encoding)
-        : encoding_(encoding) {}
-    const IANANamedTextEncoding& GetEncoding() const { return encoding_; }
-
-private:
-    IANANamedTextEncoding encoding_;
-};
 
 // The text in the target encoding; only validated when it already is in it. Raises the
 // failed CharacterSetResult with the context "FileLineLoop::TranscodeHelper".
@@ -51,8 +42,6 @@ public:
         return std::string_view(pieceBegin_, static_cast<std::size_t>(pieceEnd_ - pieceBegin_));
     }
     std::string_view GetBreak() const { return std::string_view(pieceEnd_, breakLength_); }
-    // The piece in UTF-8 (CharacterSetResult when it is not valid in its encoding).
-    std::string GetPieceText() const;
     const IANANamedTextEncoding& GetEncoding() const { return encoding_; }
     void Advance();
 
@@ -66,7 +55,8 @@ private:
     // The first break position at or after from, in steps of code units; dataEnd_ when none.
     char* FindBreak(char* from) const;
     bool UnitIs(const char* at, const std::string& unit) const;
-    // The end of the last complete character of [begin, end).
+    // The end of the last complete character of [begin, end), or the end of its last whole
+    // code unit where no character ends close to the end.
     char* CutBack(char* begin, char* end);
 
     char* bufferBegin_;
@@ -85,14 +75,18 @@ private:
     bool atEnd_ = false;
 };
 
-// What a line of a UTF-8 file that is not well-formed gives: CharacterSetResult, or its
-// bytes as they are, for a reader that mends them itself (a list saved in another code
-// page). Lines of other encodings are always converted strictly.
-enum class IllFormedUTF8Lines { Refuse, GiveBytes };
-
-// Calls onLine with every line of the file in UTF-8, without its break; a line longer
-// than the loop's buffer is joined back into one, and a last line without a break is
-// given too (an empty one is not). File and character-set failures as the loop's.
+// Calls onLine with every line of the file, without its break; a line longer than the
+// loop's buffer is joined back into one, and a last line without a break is given too (an
+// empty one is not). Every line is read, whatever its bytes: a line of a UTF-8 file comes
+// as its bytes, ill-formed sequences included, for the reader to mend what it keeps (a
+// URL escaped with EscapeIllFormedURLBytes, so that it still names its resource; other
+// text with U+FFFD); a line of another encoding comes in UTF-8 with U+FFFD for each
+// ill-formed sequence. File failures as the loop's.
 void ForEachTextFileLine(const FileLocation& file, const IANANamedTextEncoding& expected,
-                         const std::function<void(std::string_view line)>& onLine,
-                         IllFormedUTF8Lines illFormed = IllFormedUTF8Lines::Refuse);
+                         const std::function<void(std::string_view line)>& onLine);
+
+// The number (from 1) of the first line of the file, as ForEachTextFileLine counts them,
+// that is not well-formed in the file's encoding; none when every line is. File failures
+// as the loop's.
+[[nodiscard]] std::optional<std::uint64_t> FirstIllFormedLine(
+    const FileLocation& file, const IANANamedTextEncoding& expected);

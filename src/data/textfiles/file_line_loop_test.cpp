@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +52,16 @@ std::vector<Line> ReferenceLines(const std::string& text) {
     return lines;
 }
 
+// How ReadLines takes each piece: converted strictly to UTF-8, which fails for a piece cut
+// inside a character, or as its bytes.
+enum class PieceForm { Text, Bytes };
+
 class FileLineLoopTest : public ::testing::Test {
 protected:
     // Reads the file through a buffer of the given size, joining the pieces of long lines.
     std::vector<Line> ReadLines(const std::string& bytes, const char* expected,
-                                std::size_t bufferSize, std::size_t unitBytes = 1) {
+                                std::size_t bufferSize, std::size_t unitBytes = 1,
+                                PieceForm form = PieceForm::Text) {
         WriteBytes(scratch_.Join("file"), bytes);
         FileReadingPath file(FileLocation(scratch_.Join("file")), FileShare::Read);
         std::vector<char> buffer(bufferSize);
@@ -63,7 +70,12 @@ protected:
         for (FileLineLoop loop(buffer.data(), buffer.data() + buffer.size(), file, 0,
                                IANANamedTextEncoding(expected));
              !loop.AtEnd(); loop.Advance()) {
-            current += loop.GetPieceText();
+            if (form == PieceForm::Bytes) {
+                current += loop.GetPiece();
+            } else {
+                const NamedText piece(loop.GetEncoding(), loop.GetPiece());
+                current += ViewAsUTF8(TranscodeHelper(piece, IANANamedTextEncoding("UTF-8")));
+            }
             if (!loop.GetBreak().empty()) {
                 lines.push_back({current, loop.GetBreak().size() / unitBytes});
                 current.clear();
@@ -156,12 +168,34 @@ TEST_F(FileLineLoopTest, SingleByteEncodingIsConvertedPerPiece) {
               (std::vector<Line>{{"caf\xc3\xa9", 2}, {"\xe2\x82\xac", 0}}));
 }
 
-TEST_F(FileLineLoopTest, BufferOfContinuationBytesIsAnEncodingMismatch) {
-    try {
-        ReadLines(std::string(40, '\x80'), "UTF-8", 16);
-        FAIL() << "no exception";
-    } catch (const ExpectedFileEncodingMismatch& mismatch) {
-        EXPECT_EQ(mismatch.GetEncoding().Name(), "UTF-8");
+// Bytes that hold no character boundary near the buffer's edge (continuation bytes, cut
+// or impossible sequences, text in another code page) still come as pieces that join
+// back into their lines, in every buffer size.
+TEST_F(FileLineLoopTest, PiecesOfAnyBytesJoinBackIntoTheirLines) {
+    const std::string fill[] = {"\x80", "\xe2",         "\xfc",        "\xff",
+                                "\xe9", "\xf0\x9f\x98", "\xc3\xa9\x80"};
+    for (const std::string& bytes : fill) {
+        std::string run;
+        while (run.size() < 4200) run += bytes;
+        for (const std::string& text :
+             {run, "a\r\n" + run + "\r\nb", "url=" + run + "::size=1\r\n" + run + "\xc3"}) {
+            for (std::size_t size : kBufferSizes) {
+                SCOPED_TRACE(std::to_string(size) + " " + std::to_string(text.size()));
+                EXPECT_EQ(ReadLines(text, "UTF-8", size, 1, PieceForm::Bytes),
+                          ReferenceLines(text));
+            }
+        }
+    }
+    // The same in UTF-16, with a lone surrogate before a line longer than the buffer.
+    std::u16string longLine = u"\xd800";
+    for (int i = 0; i < 100; ++i) longLine += u"\U0001F600\u00e9";
+    const std::string file = "\xFF\xFE" + LittleEndianUTF16(longLine + u"\r\nz");
+    for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(size);
+        const std::vector<Line> lines = ReadLines(file, "UTF-8", size, 2, PieceForm::Bytes);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, LittleEndianUTF16(longLine));
+        EXPECT_EQ(lines[1], (Line{LittleEndianUTF16(u"z"), 0}));
     }
 }
 
@@ -194,42 +228,62 @@ TEST_F(FileLineLoopTest, WholeLinesReachTheCallbackJoinedAndConverted) {
     }
 }
 
-// A list saved in another code page must reach a reader that mends its lines itself.
-TEST_F(FileLineLoopTest, IllFormedUTF8LinesAreGivenAsBytesOnlyWhenAsked) {
+// Every line reads, whatever its bytes and its encoding: a UTF-8 line comes as its bytes
+// for the reader to mend, one of another encoding with U+FFFD for what is not well-formed;
+// a reader that refuses such text can name the first such line.
+TEST_F(FileLineLoopTest, LinesThatAreNotWellFormedReadInEveryEncoding) {
+    const std::string replacement = "\xef\xbf\xbd";
     const std::string cut(5000, 'n');
+    std::u16string loneAtTheStart = u"\xdc00";
+    loneAtTheStart.append(3000, u'\u00e9');
+    const std::string continuations(4200, '\x80');
+    // The first line that is not well-formed, counted from 1, as FirstIllFormedLine tells.
     struct Case {
         const char* name;
+        std::optional<std::uint64_t> firstIllFormed;
         std::string bytes;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"windows-1252, a cut character and a sound one",
-         "Caf\xe9\r\nCaf\xc3\nx\xe2\x82y\r\ncaf\xc3\xa9",
-         {"Caf\xe9", "Caf\xc3", "x\xe2\x82y", "caf\xc3\xa9"}},
-        {"a line longer than the buffer", cut + "\xe9\xe9\n" + "a", {cut + "\xe9\xe9", "a"}},
-        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xe9\n", {"\xe9"}},
+        {"windows-1252, a cut character and sound ones",
+         2,
+         "caf\xc3\xa9\nCaf\xe9\r\nCaf\xc3\nx\xe2\x82y\r\ncaf\xc3\xa9",
+         {"caf\xc3\xa9", "Caf\xe9", "Caf\xc3", "x\xe2\x82y", "caf\xc3\xa9"}},
+        {"a line longer than the buffer",
+         2,
+         "\n" + cut + "\xe9\xe9\n" + "a",
+         {"", cut + "\xe9\xe9", "a"}},
+        {"continuation bytes longer than the buffer",
+         1,
+         "Y::url=http://h/" + continuations + "::size=1\r\n# next\r\n",
+         {"Y::url=http://h/" + continuations + "::size=1", "# next"}},
+        {"after a UTF-8 byte-order mark", 1, "\xEF\xBB\xBF\xe9\n", {"\xe9"}},
+        {"UTF-16 cut after its mark", 1, "\xFF\xFEN", {replacement}},
+        {"UTF-16 with a lone surrogate in a comment",
+         2,
+         "\xFF\xFE" + LittleEndianUTF16(u"G::s::http://h/\r\n# a\xd800 b\r\n"),
+         {"G::s::http://h/", "# a" + replacement + " b"}},
+        {"UTF-16 with a lone surrogate in a line longer than the buffer",
+         1,
+         "\xFF\xFE" + LittleEndianUTF16(loneAtTheStart + u"\n"),
+         {replacement + WideToUTF8(std::u16string(3000, u'\u00e9'))}},
+        {"UTF-16 well-formed",
+         std::nullopt,
+         "\xFF\xFE" + LittleEndianUTF16(u"caf\u00e9\n"),
+         {"caf\xc3\xa9"}},
+        {"UTF-8 well-formed", std::nullopt, "a\r\n" + cut + "\xc3\xa9", {"a", cut + "\xc3\xa9"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         WriteBytes(scratch_.Join("lines"), row.bytes);
         std::vector<std::string> lines;
-        const auto collect = [&lines](std::string_view line) { lines.emplace_back(line); };
         ForEachTextFileLine(FileLocation(scratch_.Join("lines")), IANANamedTextEncoding("UTF-8"),
-                            collect, IllFormedUTF8Lines::GiveBytes);
+                            [&lines](std::string_view line) { lines.emplace_back(line); });
         EXPECT_EQ(lines, row.lines);
-        lines.clear();
-        EXPECT_THROW(ForEachTextFileLine(FileLocation(scratch_.Join("lines")),
-                                         IANANamedTextEncoding("UTF-8"), collect),
-                     CharacterSetResult);
+        EXPECT_EQ(FirstIllFormedLine(FileLocation(scratch_.Join("lines")),
+                                     IANANamedTextEncoding("UTF-8")),
+                  row.firstIllFormed);
     }
-    // A file in another encoding is converted as before.
-    WriteBytes(scratch_.Join("lines"), "\xFF\xFE" + LittleEndianUTF16(u"caf\u00e9\n"));
-    std::vector<std::string> lines;
-    ForEachTextFileLine(
-        FileLocation(scratch_.Join("lines")), IANANamedTextEncoding("UTF-8"),
-        [&lines](std::string_view line) { lines.emplace_back(line); },
-        IllFormedUTF8Lines::GiveBytes);
-    EXPECT_EQ(lines, std::vector<std::string>{"caf\xc3\xa9"});
 }
 
 }  // namespace

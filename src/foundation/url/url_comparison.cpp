@@ -13,13 +13,30 @@ int NextByte(std::string_view text, std::size_t& at) {
     return static_cast<unsigned char>(unit.byte);
 }
 
+// The byte at text[at] as it stands, in the parts where escapes count for nothing (a
+// scheme, parameters), but for an escape of a byte of 128 or more, which counts as that
+// byte: a URL taken byte for byte from outside is written as text so. Advances at.
+int NextLiteralByte(std::string_view text, std::size_t& at) {
+    if (text[at] == '%') {
+        const EscapedUnit unit =
+            FirstEscapedUnit(text.substr(at), kURLEscapes, EscapedTextEnd::Final);
+        const auto byte = static_cast<unsigned char>(unit.byte);
+        if (unit.kind == EscapedUnit::Kind::Escape && byte >= 0x80) {
+            at += unit.length;
+            return byte;
+        }
+    }
+    return static_cast<unsigned char>(text[at++]);
+}
+
 // How the bytes of one part of a URL become units.
 enum class PartForm {
     Separators,  // ":", "//", "?" or "#" before the part it opens
-    Scheme,      // byte for byte; "/" and ";" separators as in the path it would be without
-                 // its ":", so that the order follows the text
+    Scheme,      // byte for byte but for escaped bytes of 128 or more; "/" and ";" separators
+                 // as in the path it would be without its ":", so that the order follows the
+                 // text
     Escaped,     // an escape stands for the byte it encodes
-    Path,        // "/", ";" and "?" separate; names escape-aware, parameters byte for byte
+    Path,        // "/", ";" and "?" separate; names escape-aware, parameters as a scheme
 };
 
 struct URLPart {
@@ -70,8 +87,11 @@ public:
                     ++at_;
                     return Separator(byte);
                 case PartForm::Scheme:
-                    ++at_;
-                    return byte == '/' || byte == ';' ? Separator(byte) : Data(byte);
+                    if (byte == '/' || byte == ';') {
+                        ++at_;
+                        return Separator(byte);
+                    }
+                    return Data(static_cast<char>(NextLiteralByte(part.text, at_)));
                 case PartForm::Path:
                     if (byte == '/' || byte == ';' || byte == '?') {
                         // A segment's parameters run from its first ";" or "?" to its end.
@@ -79,10 +99,8 @@ public:
                         ++at_;
                         return Separator(byte);
                     }
-                    if (inParameters_) {
-                        ++at_;
-                        return Data(byte);
-                    }
+                    if (inParameters_)
+                        return Data(static_cast<char>(NextLiteralByte(part.text, at_)));
                     return Data(static_cast<char>(NextByte(part.text, at_)));
                 case PartForm::Escaped:
                     return Data(static_cast<char>(NextByte(part.text, at_)));

@@ -1,8 +1,11 @@
 #pragma once
 // Comparison of URLs that treats a percent-escape ("%41") as the byte it stands for.
 // Schemes compare exactly (case counts); segment parameters (from ";" or "?") compare
-// byte for byte; everything else compares escape-aware, part by part. An opaque URL's
-// fragment counts for nothing.
+// byte for byte; everything else compares escape-aware, part by part. In schemes and
+// parameters too, an escape of a byte of 128 or more counts as that byte: such a byte is
+// no URL character, so its escape stands only for it, and a URL whose stray bytes were
+// escaped (EscapeIllFormedURLBytes) still names its resource.
+// An opaque URL's fragment counts for nothing.
 
 #include <compare>
 #include <string_view>

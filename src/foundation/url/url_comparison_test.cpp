@@ -43,6 +43,16 @@ TEST(URLComparisonTest, EscapesCountAsTheBytesTheyEncode) {
         {"s://h/?%2F", "s://h/?%2f", true},
         {"s://h/?%41", "s://h/?%61", false},
         {"s://h/?%41", "s://h/?A%", false},
+        // A byte of 128 or more is no URL character: its escape stands for it everywhere.
+        {"s://h/a;j=%e9", "s://h/a;j=\xe9", true},
+        {"s://h/a;j=%E9", "s://h/a;j=%e9", true},
+        {"s://h/a;%c3%a9", "s://h/a;\xc3\xa9", true},
+        {"s://h/a;j=%e9", "s://h/a;j=\xe8", false},
+        {"s%e9://h/", "s\xe9://h/", true},
+        {"s%e9://h/", "s%E9://h/", true},
+        {"s%e9://h/", "s\xe8://h/", false},
+        {"s%e9:a", "s\xe9:a", true},
+        {"s%41://h/", "sA://h/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -63,6 +73,10 @@ TEST(URLComparisonTest, TheOrderTiesExactlyTheEqualURLs) {
         {"http://a//"},
         {"http://a/;A"},
         {"http://a/;%41"},
+        {"http://a/;\xe9", "http://a/;%e9", "http://a/;%E9"},
+        {"http://a/;%e8"},
+        {"h\xe9://a/", "h%e9://a/"},
+        {"h%41://a/"},
         {"http://a/%3BA"},
         {"http://a/a/b", "http://a/%61/b"},
         {"http://a/a%2Fb"},

@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "data/text/url_texts.h"
 #include "data/textfiles/file_line_loop.h"
+#include "foundation/base/utf_transcoding.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
@@ -38,6 +40,24 @@ void ReportInvalidFormat(std::string_view message, std::string_view line,
     if (IsLogChannelEnabled("critical")) {
         LogLine("critical") << "File List file contains line of invalid format: " << quoted;
     }
+}
+
+// A line that is not well-formed UTF-8 (a list edited in another code page) as the reader
+// keeps it: the URL's stray bytes escaped, so that it still names its file, and each
+// ill-formed sequence of the other fields, which are ASCII when usable, as U+FFFD.
+std::string WellFormedFileListLine(std::string_view line) {
+    std::string mended;
+    const std::vector<std::string_view> fields =
+        SplitText(line, "::", PieceTrimming::None, EmptyPieces::Keep);
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        if (at > 0) mended.append("::");
+        if (TrimWhitespace(fields[at]).starts_with("url=")) {
+            mended.append(EscapeIllFormedURLBytes(fields[at]));
+        } else {
+            mended.append(UTF8FromSystemCodePage(fields[at]).view());
+        }
+    }
+    return mended;
 }
 
 // The text after the key, or the empty text when the field does not begin with it.
@@ -100,6 +120,11 @@ bool ParseFileListLine(FRUrlMapManager& urls, const DownloadCache& cache, std::s
                        ToolLogger& log) {
     yesLine = false;
     if (line.starts_with('#')) return false;
+    std::string mended;
+    if (WellFormedUTF8Length(line) != line.size()) {
+        mended = WellFormedFileListLine(line);
+        line = mended;
+    }
     const std::vector<std::string_view> fields =
         SplitText(line, "::", PieceTrimming::Whitespace, EmptyPieces::Keep);
     if (fields.size() != kFieldCount) {

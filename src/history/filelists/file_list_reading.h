@@ -1,10 +1,12 @@
 #pragma once
 // Reads a file list back into the URL map. Lines are decoded as UTF-8 (a byte-order mark
-// may say otherwise). A "Y" line whose URL, size, hash type and hash form no usable entry
-// (the check of action-script entries, and a size that is a decimal number within 64
-// bits) is refused like any other bad line: its message goes to the caller's list and
-// "critical", and nothing of it reaches the URL map. File and character-set failures
-// raise the file layer's exceptions. Main thread only.
+// may say otherwise); a line that is not well-formed reads with its URL's stray bytes
+// escaped and U+FFFD for the others, so that a list edited in another code page reads. A
+// "Y" line whose URL, size, hash type and hash form no usable entry (the check of
+// action-script entries, and a size that is a decimal number within 64 bits) is refused
+// like any other bad line: its message goes to the caller's list and "critical", and
+// nothing of it reaches the URL map. File failures raise the file layer's exceptions.
+// Main thread only.
 
 #include <cstdint>
 #include <string>

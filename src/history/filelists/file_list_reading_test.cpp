@@ -338,6 +338,60 @@ TEST_F(FileListReadingTest, ReaderSplitsLinesOfAnyBreakAndReadsUTF8) {
     EXPECT_EQ(urls_.Find("30", kSha256A)->second.Url, umlautUrl);
 }
 
+// A list edited in another code page reads as the lines around it do: a URL's stray bytes
+// are escaped, so that it still names its file, and any other text that is not
+// well-formed reads with U+FFFD, in UTF-8 (a line longer than the reading buffer too) and
+// in UTF-16.
+TEST_F(FileListReadingTest, LinesThatAreNotWellFormedReadAsTheLinesAroundThem) {
+    const std::string replacement = "\xef\xbf\xbd";
+    const std::string continuations(4200, '\x80');
+    std::string escapedContinuations;
+    for (std::size_t i = 0; i < continuations.size(); ++i) escapedContinuations += "%80";
+    const std::string badHash = Line("Y", "http://h/b", "20", kSha1B + "\xe9", "sha1");
+    std::string badHashRead = badHash;
+    badHashRead.replace(badHashRead.find('\xe9'), 1, replacement);
+    // Each row's file has a size of its own, so that it is new to the URL map.
+    struct Case {
+        const char* name;
+        const char* size;
+        std::string bytes;
+        std::string url;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"windows-1252 in a comment and in a URL",
+         "10",
+         "# caf\xe9 edited\r\n" + Line("Y", "http://h/caf\xe9", "10", kSha1A, "sha1") + "\r\n" +
+             badHash + "\r\n",
+         "http://h/caf%e9",
+         {"Line of invalid format ignored: " + badHashRead}},
+        {"continuation bytes longer than the reading buffer",
+         "11",
+         Line("Y", "http://h/" + continuations, "11", kSha1A, "sha1") + "\r\n",
+         "http://h/" + escapedContinuations,
+         {}},
+        {"UTF-16 with a lone surrogate in a comment",
+         "12",
+         "\xFF\xFE" +
+             testing_support::LittleEndianUTF16(
+                 u"# caf\xd800\r\n" +
+                 std::u16string(u"Y::site=P::menduleid=1::url=http://h/a::size=12::hash=") +
+                 std::u16string(kSha1A.begin(), kSha1A.end()) + u"::hashtype=sha1\r\n"),
+         "http://h/a",
+         {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        messages_.clear();
+        testing_support::WriteBytes(ListPath().GetText(), row.bytes);
+        std::uint32_t yesLines = 0;
+        EXPECT_EQ(Read(yesLines), 1u);
+        EXPECT_EQ(messages_, row.messages);
+        ASSERT_NE(urls_.Find(row.size, kSha1A), urls_.Automatic().end());
+        EXPECT_EQ(urls_.Find(row.size, kSha1A)->second.Url, row.url);
+    }
+}
+
 TEST_F(FileListReadingTest, MissingListRaisesAFileError) {
     std::uint32_t yesLines = 0;
     EXPECT_THROW((void)Read(yesLines), FileIOError);

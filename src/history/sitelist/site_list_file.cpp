@@ -80,15 +80,12 @@ void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
     // The lines as the list should read once every line is applied.
     std::string updated;
     bool changed = false;
-    ForEachTextFileLine(
-        file, IANANamedTextEncoding("UTF-8"),
-        [&](std::string_view bytes) {
-            const std::string line = WellFormedSiteListLine(bytes);
-            const std::optional<std::string> replacement = ParseSiteListLine(holder, line);
-            changed = changed || replacement.has_value();
-            AppendLine(updated, replacement ? *replacement : line);
-        },
-        IllFormedUTF8Lines::GiveBytes);
+    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"), [&](std::string_view bytes) {
+        const std::string line = WellFormedSiteListLine(bytes);
+        const std::optional<std::string> replacement = ParseSiteListLine(holder, line);
+        changed = changed || replacement.has_value();
+        AppendLine(updated, replacement ? *replacement : line);
+    });
     if (!changed) return;
     // The list keeps working under the old address; written back, it shows the new one.
     // The flags are applied already, so a list that cannot be written stops nothing.

@@ -12,6 +12,7 @@
 #include "testing/file_bytes.h"
 #include "testing/scratch_directory.h"
 
+using testing_support::LittleEndianUTF16;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -166,6 +167,8 @@ TEST_F(SiteListFileTest, AddressesThatAreNotUTF8AreWrittenEscapedAndReadBackToTh
         {"a cut character and a colon pair", "http://s.test/a::\xe2\x82",
          "http://s.test/a:\\:%e2%82"},
         {"in the host", "http://s\xe9.test/", "http://s%e9.test/"},
+        {"in a path segment's parameters", "http://s.test/dl;j=\xe9", "http://s.test/dl;j=%e9"},
+        {"in the scheme", "h\xe9ttps://s.test/", "h%e9ttps://s.test/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +306,13 @@ TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {
          "N::" + longName + "::http://a.test/\r\nG::s::http://b.test/\r\n"},
         {"a UTF-8 byte-order mark and a UTF-8 name",
          "\xef\xbb\xbfN::caf\xc3\xa9::http://a.test/\r\nG::s::http://b.test/\r\n"},
+        {"continuation bytes longer than the read buffer",
+         "N::" + std::string(4200, '\x80') + "::http://a.test/\r\nG::s::http://b.test/\r\n"},
+        {"UTF-16 with a lone surrogate in a comment",
+         "\xff\xfe" +
+             LittleEndianUTF16(u"# c\xd800\r\nN::s::http://a.test/\r\nG::s::http://b.test/\r\n")},
+        {"UTF-16 cut inside its last unit",
+         "\xff\xfe" + LittleEndianUTF16("N::s::http://a.test/\r\nG::s::http://b.test/\r\n") + "N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

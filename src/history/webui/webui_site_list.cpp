@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void RaiseMalformed(std::string_view critical, std::string_view criticalEnd,
                                  std::string_view messageTemplate, std::string_view line) {
-    const std::string quoted = QuoteOutsideText(line);
+    const std::string quoted = QuoteOutsideText(UTF8FromSystemCodePage(line).view());
     if (IsLogChannelEnabled("critical")) LogLine("critical") << critical << quoted << criticalEnd;
     throw BadFlag(
         UTF8Message{FormatText(LiteralFormatText(messageTemplate).Append(quoted)).view()});
@@ -81,8 +81,7 @@ void WebUISiteList::ParseSiteLine(std::string_view line) {
 
 WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose) {
     WebUISiteList list(verbose);
-    ForEachTextFileLine(
-        file, GetSystemEncoding(), [&list](std::string_view line) { list.ParseLine(line); },
-        IllFormedUTF8Lines::GiveBytes);
+    ForEachTextFileLine(file, GetSystemEncoding(),
+                        [&list](std::string_view line) { list.ParseLine(line); });
     return list;
 }

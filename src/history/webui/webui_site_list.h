@@ -45,8 +45,7 @@ private:
     bool inSection_ = false;
 };
 
-// The list file read in the system code page, every line applied in order (a last line
-// without a line break too). Throws the file layer's errors, CharacterSetResult for a
-// file whose byte-order mark names another encoding that its bytes break, and ParseLine's
-// BadFlag.
+// The list file read in the system code page (or the encoding its byte-order mark names,
+// U+FFFD for what is not well-formed in it), every line applied in order (a last line
+// without a line break too). Throws the file layer's errors and ParseLine's BadFlag.
 [[nodiscard]] WebUISiteList ReadWebUISiteList(const FileLocation& file, WebUIVerbose verbose);

@@ -60,6 +60,10 @@ TEST(WebUISiteListTest, MalformedLinesRaiseBadFlagAfterTheLinesBeforeThem) {
          {"[common]", "A=http://h/a", "http://h/b"},
          "WebUI site list file contains line of incorrect format: http://h/b",
          "WebUI site list file contains line of incorrect format: http://h/b"},
+        {"site line without '=' in windows-1252",
+         {"[common]", "A=http://h/a", "caf\xe9"},
+         "WebUI site list file contains line of incorrect format: caf\xef\xbf\xbd",
+         "WebUI site list file contains line of incorrect format: caf\xef\xbf\xbd"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -119,6 +123,23 @@ TEST(WebUISiteListTest, BytesThatAreNotUTF8ReadAsTheSiteListWritesThem) {
         << "a URL keeps naming its resource";
     ASSERT_EQ(list.Sections().size(), 1u);
     EXPECT_EQ(list.Sections().begin()->first, "Patch" + replacement);
+
+    // A list in UTF-16 that is not well-formed reads the same way; a unit cut at its end
+    // is a line of U+FFFD, which is refused in words as any line of no site.
+    const std::string utf16 = "\xff\xfe" + testing_support::LittleEndianUTF16(
+                                               u"; c\xd800\r\n[common]\r\nA\xdc00=http://h/a\r\n");
+    testing_support::WriteBytes(scratch.Join("webui-urls.inf"), utf16);
+    const WebUISiteList wide =
+        ReadWebUISiteList(FileLocation(scratch.Join("webui-urls.inf")), WebUIVerbose::Off);
+    EXPECT_EQ(Listed(wide.CommonSites()), (Sites{{"http://h/a", "A" + replacement}}));
+    testing_support::WriteBytes(scratch.Join("webui-urls.inf"), utf16 + "N");
+    try {
+        (void)ReadWebUISiteList(FileLocation(scratch.Join("webui-urls.inf")), WebUIVerbose::Off);
+        ADD_FAILURE() << "no BadFlag";
+    } catch (const BadFlag& error) {
+        EXPECT_EQ(error.GetMessageText(),
+                  "WebUI site list file contains line of incorrect format: " + replacement);
+    }
 }
 
 }  // namespace

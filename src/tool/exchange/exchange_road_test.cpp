@@ -120,7 +120,8 @@ TEST_F(ExchangeRoadTest, RequestsThatCannotBeReadLeaveEveryFileAsItWas) {
          "<WebUISites></WebUISites></FerrioRequest>",
          "not a numeral"},
         {"bytes that are not UTF-8", "<FerrioRequest>\x80\xff",
-         "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names."},
+         "It is not text: line 1 is not in UTF-8, nor in an encoding that a byte-order mark "
+         "names."},
     };
     WriteEarlierResponse();
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/textfiles/file_line_loop.h"
 #include "data/textfiles/text_files.h"
 #include "data/xml/simple_xml_parser.h"
 #include "foundation/base/character_class.h"
@@ -111,11 +112,21 @@ std::string ReadRequestText(const FileLocation& location) {
     try {
         return ReadTextFile(location, GetUTF8Encoding());
     } catch (const CharacterSetResult&) {
-        throw RequestNotText();
+        throw RequestNotText(FirstIllFormedLine(location, GetUTF8Encoding()));
     }
 }
 
 }  // namespace
+
+RequestNotText::RequestNotText(std::optional<std::uint64_t> line) {
+    message_ = "It is not text: ";
+    if (line) {
+        message_.append("line ");
+        message_.append(std::to_string(*line));
+        message_.append(" is ");
+    }
+    message_.append("not in UTF-8, nor in an encoding that a byte-order mark names.");
+}
 
 void WriteRequestDocument(XMLWriter& writer, const RequestSiteVersions& versions) {
     WriteSiteVersionElements(writer, "Sites", "Site", versions.sites);

@@ -9,6 +9,9 @@
 // NotANumeral and NumeralTooLarge for a bad version, the file layer's for the file.
 // Stateless; any thread.
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/pipeline/format_error.h"
@@ -40,12 +43,14 @@ public:
 };
 
 // The file's bytes are no text in the encoding that its byte-order mark names, or in
-// UTF-8 when it has none.
+// UTF-8 when it has none; the message names the first line that is not, when known.
 class RequestNotText : public FormatError {
 public:
-    std::string_view GetMessageText() const noexcept override {
-        return "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names.";
-    }
+    explicit RequestNotText(std::optional<std::uint64_t> line);
+    std::string_view GetMessageText() const noexcept override { return message_; }
+
+private:
+    std::string message_;
 };
 
 // The root's children, "Sites" then "WebUISites"; the caller writes the root.

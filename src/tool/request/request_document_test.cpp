@@ -101,17 +101,23 @@ TEST(RequestDocumentTest, ReadsAFileInTheEncodingOfItsByteOrderMark) {
 TEST(RequestDocumentTest, AFileThatIsNoRequestIsToldByWhatItHolds) {
     testing_support::ScratchDirectory scratch;
     const FileLocation location(scratch.Join("FerrioRequest.xml"));
-    const std::string notText =
-        "It is not text: not in UTF-8, nor in an encoding that a byte-order mark names.";
+    const auto notText = [](const char* line) {
+        return std::string("It is not text: line ") + line +
+               " is not in UTF-8, nor in an encoding that a byte-order mark names.";
+    };
     struct Case {
         const char* name;
         std::string bytes;
         std::string reason;
     };
     const Case cases[] = {
-        {"bytes that are not UTF-8", std::string("\x89PNG\r\n\x1a\n\xb4\x00\xff", 11), notText},
+        {"bytes that are not UTF-8", std::string("\x89PNG\r\n\x1a\n\xb4\x00\xff", 11),
+         notText("1")},
+        {"a request edited in windows-1252",
+         "<?xml version=\"1.0\"?>\r\n<FerrioRequest>\r\n\t<Sites>caf\xe9</Sites>\r\n",
+         notText("3")},
         {"UTF-16 after its byte-order mark with a lone surrogate",
-         std::string("\xFF\xFE<\x00\x00\xD8", 6), notText},
+         std::string("\xFF\xFE<\x00\n\x00\x00\xD8", 8), notText("2")},
         {"a web page", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/></head></html>",
          "It is not a Ferrio request: its root element is not FerrioRequest."},
     };

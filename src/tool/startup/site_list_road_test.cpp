@@ -153,6 +153,41 @@ TEST_F(SiteListRoadTest, ALinkToAListYetToBeWrittenIsWrittenThrough) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder_.Join("list.txt")));
 }
 
+// A masthead's gather address is taken byte for byte: written to the list escaped, it
+// must still name its site when the list is read back, wherever the stray byte stands.
+TEST_F(SiteListRoadTest, AnOtherSiteWhoseAddressHoldsStrayBytesIsFoundByItsListedAddress) {
+    WriteBothSettings();
+    const struct {
+        const char* file;
+        const char* name;
+        std::string url;
+    } sites[] = {{"gamma.emdm", "Other Gamma", "http://other.test/dl;j=\xe9"},
+                 {"delta.emdm", "Other Delta", "h\xe9ttp://other.test/"}};
+    for (const auto& site : sites) {
+        const testing_support::DeploymentMastheadSigner signer =
+            testing_support::MakeDeploymentMastheadSigner(site.name, site.url, "Test Deployment",
+                                                          testing_support::NameStringType::IA5);
+        testing_support::WriteBytes(folder_.Join("OtherSites").append(site.file).string(),
+                                    testing_support::MakeMasthead(signer.Request()));
+    }
+    const ProgramResult first = MakeList();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    std::string list = ReadWholeFile(folder_.Join("list.txt"));
+    for (const std::string line : {"N::Other Gamma::http://other.test/dl;j=%e9\r\n",
+                                   "N::Other Delta::h%e9ttp://other.test/\r\n"}) {
+        EXPECT_NE(list.find(line), std::string::npos) << line << " in\n" << list;
+    }
+
+    // Every site ignored, so that the run reaches no host.
+    for (std::size_t at = list.find("\nG::"); at != std::string::npos; at = list.find("\nG::"))
+        list[at + 1] = 'N';
+    testing_support::WriteBytes(folder_.Join("list.txt").string(), list);
+    const ProgramResult second = MakeList();
+    EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_EQ(second.err.find("Invalid site"), std::string::npos) << second.err;
+    EXPECT_EQ(ReadWholeFile(folder_.Join("list.txt")), list) << "the list stays as it was";
+}
+
 TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
     const testing_support::LoopbackContentServer listless;
     struct Case {
