@@ -28,7 +28,7 @@ namespace {
 
 // Reports tell of the user's work, so they are private to the user.
 constexpr mode_t kNewReportMode = 0600;
-constexpr mode_t kNewFolderMode = 0700;
+constexpr mode_t kNewReportFolderMode = 0700;
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -130,7 +130,7 @@ std::string WriteReport(const CrashReportSite& site) {
     } else {
         const std::string folder =
             WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
-        if (WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode) != ERROR_SUCCESS) {
+        if (WindowsPlatform::MakeFolderWithParents(folder, kNewReportFolderMode) != ERROR_SUCCESS) {
             return {};
         }
         stem = WithoutExtension(folder + "/" + programName);

@@ -15,6 +15,7 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/errno_mapping.h"
 #include "foundation/platform/file_system_calls.h"
@@ -79,6 +80,8 @@ void RefuseOtherEntryOfTheName(const FileLocation& archive, const FileLocation& 
 template <typename Step>
 void ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
     const std::string name = archive.GetName().GetText();
+    const FileStep doing("move the archive " + std::string(RemoveExtension(name)) +
+                         " into the inbox " + inbox.GetText());
     try {
         step(archive.GetLocation(), FileLocation(inbox, name));
     } catch (const FileIOError&) {
@@ -110,6 +113,8 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
     interruptor.CheckInterrupt();
 
     const FileLocation root = TemporaryRootOrDefault(temporaryRoot);
+    std::optional<FileStep> doing(std::in_place, "unpack the response " + response.GetText() +
+                                                     " in the temporary folder " + root.GetText());
     const TemporaryDirectoryLocation unpacked(root);
     LogDebug("Available space to extract Response=" +
              std::to_string(FreeBytes(unpacked.GetLocation())));
@@ -117,6 +122,7 @@ void ImportResponse(const FileLocation& response, const std::optional<FileLocati
 
     LogDebug("Moving site archives to Inbox");
     const FileLocation inbox = GetServerInboxFolder();
+    doing.emplace("move the archives into the inbox " + inbox.GetText());
     RemoveLeftoversOfEarlierRuns(inbox);
     LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
     const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());
