@@ -47,6 +47,15 @@ std::string NamedOr(std::string_view path, std::string_view instead) {
     return std::string(path.empty() ? instead : path);
 }
 
+// The classes that a call without a code raises for an entry that stands in its way.
+bool NamesAnEntryInTheWay(std::string_view typeName) {
+    for (const std::string_view name :
+         {"class FileFoundError", "class DirectoryFoundError", "class DirectoryExists"}) {
+        if (typeName == name) return true;
+    }
+    return false;
+}
+
 // "The system cannot find the file specified." as "the system cannot find the file
 // specified", to follow a colon inside a sentence.
 std::string AsClause(std::string text) {
@@ -136,6 +145,12 @@ std::string FileFailureReason(std::uint32_t code, std::string_view typeName, std
         case ERROR_DIRECTORY:
             return named + " is not a folder";
         case ERROR_SUCCESS:
+            if (NamesAnEntryInTheWay(typeName)) {
+                const char* as = look.entry == EntryAtPath::File     ? " as a file"
+                                 : look.entry == EntryAtPath::Folder ? " as a folder"
+                                                                     : "";
+                return named + " is already there" + as;
+            }
             return named + ": " + ClassNameInWords(typeName);
         default:
             return named + ": " + AsClause(SystemMessageText(code));

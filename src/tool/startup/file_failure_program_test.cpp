@@ -166,6 +166,17 @@ TEST(FileFailureProgramTest, EachRoadSaysWhatItWasDoingWhereAndWhy) {
          "ERROR: Could not read the response {dir}/FerrioResponse: {dir}/FerrioResponse is a "
          "folder.\n",
          kInteractiveText},
+        {"-download with the assumed cache folder a file",
+         [](ToolFolder& tool) {
+             MakeFile(tool, "cache");
+             MakeFile(tool, "list.txt");
+         },
+         {"-download", "-file", "list.txt"},
+         RunInput::Nothing,
+         1,
+         "ERROR: Could not download the files of the file list {dir}/list.txt into the cache "
+         "folder {dir}/cache: {dir}/cache is already there as a file.\n",
+         kCommandLineText},
         {"-resync with -cache naming a file",
          [](ToolFolder& tool) { MakeFile(tool, "file"); },
          {"-resync", "-cache", "file"},

@@ -1,6 +1,7 @@
 #include "tool/startup/road_dispatch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "data/directories/leftover_removal.h"
@@ -124,8 +125,10 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
 void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
     const FileLocation systemTemporary = GetTempDirectory();
     {
+        const char* named = std::getenv("TMPDIR");
+        const bool fromEnvironment = named != nullptr && *named != '\0';
         const FileStep step("use the temporary folder " + systemTemporary.GetText() +
-                            " (TMPDIR names it)");
+                            (fromEnvironment ? " (TMPDIR names it)" : ""));
         CheckFolderToWorkIn(systemTemporary);
     }
     std::vector<FileLocation> folders{systemTemporary};
@@ -135,8 +138,9 @@ void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
         const bool scanned = std::any_of(folders.begin(), folder, [&](const FileLocation& earlier) {
             return IsSameFolder(earlier, *folder);
         });
+        if (scanned) continue;
         const FileStep step("remove what earlier runs left in " + folder->GetText());
-        if (!scanned) RemoveLeftoversOfEarlierRuns(*folder);
+        RemoveLeftoversOfEarlierRuns(*folder);
     }
 }
 
