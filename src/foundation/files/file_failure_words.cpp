@@ -117,6 +117,10 @@ std::string FileFailureReason(std::uint32_t code, std::string_view typeName, std
                 return look.where + " is a symbolic link that leads nowhere";
             case EntryAtPath::FileOnTheWay:
                 return look.where + " is not a folder";
+            case EntryAtPath::File:
+                // A folder was wanted where a file stands.
+                if (code == ERROR_PATH_NOT_FOUND) return named + " is not a folder";
+                return named + " does not exist";
             default:
                 return named + " does not exist";
         }

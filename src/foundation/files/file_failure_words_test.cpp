@@ -42,6 +42,8 @@ TEST(FileFailureWordsTest, ReasonFromCodeAndWhatStandsThere) {
          "class DirectoryNotFoundError", "/srv/inbox is not a folder"},
         {"a link that leads nowhere", 2, Look(EntryAtPath::DanglingLink, path),
          "class FileNotFoundError", "/srv/inbox/archive_12 is a symbolic link that leads nowhere"},
+        {"a file where a folder was wanted", 3, Look(EntryAtPath::File),
+         "class DirectoryCreateFailed", "/srv/inbox/archive_12 is not a folder"},
         {"missing, though something stands there now", 2, Look(EntryAtPath::File),
          "class FileNotFoundError", "/srv/inbox/archive_12 does not exist"},
         {"permission denied", 5, Look(EntryAtPath::File), "class FilePermissionError",

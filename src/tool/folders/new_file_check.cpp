@@ -44,10 +44,3 @@ void CheckFileCanBeWritten(const FileLocation& file) {
     if (!S_ISDIR(status.st_mode)) ThrowForErrno(file, ENOTDIR);
     if (access(folder.c_str(), W_OK | X_OK) != 0) ThrowForErrno(file, errno);
 }
-
-void CheckFolderToWorkIn(const FileLocation& folder) {
-    const std::string path = folder.ToLongPathForm();
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) ThrowForErrno(folder, errno);
-    if (!S_ISDIR(status.st_mode)) ThrowFileIOError(folder, ERROR_DIRECTORY);
-}

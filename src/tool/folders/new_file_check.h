@@ -10,7 +10,3 @@
 // EISDIR), its folder missing or a file (3, also the folder that a symbolic link leads
 // into), no permission to write in that folder (5), or a read-only file system (19).
 void CheckFileCanBeWritten(const FileLocation& file);
-
-// Throws when the folder is not one to work in: missing (3) or something else stands
-// there (267, "The directory name is invalid.").
-void CheckFolderToWorkIn(const FileLocation& folder);

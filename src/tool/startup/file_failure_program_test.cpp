@@ -67,25 +67,6 @@ void MakeFile(ToolFolder& tool, const char* name) { std::ofstream(tool.Join(name
 TEST(FileFailureProgramTest, EachRoadSaysWhatItWasDoingWhereAndWhy) {
     const std::string request = "FerrioRequest.xml";
     const Row rows[] = {
-        {"TMPDIR names no folder",
-         [](ToolFolder& tool) { tool.AddEnvironment("TMPDIR=" + tool.Join("none").string()); },
-         {"-remotedir", "out"},
-         RunInput::Nothing,
-         1,
-         "ERROR: Could not use the temporary folder {dir}/none (TMPDIR names it): {dir}/none "
-         "does not exist.\n",
-         kCommandLineText},
-        {"TMPDIR names a file",
-         [](ToolFolder& tool) {
-             MakeFile(tool, "tmp");
-             tool.AddEnvironment("TMPDIR=" + tool.Join("tmp").string());
-         },
-         {"-status"},
-         RunInput::Nothing,
-         1,
-         "ERROR: Could not use the temporary folder {dir}/tmp (TMPDIR names it): {dir}/tmp is "
-         "not a folder.\n",
-         kCommandLineText},
         {"-site naming a folder",
          [](ToolFolder& tool) { MakeFolder(tool, "sites"); },
          {"-site", "sites"},
@@ -300,6 +281,52 @@ TEST_F(ImportFileFailureProgramTest, TheInboxThatCannotTakeTheArchivesIsNamedWit
                 << result.err;
             EXPECT_EQ(testing_support::ReadBytes(Response().string()), response);
             std::filesystem::remove_all(Inbox());
+        }
+    }
+}
+
+// The system's temporary folder, where the import unpacks the response, told by the
+// variable that names it.
+TEST_F(ImportFileFailureProgramTest, ATemporaryFolderThatIsNoFolderIsNamedWithWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& temporary)> place;
+        // Follows the temporary folder in the words line.
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, " does not exist."},
+        {"a file",
+         [](const std::filesystem::path& temporary) {
+             testing_support::WriteBytes(temporary.string(), "not a folder");
+         },
+         " is not a folder."},
+    };
+    WriteMachineSettings(ServerSettings::Complete);
+    const std::filesystem::path temporary = tool_.Join("tmp");
+    tool_.AddEnvironment("TMPDIR=" + temporary.string());
+    for (const RunInput input : {RunInput::Nothing, RunInput::Terminal}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (input == RunInput::Terminal ? " on a terminal" : " with -run"));
+            c.place(temporary);
+            WriteResponseArchive(Response(), {{"archive_1", "first"}});
+            const std::string response = testing_support::ReadBytes(Response().string());
+
+            const ProgramResult result =
+                input == RunInput::Terminal ? tool_.RunOnTerminal({}) : tool_.Run({"-run"});
+
+            EXPECT_EQ(result.exitCode, 1);
+            const std::string words = "ERROR: Could not unpack the response " +
+                                      Response().string() + " in the temporary folder " +
+                                      temporary.string() + ": " + temporary.string() + c.why + "\n";
+            EXPECT_NE(result.err.find(words + (input == RunInput::Terminal ? kInteractiveText
+                                                                           : kCommandLineText)),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(testing_support::ReadBytes(Response().string()), response);
+            EXPECT_TRUE(testing_support::FolderContents(Inbox()).empty());
+            std::filesystem::remove_all(temporary);
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "tool/startup/road_dispatch.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "data/directories/leftover_removal.h"
@@ -123,15 +122,7 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
 // the temporary folders, a partial response beside the tool). A folder named twice, as
 // `-temp` naming the system's temporary folder, is scanned once.
 void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
-    const FileLocation systemTemporary = GetTempDirectory();
-    {
-        const char* named = std::getenv("TMPDIR");
-        const bool fromEnvironment = named != nullptr && *named != '\0';
-        const FileStep step("use the temporary folder " + systemTemporary.GetText() +
-                            (fromEnvironment ? " (TMPDIR names it)" : ""));
-        CheckFolderToWorkIn(systemTemporary);
-    }
-    std::vector<FileLocation> folders{systemTemporary};
+    std::vector<FileLocation> folders{GetTempDirectory()};
     if (run.options.temporaryFolder) folders.push_back(*run.options.temporaryFolder);
     folders.push_back(run.toolFolder);
     for (auto folder = folders.begin(); folder != folders.end(); ++folder) {
