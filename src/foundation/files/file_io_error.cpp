@@ -1,29 +1,32 @@
 #include "foundation/files/file_io_error.h"
 
 #include "foundation/errors/windows_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/platform/windows_error_codes.h"
 #include "foundation/templates/message_template.h"
 
-FileIOError::FileIOError(std::uint32_t code) : code_(code) {}
+FileIOError::FileIOError(std::uint32_t code) : code_(code), doing_(FileStep::Current()) {}
 
 FileIOError::FileIOError(std::string_view path, std::uint32_t code)
-    : code_(code), firstPath_(path) {}
+    : code_(code), firstPath_(path), doing_(FileStep::Current()) {}
 
 FileIOError::FileIOError(std::string_view firstPath, std::string_view secondPath,
                          std::uint32_t code)
-    : code_(code), firstPath_(firstPath), secondPath_(secondPath) {}
+    : code_(code), firstPath_(firstPath), secondPath_(secondPath), doing_(FileStep::Current()) {}
 
 FileIOError::FileIOError(const FileIOError& other)
     : DebuggableException(other),
       code_(other.code_),
       firstPath_(other.firstPath_),
-      secondPath_(other.secondPath_) {}
+      secondPath_(other.secondPath_),
+      doing_(other.doing_) {}
 
 FileIOError& FileIOError::operator=(const FileIOError& other) {
     DebuggableException::operator=(other);
     code_ = other.code_;
     firstPath_ = other.firstPath_;
     secondPath_ = other.secondPath_;
+    doing_ = other.doing_;
     return *this;
 }
 

@@ -3,6 +3,7 @@
 // and up to two paths (UTF-8). Its message is composed on every call:
 //   File error "class FilePermissionError" on "p" and "q" : "Windows Error 0x5: ..."
 // Subclasses only name the condition. ThrowFileIOError picks the subclass for a code.
+// Each keeps the words of the FileStep that lived on its thread when it was made.
 // Values used by one thread at a time; what() and GetMessageText() never throw.
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     std::uint32_t GetErrorCode() const { return code_; }
     const std::string& GetFirstPath() const { return firstPath_; }
     const std::string& GetSecondPath() const { return secondPath_; }
+    // What the thread was doing (file_step.h); empty when no step lived there.
+    const std::string& GetDoing() const { return doing_; }
 
     // Valid until the next call of either function on this object.
     const char* what() const noexcept override;
@@ -37,6 +40,7 @@ private:
     std::uint32_t code_;
     std::string firstPath_;
     std::string secondPath_;
+    std::string doing_;
     mutable std::string message_;
     mutable std::string narrowCache_;
 };

@@ -12,6 +12,7 @@
 
 #include "foundation/errors/windows_error.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/platform/ferrio_locations.h"
 #include "foundation/platform/folder_paths.h"
 #include "foundation/platform/whole_file.h"
@@ -84,6 +85,8 @@ void CreateKey(const std::string& path) {
 
 void LoadKey(Key& key) {
     const std::string path = MachineKeyPath();
+    const FileStep step("use the machine key " + path +
+                        " that obscures stored passwords (FERRIO_MACHINE_KEY names another place)");
     if (!ReadKey(path, key)) {
         CreateKey(path);
         if (!ReadKey(path, key)) {

@@ -28,7 +28,7 @@ namespace {
 
 // Reports tell of the user's work, so they are private to the user.
 constexpr mode_t kNewReportMode = 0600;
-constexpr mode_t kNewFolderMode = 0700;
+constexpr mode_t kNewReportFolderMode = 0700;
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -131,7 +131,7 @@ CrashReportOutcome WriteReport(const CrashReportSite& site) {
         const std::string folder =
             WindowsPlatform::UserCrashReportFolder(site.localApplicationData);
         if (const std::uint32_t code =
-                WindowsPlatform::MakeFolderWithParents(folder, kNewFolderMode)) {
+                WindowsPlatform::MakeFolderWithParents(folder, kNewReportFolderMode)) {
             return CrashReportNotWritten(folder, code);
         }
         stem = WithoutExtension(folder + "/" + programName);

@@ -2,6 +2,7 @@
 
 #include "data/settings/setting_obscuring.h"
 #include "foundation/errors/failure_context.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/registry/registry.h"
 #include "foundation/registry/vendor_registry_keys.h"
 #include "serverdb/connection/data_source_drivers.h"
@@ -32,6 +33,9 @@ std::string ReadPassword() {
     }
     try {
         return UnobscureSettingText(obscured);
+    } catch (const FileIOError&) {
+        // The key file itself could not be read: told as the file failure it is.
+        throw;
     } catch (...) {
         RethrowWithContext("The server database's Password under HKEY_LOCAL_MACHINE\\" +
                            ServerDatabaseRegistryKey() +

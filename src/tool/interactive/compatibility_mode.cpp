@@ -5,12 +5,17 @@
 #include "data/settings/parent_relay_configuration.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/errors/describe_exception.h"
+#include "foundation/files/file_failure_words.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/log/log_line.h"
+#include "foundation/platform/windows_error_codes.h"
 #include "foundation/templates/message_template.h"
 #include "foundation/text/ascii_case.h"
 #include "foundation/threads/caught_exception.h"
 #include "tool/exchange/gather_failures.h"
+#include "tool/folders/entry_checks.h"
+#include "tool/folders/new_file_check.h"
 #include "tool/interactive/gui_proxy.h"
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
@@ -45,10 +50,27 @@ constexpr int kFailed = 1;
     return GetFileAttributesOf(location) != kInvalidFileAttributes;
 }
 
+// The message box's icon and the log's "ERROR: " already say that it is an error.
 void ShowError(FrontEnd& frontEnd, ToolLogger& log, std::string_view message) {
-    const std::string text = "Error: " + std::string(message);
-    log.LogError(text);
-    frontEnd.ShowMessage(text, MessageIcon::Error);
+    log.LogError(message);
+    frontEnd.ShowMessage(message, MessageIcon::Error);
+}
+
+// Only inside a handler: the failure's text, after the words of a file failure (what
+// the step was doing, where, and why) on a line of their own.
+void ShowFailure(FrontEnd& frontEnd, ToolLogger& log, std::string_view stepInWords) {
+    const std::string message = DescribeCurrentException();
+    try {
+        throw;
+    } catch (const FileIOError& failure) {
+        const std::string words = FileFailureInWords(failure, stepInWords);
+        log.LogError(words);
+        log.LogError(message);
+        frontEnd.ShowMessage(words + "\n" + message, MessageIcon::Error);
+        return;
+    } catch (...) {
+    }
+    ShowError(frontEnd, log, message);
 }
 
 void RunOperationInDialog(FrontEnd& frontEnd, ToolLogger& log, std::string_view status,
@@ -69,13 +91,16 @@ void CreateRequestInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
     }
     RunOperationInDialog(
         frontEnd, *run.log, "Creating ferrio request...", ProgressKind::Marquee,
-        [&folder](ProgressReceiver& progress, Interruptor& interruptor) {
+        [&run, &folder](ProgressReceiver& progress, Interruptor& interruptor) {
+            const FileStep step(CarryStepInWords(InteractiveStep::CreateRequest, run.requestFile,
+                                                 run.responseFile, folder));
             CreateRequest(folder, progress, interruptor);
         },
         "An ferrio request file was successfully created.");
 }
 
 void ExchangeRequestInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
+    CheckResponseCanBeWritten(run.responseFile);
     ServerProxyInfo proxy;
     ChooseGUIProxy(*run.proxy, ParentRelayConfiguration(), ReadProxyDiscoveryAddress(),
                    run.httpsMode, proxy);
@@ -94,6 +119,11 @@ void ExchangeRequestInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
 }
 
 void ImportResponseInGUI(FrontEnd& frontEnd, const InteractiveRun& run) {
+    // A folder of the response's name is told as such before the server is reached.
+    if (FolderExists(run.responseFile)) {
+        const FileStep step("read the response " + run.responseFile.GetText());
+        ThrowFileIOError(run.responseFile, ERROR_ACCESS_DENIED);
+    }
     RunOperationInDialog(
         frontEnd, *run.log, "Importing ferrio response...", ProgressKind::Marquee,
         [&run](ProgressReceiver& progress, Interruptor& interruptor) {
@@ -129,6 +159,33 @@ std::string InteractiveStepWithoutTerminal(InteractiveStep step) {
                                                     "{option}.")
                                       .Append(option))
                            .view());
+}
+
+void CheckResponseCanBeWritten(const FileLocation& responseFile) {
+    const FileStep step("write the response " + responseFile.GetText());
+    CheckFileCanBeWritten(responseFile);
+}
+
+std::string CarryStepInWords(InteractiveStep step, const FileLocation& requestFile,
+                             const FileLocation& responseFile, const FileLocation& requestFolder) {
+    std::string words;
+    switch (step) {
+        case InteractiveStep::ExchangeRequest:
+            words = "exchange the request ";
+            words += requestFile.GetText();
+            words += " for the response ";
+            words += responseFile.GetText();
+            break;
+        case InteractiveStep::ImportResponse:
+            words = "import the response ";
+            words += responseFile.GetText();
+            break;
+        case InteractiveStep::CreateRequest:
+            words = "write the request and a copy of the tool to ";
+            words += requestFolder.GetText();
+            break;
+    }
+    return words;
 }
 
 void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run) {
@@ -171,6 +228,9 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
     MakeExceptionTransportable<ImportCancelled>();
     int result = 0;
     CrashReportOutcome crashReport;
+    const std::string stepInWords =
+        CarryStepInWords(ChooseInteractiveStep(run.requestFile, run.responseFile), run.requestFile,
+                         run.responseFile, run.toolFolder);
     try {
         // The report is written before the handlers below report the failure.
         RunWithCrashReports([&] { ChooseAndRunGUIOperation(frontEnd, run); }, crashReport,
@@ -199,7 +259,7 @@ int RunCompatibilityGUIWith(FrontEnd& frontEnd, const InteractiveRun& run) {
         frontEnd.ShowMessage(message, MessageIcon::Warning);
         result = kFailed;
     } catch (...) {
-        ShowError(frontEnd, log, DescribeCurrentException());
+        ShowFailure(frontEnd, log, stepInWords);
         result = kFailed;
     }
     if (const std::string notice = CrashReportNotice(crashReport); !notice.empty()) {

@@ -60,5 +60,15 @@ enum class InteractiveStep { ExchangeRequest, ImportResponse, CreateRequest };
 // "The interactive mode needs a terminal. Without a terminal, run the tool with {option}."
 [[nodiscard]] std::string InteractiveStepWithoutTerminal(InteractiveStep step);
 
+// What the step does, in words that follow "Could not" when a file fails it: "import the
+// response /opt/ferrio/FerrioResponse"; the request is written to requestFolder.
+[[nodiscard]] std::string CarryStepInWords(InteractiveStep step, const FileLocation& requestFile,
+                                           const FileLocation& responseFile,
+                                           const FileLocation& requestFolder);
+
+// The exchange's first step, before any site is gathered for the response: throws what
+// writing the response would meet (new_file_check.h), as writing it would be told.
+void CheckResponseCanBeWritten(const FileLocation& responseFile);
+
 // Picks and runs one operation; failures and cancels leave as exceptions.
 void ChooseAndRunGUIOperation(FrontEnd& frontEnd, const InteractiveRun& run);

@@ -128,7 +128,8 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {{"archive_1", "the server's own"}},
          ScriptedFrontEnd::CancelAt::Never,
          {"Importing ferrio response..."},
-         {{"Error: File error \"class FileFoundError\"", MessageIcon::Error}},
+         // What was being done and why, before the failure's own text.
+         {{"Could not move the archive archive_1 into the inbox ", MessageIcon::Error}},
          {},
          false,
          true,
@@ -157,7 +158,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          ScriptedFrontEnd::CancelAt::Never,
          {},
-         {{"Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing", MessageIcon::Error}},
+         {{"Ruzodazuri Rarede/EnterpriseServerFolder regkey missing", MessageIcon::Error}},
          {},
          false,
          false,
@@ -183,7 +184,7 @@ TEST_F(CompatibilityModeTest, PicksTheStepByTheFilesBesideTheToolAndReportsItsOu
          {},
          ScriptedFrontEnd::CancelAt::Never,
          {"Processing ferrio request..."},
-         {{"Error: The ferrio request file was not exchanged: nothing was gathered, so no "
+         {{"The ferrio request file was not exchanged: nothing was gathered, so no "
            "ferrio response file was written",
            MessageIcon::Error}},
          {},
@@ -247,8 +248,7 @@ TEST_F(CompatibilityModeTest, AnErrorReachesTheToolLog) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(out_.Text(),
               "No FerrioRequest.xml or FerrioResponse found. Creating FerrioRequest...\n");
-    EXPECT_EQ(err_.Text(),
-              "ERROR: Error: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n");
+    EXPECT_EQ(err_.Text(), "ERROR: Ruzodazuri Rarede/EnterpriseServerFolder regkey missing\n");
 }
 
 // One rule for both modes: a failure that the system names and explains shows its
@@ -295,9 +295,10 @@ TEST_F(CompatibilityModeTest, OnlyAFaultOfTheOperationWritesACrashReport) {
             out_.Text().find("A crash report was written to", shownBefore) != std::string::npos,
             c.report)
             << out_.Text();
-        EXPECT_NE(terminal.Text().find("[Norlund Corvane Ferrio Tool] Error\nError: "),
-                  std::string::npos)
+        // The box's title says that it is an error, so its text does not say it again.
+        EXPECT_NE(terminal.Text().find("[Norlund Corvane Ferrio Tool] Error\n"), std::string::npos)
             << terminal.Text();
+        EXPECT_EQ(terminal.Text().find("Error\nError: "), std::string::npos) << terminal.Text();
     }
 }
 

@@ -175,7 +175,7 @@ TEST_F(InteractiveProgramTest, AnExchangeWhoseEverySiteFailedKeepsBothFilesAndFa
     // After the progress display, which shares the error stream.
     EXPECT_NE(
         result.err.find(
-            "ERROR: Error: The ferrio request file was not exchanged: nothing was gathered, so no "
+            "ERROR: The ferrio request file was not exchanged: nothing was gathered, so no "
             "ferrio response file was written, and one already there is from an earlier run. It "
             "was not possible to gather one or more sites, including: "
             "\n\nhttp://127.0.0.1:1/first"),
@@ -234,7 +234,7 @@ TEST_F(InteractiveProgramTest, ADatabaseOfAnotherVersionFailsWithoutACrashReport
         const ProgramResult result = tool_.RunOnTerminal({});
 
         EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-        EXPECT_NE(result.err.find("ERROR: Error: Database Error: The database being connected to "
+        EXPECT_NE(result.err.find("ERROR: Database Error: The database being connected to "
                                   "has a database version of 'Razazirevu 9.105', and this "
                                   "application requires a database version of 'Razazirevu "
                                   "9.106'.\n"),

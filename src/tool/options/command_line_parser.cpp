@@ -68,6 +68,15 @@ private:
         log_.PrintAndLog(FormatText(arguments).view());
     }
 
+    // One rule for the folder options: a file where the folder goes is refused before a
+    // road looks there, as "Specified {folderWords} {folder} is not a folder.".
+    bool RefuseFileForFolder(std::string_view folderWords, const FileLocation& folder) {
+        if (!FileExists(folder)) return true;
+        return Error(LiteralFormatText("Specified {what} {folder} is not a folder.")
+                         .Append(folderWords)
+                         .Append(folder.GetText()));
+    }
+
     // The next argument when there is one that does not begin with "-".
     std::optional<std::string> NextValue() {
         if (cursor_ + 1 >= arguments_.size() || arguments_[cursor_ + 1].starts_with("-")) {
@@ -160,11 +169,11 @@ private:
         }
         if (options_.cacheFolder.empty()) return true;
         try {
-            static_cast<void>(ResolveFolderOption(toolFolder_, "-cache", options_.cacheFolder));
+            return RefuseFileForFolder(
+                "cache folder", ResolveFolderOption(toolFolder_, "-cache", options_.cacheFolder));
         } catch (const FailureInContext& refusal) {
             return Error(refusal.GetMessageText());
         }
-        return true;
     }
     bool Verbose() {
         SetVerbose();
@@ -420,10 +429,7 @@ bool Parser::Temp() {
     }
     const FileLocation& folder = *options_.temporaryFolder;
     if (FolderExists(folder)) return true;
-    if (FileExists(folder)) {
-        return Error(LiteralFormatText("Specified temporary folder {temp} is not a folder.")
-                         .Append(folder.GetText()));
-    }
+    if (!RefuseFileForFolder("temporary folder", folder)) return false;
     return Error(LiteralFormatText("Specified temporary folder {temp} does not exist.")
                      .Append(folder.GetText()));
 }

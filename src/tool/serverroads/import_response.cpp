@@ -14,6 +14,7 @@
 #include "data/directories/temporary_names.h"
 #include "data/files/file_attributes.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/log/display_escapes.h"
 #include "foundation/log/log_line.h"
 #include "foundation/platform/errno_mapping.h"
@@ -65,6 +66,8 @@ void MoveArchiveIntoInbox(const FileLocation& archive, const FileLocation& targe
 template <typename Step>
 decltype(auto) ForArchive(const FileItem& archive, const FileLocation& inbox, Step step) {
     const std::string name = archive.GetName().GetText();
+    const FileStep doing("move the archive " + std::string(RemoveExtension(name)) +
+                         " into the inbox " + inbox.GetText());
     try {
         return step(archive.GetLocation(), FileLocation(inbox, name));
     } catch (const FileIOError&) {
@@ -113,12 +116,15 @@ void UnpackAndDeliver(const FileLocation& response,
                       const std::optional<FileLocation>& temporaryRoot, const FileLocation& inbox,
                       Interruptor& interruptor, std::size_t& moved, std::size_t& count) {
     const FileLocation root = TemporaryRootOrDefault(temporaryRoot);
+    std::optional<FileStep> doing(std::in_place, "unpack the response " + response.GetText() +
+                                                     " in the temporary folder " + root.GetText());
     const TemporaryDirectoryLocation unpacked(root);
     LogDebug("Available space to extract Response=" +
              std::to_string(FreeBytes(unpacked.GetLocation())));
     UnpackResponse(response, root, unpacked.GetLocation(), interruptor);
 
     LogDebug("Moving site archives to Inbox");
+    doing.emplace("move the archives into the inbox " + inbox.GetText());
     RemoveLeftoversOfEarlierRuns(inbox);
     LogDebug("Available space for InBox=" + std::to_string(FreeBytes(inbox)));
     const std::vector<FileItem> archives = ListArchives(unpacked.GetLocation());

@@ -203,7 +203,9 @@ TEST_F(ImportProgramTest, AnEntryOfAnArchivesNameStopsTheImportBeforeAnyMove) {
         EXPECT_EQ(result.out, kBanner);
         EXPECT_TRUE(result.err.starts_with(
             "ERROR: Failed to move archive " + c.archive +
-            " to Inbox of the server.\nERROR: File I/O error occured: 80 File error \"class "
+            " to Inbox of the server.\nERROR: Could not move the archive " + c.archive +
+            " into the inbox " + Inbox().string() + ": " + inTheWay.string() +
+            " is already there.\nERROR: File I/O error occured: 80 File error \"class "
             "FileFoundError\" on \"" +
             inTheWay.string() + "\""))
             << result.err;

@@ -77,14 +77,14 @@ protected:
 
 TEST_F(CrashReportProgramTest, AFaultInTheInteractiveOperationIsReported) {
     ExpectOutcome(Road::Interactive, Failure::Unexpected,
-                  {1, "ERROR: Error: " + Injected() + "\n",
+                  {1, "ERROR: " + Injected() + "\n",
                    // Carried from the worker to the UI thread as a copy.
                    "Exception: class CopiedStdException\nMessage: " + Injected() + "\n"});
 }
 
 // The archive reader explains it with its own message, as on the command line.
 TEST_F(CrashReportProgramTest, ATypedFailureOfTheInteractiveOperationIsNotReported) {
-    ExpectOutcome(Road::Interactive, Failure::Typed, {1, "ERROR: Error: ", ""});
+    ExpectOutcome(Road::Interactive, Failure::Typed, {1, "ERROR: ", ""});
 }
 
 TEST_F(CrashReportProgramTest, AFaultOnACommandLineRoadIsReported) {

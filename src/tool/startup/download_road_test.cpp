@@ -348,6 +348,10 @@ TEST_F(DownloadRoadTest, AListIntoAMissingFolderNamesTheListItCouldNotWrite) {
         SCOPED_TRACE(option);
         const ProgramResult run = Run({option, "absent/list.txt"});
         EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, "ERROR: Could not write the ")) << run.err;
+        EXPECT_TRUE(Contains(run.err, folder_.Join("absent").string() +
+                                          " does not exist.\nERROR: File I/O error occured: 3"))
+            << run.err;
         EXPECT_TRUE(Contains(run.err,
                              "ERROR: File I/O error occured: 3 File error \"class "
                              "DirectoryNotFoundError\" on \"" +

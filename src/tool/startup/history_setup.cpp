@@ -1,5 +1,6 @@
 #include "tool/startup/history_setup.h"
 
+#include "foundation/files/file_step.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "history/sqlite/sqlite_error.h"
@@ -57,6 +58,7 @@ std::optional<int> OpenRunHistory(const ToolRun& run, FRGlobal& global, FRSiteMa
 
 void SaveRunHistory(const ToolRun& run, FRSiteMapHolder& holder) {
     run.log->PrintAndLog("Saving history. Do not terminate until save completes.");
+    const FileStep step("save the history " + run.historyFile.GetText());
     holder.SaveToDB(HistorySave::WithContents, DebugVerbosity(run));
     run.log->PrintAndLog("Saved.");
 }

@@ -5,10 +5,14 @@
 
 #include "data/directories/leftover_removal.h"
 #include "data/directories/temporary_names.h"
+#include "foundation/errors/failure_context.h"
+#include "foundation/files/file_failure_words.h"
+#include "foundation/files/file_step.h"
 #include "foundation/system/crash_report.h"
 #include "foundation/templates/message_template.h"
 #include "tool/exchange/exchange_request.h"
 #include "tool/folders/entry_checks.h"
+#include "tool/folders/new_file_check.h"
 #include "tool/folders/option_folders.h"
 #include "tool/interactive/compatibility_mode.h"
 #include "tool/interactive/terminal_front_end.h"
@@ -34,6 +38,10 @@ constexpr int kInteractiveFailed = 1;
 
 int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor& interruptor) {
     if (!FileExists(run.responseFile)) {
+        if (const std::string why = WhyNoFileStandsAt(run.responseFile.GetText()); !why.empty()) {
+            run.log->LogError("Could not import the response " + run.responseFile.GetText() + ": " +
+                              why + ".");
+        }
         run.log->LogError(
             "-run specified but FerrioResponse does not exist. If you want to create "
             "FerrioRequest, specify -remotedir.");
@@ -49,15 +57,25 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
 
 int SiteListRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& interruptor) {
     const FileLocation siteList = FromStartFolder(run.options.siteListFile);
-    if (!FileExists(siteList)) return CreateSiteList(run, siteList);
+    if (!FileExists(siteList)) {
+        // A list that could not be written is found before the history takes the sites.
+        {
+            const FileStep step(SiteListStepInWords(siteList));
+            CheckFileCanBeWritten(siteList);
+        }
+        return CreateSiteList(run, siteList);
+    }
     return RunSiteListRoad(run, siteList, progress, interruptor);
+}
+
+FileLocation RemoteFolder(const ToolRun& run) {
+    const std::string& value = run.options.remoteFolder;
+    return value.empty() ? run.toolFolder : FromStartFolder(value);
 }
 
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
-    const std::string& value = run.options.remoteFolder;
-    const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
-    const FileLocation folder = MakeRequestFolder(remote);
+    const FileLocation folder = MakeRequestFolder(RemoteFolder(run));
     // The program is copied there, and a copy killed on its way stays as a leftover.
     RemoveLeftoversOfEarlierRuns(folder);
     CreateRequest(folder, progress, interruptor);
@@ -97,6 +115,7 @@ int ExchangeRoad(const ToolRun& run, ProgressReceiver& progress, Interruptor& in
         PrintCannotDetermine(run.programName, *run.log);
         return kInputMissing;
     }
+    CheckResponseCanBeWritten(run.responseFile);
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     ExchangeRequest(run.requestFile, run.responseFile, MakeGatherSettings(run, network), progress,
                     interruptor);
@@ -114,11 +133,56 @@ void RemoveLeftoversWhereTheRunWorks(const ToolRun& run) {
         const bool scanned = std::any_of(folders.begin(), folder, [&](const FileLocation& earlier) {
             return IsSameFolder(earlier, *folder);
         });
-        if (!scanned) RemoveLeftoversOfEarlierRuns(*folder);
+        if (scanned) continue;
+        const FileStep step("remove what earlier runs left in " + folder->GetText());
+        RemoveLeftoversOfEarlierRuns(*folder);
     }
 }
 
+std::string CacheFolderInWords(const ToolRun& run) {
+    const std::string_view value =
+        run.options.cacheFolder.empty() ? std::string_view("cache") : run.options.cacheFolder;
+    std::string words = "the cache folder ";
+    try {
+        words += ResolveFolderOption(run.toolFolder, "-cache", value).GetText();
+    } catch (const FailureInContext&) {
+        words += value;
+    }
+    return words;
+}
+
 }  // namespace
+
+std::string RoadInWords(const ToolRun& run) {
+    const CommandLineOptions& options = run.options;
+    std::string words;
+    if (options.Has(OptionFlag::Run)) {
+        return CarryStepInWords(InteractiveStep::ImportResponse, run.requestFile, run.responseFile,
+                                run.toolFolder);
+    }
+    if (options.Has(OptionFlag::Site)) {
+        words = "gather the sites of the site list ";
+        words += FromStartFolder(options.siteListFile).GetText();
+        return words;
+    }
+    if (options.Has(OptionFlag::Download)) {
+        words = "download the files of the file list ";
+        words += FromStartFolder(options.fileList).GetText();
+        words += " into ";
+        words += CacheFolderInWords(run);
+        return words;
+    }
+    if (options.Has(OptionFlag::RemoteDir)) {
+        return CarryStepInWords(InteractiveStep::CreateRequest, run.requestFile, run.responseFile,
+                                FileLocation(RemoteFolder(run), kRequestFolderName));
+    }
+    if (options.Has(OptionFlag::Resync)) return "check " + CacheFolderInWords(run);
+    if (options.Has(OptionFlag::Status)) return "report what the history holds";
+    const InteractiveStep step = IsInteractiveRoad(options)
+                                     ? ChooseInteractiveStep(run.requestFile, run.responseFile)
+                                     : InteractiveStep::ExchangeRequest;
+    return CarryStepInWords(step, run.requestFile, run.responseFile, run.toolFolder);
+}
 
 bool IsInteractiveRoad(const CommandLineOptions& options) {
     for (const OptionFlag road :

@@ -6,6 +6,8 @@
 // anything changes), exchange (-cligather). Main thread; a road's failures leave as its
 // own exceptions.
 
+#include <string>
+
 #include "foundation/progress/progress_receiver.h"
 #include "tool/progress/thread_interruptor.h"
 #include "tool/startup/tool_run.h"
@@ -17,6 +19,10 @@
 // Whether the options lead to the status road, which only reads the history: the run
 // then never saves it.
 [[nodiscard]] bool IsStatusRoad(const CommandLineOptions& options);
+
+// What the road of the options does, in words that follow "Could not" when a file fails
+// it: "import the response /opt/ferrio/FerrioResponse".
+[[nodiscard]] std::string RoadInWords(const ToolRun& run);
 
 // Answers 0, or 2 when the road found its input missing; the interactive mode answers
 // its own result.

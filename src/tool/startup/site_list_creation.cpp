@@ -1,5 +1,6 @@
 #include "tool/startup/site_list_creation.h"
 
+#include "foundation/files/file_step.h"
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_file.h"
 #include "tool/options/verbose_switch.h"
@@ -7,12 +8,17 @@
 #include "tool/startup/history_setup.h"
 #include "tool/startup/network_settings.h"
 
+std::string SiteListStepInWords(const FileLocation& siteList) {
+    return "write the site list " + siteList.GetText();
+}
+
 int CreateSiteList(const ToolRun& run, const FileLocation& siteList) {
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
     AddSiteListSources(holder, run.toolFolder, network.proxy, network.https,
                        IsVerbose() ? SourceAnnouncement::On : SourceAnnouncement::Off, *run.log);
     SaveRunHistory(run, holder);
+    const FileStep step(SiteListStepInWords(siteList));
     WriteSiteList(holder, siteList);
     run.log->PrintAndLog(
         FormatText(

@@ -5,7 +5,12 @@
 // Answers 0. Main thread; the sources' failures (site_sources.h) and the save's and the
 // list writer's leave as their own exceptions, and then no list is written.
 
+#include <string>
+
 #include "foundation/files/file_location.h"
 #include "tool/startup/tool_run.h"
+
+// "write the site list {path}", what a file failure of the writing was doing.
+[[nodiscard]] std::string SiteListStepInWords(const FileLocation& siteList);
 
 [[nodiscard]] int CreateSiteList(const ToolRun& run, const FileLocation& siteList);

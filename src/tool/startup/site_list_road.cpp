@@ -5,6 +5,7 @@
 #include "data/directories/directory_operations.h"
 #include "data/directories/temporary_directory_location.h"
 #include "data/directories/temporary_names.h"
+#include "foundation/files/file_step.h"
 #include "foundation/log/log_line.h"
 #include "foundation/templates/message_template.h"
 #include "history/filelists/file_list_writing.h"
@@ -73,6 +74,7 @@ void WriteFilterValueList(const ToolRun& run, const FRSiteMapHolder& holder) {
         LogLine("debug") << "Creating list of filter values...";
     }
     const FileLocation file = FromStartFolder(run.options.filterListFile);
+    const FileStep step("write the list of filter values " + file.GetText());
     PrintFilterValues(holder, file);
     run.log->PrintAndLog(
         Formatted("List of filter values is written to {filename}.", file.GetText()));
@@ -80,6 +82,7 @@ void WriteFilterValueList(const ToolRun& run, const FRSiteMapHolder& holder) {
 
 void WriteManualFileList(const ToolRun& run, const FRSiteMapHolder& holder) {
     const FileLocation file = FromStartFolder(run.options.manualListFile);
+    const FileStep step("write the list of files to download by hand " + file.GetText());
     if (!WriteManualList(holder, FRUrlMapManager::Instance(), file)) {
         run.log->PrintAndLog(
             "No files manual download is required are found. No file list created.");
@@ -91,6 +94,7 @@ void WriteManualFileList(const ToolRun& run, const FRSiteMapHolder& holder) {
 
 void WriteDownloadFileList(const ToolRun& run, const FRSiteMapHolder& holder) {
     const FileLocation file = FromStartFolder(run.options.fileList);
+    const FileStep step("write the file list " + file.GetText());
     if (!WriteFileList(holder, FRUrlMapManager::Instance(), file)) {
         run.log->PrintAndLog("Nothing to write. No file list created.");
         return;
@@ -112,7 +116,10 @@ int RunSiteListRoad(const ToolRun& run, const FileLocation& siteList, ProgressRe
     const CommandLineOptions& options = run.options;
     FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
     holder.SetFilter(&options.filter);
-    ReadSiteList(holder, siteList);
+    {
+        const FileStep step("read the site list " + siteList.GetText());
+        ReadSiteList(holder, siteList);
+    }
     if (IsVerbose()) {
         run.log->PrintAndLog(Formatted("Site list loaded from {filename}.", siteList.GetText()));
     }

@@ -109,6 +109,8 @@ const std::string kCacheChecked =
     "Checking cache folder... This could take long time when you have large number of "
     "files.\nCache check completed.\n";
 const std::string kListMissing =
+    "ERROR: Could not download the files of the file list {dir}/list.txt into the cache folder "
+    "{dir}/cache: {dir}/list.txt does not exist.\n"
     "ERROR: File I/O error occured: 2 File error \"class FileNotFoundError\" on "
     "\"{dir}/list.txt\" : \"Windows Error 0x2: The system cannot find the file specified.\"\n";
 

@@ -14,7 +14,9 @@
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/charset/process_encodings.h"
 #include "foundation/errors/describe_exception.h"
+#include "foundation/files/file_failure_words.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/file_step.h"
 #include "foundation/log/log_line.h"
 #include "foundation/log/log_manager.h"
 #include "foundation/system/crash_report.h"
@@ -98,7 +100,11 @@ bool UsesHistory(const CommandLineOptions& options) {
            options.Has(OptionFlag::Resync) || options.Has(OptionFlag::Status);
 }
 
-void ReportFailureInFlight(ToolLogger& log) {
+// What a run that fails before it reaches its road was doing.
+constexpr std::string_view kStartingInWords = "start the run";
+
+// roadOf is the run whose road failed, null before the road was chosen.
+void ReportFailureInFlight(ToolLogger& log, const ToolRun* roadOf) {
     // Written before the failure is reported, as the interactive mode does, and for a
     // fault only.
     const CrashReportOutcome crashReport =
@@ -106,6 +112,8 @@ void ReportFailureInFlight(ToolLogger& log) {
     try {
         throw;
     } catch (const FileIOError& error) {
+        log.LogError(FileFailureInWords(
+            error, roadOf != nullptr ? RoadInWords(*roadOf) : std::string(kStartingInWords)));
         log.LogError(FormatText(LiteralFormatText("File I/O error occured: {code} {msg}")
                                     .Append(std::to_string(error.GetErrorCode()))
                                     .Append(error.GetMessageText()))
@@ -124,9 +132,9 @@ void ReportFailureInFlight(ToolLogger& log) {
 
 // Reports the failure in flight and never throws: a report that itself finds no memory
 // says so in fixed words, written straight to standard error, which need none.
-void ReportFailure(ToolLogger& log) noexcept {
+void ReportFailure(ToolLogger& log, const ToolRun* roadOf) noexcept {
     try {
-        ReportFailureInFlight(log);
+        ReportFailureInFlight(log, roadOf);
     } catch (...) {
         for (const std::string_view words :
              {std::string_view("ERROR: Execution Terminated.\nERROR: "), kNotEnoughMemory,
@@ -171,6 +179,7 @@ int RunRoads(ToolRun& run) {
         FRGlobal global(log);
         const bool historyOpened = UsesHistory(options);
         if (historyOpened) {
+            const FileStep step("open the history " + run.historyFile.GetText());
             if (const std::optional<int> failed = OpenRunHistory(run, global, holder)) {
                 return *failed;
             }
@@ -192,7 +201,7 @@ int RunRoads(ToolRun& run) {
         return result;
     } catch (...) {
         // Reported while the debug log still takes the "critical" lines.
-        ReportFailure(log);
+        ReportFailure(log, &run);
         return kFailed;
     }
 }
@@ -241,7 +250,7 @@ int RunFerrio(int argc, const char* const* argv) {
         return Run(arguments, run);
     } catch (...) {
         // A failure of the start-up itself, outside the dispatch's handler.
-        ReportFailure(*run.log);
+        ReportFailure(*run.log, nullptr);
         return kFailed;
     }
 }
