@@ -77,6 +77,7 @@ FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& targ
     durability_ = durability;
     replaced_ = replaced;
     readFile_ = linkedFile ? readFile : std::nullopt;
+    linkedFile_.reset();
     replacedTarget_ = false;
     return *this;
 }
@@ -151,6 +152,10 @@ void FileReplacingDataSink::Start() {
         }
     }
     writer_.Reset(file_, 0);
+    // Before a byte is written, so that no one reads the text whom the file keeps out.
+    if (replaced_ == ReplacedTarget::LinkedFileKeepingIdentity) {
+        linkedFile_ = TakeLinkedFileIdentity();
+    }
 }
 
 void FileReplacingDataSink::Receive(const char* begin, const char* end) {
@@ -159,12 +164,12 @@ void FileReplacingDataSink::Receive(const char* begin, const char* end) {
 
 void FileReplacingDataSink::Finish() {
     replacedTarget_ = false;
-    const bool linkedFile = replaced_ == ReplacedTarget::LinkedFileKeepingIdentity;
-    const std::optional<FileIdentity> found = linkedFile ? TakeLinkedFileIdentity() : std::nullopt;
     FinishWrite(file_, durability_);
     file_.Close();
     // The flush may take long: what lies at the end of the links is looked at last.
-    if (linkedFile) CheckStillTheLinkedFile(found);
+    if (replaced_ == ReplacedTarget::LinkedFileKeepingIdentity) {
+        CheckStillTheLinkedFile(linkedFile_);
+    }
     MoveFileReplacing(temporary_, target_);
     replacedTarget_ = true;
     FinishMove(target_, durability_);

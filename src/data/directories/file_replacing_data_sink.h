@@ -70,6 +70,8 @@ public:
 
     // Opens a new temporary file. A temporary file that cannot be made is reported as the
     // file layer's error on the target (DirectoryNotFoundError when its folder is missing).
+    // For LinkedFileKeepingIdentity the linked file is checked here and its owner, group and
+    // mode taken before anything is written (LinkedFileLeftAlone when it cannot be).
     void Start() override;
     void Receive(const char* begin, const char* end) override;
     // Closes the file and moves it over the target (one attempt). When the move fails,
@@ -98,6 +100,7 @@ private:
     WriteDurability durability_ = WriteDurability::SurvivesCrash;
     ReplacedTarget replaced_ = ReplacedTarget::Name;
     std::optional<FileIdentity> readFile_;
+    std::optional<FileIdentity> linkedFile_;  // found at Start; none: no file there yet
     bool replacedTarget_ = false;
     WindowsPlatform::FileWritingPath file_;
     FileWriter writer_;

@@ -360,11 +360,14 @@ TEST_F(TemporaryFilesTest, TheLinksToAFileAreFollowedOnceAndALoopIsRefused) {
     WriteBytes(Path("shared/first"), "first");
     WriteBytes(Path("shared/second"), "second");
     fs::create_symlink("shared/first", Path("list"));
+    fs::permissions(Path("shared/first"), fs::perms(0600));
     {
         FileReplacingDataSink sink;
         sink.SetTarget(At("list"), At("list"), WriteDurability::SurvivesCrash,
                        ReplacedTarget::LinkedFileKeepingIdentity);
         sink.Start();
+        EXPECT_EQ(fs::status(sink.GetTemporaryLocation().GetText()).permissions(), fs::perms(0600))
+            << "no one reads the new text whom the file keeps out";
         sink.Write("new");
         fs::remove(Path("list"));
         fs::create_symlink("shared/second", Path("list"));
