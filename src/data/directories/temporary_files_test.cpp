@@ -340,7 +340,9 @@ TEST_F(TemporaryFilesTest, ALinkedFileIsReplacedOnlyAsTheFileThatWasRead) {
             EXPECT_EQ(refusal.GetReason(), row.refused);
             EXPECT_EQ(refusal.GetFirstPath(), Path("shared/list"));
             EXPECT_EQ(fs::exists(Path("shared/list")), listThere) << "nothing made";
-            if (listThere) EXPECT_EQ(ReadBytes(Path("shared/list")), "old");
+            if (listThere) {
+                EXPECT_EQ(ReadBytes(Path("shared/list")), "old");
+            }
         }
         EXPECT_EQ(EntryNames(Path("shared")), before) << "no temporary file left";
         EXPECT_TRUE(fs::is_symlink(Path("list")));

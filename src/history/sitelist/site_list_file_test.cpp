@@ -334,8 +334,9 @@ TEST_F(SiteListFileTest, AListWrittenBackIsTheFileThatWasReadOrSaysWhyNot) {
     const Case cases[] = {
         {"a list of another owner, readable by that owner alone",
          [](const std::string& shared, ChangeAfterTheRead&) {
-             if (::geteuid() == 0)
+             if (::geteuid() == 0) {
                  EXPECT_EQ(::chown((shared + "/sites.txt").c_str(), 65534, 65534), 0);
+             }
          },
          current, "now names its address"},
         {"a list of two names",
