@@ -103,6 +103,26 @@ std::uint32_t FollowPathLinks(std::string_view path, std::string& reached) {
     return ERROR_SUCCESS;
 }
 
+std::uint32_t ReadDotDotAsTheSystemDoes(std::string_view path, std::string& read) {
+    read = "/";
+    NamesToWalk names;
+    PushNames(names, path);
+    while (!names.empty()) {
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name != "..") {
+            if (read.back() != '/') read += '/';
+            read += name;
+            continue;
+        }
+        std::string above;
+        if (const std::uint32_t code = FollowPathLinks(read + "/..", above)) return code;
+        read = std::move(above);
+    }
+    return ERROR_SUCCESS;
+}
+
 FileLocation FileTheLinksLeadTo(const FileLocation& location) {
     std::string reached;
     ThrowFileIOError(location, FollowPathLinks(location.ToLongPathForm(), reached));

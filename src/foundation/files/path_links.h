@@ -25,6 +25,12 @@ inline constexpr int kLinksFollowedAtMost = 40;
 // folder, a folder that may not be searched); reached is then unset.
 [[nodiscard]] std::uint32_t FollowPathLinks(std::string_view path, std::string& reached);
 
+// The absolute path with its "." and empty names dropped and each ".." read as the system
+// reads it: it leaves the folder that the path so far leads to, its links followed as
+// above, while every other name stays as written, links and all. Answers 0, or the code of
+// a walk that stopped, with read then holding the path whose links could not be followed.
+[[nodiscard]] std::uint32_t ReadDotDotAsTheSystemDoes(std::string_view path, std::string& read);
+
 // The same for a location; a walk that stops throws the FileIOError subclass of its code
 // naming the location.
 FileLocation FileTheLinksLeadTo(const FileLocation& location);

@@ -64,6 +64,32 @@ TEST_F(LinkedTree, APathLeadsWhereTheSystemOpensIt) {
     }
 }
 
+// Only a ".." follows the links before it; every other name stays as written.
+TEST_F(LinkedTree, DotDotLeavesTheFolderThatTheLinksBeforeItLeadTo) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint32_t code;
+        std::string read;  // on failure: the path whose links could not be followed
+    };
+    const Case cases[] = {
+        {"a link left", root_ + "/lnk/../x", 0, root_ + "/real/x"},
+        {"links kept", root_ + "/lnk/./chained//", 0, root_ + "/lnk/chained"},
+        {"a link inside a link left", root_ + "/absolute/lnin/../..", 0, root_ + "/real"},
+        {"names past a missing one", root_ + "/new/../lnk/new/deeper/../x", 0,
+         root_ + "/real/sub/new/x"},
+        {"the parent of the root", "/../..", 0, "/"},
+        {"a file left", root_ + "/chained-twice/../x", 3, root_ + "/chained-twice"},
+        {"a loop left", root_ + "/a/../x", kErrnoErrorBase + ELOOP, root_ + "/a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string read;
+        EXPECT_EQ(ReadDotDotAsTheSystemDoes(c.path, read), c.code);
+        EXPECT_EQ(read, c.read);
+    }
+}
+
 TEST_F(LinkedTree, AWalkThatStopsAnswersWhatStoppedItAndNamesTheLocation) {
     using testing_support::FileCallFaults;
     struct Case {

@@ -1,5 +1,6 @@
 #include "tool/folders/option_folders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/errors/failure_context.h"
+#include "foundation/files/file_io_error.h"
 #include "foundation/files/path_links.h"
 #include "foundation/templates/message_template.h"
 
@@ -53,34 +55,22 @@ void RefuseNamesTooLong(std::string_view option, std::string_view value) {
     }
 }
 
-// The path that the value leads to from start, read as the system reads it: "." and empty
-// names stay where they are, and ".." leaves the folder that the links so far lead to.
-// Every other name is kept as it is written, links and all.
+// The path that the value leads to from the folder, read as the system reads it
+// (ReadDotDotAsTheSystemDoes).
 std::string ReadAsTheSystemDoes(std::string_view option, std::string_view value,
-                                std::string folder) {
-    FolderComponents names;
-    for (std::string_view rest = value;;) {
-        const std::string_view::size_type separator = rest.find_first_of("/\\");
-        names.push_back(rest.substr(0, separator));
-        if (separator == std::string_view::npos) break;
-        rest.remove_prefix(separator + 1);
-    }
-    for (std::string_view name : names) {
-        if (name.empty() || name == ".") continue;
-        if (name != "..") {
-            if (folder.back() != '/') folder += '/';
-            folder.append(name);
-            continue;
-        }
+                                std::string_view folder) {
+    std::string path(folder);
+    path.append("/").append(value);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string read;
+    if (const std::uint32_t code = ReadDotDotAsTheSystemDoes(path, read)) {
         try {
-            folder = FileTheLinksLeadTo(FileLocation(folder)).GetText();
+            ThrowFileIOError(read, code);
         } catch (...) {
             RethrowWithContext(OptionValueText(option, value) + " cannot name a folder");
         }
-        const std::string::size_type last = folder.find_last_of('/');
-        folder.erase(last == 0 ? 1 : last);
     }
-    return folder;
+    return read;
 }
 
 // The names below the folder that the path lies in, or nothing when it lies elsewhere.
