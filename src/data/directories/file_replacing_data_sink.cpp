@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "data/directories/file_operations.h"
 #include "data/directories/temporary_file.h"
@@ -15,24 +14,43 @@
 
 namespace {
 
-// As many links as the system itself follows in one path before it gives up.
-constexpr int kLinksFollowedAtMost = 40;
-
-// The file that the links at the location lead to, each followed from the folder that
-// holds it; where a link cannot be read (or a chain never ends), that link itself.
-FileLocation FileTheLinksLeadTo(const FileLocation& location) {
-    std::filesystem::path path(location.ToLongPathForm());
-    for (int hop = 0; hop < kLinksFollowedAtMost; ++hop) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(path, error)) break;
-        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = path.parent_path() / next;
-    }
-    return FileLocation(path.string());
+[[noreturn]] void ThrowFailedCall(const FileLocation& file, FileOperation operation,
+                                  FailedFileCall call) {
+    const std::string path = file.ToLongPathForm();
+    ThrowFileIOError(file, file_errors::LastCode(operation, path), call);
+    throw FileIOError(file, 0);
 }
 
 }  // namespace
+
+std::string_view LinkedFileLeftAlone::GetMessageText() const noexcept {
+    try {
+        std::string_view why;
+        switch (reason_) {
+            case Reason::ChangedSinceRead:
+                why =
+                    " is no longer the file that was read: it or a link on its way changed "
+                    "meanwhile";
+                break;
+            case Reason::OtherNames:
+                why =
+                    " has other names (hard links), which a new file in its place would "
+                    "leave with the old text";
+                break;
+            case Reason::OwnerNotKept:
+                why =
+                    " belongs to another owner or group, which a new file in its place "
+                    "cannot be given by this user";
+                break;
+        }
+        words_ = "The file \"" + GetFirstPath() + "\"";
+        words_.append(why);
+        words_.append(", so it is left as it was.");
+        return words_;
+    } catch (...) {
+        return FileIOError::GetMessageText();
+    }
+}
 
 FileReplacingDataSink::~FileReplacingDataSink() {
     if (!file_.IsOpen()) return;
@@ -50,25 +68,62 @@ void FileReplacingDataSink::DiscardOpenFile() {
 FileReplacingDataSink& FileReplacingDataSink::SetTarget(const FileLocation& target,
                                                         const FileLocation& near,
                                                         WriteDurability durability,
-                                                        ReplacedTarget replaced) {
+                                                        ReplacedTarget replaced,
+                                                        std::optional<FileIdentity> readFile) {
     if (file_.IsOpen()) DiscardOpenFile();
-    const bool linkedFile = replaced == ReplacedTarget::LinkedFileKeepingMode;
+    const bool linkedFile = replaced == ReplacedTarget::LinkedFileKeepingIdentity;
     target_ = linkedFile ? FileTheLinksLeadTo(target) : target;
     near_ = linkedFile ? target_ : near;
     durability_ = durability;
     replaced_ = replaced;
+    readFile_ = linkedFile ? readFile : std::nullopt;
+    linkedFile_.reset();
+    replacedTarget_ = false;
     return *this;
 }
 
-void FileReplacingDataSink::TakeTargetMode() {
+std::optional<FileIdentity> FileReplacingDataSink::TakeLinkedFileIdentity() {
+    using Reason = LinkedFileLeftAlone::Reason;
     WindowsPlatform::FileSystemCalls& calls = WindowsPlatform::FileCalls();
-    struct stat replacedFile {};
-    if (calls.Stat(target_.ToLongPathForm().c_str(), &replacedFile) != 0) return;
-    if (calls.FChmod(file_.GetDescriptor(), replacedFile.st_mode & 07777) != 0) {
-        const std::string path = temporary_.ToLongPathForm();
-        ThrowFileIOError(temporary_, file_errors::LastCode(FileOperation::Write, path),
-                         FailedFileCall::Write);
+    // The links were followed already: whatever lies at their end now is not followed again.
+    struct stat found {};
+    if (calls.LStat(target_.ToLongPathForm().c_str(), &found) != 0) {
+        if (errno != ENOENT) ThrowFailedCall(target_, FileOperation::Read, FailedFileCall::Open);
+        if (readFile_) throw LinkedFileLeftAlone(target_, Reason::ChangedSinceRead);
+        return std::nullopt;
     }
+    const FileIdentity identity{found.st_dev, found.st_ino};
+    if (!S_ISREG(found.st_mode) || (readFile_ && *readFile_ != identity)) {
+        throw LinkedFileLeftAlone(target_, Reason::ChangedSinceRead);
+    }
+    if (found.st_nlink > 1) throw LinkedFileLeftAlone(target_, Reason::OtherNames);
+    const int descriptor = file_.GetDescriptor();
+    struct stat made {};
+    if (calls.FStat(descriptor, &made) != 0) {
+        ThrowFailedCall(temporary_, FileOperation::Read, FailedFileCall::Open);
+    }
+    if ((made.st_uid != found.st_uid || made.st_gid != found.st_gid) &&
+        calls.FChown(descriptor, found.st_uid, found.st_gid) != 0) {
+        if (errno == EPERM) throw LinkedFileLeftAlone(target_, Reason::OwnerNotKept);
+        ThrowFailedCall(temporary_, FileOperation::Write, FailedFileCall::Write);
+    }
+    // After the owner: a change of owner clears the set-ID bits.
+    if (calls.FChmod(descriptor, found.st_mode & 07777) != 0) {
+        ThrowFailedCall(temporary_, FileOperation::Write, FailedFileCall::Write);
+    }
+    return identity;
+}
+
+void FileReplacingDataSink::CheckStillTheLinkedFile(const std::optional<FileIdentity>& found) {
+    struct stat now {};
+    const bool exists =
+        WindowsPlatform::FileCalls().LStat(target_.ToLongPathForm().c_str(), &now) == 0;
+    if (exists ? found && S_ISREG(now.st_mode) && *found == FileIdentity{now.st_dev, now.st_ino}
+               : !found && errno == ENOENT) {
+        return;
+    }
+    DeleteQuietly(temporary_);
+    throw LinkedFileLeftAlone(target_, LinkedFileLeftAlone::Reason::ChangedSinceRead);
 }
 
 FileLocation FileReplacingDataSink::MakeTemporaryName() const {
@@ -97,6 +152,10 @@ void FileReplacingDataSink::Start() {
         }
     }
     writer_.Reset(file_, 0);
+    // Before a byte is written, so that no one reads the text whom the file keeps out.
+    if (replaced_ == ReplacedTarget::LinkedFileKeepingIdentity) {
+        linkedFile_ = TakeLinkedFileIdentity();
+    }
 }
 
 void FileReplacingDataSink::Receive(const char* begin, const char* end) {
@@ -104,17 +163,22 @@ void FileReplacingDataSink::Receive(const char* begin, const char* end) {
 }
 
 void FileReplacingDataSink::Finish() {
-    if (replaced_ == ReplacedTarget::LinkedFileKeepingMode) TakeTargetMode();
+    replacedTarget_ = false;
     FinishWrite(file_, durability_);
     file_.Close();
+    // The flush may take long: what lies at the end of the links is looked at last.
+    if (replaced_ == ReplacedTarget::LinkedFileKeepingIdentity) {
+        CheckStillTheLinkedFile(linkedFile_);
+    }
     MoveFileReplacing(temporary_, target_);
+    replacedTarget_ = true;
     FinishMove(target_, durability_);
 }
 
-void ReplaceFileWithText(const FileLocation& target, std::string_view text,
-                         ReplacedTarget replaced) {
+void ReplaceFileWithText(const FileLocation& target, std::string_view text, ReplacedTarget replaced,
+                         std::optional<FileIdentity> readFile) {
     FileReplacingDataSink sink;
-    sink.SetTarget(target, target, WriteDurability::SurvivesCrash, replaced);
+    sink.SetTarget(target, target, WriteDurability::SurvivesCrash, replaced, readFile);
     sink.Start();
     sink.Receive(text.data(), text.data() + text.size());
     sink.Finish();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,7 +244,7 @@ TEST_F(TemporaryFilesTest, ReplacingTheLinkedFileKeepsTheLinksAndTheMode) {
             fs::create_symlink(row.link, Path("list"));
         }
         fs::permissions(Path(row.file), fs::perms(0640));
-        ReplaceFileWithText(At("list"), "new", ReplacedTarget::LinkedFileKeepingMode);
+        ReplaceFileWithText(At("list"), "new", ReplacedTarget::LinkedFileKeepingIdentity);
         EXPECT_EQ(ReadBytes(Path(row.file)), "new");
         EXPECT_EQ(fs::is_symlink(Path("list")), !row.link.empty());
         EXPECT_EQ(fs::status(Path(row.file)).permissions(), fs::perms(0640));
@@ -252,13 +254,157 @@ TEST_F(TemporaryFilesTest, ReplacingTheLinkedFileKeepsTheLinksAndTheMode) {
     }
     // A link that leads nowhere yet: the file is made where it leads.
     fs::remove(Path("shared/list"));
-    ReplaceFileWithText(At("list"), "made", ReplacedTarget::LinkedFileKeepingMode);
+    ReplaceFileWithText(At("list"), "made", ReplacedTarget::LinkedFileKeepingIdentity);
     EXPECT_EQ(ReadBytes(Path("shared/list")), "made");
     EXPECT_TRUE(fs::is_symlink(Path("list")));
 
     ReplaceFileWithText(At("list"), "plain");
     EXPECT_FALSE(fs::is_symlink(Path("list"))) << "the name itself is replaced";
     EXPECT_EQ(ReadBytes(Path("shared/list")), "made");
+}
+
+// The file that was read is the one replaced, and it stays the file its user keeps: one
+// that cannot be replaced so is left as it was, saying why, with no temporary file left.
+TEST_F(TemporaryFilesTest, ALinkedFileIsReplacedOnlyAsTheFileThatWasRead) {
+    using Reason = LinkedFileLeftAlone::Reason;
+    struct Case {
+        const char* name;
+        std::function<std::optional<FileIdentity>(const std::string& shared)> arrange;
+        std::optional<Reason> refused;
+        const char* failingCall = nullptr;  // with EPERM
+    };
+    const Case cases[] = {
+        {"a second name (hard link)",
+         [](const std::string& shared) {
+             fs::create_hard_link((shared + "/list"), (shared + "/other name"));
+             return std::nullopt;
+         },
+         Reason::OtherNames},
+        {"another file where the read one was",
+         [](const std::string& shared) {
+             const FileIdentity read = FindLinkedFile(FileLocation(shared + "/list")).identity;
+             fs::rename((shared + "/list"), (shared + "/moved away"));
+             WriteBytes((shared + "/list"), "old");
+             return std::optional<FileIdentity>(read);
+         },
+         Reason::ChangedSinceRead},
+        {"the read file gone",
+         [](const std::string& shared) {
+             const FileIdentity read = FindLinkedFile(FileLocation(shared + "/list")).identity;
+             fs::rename((shared + "/list"), (shared + "/moved away"));
+             return std::optional<FileIdentity>(read);
+         },
+         Reason::ChangedSinceRead},
+        {"an owner that cannot be given",
+         [](const std::string& shared) {
+             EXPECT_EQ(::chown((shared + "/list").c_str(), 65534, 65534), 0);
+             return std::nullopt;
+         },
+         Reason::OwnerNotKept, "FChown"},
+        {"the file that was read, of another owner",
+         [](const std::string& shared) {
+             EXPECT_EQ(::chown((shared + "/list").c_str(), 65534, 65534), 0);
+             return std::optional<FileIdentity>(
+                 FindLinkedFile(FileLocation(shared + "/list")).identity);
+         },
+         std::nullopt},
+    };
+    fs::create_directory(Path("shared"));
+    fs::create_symlink("shared/list", Path("list"));
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const std::string& name : EntryNames(Path("shared")))
+            fs::remove(Path("shared/" + name));
+        WriteBytes(Path("shared/list"), "old");
+        fs::permissions(Path("shared/list"), fs::perms(0600));
+        if (::geteuid() != 0 && std::string(row.name).find("owner") != std::string::npos) {
+            continue;  // only root gives a file to another user
+        }
+        const std::optional<FileIdentity> read = row.arrange(Path("shared"));
+        const std::vector<std::string> before = EntryNames(Path("shared"));
+        struct stat old {};
+        const bool listThere = ::stat(Path("shared/list").c_str(), &old) == 0;
+        FileCallFaults faults;
+        if (row.failingCall != nullptr) faults.Fail(row.failingCall, {EPERM, -1, ""});
+        const ScopedFileSystemCalls installed(faults);
+        try {
+            ReplaceFileWithText(At("list"), "new", ReplacedTarget::LinkedFileKeepingIdentity, read);
+            EXPECT_FALSE(row.refused) << "replaced";
+            EXPECT_EQ(ReadBytes(Path("shared/list")), "new");
+            struct stat now {};
+            ASSERT_EQ(::stat(Path("shared/list").c_str(), &now), 0);
+            EXPECT_EQ(now.st_uid, old.st_uid);
+            EXPECT_EQ(now.st_gid, old.st_gid);
+            EXPECT_EQ(now.st_mode, old.st_mode);
+        } catch (const LinkedFileLeftAlone& refusal) {
+            EXPECT_EQ(refusal.GetReason(), row.refused);
+            EXPECT_EQ(refusal.GetFirstPath(), Path("shared/list"));
+            EXPECT_EQ(fs::exists(Path("shared/list")), listThere) << "nothing made";
+            if (listThere) {
+                EXPECT_EQ(ReadBytes(Path("shared/list")), "old");
+            }
+        }
+        EXPECT_EQ(EntryNames(Path("shared")), before) << "no temporary file left";
+        EXPECT_TRUE(fs::is_symlink(Path("list")));
+    }
+    const LinkedFileLeftAlone refusal(At("shared/list"), Reason::OtherNames);
+    EXPECT_EQ(std::string(refusal.GetMessageText()),
+              "The file \"" + Path("shared/list") +
+                  "\" has other names (hard links), which a new file in its place would leave "
+                  "with the old text, so it is left as it was.");
+}
+
+// The links are followed once, when the target is set: a link changed before the file is
+// finished cannot send it elsewhere, and a loop or a link that cannot be read is refused
+// naming the target, before anything is written.
+TEST_F(TemporaryFilesTest, TheLinksToAFileAreFollowedOnceAndALoopIsRefused) {
+    fs::create_directory(Path("shared"));
+    WriteBytes(Path("shared/first"), "first");
+    WriteBytes(Path("shared/second"), "second");
+    fs::create_symlink("shared/first", Path("list"));
+    fs::permissions(Path("shared/first"), fs::perms(0600));
+    {
+        FileReplacingDataSink sink;
+        sink.SetTarget(At("list"), At("list"), WriteDurability::SurvivesCrash,
+                       ReplacedTarget::LinkedFileKeepingIdentity);
+        sink.Start();
+        EXPECT_EQ(fs::status(sink.GetTemporaryLocation().GetText()).permissions(), fs::perms(0600))
+            << "no one reads the new text whom the file keeps out";
+        sink.Write("new");
+        fs::remove(Path("list"));
+        fs::create_symlink("shared/second", Path("list"));
+        sink.Finish();
+        EXPECT_TRUE(sink.HasReplacedTarget());
+    }
+    EXPECT_EQ(ReadBytes(Path("shared/first")), "new");
+    EXPECT_EQ(ReadBytes(Path("shared/second")), "second");
+
+    fs::create_symlink("loop", Path("a"));
+    fs::create_symlink("a", Path("loop"));
+    struct Case {
+        const char* name;
+        std::string target;
+        const char* failingCall;  // null: none
+    };
+    const Case cases[] = {
+        {"a loop", "a", nullptr},
+        {"a link that cannot be read", "list", "ReadLink"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        FileCallFaults faults;
+        if (row.failingCall != nullptr) faults.Fail(row.failingCall, {EIO, -1, ""});
+        const ScopedFileSystemCalls installed(faults);
+        const std::vector<std::string> before = Here();
+        try {
+            ReplaceFileWithText(At(row.target), "new", ReplacedTarget::LinkedFileKeepingIdentity);
+            ADD_FAILURE() << "written";
+        } catch (const FileIOError& error) {
+            EXPECT_EQ(error.GetFirstPath(), Path(row.target));
+        }
+        EXPECT_EQ(Here(), before);
+        EXPECT_TRUE(fs::is_symlink(Path(row.target)));
+    }
 }
 
 }  // namespace

@@ -31,5 +31,6 @@ void FinishWrite(WindowsPlatform::FileWritingPath& file, WriteDurability durabil
 // raises the FileIOError subclass of its code with the folder's path (FailedFileCall::Flush):
 // the file is in place, but whether its name survives a crash is not known, and the run
 // must not say that it is written. A folder the user may write but not open (a drop box)
-// cannot be flushed by this user at all; it is left as the system keeps it.
+// cannot be flushed by this user at all; it is left as the system keeps it
+// (WindowsPlatform::FlushFolder).
 void FinishMove(const FileLocation& moved, WriteDurability durability);

@@ -67,6 +67,9 @@ TEST(WriteDurability, AFailedFolderFlushAfterTheMoveIsReportedWithTheFolder) {
         {"FSync", EIO, true},
         {"FSync", ENOSPC, true},
         {"Open", EIO, true},
+        // The folder opened, so its flush was the user's to make, and it failed.
+        {"FSync", EACCES, true},
+        {"FSync", EPERM, true},
         // A file system without folder flushes keeps names as it does.
         {"FSync", EINVAL, false},
         // A folder the user may write but not open is left as the system keeps it.

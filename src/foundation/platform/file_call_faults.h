@@ -35,9 +35,9 @@ public:
     };
 
     // Call names: "Open", "PRead", "PWrite", "CopyFileRange", "FSync", "SyncFS", "Flock", "LStat",
-    // "Chmod", "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link", "StatVfs",
-    // "ListDirectory", "RenameNoReplace". Rename, RenameNoReplace and Link match their two
-    // paths joined by a line end.
+    // "ReadLink", "FChown", "Chmod", "UTimens", "Unlink", "RmDir", "MkDir", "Rename", "Link",
+    // "StatVfs", "ListDirectory", "RenameNoReplace". Rename, RenameNoReplace and Link match their
+    // two paths joined by a line end.
     void Fail(const std::string& call, Fault fault) {
         const std::lock_guard<std::mutex> held(lock_);
         faults_[call] = fault;
@@ -89,6 +89,12 @@ public:
     }
     int LStat(const char* path, struct stat* status) override {
         return Hit("LStat", path) ? -1 : FileSystemCalls::LStat(path, status);
+    }
+    int ReadLink(const char* path, std::string& target) override {
+        return Hit("ReadLink", path) ? -1 : FileSystemCalls::ReadLink(path, target);
+    }
+    int FChown(int fd, uid_t owner, gid_t group) override {
+        return Hit("FChown", "") ? -1 : FileSystemCalls::FChown(fd, owner, group);
     }
     int Chmod(const char* path, mode_t mode) override {
         return Hit("Chmod", path) ? -1 : FileSystemCalls::Chmod(path, mode);

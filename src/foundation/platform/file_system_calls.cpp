@@ -54,6 +54,7 @@ int FileSystemCalls::FSync(int fd) {
 int FileSystemCalls::SyncFS(int fd) { return ::syncfs(fd); }
 int FileSystemCalls::FStat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int FileSystemCalls::FChmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileSystemCalls::FChown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int FileSystemCalls::FUTimens(int fd, const struct timespec times[2]) {
     return ::futimens(fd, times);
 }
@@ -62,6 +63,21 @@ int FileSystemCalls::Flock(int fd, int operation) {
 }
 int FileSystemCalls::LStat(const char* path, struct stat* status) { return ::lstat(path, status); }
 int FileSystemCalls::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
+int FileSystemCalls::ReadLink(const char* path, std::string& target) {
+    // A link longer than the buffer is read again into a larger one.
+    for (std::size_t size = 256;; size *= 2) {
+        target.resize(size);
+        const ssize_t length = ::readlink(path, target.data(), size);
+        if (length < 0) {
+            target.clear();
+            return -1;
+        }
+        if (static_cast<std::size_t>(length) < size) {
+            target.resize(static_cast<std::size_t>(length));
+            return 0;
+        }
+    }
+}
 int FileSystemCalls::Chmod(const char* path, mode_t mode) { return ::chmod(path, mode); }
 int FileSystemCalls::UTimens(const char* path, const struct timespec times[2]) {
     return ::utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);

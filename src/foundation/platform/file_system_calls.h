@@ -35,11 +35,14 @@ public:
     virtual int SyncFS(int fd);
     virtual int FStat(int fd, struct stat* status);
     virtual int FChmod(int fd, mode_t mode);
+    virtual int FChown(int fd, uid_t owner, gid_t group);
     virtual int FUTimens(int fd, const struct timespec times[2]);
     virtual int Flock(int fd, int operation);
     // Never follows a final symbolic link.
     virtual int LStat(const char* path, struct stat* status);
     virtual int Stat(const char* path, struct stat* status);
+    // What the symbolic link at path holds, whole, into target (readlink).
+    virtual int ReadLink(const char* path, std::string& target);
     virtual int Chmod(const char* path, mode_t mode);
     virtual int UTimens(const char* path, const struct timespec times[2]);
     virtual int Unlink(const char* path);

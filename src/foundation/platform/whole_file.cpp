@@ -78,7 +78,12 @@ std::uint32_t WriteTemporaryBeside(const std::string& path, std::string_view byt
 std::uint32_t FlushFolder(const std::string& folder) {
     FileSystemCalls& calls = FileCalls();
     UniqueDescriptor handle(calls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
-    if (!handle.IsOpen()) return WindowsErrorFromErrno(errno, FileOperation::Read, folder);
+    if (!handle.IsOpen()) {
+        // A folder that this user may write but not open (a drop box) is never flushed by
+        // this user: its names are left as the system keeps them.
+        if (errno == EACCES) return ERROR_SUCCESS;
+        return WindowsErrorFromErrno(errno, FileOperation::Read, folder);
+    }
     // EINVAL: the file system offers no flush of a folder, and nothing is left to wait for.
     if (calls.FSync(handle.Get()) != 0 && errno != EINVAL) {
         return WindowsErrorFromErrno(errno, FileOperation::Write, folder);
@@ -146,8 +151,7 @@ std::uint32_t ReplaceFileAtomically(const std::string& path, std::string_view by
         calls.Unlink(temporaryPath.c_str());
         return code;
     }
-    static_cast<void>(FlushFolder(FolderOfPath(path)));
-    return ERROR_SUCCESS;
+    return FlushFolder(FolderOfPath(path));
 }
 
 std::uint32_t CreateFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
@@ -161,8 +165,7 @@ std::uint32_t CreateFileAtomically(const std::string& path, std::string_view byt
     const int linkError = errno;
     calls.Unlink(temporaryPath.c_str());
     if (linked != 0) return WindowsErrorFromErrno(linkError, FileOperation::Write, path);
-    static_cast<void>(FlushFolder(FolderOfPath(path)));
-    return ERROR_SUCCESS;
+    return FlushFolder(FolderOfPath(path));
 }
 
 }  // namespace WindowsPlatform

@@ -3,9 +3,10 @@
 // files, the machine key, crash reports). A file is replaced or created through a
 // temporary file beside it ("<path>.XXXXXX", made afresh with mode 0600): its bytes
 // are written, flushed to disk, and only then take the file's name, after which the
-// folder is flushed too (a failure of that last flush is not reported, since the new
-// file is in place by then). Readers thus see the old bytes or the new, never a part.
-// On any failure the temporary file is removed and the file at path is as it was.
+// folder is flushed too. Readers thus see the old bytes or the new, never a part. On a
+// failure before the file takes its name, the temporary file is removed and the file at
+// path is as it was; when only the folder's flush fails, the file holds the new bytes but
+// its name may not survive a crash, and the code of that failure is answered all the same.
 // Every system call goes through FileCalls(). Answers are 0 or a Windows code; the
 // functions throw nothing but std::bad_alloc. Any thread may call them; writers of
 // the same file exclude each other themselves (the registry takes a lock file).
@@ -40,7 +41,9 @@ namespace WindowsPlatform {
 
 // Flushes the folder's entries, so that a name just given to a file survives a crash.
 // Answers ERROR_SUCCESS, also where the file system cannot flush a folder at all (it keeps
-// names as it does), or the code of the failure.
+// names as it does) and for a folder that this user may not open (a drop box, whose names
+// the system keeps as it does), or the code of the failure: a flush that fails for any
+// other reason, a lack of permission included, is never answered as done.
 [[nodiscard]] std::uint32_t FlushFolder(const std::string& folder);
 
 // Flushes the bytes of the file at path to disk through a handle of its own, for a file

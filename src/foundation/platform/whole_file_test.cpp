@@ -144,6 +144,46 @@ TEST(CreateFileAtomically, FileThatExistsWinsAndNewOneIsMade) {
     EXPECT_EQ(EntryNames(scratch.Path()), (std::vector<std::string>{"created", "existing"}));
 }
 
+// The file is in place, but whether its name outlasts a crash is not known: the write
+// is not answered as done. A folder this user may not open is no failure of the flush.
+TEST(ReplaceAndCreateFileAtomically, FolderFlushFailureIsAnsweredWithTheNewFileInPlace) {
+    using Write = std::uint32_t (*)(const std::string&, std::string_view, mode_t);
+    struct Case {
+        const char* name;
+        Write write;
+        const char* failingCall;
+        int error;
+        int after;  // calls of that kind that succeed first (the temporary file's flush)
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {"replace: folder flush fails", &WindowsPlatform::ReplaceFileAtomically, "FSync", EIO, 1,
+         29},
+        {"replace: folder flush refused", &WindowsPlatform::ReplaceFileAtomically, "FSync", EPERM,
+         1, 5},
+        {"create: folder flush fails", &WindowsPlatform::CreateFileAtomically, "FSync", EIO, 1, 29},
+        {"create: folder flush refused", &WindowsPlatform::CreateFileAtomically, "FSync", EACCES, 1,
+         5},
+        {"replace: folder not to be opened", &WindowsPlatform::ReplaceFileAtomically, "Open",
+         EACCES, 1, 0},
+        {"create: folder not to be opened", &WindowsPlatform::CreateFileAtomically, "Open", EACCES,
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDirectory scratch;
+        const std::string target = scratch.Join("target");
+        FileCallFaults faults;
+        faults.Fail(c.failingCall, {c.error, 1, "", c.after});
+        {
+            const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+            EXPECT_EQ(c.write(target, kNew, 0600), c.code);
+        }
+        EXPECT_EQ(Contents(target), kNew);
+        EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"target"});
+    }
+}
+
 TEST(ReadWholeFile, ReadsUpToTheLimitOrAnswersTheCode) {
     testing_support::ScratchDirectory scratch;
     const std::string path = scratch.Join("file");
@@ -223,6 +263,11 @@ TEST(FlushFolderAndFile, FlushOnceOrAnswerTheCode) {
         {"folder: a file system that cannot flush folders", &WindowsPlatform::FlushFolder,
          scratch.Path(), EINVAL, 0, 1},
         {"folder missing", &WindowsPlatform::FlushFolder, scratch.Join("missing"), 0, 2, 0},
+        // The folder opened: a refused flush is a failed one.
+        {"folder: flush refused (EACCES)", &WindowsPlatform::FlushFolder, scratch.Path(), EACCES, 5,
+         1},
+        {"folder: flush refused (EPERM)", &WindowsPlatform::FlushFolder, scratch.Path(), EPERM, 5,
+         1},
         {"file flushed", &WindowsPlatform::FlushFile, file, 0, 0, 1},
         {"file: a write the volume lost", &WindowsPlatform::FlushFile, file, EIO, 29, 1},
         {"file missing", &WindowsPlatform::FlushFile, scratch.Join("missing"), 0, 2, 0},

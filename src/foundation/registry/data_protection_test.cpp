@@ -144,6 +144,27 @@ TEST(DataProtection, KeyWriteThatFailsPartWayLeavesNoKeyAndNoTemporaryFile) {
     }
 }
 
+// The key is in place, but whether its name outlasts a crash is not known: data protected
+// with it could be lost with it, so the run fails, naming the key.
+TEST(DataProtection, AKeyWhoseFolderCannotBeFlushedIsAFailureNamingTheKey) {
+    testing_support::ScratchDirectory scratch;
+    const std::string keyPath = scratch.Join("machine.key");
+    testing_support::ScopedEnvironment key("FERRIO_MACHINE_KEY", keyPath.c_str());
+    testing_support::FileCallFaults faults;
+    faults.Fail("FSync", {EIO, 1, "", 1});  // the key's own flush passes, its folder's fails
+    try {
+        const WindowsPlatform::ScopedFileSystemCalls installed(faults);
+        ProtectData("x");
+        ADD_FAILURE() << "no error";
+    } catch (const FileIOError& error) {
+        EXPECT_EQ(error.GetFirstPath(), keyPath);
+        EXPECT_NE(std::string(error.GetMessageText())
+                      .find("Windows Error 0x1d: The system cannot write to the specified device."),
+                  std::string::npos)
+            << error.GetMessageText();
+    }
+}
+
 std::vector<std::string> g_announcedKeys;
 
 // Installs a notice that records the key files announced, for the test's lifetime.

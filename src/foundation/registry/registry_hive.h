@@ -40,7 +40,8 @@ private:
 // file's own text (RewriteRegistryExport: the administrator's comments and line ends
 // stay), and replaces it atomically (WindowsPlatform::ReplaceFileAtomically), keeping
 // the mode of the file it replaces; a store that fails answers its Windows code and
-// leaves the file as it was.
+// leaves the file as it was, but for a failed flush of the folder after the new file took
+// its place, which is answered all the same.
 class FileRegistryHive : public RegistryHive {
 public:
     FileRegistryHive(std::string path, std::string rootName);

@@ -10,6 +10,7 @@
 #include "data/textfiles/file_line_loop.h"
 #include "foundation/base/utf_transcoding.h"
 #include "foundation/files/file_io_error.h"
+#include "foundation/files/path_links.h"
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_line.h"
@@ -27,8 +28,9 @@ constexpr std::string_view kHeaderLines[] = {
     "# N: Ignore site.",
 };
 constexpr std::string_view kWebUIHeading = "### WebUI sites";
-// The list is the user's file: one shared through a link stays shared, and its mode stays.
-constexpr ReplacedTarget kSiteListReplacement = ReplacedTarget::LinkedFileKeepingMode;
+// The list is the user's file: one shared through a link stays shared, and its owner, group,
+// mode and other names stay.
+constexpr ReplacedTarget kSiteListReplacement = ReplacedTarget::LinkedFileKeepingIdentity;
 // Site name to URL: every site has its line, sites of one name in the holder's URL order.
 using NamedSites = std::multimap<std::string, std::string>;
 
@@ -76,26 +78,31 @@ void WriteSiteList(const FRSiteMapHolder& holder, const FileLocation& file) {
     ReplaceFileWithText(file, text, kSiteListReplacement);
 }
 
-void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
-    // The lines as the list should read once every line is applied.
-    std::string updated;
-    bool changed = false;
-    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"), [&](std::string_view bytes) {
-        const std::string line = WellFormedSiteListLine(bytes);
-        const std::optional<std::string> replacement = ParseSiteListLine(holder, line);
-        changed = changed || replacement.has_value();
-        AppendLine(updated, replacement ? *replacement : line);
-    });
-    if (!changed) return;
-    // The list keeps working under the old address; written back, it shows the new one.
-    // The flags are applied already, so a list that cannot be written stops nothing.
+namespace {
+
+// Puts the updated text in place of the list that was read, and says what the list names
+// now; a list that cannot be written stops nothing, since the flags are applied already.
+void WriteBackSiteList(const FRSiteMapHolder& holder, const FileLocation& file,
+                       const LinkedFile& read, std::string_view updated) {
+    FileReplacingDataSink sink;
     try {
-        ReplaceFileWithText(file, updated, kSiteListReplacement);
+        // Where the links led when the list was read: a link changed since changes nothing.
+        sink.SetTarget(read.location, read.location, WriteDurability::SurvivesCrash,
+                       kSiteListReplacement, read.identity);
+        sink.Start();
+        sink.Receive(updated.data(), updated.data() + updated.size());
+        sink.Finish();
     } catch (const FileIOError& error) {
-        PrintAndLog(FormatText(LiteralFormatText(
-                                   "Warning: the site list {filename} could not be written back "
-                                   "with the support site's address {url}, and still names its "
-                                   "former one, which this run applied: {error}")
+        // Only the folder's flush can fail once the new list is in place.
+        const std::string_view told =
+            sink.HasReplacedTarget()
+                ? "Warning: the site list {filename} now names the support site's address "
+                  "{url}, but its folder could not be flushed to disk, so after a crash of the "
+                  "system it may name its former one again: {error}"
+                : "Warning: the site list {filename} could not be written back with the "
+                  "support site's address {url}, and still names its former one, which this "
+                  "run applied: {error}";
+        PrintAndLog(FormatText(LiteralFormatText(told)
                                    .Append(file.GetText())
                                    .Append(holder.GetSupportSiteURL())
                                    .Append(error.GetMessageText()))
@@ -107,4 +114,22 @@ void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
                                .Append(file.GetText())
                                .Append(holder.GetSupportSiteURL()))
                     .view());
+}
+
+}  // namespace
+
+void ReadSiteList(FRSiteMapHolder& holder, const FileLocation& file) {
+    // The file that is read is the one written back.
+    const LinkedFile read = FindLinkedFile(file);
+    // The lines as the list should read once every line is applied.
+    std::string updated;
+    bool changed = false;
+    ForEachTextFileLine(file, IANANamedTextEncoding("UTF-8"), [&](std::string_view bytes) {
+        const std::string line = WellFormedSiteListLine(bytes);
+        const std::optional<std::string> replacement = ParseSiteListLine(holder, line);
+        changed = changed || replacement.has_value();
+        AppendLine(updated, replacement ? *replacement : line);
+    });
+    // The list keeps working under the old address; written back, it shows the new one.
+    if (changed) WriteBackSiteList(holder, file, read, updated);
 }

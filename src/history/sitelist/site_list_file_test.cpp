@@ -1,10 +1,18 @@
 #include "history/sitelist/site_list_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "foundation/files/file_io_error.h"
 #include "foundation/platform/file_call_faults.h"
 #include "history/sitelist/site_list_entries.h"
 #include "history/sitelist/site_list_errors.h"
@@ -291,6 +299,144 @@ TEST_F(SiteListFileTest, AListWrittenBackStaysWhereItsLinkLeadsWithItsModeOrStay
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("now names"), std::string::npos) << told;
+}
+
+// Runs a step once, right after the site list is opened to be read: what changes between
+// the read and the write-back.
+class ChangeAfterTheRead : public testing_support::FileCallFaults {
+public:
+    std::function<void()> change;
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        const int opened = FileCallFaults::Open(path, flags, mode);
+        if (change && (flags & O_ACCMODE) == O_RDONLY &&
+            std::string_view(path).ends_with("/sites.txt")) {
+            std::exchange(change, nullptr)();
+        }
+        return opened;
+    }
+};
+
+// The list written back is the file that was read, as its user keeps it: its owner,
+// group, mode and other names stay, or it is left as it was, saying why, with the flags
+// it named applied all the same. What the warning says is what the list holds.
+TEST_F(SiteListFileTest, AListWrittenBackIsTheFileThatWasReadOrSaysWhyNot) {
+    namespace fs = std::filesystem;
+    const std::string old =
+        "A::CVN Support::http://old.test/cgi-bin/cvgather/cvnsupport\r\nG::a::http://a.test/\r\n";
+    const std::string current =
+        "A::CVN Support::" + std::string(kSupportURL) + "\r\nG::a::http://a.test/\r\n";
+    const std::string stillOld = ", and still names its former one, which this run applied: ";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& shared, ChangeAfterTheRead& calls)> arrange;
+        std::string listHolds;
+        std::string told;  // a part of what is said
+        std::string elsewhereHolds = "elsewhere";
+    };
+    const Case cases[] = {
+        {"a list of another owner, readable by that owner alone",
+         [](const std::string& shared, ChangeAfterTheRead&) {
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown((shared + "/sites.txt").c_str(), 65534, 65534), 0);
+             }
+         },
+         current, "now names its address"},
+        {"a list of two names",
+         [](const std::string& shared, ChangeAfterTheRead&) {
+             fs::create_hard_link(shared + "/sites.txt", shared + "/other name");
+         },
+         old, stillOld + "The file \"%s/sites.txt\" has other names (hard links)"},
+        {"a link sent elsewhere after the read",
+         [](const std::string& shared, ChangeAfterTheRead& calls) {
+             calls.change = [shared] {
+                 fs::remove(shared + "/../sites.txt");
+                 fs::create_symlink("shared/elsewhere.txt", shared + "/../sites.txt");
+             };
+         },
+         current, "now names its address"},
+        {"another file put in place of the one read",
+         [](const std::string& shared, ChangeAfterTheRead& calls) {
+             calls.change = [shared] {
+                 fs::rename(shared + "/sites.txt", shared + "/moved away");
+                 fs::copy_file(shared + "/moved away", shared + "/sites.txt");
+             };
+         },
+         old, stillOld + "The file \"%s/sites.txt\" is no longer the file that was read"},
+        {"only the folder's flush fails",
+         [](const std::string&, ChangeAfterTheRead& calls) {
+             calls.Fail("FSync", {EIO, 1, "", 1});
+         },
+         current,
+         "now names the support site's address " + std::string(kSupportURL) +
+             ", but its folder could not be flushed to disk, so after a crash of the system it "
+             "may name its former one again: File error"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_.Join("row" + std::to_string(++row));
+        const std::string shared = folder + "/shared";
+        fs::create_directories(shared);
+        WriteBytes(shared + "/sites.txt", old);
+        WriteBytes(shared + "/elsewhere.txt", "elsewhere");
+        fs::permissions(shared + "/sites.txt", fs::perms(0600));
+        fs::create_symlink("shared/sites.txt", folder + "/sites.txt");
+        FRSiteMapHolder holder(kSupportURL);
+        holder.AddOrUpdateSite("http://a.test/", "a", "A", 1, std::nullopt, 0);
+        ChangeAfterTheRead calls;
+        c.arrange(shared, calls);
+        struct stat before {};
+        ASSERT_EQ(::stat((shared + "/sites.txt").c_str(), &before), 0);
+        testing::internal::CaptureStdout();
+        {
+            WindowsPlatform::ScopedFileSystemCalls installed(calls);
+            ReadSiteList(holder, FileLocation(folder + "/sites.txt"));
+        }
+        const std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(holder.GetSites().at(kSupportURL).flag, "A");
+        EXPECT_EQ(holder.GetSites().at("http://a.test/").flag, "G");
+        const std::string list = fs::exists(shared + "/moved away") ? "/moved away" : "/sites.txt";
+        EXPECT_EQ(ReadBytes(shared + list), c.listHolds);
+        EXPECT_EQ(ReadBytes(shared + "/elsewhere.txt"), c.elsewhereHolds);
+        struct stat after {};
+        ASSERT_EQ(::stat((shared + list).c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        std::string expected = c.told;
+        if (const auto at = expected.find("%s"); at != std::string::npos) {
+            expected.replace(at, 2, shared);
+        }
+        EXPECT_NE(told.find(expected), std::string::npos) << told;
+        EXPECT_EQ(told.find("still names") != std::string::npos, c.listHolds == old) << told;
+        EXPECT_EQ(told.find("now names") != std::string::npos, c.listHolds == current) << told;
+    }
+}
+
+// A loop of links names no file: reading or writing the list is refused naming it, and
+// nothing is made in its place.
+TEST_F(SiteListFileTest, AListThatIsALoopOfLinksIsRefusedNamingIt) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("b", scratch_.Join("sites.txt"));
+    fs::create_symlink("sites.txt", scratch_.Join("b"));
+    const std::function<void()> uses[] = {
+        [&] { ReadSiteList(holder_, ListFile()); },
+        [&] { WriteSiteList(holder_, ListFile()); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "no failure";
+        } catch (const FileIOError& error) {
+            EXPECT_EQ(error.GetFirstPath(), ListFile().GetText());
+            EXPECT_NE(std::string(error.GetMessageText()).find("symbolic links"), std::string::npos)
+                << error.GetMessageText();
+        }
+        EXPECT_TRUE(fs::is_symlink(scratch_.Join("sites.txt")));
+        EXPECT_EQ(testing_support::EntryNames(scratch_.Path()),
+                  (std::vector<std::string>{"b", "sites.txt"}));
+    }
 }
 
 TEST_F(SiteListFileTest, ReadsEveryLineWhateverItsBreakAndLength) {

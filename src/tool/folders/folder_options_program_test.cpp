@@ -28,14 +28,17 @@ struct FolderOptionRun {
     std::string shown;
 };
 
-// Each run in a tool folder of its own holding the folders "work" and "out", a link
-// "worklink" to "work", the files "afile" and "out/ferrio", and an empty site list.
+// Each run in a tool folder of its own holding the folders "work", "out" and "sub/inner",
+// the links "worklink" to "work" and "lnin" to "sub/inner", the files "afile" and
+// "out/ferrio", and an empty site list.
 void ExpectFolderOptionRuns(const std::vector<FolderOptionRun>& runs) {
     for (const FolderOptionRun& run : runs) {
         SCOPED_TRACE(run.what);
         ToolFolder folder;
         std::filesystem::create_directory(folder.Join("work"));
         std::filesystem::create_directory_symlink("work", folder.Join("worklink"));
+        std::filesystem::create_directories(folder.Join("sub/inner"));
+        std::filesystem::create_directory_symlink("sub/inner", folder.Join("lnin"));
         std::filesystem::create_directory(folder.Join("out"));
         std::ofstream(folder.Join("out/ferrio")) << "a file";
         std::ofstream(folder.Join("afile")) << "a file";
@@ -122,6 +125,26 @@ TEST(FolderOptionsProgramTest, DotsAreReadAsAPathAndAValueLeadingOutIsRefused) {
          {"-site", "sites.txt", "-download", "-cache", "."},
          2,
          "ERROR: The -cache value . names the tool folder itself" + kAccepted},
+        // ".." leaves the folder that the link leads to, as the system reads it.
+        {"-cache of a link left again",
+         {"-site", "sites.txt", "-download", "-cache", "lnin/../mycache"},
+         0,
+         "Cache Folder: {dir}/sub/mycache.\n"},
+        {"-temp of an absolute path through a link left again",
+         {"-run", "-temp", "{dir}/lnin/../x"},
+         2,
+         "Use: {dir}/sub/x as temporary folder.\n"},
+        {"-cache of a name longer than a folder's may be",
+         {"-site", "sites.txt", "-download", "-cache", std::string(256, 'n')},
+         2,
+         "ERROR: The -cache value " + std::string(256, 'n') +
+             " cannot name a folder: a name in it is 256 bytes long, and a folder's name may "
+             "have 255 at most\n"},
+        {"-temp of an absolute path with a name longer than a folder's may be",
+         {"-run", "-temp", "{dir}/" + std::string(256, 'n')},
+         2,
+         " cannot name a folder: a name in it is 256 bytes long, and a folder's name may have "
+         "255 at most\n"},
         {"-temp naming a file",
          {"-run", "-temp", "afile"},
          2,

@@ -2,11 +2,14 @@
 // Resolving the folders of -cache and -temp against the tool folder, and whether two
 // of them are one folder. Both options read their value by one rule: it is a path whose
 // separators are "/" or "\"; empty and "." components name the folder they stand in and
-// ".." the folder above, read from the text as Windows and a shell's cd read them. An
-// absolute value names that folder. A relative value starts at the tool folder and must
-// end in a folder inside it, at any depth; one that ends outside it, or at the tool folder
-// itself, is refused with what is accepted instead of being cut back into the tool
-// folder. Each resolution gives its notice through the tool log. Main thread.
+// ".." the folder above the one that the path so far leads to, its symbolic links
+// followed, as the system reads it (other names are kept as written, links and all). An
+// absolute value names the folder the system finds there. A relative value starts at the
+// tool folder and must end in a folder inside it, at any depth; one that ends outside it,
+// or at the tool folder itself, is refused with what is accepted instead of being cut
+// back into the tool folder. A name longer than a Linux folder's name may be (255 bytes)
+// is refused in either. Each resolution gives its notice through the tool log. Main
+// thread.
 
 #include <string_view>
 
@@ -15,8 +18,9 @@
 
 // The folder that the value of a folder option (as "-cache") names, by the rule above,
 // without a notice. Throws FailureInContext naming the option and the value, and why it
-// is refused: it leads out of the tool folder, names the tool folder itself, or holds a
-// component that no folder may be named (too long, a character Windows refuses).
+// is refused: it leads out of the tool folder, names the tool folder itself, holds a
+// component that no folder may be named (too long, a character Windows refuses in a
+// relative value), or its links before a ".." cannot be followed (a loop).
 FileLocation ResolveFolderOption(const FileLocation& toolFolder, std::string_view option,
                                  std::string_view value);
 

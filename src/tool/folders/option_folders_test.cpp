@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/errors/failure_context.h"
 #include "testing/captured_stream.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -30,8 +32,10 @@ TEST(ResolveFolderOptionTest, AValueNamesTheFolderItsPathLeadsTo) {
         {"a folder deeper inside, written with a backslash", "a\\b", "/opt/ferrio/a/b"},
         {"a way out of the tool folder and back in", "../ferrio/back", "/opt/ferrio/back"},
         {"a name with trailing separators of both kinds", "store/\\/", "/opt/ferrio/store"},
-        {"a name of the longest length", std::string(256, 'n'),
-         "/opt/ferrio/" + std::string(256, 'n')},
+        {"a name of the longest length", std::string(255, 'n'),
+         "/opt/ferrio/" + std::string(255, 'n')},
+        {"an absolute path with a name of the longest length", "/srv/" + std::string(255, 'n'),
+         "/srv/" + std::string(255, 'n')},
         {"an absolute path", "/srv/cache", "/srv/cache"},
         {"an absolute path with the current folder", "/srv/./cache/.", "/srv/cache"},
         {"an absolute path with a folder left again", "/srv/a/../cache//", "/srv/cache"},
@@ -65,8 +69,15 @@ TEST(ResolveFolderOptionTest, ARelativeValueNamingNoFolderInsideIsRefusedByBothO
          "leads out of the tool folder" + kAccepted},
         {"the current folder", ".", "names the tool folder itself" + kAccepted},
         {"a folder left again", "a/..", "names the tool folder itself" + kAccepted},
-        {"a name too long for a component", std::string(257, 'n'),
-         "cannot name a folder inside the tool folder: illegal file name"},
+        {"a name one byte longer than Linux gives a folder", std::string(256, 'n'),
+         "cannot name a folder: a name in it is 256 bytes long, and a folder's name may have "
+         "255 at most"},
+        {"a name far too long", "a/" + std::string(257, 'n'),
+         "cannot name a folder: a name in it is 257 bytes long, and a folder's name may have "
+         "255 at most"},
+        {"an absolute path with a name too long", "/srv/" + std::string(256, 'n') + "/x",
+         "cannot name a folder: a name in it is 256 bytes long, and a folder's name may have "
+         "255 at most"},
         {"a name Windows refuses", "a:b",
          "cannot name a folder inside the tool folder: illegal "
          "file name"},
@@ -94,6 +105,67 @@ TEST(ResolveFolderOptionTest, ARelativeValueNamingNoFolderInsideIsRefusedByBothO
                           "The " + option + " value " + row.value + " " + row.why);
             }
             EXPECT_EQ(console.Text(), "") << "no folder is named";
+        }
+    }
+}
+
+// A ".." leaves the folder that the path so far leads to, as the system reads it; the
+// other names stay as written, links and all. In a tree of real folders and links:
+//   tool/sub/inner, tool/lnin -> sub/inner, tool/lnout -> ../real, real/sub,
+//   lnk -> real/sub, toollink -> tool, loop -> loop
+TEST(ResolveFolderOptionTest, DotDotLeavesTheFolderThatTheLinksLeadTo) {
+    testing_support::ScratchDirectory scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    std::filesystem::create_directories(root + "/tool/sub/inner");
+    std::filesystem::create_directories(root + "/real/sub");
+    std::filesystem::create_symlink("sub/inner", root + "/tool/lnin");
+    std::filesystem::create_symlink("../real", root + "/tool/lnout");
+    std::filesystem::create_symlink("real/sub", root + "/lnk");
+    std::filesystem::create_symlink("tool", root + "/toollink");
+    std::filesystem::create_symlink("loop", root + "/loop");
+    const FileLocation tool(root + "/tool");
+    struct Case {
+        const char* name;
+        std::string toolFolder;
+        std::string value;
+        std::string folder;  // {root} for the tree; empty: refused
+        std::string why = "";
+    };
+    const std::vector<Case> cases = {
+        {"absolute, a link left", "tool", "{root}/lnk/../x", "{root}/real/x"},
+        {"absolute, a link kept", "tool", "{root}/lnk/x/.", "{root}/lnk/x"},
+        {"relative, a link left", "tool", "lnin/../mycache", "{root}/tool/sub/mycache"},
+        {"relative, a link kept", "tool", "lnin/x", "{root}/tool/lnin/x"},
+        {"relative, out through a link and back in", "tool", "lnout/../tool/back",
+         "{root}/tool/back"},
+        {"relative, back in through the tool folder's own link", "toollink", "../tool/x",
+         "{root}/toollink/x"},
+        {"relative, out through a link", "tool", "lnout/..", "",
+         "leads out of the tool folder: a relative value names a folder inside the tool "
+         "folder; give any other folder as an absolute path"},
+        {"relative, out past the folder a link leads to", "tool", "lnin/../..", "",
+         "names the tool folder itself: a relative value names a folder inside the tool "
+         "folder; give any other folder as an absolute path"},
+        {"absolute, a loop before a ..", "tool", "{root}/loop/../x", "",
+         "cannot name a folder: File error \"class FileIOError\" on \"{root}/loop\""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto inTree = [&](std::string text) {
+            for (auto at = text.find("{root}"); at != std::string::npos; at = text.find("{root}"))
+                text.replace(at, 6, root);
+            return text;
+        };
+        const std::string value = inTree(row.value);
+        const FileLocation toolFolder(root + "/" + row.toolFolder);
+        try {
+            const FileLocation folder = ResolveFolderOption(toolFolder, "-temp", value);
+            EXPECT_EQ(folder.GetText(), inTree(row.folder));
+        } catch (const FailureInContext& failure) {
+            EXPECT_EQ(row.folder, "") << failure.GetMessageText();
+            const std::string told(failure.GetMessageText());
+            EXPECT_EQ(told.rfind("The -temp value " + value + " " + inTree(row.why), 0), 0u)
+                << told;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "tool/startup/site_list_creation.h"
 
 #include "foundation/files/file_step.h"
+#include "foundation/files/path_links.h"
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_file.h"
 #include "tool/options/verbose_switch.h"
@@ -13,6 +14,8 @@ std::string SiteListStepInWords(const FileLocation& siteList) {
 }
 
 int CreateSiteList(const ToolRun& run, const FileLocation& siteList) {
+    // A list whose links lead nowhere (a loop) is refused before the history changes.
+    static_cast<void>(FileTheLinksLeadTo(siteList));
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
     AddSiteListSources(holder, run.toolFolder, network.proxy, network.https,

@@ -132,6 +132,22 @@ TEST_F(SiteListFileRoadTest, AListFromBeforeTheSupportAddressChangedKeepsWorking
     EXPECT_EQ(List(), Replaced(before, kSupportURL, newURL));
 }
 
+// A list that is a loop of links names no file: it is refused naming the list, before
+// the history is saved, and the links stay as they were.
+TEST_F(SiteListFileRoadTest, AListThatIsALoopOfLinksIsRefusedBeforeTheHistoryChanges) {
+    std::filesystem::create_symlink("b", folder_.Join("list.txt"));
+    std::filesystem::create_symlink("list.txt", folder_.Join("b"));
+    const ProgramResult made = MakeList();
+    EXPECT_EQ(made.exitCode, 1) << made.out << made.err;
+    EXPECT_NE((made.out + made.err)
+                  .find("\"" + folder_.Join("list.txt").string() +
+                        "\" : \"Windows Error 0x20000028: Too many levels of symbolic links\""),
+              std::string::npos)
+        << made.out << made.err;
+    EXPECT_EQ(made.out.find("Saving history"), std::string::npos) << made.out;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.Join("list.txt")));
+}
+
 TEST_F(SiteListFileRoadTest, AnUnknownSiteIsReportedOnce) {
     ASSERT_EQ(MakeList().exitCode, 0);
     const struct {
