@@ -54,10 +54,14 @@ GatherRequestWroteNoResponse::GatherRequestWroteNoResponse(const GatherFailureLi
                                   .view()}) {}
 
 std::string MakeGatherFailureText(std::string_view url, std::string_view description) {
-    return std::string(FormatText(LiteralFormatText("{URL} - Reason: {exception}.{_crlf}")
-                                      .Append(QuoteOutsideText(url))
-                                      .Append(description))
-                           .view());
+    // A reason that is a sentence of its own already ends with its period.
+    const std::string_view entryTemplate = description.ends_with('.')
+                                               ? "{URL} - Reason: {exception}{_crlf}"
+                                               : "{URL} - Reason: {exception}.{_crlf}";
+    return std::string(
+        FormatText(
+            LiteralFormatText(entryTemplate).Append(QuoteOutsideText(url)).Append(description))
+            .view());
 }
 
 void ReportGatherFailures(const GatherFailureList& failures) {

@@ -34,7 +34,8 @@ public:
     GatherRequestWroteNoResponse(const GatherFailureList& failures, EarlierResponse earlier);
 };
 
-// "{URL} - Reason: {exception}.{_crlf}": one entry of the list.
+// "{URL} - Reason: {exception}.{_crlf}": one entry of the list; a reason that ends with
+// a period gets no second one.
 std::string MakeGatherFailureText(std::string_view url, std::string_view description);
 
 // Returns for an empty list; throws GatherRequestCompletedWithFailures otherwise.

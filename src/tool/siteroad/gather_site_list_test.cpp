@@ -213,7 +213,7 @@ TEST_F(GatherSiteListTest, FailedSitesAreReportedAfterTheOthersArePacked) {
         const std::string unset(
             MissingVendorServerSetting(kSupportSiteAddressSetting).GetMessageText());
         for (const std::string& url : {support, common}) {
-            EXPECT_NE(message.find(url + " - Reason: " + unset + ".\r\n"), std::string::npos)
+            EXPECT_NE(message.find(url + " - Reason: " + unset + "\r\n"), std::string::npos)
                 << message;
         }
     }

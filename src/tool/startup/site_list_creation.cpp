@@ -3,11 +3,15 @@
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_file.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/settings/vendor_servers.h"
 #include "tool/sitelist/site_sources.h"
 #include "tool/startup/history_setup.h"
 #include "tool/startup/network_settings.h"
 
 int CreateSiteList(const ToolRun& run, const FileLocation& siteList) {
+    // Without the support site's address the list would offer a placeholder server, and
+    // every later run would fail on it.
+    RequireEveryVendorServerSetting();
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     FRSiteMapHolder& holder = FRSiteMapHolder::Instance();
     AddSiteListSources(holder, run.toolFolder, network.proxy, network.https,
