@@ -17,6 +17,7 @@
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/cache_roads.h"
+#include "tool/startup/machine_key_check.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/request_folder.h"
 #include "tool/startup/run_gather_settings.h"
@@ -38,6 +39,7 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
             "FerrioRequest, specify -remotedir.");
         return kInputMissing;
     }
+    CheckMachineKeyForClearPassword(*run.log);
     if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
     ImportResponse(run.responseFile, run.options.temporaryFolder, progress, interruptor);
     return 0;
@@ -53,6 +55,7 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const std::string& value = run.options.remoteFolder;
     const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
+    CheckMachineKeyForClearPassword(*run.log);
     const FileLocation folder = MakeRequestFolder(remote);
     // The program is copied there, and a copy killed on its way stays as a leftover.
     RemoveLeftoversOfEarlierRuns(folder);
@@ -69,6 +72,10 @@ int RefuseInteractiveRoadWithoutTerminal(const ToolRun& run) {
 }
 
 int InteractiveRoad(const ToolRun& run) {
+    if (ChooseInteractiveStep(run.requestFile, run.responseFile) !=
+        InteractiveStep::ExchangeRequest) {
+        CheckMachineKeyForClearPassword(*run.log);
+    }
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     run.log->PrintAndLog("Launching compatibility GUI...");
     InteractiveRun interactive;
