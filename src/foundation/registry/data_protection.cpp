@@ -108,6 +108,11 @@ MachineKeyInvalid::MachineKeyInvalid(std::string_view path)
 
 std::string MachineKeyPath() { return WindowsPlatform::MachineKeyFile(); }
 
+void LoadOrMakeMachineKey() {
+    KeyHolder holder;
+    LoadKey(holder.key);
+}
+
 void SetNewMachineKeyNotice(NewMachineKeyNotice notice) { g_newKeyNotice.store(notice); }
 
 std::string ProtectData(std::string_view plain) {

@@ -25,6 +25,10 @@ std::string UnprotectData(std::string_view blob);
 
 // The key file that the two functions use.
 std::string MachineKeyPath();
+// Reads the key, or makes it when there is none, as the two functions would; throws as
+// ProtectData does. For a caller that must know the key can be had before it changes
+// anything.
+void LoadOrMakeMachineKey();
 
 // Told the key file's path when this process has just made a new machine key, so that
 // the user learns that passwords sealed under an earlier key no longer open. Called

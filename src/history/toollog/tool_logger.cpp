@@ -5,6 +5,7 @@
 #include "foundation/files/file_io_error.h"
 #include "foundation/log/display_escapes.h"
 #include "foundation/log/log_line.h"
+#include "foundation/platform/windows_error_codes.h"
 #include "foundation/time/date_time.h"
 #include "history/toollog/tool_log_names.h"
 
@@ -49,6 +50,7 @@ ToolLogger& ToolLogger::Instance() {
 void ToolLogger::Open(const FileLocation& toolFolder, std::string_view programPath) {
     std::lock_guard lock(lineMutex_);
     open_ = false;
+    heldByAnotherRun_ = false;
     dotPending_ = false;
     try {
         const Date today = DateTime::CurrentLocal().date;
@@ -58,6 +60,16 @@ void ToolLogger::Open(const FileLocation& toolFolder, std::string_view programPa
         writer_.Reset(file_, file_.GetSize());
         open_ = true;
     } catch (const FileIOError& error) {
+        // Every run holds its log file locked for the whole run, so a lock conflict on
+        // it is another run of the tool in the same folder.
+        heldByAnotherRun_ = error.GetErrorCode() == ERROR_SHARING_VIOLATION ||
+                            error.GetErrorCode() == ERROR_LOCK_VIOLATION;
+        if (heldByAnotherRun_) {
+            WriteConsoleLine(error_, "",
+                             "The log file " + fileLocation_.GetText() +
+                                 " is held by another run of the tool in " + toolFolder.GetText() +
+                                 ".");
+        }
         std::string notice = error.GetErrorCode() == kAccessDenied
                                  ? std::string(kAccessDeniedNotice)
                                  : std::string(kFileErrorNotice) +

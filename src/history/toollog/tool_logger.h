@@ -33,9 +33,12 @@ public:
     static ToolLogger& Instance();
 
     // Opens (or creates) today's log file "{stem}_YYYY-MM-DD.log" in the folder for
-    // appending. A failure leaves the log closed and says so on the error stream.
+    // appending. A failure leaves the log closed and says so on the error stream; a file
+    // that another run holds locked is named as such on the line before.
     void Open(const FileLocation& toolFolder, std::string_view programPath);
     bool IsOpen() const { return open_; }
+    // Whether the last Open failed because another run of the tool holds the file.
+    bool IsHeldByAnotherRun() const { return heldByAnotherRun_; }
     const FileLocation& GetFileLocation() const { return fileLocation_; }
 
     // Every message that reaches the file also goes to the "debug" channel.
@@ -65,6 +68,7 @@ private:
     std::FILE* error_;
     std::recursive_mutex lineMutex_;
     bool open_ = false;
+    bool heldByAnotherRun_ = false;
     bool dotPending_ = false;
     DebugEcho echo_ = DebugEcho::Off;
     FileLocation fileLocation_;

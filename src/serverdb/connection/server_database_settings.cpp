@@ -17,10 +17,12 @@ std::string ReadSetting(std::string_view name, std::string_view fallback) {
     return value;
 }
 
+std::string ReadStoredPassword() { return ReadSetting("Password", ""); }
+
 // Obscures a password that an administrator wrote in the clear, so that it stays in
 // the registry only in the form that this machine alone can open.
 std::string ReadPassword() {
-    const std::string stored = ReadSetting("Password", "");
+    const std::string stored = ReadStoredPassword();
     if (stored.empty()) return {};
     std::string obscured = stored;
     if (!IsObscuredSettingText(stored)) {
@@ -58,4 +60,9 @@ ServerDatabaseSettings ReadServerDatabaseSettings() {
     settings.isDXQ = IsDXQDataSource(settings.dataSourceName) ? 1 : 0;
     settings.useDataSourceName = DataSourceUse::DataSourceName;
     return settings;
+}
+
+bool StoredPasswordIsInTheClear() {
+    const std::string stored = ReadStoredPassword();
+    return !stored.empty() && !IsObscuredSettingText(stored);
 }

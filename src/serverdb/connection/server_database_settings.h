@@ -33,3 +33,7 @@ struct ServerDatabaseSettings {
 std::string ServerDatabaseRegistryKey();
 
 [[nodiscard]] ServerDatabaseSettings ReadServerDatabaseSettings();
+
+// Whether a password is stored in the clear, which the next ReadServerDatabaseSettings
+// obscures under the machine key (and so needs the key).
+[[nodiscard]] bool StoredPasswordIsInTheClear();

@@ -112,4 +112,21 @@ TEST(GatherFailuresTest, AHugeURLIsQuotedCut) {
               "http://s/" + std::string(256 - 9, 'u') + "... (100009 bytes) - Reason: failed.\r\n");
 }
 
+// A reason that is a sentence of its own keeps its one closing period.
+TEST(GatherFailuresTest, AReasonEndsWithOnePeriod) {
+    const struct {
+        const char* reason;
+        const char* text;
+    } cases[] = {
+        {"failed", "http://s/1 - Reason: failed.\r\n"},
+        {"give it in /etc/ferrio/machine.reg.",
+         "http://s/1 - Reason: give it in /etc/ferrio/machine.reg.\r\n"},
+        {"", "http://s/1 - Reason: .\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(MakeGatherFailureText("http://s/1", c.reason), c.text);
+    }
+}
+
 }  // namespace

@@ -96,6 +96,11 @@ private:
 
 }  // namespace
 
+ToolLogState ToolLogStateOf(const ToolLogger& log) {
+    if (log.IsOpen()) return ToolLogState::Open;
+    return log.IsHeldByAnotherRun() ? ToolLogState::HeldByAnotherRun : ToolLogState::Closed;
+}
+
 std::optional<OptionRefusal> FindRefusedCombination(const CommandLineOptions& options,
                                                     const FileLocation& toolFolder,
                                                     ToolLogState logState, ToolLogger& log) {
@@ -111,7 +116,13 @@ std::optional<OptionRefusal> FindRefusedCombination(const CommandLineOptions& op
                 UsageHint::Omitted};
         }
     }
-    if (logState == ToolLogState::Closed && rules.Any({Site, Download, Resync, Run})) {
+    if (logState == ToolLogState::HeldByAnotherRun) {
+        return OptionRefusal{"Another run of the tool is using the tool folder " +
+                                 toolFolder.GetText() +
+                                 ": run the tool again when that run has ended.",
+                             UsageHint::Omitted};
+    }
+    if (logState != ToolLogState::Open && rules.Any({Site, Download, Resync, Run})) {
         return OptionRefusal{"Requested operation requires write access to the folder of the tool.",
                              UsageHint::Omitted};
     }

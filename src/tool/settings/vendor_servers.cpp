@@ -66,3 +66,10 @@ std::string RequireWebUISiteListServer() {
     if (!server) throw MissingVendorServerSetting(kWebUISiteListServerSetting);
     return *std::move(server);
 }
+
+void RequireEveryVendorServerSetting() {
+    for (const std::string_view setting :
+         {kSupportSiteAddressSetting, kWebUISiteListServerSetting}) {
+        if (!ReadToolSetting(setting)) throw MissingVendorServerSetting(setting);
+    }
+}

@@ -29,3 +29,6 @@ public:
 [[nodiscard]] std::optional<std::string> ReadSupportSiteAddress();
 // Throws MissingVendorServerSetting when unset.
 [[nodiscard]] std::string RequireWebUISiteListServer();
+// A first site list offers the support site and the WebUI sites, which lie on the servers
+// of both settings: throws MissingVendorServerSetting when either is unset.
+void RequireEveryVendorServerSetting();

@@ -13,6 +13,7 @@ namespace {
 
 using tool_test_support::ProgramResult;
 using tool_test_support::ReadWholeFile;
+using tool_test_support::RunAs;
 using tool_test_support::ToolFolder;
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
@@ -102,6 +103,76 @@ TEST(NewMachineKeyProgramTest, ThePasswordWarningComesOnlyWithAStoredPassword) {
         EXPECT_EQ(CountOf(ReadWholeFile(folder.Join("FerrioDebugOut.txt")), notice), 1u)
             << ReadWholeFile(folder.Join("FerrioDebugOut.txt"));
         EXPECT_EQ(CountOf(ToolLogs(folder), notice), 1u);
+    }
+}
+
+// A key that cannot be made stops every road that needs it before the road changes
+// anything, and says what the key is for, where it was to be made and how to name another
+// place; the file error's own line follows.
+TEST(NewMachineKeyProgramTest, AKeyThatCannotBeMadeIsToldBeforeAnythingIsMade) {
+    const bool asNobody = tool_test_support::NobodyAccount() && geteuid() == 0;
+    enum class Blocker { FileOnTheWay, ForeignFolder };
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        Blocker blocker;
+        bool terminal;
+        bool response;
+    };
+    const Case cases[] = {
+        {"a request by a user who may not make the key's folder",
+         {"-remotedir", "drop"},
+         Blocker::ForeignFolder,
+         false,
+         false},
+        {"a request with a file where the key's folder goes",
+         {"-remotedir", "drop"},
+         Blocker::FileOnTheWay,
+         false,
+         false},
+        {"an import", {"-run"}, Blocker::FileOnTheWay, false, true},
+        {"the interactive mode's request", {}, Blocker::FileOnTheWay, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.blocker == Blocker::ForeignFolder && !asNobody) continue;
+        ToolFolder folder;
+        const std::string keyFile = UseNewKeyWithStoredPassword(folder, "secret");
+        // The user may write the settings and the folder that the request goes to.
+        std::filesystem::permissions(folder.Join("registry"), std::filesystem::perms::all);
+        std::filesystem::permissions(folder.Join("registry/machine.reg"),
+                                     std::filesystem::perms(0666));
+        std::filesystem::create_directory(folder.Join("drop"));
+        std::filesystem::permissions(folder.Join("drop"), std::filesystem::perms::all);
+        if (c.blocker == Blocker::FileOnTheWay) std::ofstream(folder.Join("keys")) << "";
+        if (c.response) std::ofstream(folder.Join("FerrioResponse")) << "";
+
+        const ProgramResult result =
+            c.terminal ? folder.RunOnTerminal(c.arguments)
+                       : folder.Run(c.arguments, c.blocker == Blocker::ForeignFolder ? RunAs::Nobody
+                                                                                     : RunAs::Root);
+
+        EXPECT_EQ(result.exitCode, 1);
+        const std::string words =
+            "ERROR: A machine key is needed to obscure the database password stored in the "
+            "clear in " +
+            folder.Join("registry/machine.reg").string() +
+            ", but it could not be read or made at " + keyFile +
+            ". FERRIO_MACHINE_KEY names another place for it: a file in a folder that this "
+            "user may write to.\nERROR: File I/O error occured: ";
+        EXPECT_NE(result.err.find(words), std::string::npos) << result.err;
+        if (c.blocker == Blocker::ForeignFolder) {
+            EXPECT_NE(result.err.find(words + "5 File error \"class FilePermissionError\" on \"" +
+                                      folder.Join("keys").string() +
+                                      "\" : \"Windows Error 0x5: Access is denied.\"\n"),
+                      std::string::npos)
+                << result.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.Join("drop/ferrio")));
+        EXPECT_FALSE(std::filesystem::exists(keyFile));
+        EXPECT_NE(
+            ReadWholeFile(folder.Join("registry/machine.reg")).find("\"Password\"=\"secret\""),
+            std::string::npos);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "tool/serverroads/create_request.h"
 #include "tool/serverroads/import_response.h"
 #include "tool/startup/cache_roads.h"
+#include "tool/startup/machine_key_check.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/request_folder.h"
 #include "tool/startup/run_gather_settings.h"
@@ -47,6 +48,7 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
             "FerrioRequest, specify -remotedir.");
         return kInputMissing;
     }
+    CheckMachineKeyForClearPassword(*run.log);
     if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
     // Ctrl-C asks the import to stop where it leaves the response to import again, and
     // to say so (ImportCancelled).
@@ -75,7 +77,9 @@ FileLocation RemoteFolder(const ToolRun& run) {
 
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
-    const FileLocation folder = MakeRequestFolder(RemoteFolder(run));
+    const FileLocation remote = RemoteFolder(run);
+    CheckMachineKeyForClearPassword(*run.log);
+    const FileLocation folder = MakeRequestFolder(remote);
     // The program is copied there, and a copy killed on its way stays as a leftover.
     RemoveLeftoversOfEarlierRuns(folder);
     CreateRequest(folder, progress, interruptor);
@@ -91,6 +95,10 @@ int RefuseInteractiveRoadWithoutTerminal(const ToolRun& run) {
 }
 
 int InteractiveRoad(const ToolRun& run) {
+    if (ChooseInteractiveStep(run.requestFile, run.responseFile) !=
+        InteractiveStep::ExchangeRequest) {
+        CheckMachineKeyForClearPassword(*run.log);
+    }
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     run.log->PrintAndLog("Launching compatibility GUI...");
     InteractiveRun interactive;

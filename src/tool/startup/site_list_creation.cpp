@@ -5,6 +5,7 @@
 #include "foundation/templates/message_template.h"
 #include "history/sitelist/site_list_file.h"
 #include "tool/options/verbose_switch.h"
+#include "tool/settings/vendor_servers.h"
 #include "tool/sitelist/site_sources.h"
 #include "tool/startup/history_setup.h"
 #include "tool/startup/network_settings.h"
@@ -14,6 +15,9 @@ std::string SiteListStepInWords(const FileLocation& siteList) {
 }
 
 int CreateSiteList(const ToolRun& run, const FileLocation& siteList) {
+    // Without the support site's address the list would offer a placeholder server, and
+    // every later run would fail on it.
+    RequireEveryVendorServerSetting();
     // A list whose links lead nowhere (a loop) is refused before the history changes.
     static_cast<void>(FileTheLinksLeadTo(siteList));
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);

@@ -190,27 +190,33 @@ TEST_F(SiteListRoadTest, AnOtherSiteWhoseAddressHoldsStrayBytesIsFoundByItsListe
 
 TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
     const testing_support::LoopbackContentServer listless;
+    const std::string support =
+        "\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) + "\"\n";
     struct Case {
         const char* name;
         std::string settings;
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"no list server set",
-         "\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) + "\"\n",
+        {"no list server set", support,
          "ERROR: The vendor server setting WebUISiteListServer is not set: give it under "
+         "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio in " +
+             folder_.Join("registry/machine.reg").string() + ".\n"},
+        {"no support site set", "\"WebUISiteListServer\"=\"" + server_.Url("/") + "\"\n",
+         "ERROR: The vendor server setting SupportSiteAddress is not set: give it under "
          "HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio in " +
              folder_.Join("registry/machine.reg").string() + ".\n"},
         {"neither vendor server set", "",
          "ERROR: The vendor server settings SupportSiteAddress and WebUISiteListServer are not "
          "set: give them under HKEY_LOCAL_MACHINE\\Software\\Corvane\\Ferrio in " +
              folder_.Join("registry/machine.reg").string() + ".\n"},
-        {"a server without the list", "\"WebUISiteListServer\"=\"" + listless.Url("/") + "\"\n",
+        {"a server without the list",
+         support + "\"WebUISiteListServer\"=\"" + listless.Url("/") + "\"\n",
          "ERROR: The WebUI site list could not be fetched from " +
              listless.Url("/download/webui/webui-urls.inf") +
              ": Unexpected HTTP response: 404 Not Found\n"},
         {"a site line before any section",
-         "\"WebUISiteListServer\"=\"" + server_.Url("/bad") + "\"\n",
+         support + "\"WebUISiteListServer\"=\"" + server_.Url("/bad") + "\"\n",
          "ERROR: WebUI site list file contains line without section header: "
          "Orphan=http://webui.test/orphan\n"},
     };

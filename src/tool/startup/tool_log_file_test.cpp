@@ -1,9 +1,12 @@
 // The tool log and the debug log as a run of the built program leaves them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -130,6 +133,74 @@ TEST(ToolLogFile, AFailedRotationIsReportedAndTheRunGoesOn) {
         EXPECT_TRUE(std::filesystem::exists(oldLog));
         EXPECT_TRUE(std::filesystem::exists(oldDebugLog)) << "the debug logs were not rotated";
     }
+}
+
+// The lock that a running tool holds on its log file for the whole run, taken here as
+// that run would take it.
+class LogFileOfARunningTool {
+public:
+    explicit LogFileOfARunningTool(const std::filesystem::path& path)
+        : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    ~LogFileOfARunningTool() { close(descriptor_); }
+    LogFileOfARunningTool(const LogFileOfARunningTool&) = delete;
+    LogFileOfARunningTool& operator=(const LogFileOfARunningTool&) = delete;
+
+    [[nodiscard]] bool Lock() const { return flock(descriptor_, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int descriptor_;
+};
+
+// Two runs in one tool folder would change the same history, request and response: while
+// one runs, every road of another, the interactive mode's too, is refused before it
+// changes anything, and says why, though the folder is writable.
+TEST(ToolLogFile, AnotherRunInTheToolFolderRefusesEveryRoad) {
+    ToolFolder folder;
+    std::ofstream(folder.Join("sites.txt")) << "\n";
+    std::ofstream(folder.Join("files.txt")) << "\n";
+    std::ofstream(folder.Join("FerrioResponse")) << "";
+    const std::filesystem::path log = folder.Join("ferrio_" + TodayUTC() + ".log");
+    const std::string refusal =
+        "The log file " + log.string() + " is held by another run of the tool in " + folder.Path() +
+        ".\nFile IO Error occured during message logging initialization failed. No log file "
+        "will be written. Reason: 32 File error \"class FileIOError\" on \"" +
+        log.string() +
+        "\" : \"Windows Error 0x20: The process cannot access the file because it is being "
+        "used by another process.\"\nERROR: Another run of the tool is using the tool folder " +
+        folder.Path() + ": run the tool again when that run has ended.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {{"-run"}, false},
+        {{"-remotedir", "out"}, false},
+        {{"-site", "sites.txt"}, false},
+        {{"-download", "-file", "files.txt"}, false},
+        {{"-resync"}, false},
+        {{"-status"}, false},
+        {{"-cligather"}, false},
+        {{}, true},
+    };
+    {
+        const LogFileOfARunningTool running(log);
+        ASSERT_TRUE(running.Lock());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.arguments.empty() ? "the interactive mode" : c.arguments.front());
+            const ProgramResult result =
+                c.terminal ? folder.RunOnTerminal(c.arguments) : folder.Run(c.arguments);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, tool_test_support::kBanner);
+            EXPECT_EQ(result.err, refusal);
+        }
+        for (const char* made : {"out", "Ferrio.db", "FerrioDebugOut.txt"}) {
+            EXPECT_FALSE(std::filesystem::exists(folder.Join(made))) << made;
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder.Join("FerrioResponse")));
+    }
+    const ProgramResult after = folder.Run({"-status"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.err, "");
 }
 
 TEST(ToolLogFile, ProxyPasswordNeverReachesTheLog) {

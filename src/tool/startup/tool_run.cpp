@@ -228,9 +228,8 @@ int Run(std::span<const std::string> arguments, ToolRun& run) {
         PrintUsageHint(run.programName, log);
         return kUsageError;
     }
-    const ToolLogState logState = log.IsOpen() ? ToolLogState::Open : ToolLogState::Closed;
     if (const std::optional<OptionRefusal> refusal =
-            FindRefusedCombination(options, run.toolFolder, logState, log)) {
+            FindRefusedCombination(options, run.toolFolder, ToolLogStateOf(log), log)) {
         log.LogError(refusal->message);
         if (refusal->hint == UsageHint::Follows) PrintUsageHint(run.programName, log);
         return kUsageError;
