@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::int64_t kPatience = 10'000'000;
+constexpr std::int64_t kStartPatience = 10'000'000;
 
 // Waits until at least one thread of the system's starter is parked.
 bool SomeThreadParks() {
@@ -43,7 +43,7 @@ ThreadRecord record;
 TEST(DetachedThreadStartTest, EntriesOneAfterAnotherReuseTheParkedThreads) {
     record.ran.Reset();
     StartDetachedThread(&RecordThread, &record);
-    ASSERT_TRUE(record.ran.Wait(kPatience));
+    ASSERT_TRUE(record.ran.Wait(kStartPatience));
     ASSERT_TRUE(SomeThreadParks());
     // Earlier tests may have left parked threads too; any of them may take an entry.
     const std::size_t parked = CountParkedThreads();
@@ -51,7 +51,7 @@ TEST(DetachedThreadStartTest, EntriesOneAfterAnotherReuseTheParkedThreads) {
     for (int i = 0; i < kEntries; ++i) {
         record.ran.Reset();
         StartDetachedThread(&RecordThread, &record);
-        ASSERT_TRUE(record.ran.Wait(kPatience));
+        ASSERT_TRUE(record.ran.Wait(kStartPatience));
         ASSERT_TRUE(SomeThreadParks());
     }
     EXPECT_LE(record.threads.size(), parked + 1);
@@ -69,7 +69,7 @@ struct Rendezvous {
 void MeetTheOthers(void* argument) {
     auto* rendezvous = static_cast<Rendezvous*>(argument);
     if (++rendezvous->arrived == rendezvous->expected) rendezvous->all.Set();
-    if (rendezvous->all.Wait(kPatience)) ++rendezvous->met;
+    if (rendezvous->all.Wait(kStartPatience)) ++rendezvous->met;
 }
 
 Rendezvous rendezvousOfRound[3];
@@ -83,7 +83,7 @@ TEST(DetachedThreadStartTest, EntriesThatOverlapRunOnThreadsOfTheirOwn) {
         for (int i = 0; i < rendezvous.expected; ++i) {
             StartDetachedThread(&MeetTheOthers, &rendezvous);
         }
-        ASSERT_TRUE(rendezvous.all.Wait(kPatience));
+        ASSERT_TRUE(rendezvous.all.Wait(kStartPatience));
         while (rendezvous.met < rendezvous.expected) std::this_thread::yield();
     }
 }
