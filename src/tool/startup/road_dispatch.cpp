@@ -56,10 +56,15 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
     const std::string& value = run.options.remoteFolder;
     const FileLocation remote = value.empty() ? run.toolFolder : FromStartFolder(value);
     CheckMachineKeyForClearPassword(*run.log);
-    const FileLocation folder = MakeRequestFolder(remote);
-    // The program is copied there, and a copy killed on its way stays as a leftover.
-    RemoveLeftoversOfEarlierRuns(folder);
-    CreateRequest(folder, progress, interruptor);
+    const MadeRequestFolder request = MakeRequestFolder(remote);
+    try {
+        // The program is copied there, and a copy killed on its way stays as a leftover.
+        RemoveLeftoversOfEarlierRuns(request.folder);
+        CreateRequest(request.folder, progress, interruptor);
+    } catch (...) {
+        RemoveEmptyMadeFolders(request);
+        throw;
+    }
     return 0;
 }
 
