@@ -541,8 +541,12 @@ TEST(ToolProgram, AFailedRequestLeavesNoEmptyFolderItMade) {
         const ProgramResult result = folder.Run({"-remotedir", c.remote});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("ERROR: Database Error: "), std::string::npos) << result.err;
-        if (c.stays != nullptr) EXPECT_TRUE(std::filesystem::is_directory(folder.Join(c.stays)));
-        if (c.gone != nullptr) EXPECT_FALSE(std::filesystem::exists(folder.Join(c.gone)));
+        if (c.stays != nullptr) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder.Join(c.stays)));
+        }
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(folder.Join(c.gone)));
+        }
     }
 }
 
