@@ -253,7 +253,8 @@ TEST_F(CreateRequestProgramTest, AnUnreachableDatabaseWritesNothing) {
     EXPECT_NE(result.err.find("requires a database version of 'Razazirevu 9.106'"),
               std::string::npos)
         << result.err;
-    EXPECT_TRUE(FolderContents(RequestFolder()).empty());
+    // Nor are the folders that the run made for the request left behind.
+    EXPECT_FALSE(std::filesystem::exists(tool_.Join("out")));
 }
 
 }  // namespace

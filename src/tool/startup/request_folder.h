@@ -4,6 +4,7 @@
 // is often the one that holds the program, which bears the same name. Main thread.
 
 #include <string_view>
+#include <vector>
 
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
@@ -16,6 +17,17 @@ public:
     explicit RequestFolderBlockedByFile(std::string_view file);
 };
 
+// The request folder, and the folders that making it made (the deepest first), so that
+// a run that fails leaves none of them behind empty.
+struct MadeRequestFolder {
+    FileLocation folder;
+    std::vector<FileLocation> made;
+};
+
 // Makes the request folder in the remote folder and answers it. Throws
 // RequestFolderBlockedByFile, and the file layer's other FileIOError subclasses.
-[[nodiscard]] FileLocation MakeRequestFolder(const FileLocation& remote);
+[[nodiscard]] MadeRequestFolder MakeRequestFolder(const FileLocation& remote);
+
+// Removes the folders that making the request folder made, the deepest first, while they
+// are empty: a folder that holds what the run wrote stays. Never throws.
+void RemoveEmptyMadeFolders(const MadeRequestFolder& request) noexcept;

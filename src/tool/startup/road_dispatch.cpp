@@ -79,10 +79,15 @@ int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const FileLocation remote = RemoteFolder(run);
     CheckMachineKeyForClearPassword(*run.log);
-    const FileLocation folder = MakeRequestFolder(remote);
-    // The program is copied there, and a copy killed on its way stays as a leftover.
-    RemoveLeftoversOfEarlierRuns(folder);
-    CreateRequest(folder, progress, interruptor);
+    const MadeRequestFolder request = MakeRequestFolder(remote);
+    try {
+        // The program is copied there, and a copy killed on its way stays as a leftover.
+        RemoveLeftoversOfEarlierRuns(request.folder);
+        CreateRequest(request.folder, progress, interruptor);
+    } catch (...) {
+        RemoveEmptyMadeFolders(request);
+        throw;
+    }
     return 0;
 }
 

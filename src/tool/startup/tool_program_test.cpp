@@ -521,6 +521,37 @@ TEST(ToolProgram, APasswordThatCannotBeOpenedNamesItsSetting) {
               "another key, or is damaged: Windows Error 0xd: The data is invalid.\n");
 }
 
+// A request that fails before it is written (here the server's database cannot be
+// reached) leaves no folder that the run made, and what was there before stays.
+TEST(ToolProgram, AFailedRequestLeavesNoEmptyFolderItMade) {
+    struct Case {
+        const char* name;
+        const char* remote;
+        const char* before;  // a folder there before the run, or none
+        const char* stays;   // what is there after the run, or none
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"a remote folder made with its parent", "new/out", nullptr, nullptr, "new"},
+        {"a remote folder that was there", "kept", "kept", "kept", "kept/ferrio"},
+        {"a request folder that was there", "old", "old/ferrio", "old/ferrio", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder folder;
+        if (c.before != nullptr) std::filesystem::create_directories(folder.Join(c.before));
+        const ProgramResult result = folder.Run({"-remotedir", c.remote});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("ERROR: Database Error: "), std::string::npos) << result.err;
+        if (c.stays != nullptr) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder.Join(c.stays)));
+        }
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(folder.Join(c.gone)));
+        }
+    }
+}
+
 TEST(ToolProgram, FipsModeFailsThroughTheCryptoStartUp) {
     ToolFolder folder;
     const ProgramResult result = folder.Run({"-fips", "-usehttps"});
