@@ -11,6 +11,7 @@
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
 #include "data/pipeline/data_pipeline.h"
+#include "data/pipeline/data_tee.h"
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/push_back_data_reader.h"
 #include "data/readers/section_reader.h"
@@ -41,16 +42,25 @@ bool OpenMemberLocation(const FileLocation& location) {
     return !existed;
 }
 
-// Answers whether the member's file is new.
+// Answers whether the member's file is new. The check sees the content before the sink
+// does, so that its refusal at Finish comes before the member takes its name.
 bool ExtractFile(DataReader& archive, const FileLocation& location,
-                 const ArchiveMemberHeader& member, WriteDurability durability) {
+                 const ArchiveMemberHeader& member, WriteDurability durability,
+                 MemberContentCheck* check) {
+    DataReceiver* const checked = check ? check->ReceiverFor(member) : nullptr;
     const bool made = OpenMemberLocation(location);
     FileReplacingDataSink sink;
     sink.SetTarget(location, location.GetParent(), durability);
     try {
         SectionReader section(archive, member.size);
-        data_internal::ExactSizeReceiver exact(sink, member.size);
-        PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+        if (checked) {
+            DataTee<2> both(*checked, sink);
+            data_internal::ExactSizeReceiver exact(both, member.size);
+            PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+        } else {
+            data_internal::ExactSizeReceiver exact(sink, member.size);
+            PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
+        }
     } catch (...) {
         // The sink keeps its complete file when the final move fails; an extraction
         // leaves nothing but whole members behind.
@@ -81,7 +91,7 @@ bool WouldReplace(const ArchiveMemberHeader& member, const FileLocation& locatio
 // adds, and refuses a member at or under the spared location or a file member whose
 // location exists.
 void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurability durability,
-                    const FileLocation* spared, MadeEntries& made) {
+                    const FileLocation* spared, MadeEntries& made, MemberContentCheck* check) {
     ArchiveMemberHeader member;
     while (ReadArchiveMemberHeader(archive, member)) {
         const FileLocation location = JoinRelativePath(target, member.name);
@@ -95,14 +105,15 @@ void ExtractMembers(DataReader& archive, const FileLocation& target, WriteDurabi
             if (member.size != 0) throw FormatError();
         } else if (spared && WouldReplace(member, location, *spared)) {
             throw ExtractionWouldReplace();
-        } else if (ExtractFile(archive, location, member, durability)) {
+        } else if (ExtractFile(archive, location, member, durability, check)) {
             made.AddFile(location);
         }
     }
 }
 
 void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-             WriteDurability durability, const FileLocation* spared, MadeEntries& made) {
+             WriteDurability durability, const FileLocation* spared, MadeEntries& made,
+             MemberContentCheck* check) {
     PushBackDataReader reader(source);
     // Peeks at up to 8 bytes: a plain archive may be shorter than the signature (the
     // empty one is 2 bytes), and is then read as it is.
@@ -112,14 +123,14 @@ void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteL
     reader.PushBack(start, peek.current);
     if (std::string_view(start, static_cast<std::size_t>(peek.current - start)) !=
         kCompressedFileSignature) {
-        ExtractMembers(reader, target, durability, spared, made);
+        ExtractMembers(reader, target, durability, spared, made, check);
         return;
     }
     CompressedFileReader decompressed;
     decompressed.SetByteLimit(byteLimit);
     decompressed.Open(reader);
     try {
-        ExtractMembers(decompressed, target, durability, spared, made);
+        ExtractMembers(decompressed, target, durability, spared, made, check);
     } catch (const UntrustedByteLimitExceeded&) {
         // An archive that expands beyond what it may write leaves nothing of itself.
         made.RemoveAll();
@@ -130,20 +141,22 @@ void Extract(DataReader& source, const FileLocation& target, std::uint64_t byteL
 }  // namespace
 
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-                    WriteDurability durability) {
+                    WriteDurability durability, MemberContentCheck* check) {
     MadeEntries made;
-    Extract(source, target, byteLimit, durability, nullptr, made);
+    Extract(source, target, byteLimit, durability, nullptr, made, check);
 }
 
 void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
                               std::uint64_t byteLimit, WriteDurability durability,
-                              const FileLocation& spared, MadeEntries& made) {
-    Extract(source, target, byteLimit, durability, &spared, made);
+                              const FileLocation& spared, MadeEntries& made,
+                              MemberContentCheck* check) {
+    Extract(source, target, byteLimit, durability, &spared, made, check);
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit, WriteDurability durability) {
+                        std::uint64_t byteLimit, WriteDurability durability,
+                        MemberContentCheck* check) {
     WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
     FileReader reader(file, 0);
-    ExtractArchive(reader, target, byteLimit, durability);
+    ExtractArchive(reader, target, byteLimit, durability, check);
 }

@@ -10,11 +10,14 @@
 // for a file whose folder is missing, FilePermissionError for a folder or a read-only
 // file in its place); members extracted before the failure stay, except when the byte
 // limit is exceeded: then the files and folders that the extraction made are removed
-// again (a file that it overwrote keeps its new contents).
+// again (a file that it overwrote keeps its new contents). A MemberContentCheck, when
+// given, sees every file member's content as it is written, and what it throws fails the
+// extraction before that member takes its name.
 
 #include <cstdint>
 
 #include "data/archive/made_entries.h"
+#include "data/archive/member_content_check.h"
 #include "data/files/write_durability.h"
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
@@ -24,9 +27,10 @@
 // byte limit (0: none) applies to the compressed form's decompressed bytes. Every file
 // is written as durability says.
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-                    WriteDurability durability);
+                    WriteDurability durability, MemberContentCheck* check = nullptr);
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit, WriteDurability durability);
+                        std::uint64_t byteLimit, WriteDurability durability,
+                        MemberContentCheck* check = nullptr);
 
 // A member that an extraction which only adds would have to write over an entry it did
 // not make, or at or under its spared location.
@@ -38,4 +42,5 @@ class ExtractionWouldReplace : public DebuggableException {};
 // entries (beyond the byte limit they are already gone).
 void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
                               std::uint64_t byteLimit, WriteDurability durability,
-                              const FileLocation& spared, MadeEntries& made);
+                              const FileLocation& spared, MadeEntries& made,
+                              MemberContentCheck* check = nullptr);
