@@ -1,5 +1,7 @@
 #include "data/archive/archive_extraction.h"
 
+#include <optional>
+
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
 #include "data/archive/made_entries.h"
@@ -53,14 +55,11 @@ bool ExtractFile(DataReader& archive, const FileLocation& location,
     sink.SetTarget(location, location.GetParent(), durability);
     try {
         SectionReader section(archive, member.size);
-        if (checked) {
-            DataTee<2> both(*checked, sink);
-            data_internal::ExactSizeReceiver exact(both, member.size);
-            PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
-        } else {
-            data_internal::ExactSizeReceiver exact(sink, member.size);
-            PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
-        }
+        std::optional<DataTee<2>> checkedSink;
+        if (checked) checkedSink.emplace(*checked, sink);
+        data_internal::ExactSizeReceiver exact(
+            checkedSink ? static_cast<DataReceiver&>(*checkedSink) : sink, member.size);
+        PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
     } catch (...) {
         // The sink keeps its complete file when the final move fails; an extraction
         // leaves nothing but whole members behind.

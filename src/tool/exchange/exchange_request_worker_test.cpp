@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_after_progress.h"
@@ -51,6 +52,9 @@ protected:
     }
 
     void Exchange(StopAfterProgress& control) {
+        // A progress line that an earlier gather in this process left pending ends
+        // outside the capture.
+        PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
             ExchangeRequestWorker(FileLocation(request_.string()), control, control,
