@@ -19,21 +19,6 @@ namespace {
 constexpr TimeInterval kSiteTime = 1'797'322'800'000'000;
 constexpr char kSiteTimeText[] = "Tue, 15 Dec 2026 08:20:00 +0000";
 
-std::string SHA1Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1) {
-        throw std::runtime_error("EVP_Digest(sha1) failed");
-    }
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 0x0F];
-    }
-    return hex;
-}
-
 FileListTestEntry Entry(std::string_view type, std::string_view name, std::string url,
                         std::string_view content) {
     return FileListTestEntry{{{"Type", std::string(type)},
@@ -54,6 +39,21 @@ bool HoldsVersion(const RecordedRequest& request, std::uint32_t version) {
 }
 
 }  // namespace
+
+std::string SHA1Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1) {
+        throw std::runtime_error("EVP_Digest(sha1) failed");
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 0x0F];
+    }
+    return hex;
+}
 
 std::string FullSitePathOf(const ContentSite& site) {
     return site.fullSitePath.empty() ? site.path + "/fullsite" : site.fullSitePath;

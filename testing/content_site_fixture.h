@@ -70,6 +70,8 @@ std::string DiffPathOf(const ContentSite& site, std::uint32_t fromVersion);
 // The uncompressed diff from a version, and the versions that have one, newest first.
 std::string DiffContentOf(const ContentSite& site, std::uint32_t fromVersion);
 std::vector<std::uint32_t> DiffVersionsOf(const ContentSite& site);
+// The SHA-1 that the site's list gives for a file of this content, in lower-case hex.
+std::string SHA1Hex(std::string_view bytes);
 // A plain member archive of the files, in order, each folder entered before its first file.
 std::string MakeMemberArchive(const std::vector<ContentSiteFile>& files);
 

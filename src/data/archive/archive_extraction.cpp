@@ -1,6 +1,7 @@
 #include "data/archive/archive_extraction.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "data/archive/archive_reader.h"
 #include "data/archive/compressed_file_reader.h"
@@ -13,6 +14,7 @@
 #include "data/files/file_paths.h"
 #include "data/files/file_reader.h"
 #include "data/pipeline/data_pipeline.h"
+#include "data/pipeline/data_tee.h"
 #include "data/pipeline/internal/exact_size_receiver.h"
 #include "data/readers/push_back_data_reader.h"
 #include "data/readers/section_reader.h"
@@ -23,13 +25,15 @@ namespace {
 // How one extraction writes its members. spared: null when members may replace what is
 // there; otherwise the extraction only adds, and refuses a member at or under the spared
 // location or a file member whose location exists. counted: the decompressing reader
-// whose bytes the byte limit counts, null for a plain archive.
+// whose bytes the byte limit counts, null for a plain archive. check: null, or what sees
+// every file member's content.
 struct ExtractionRules {
     WriteDurability durability;
     const FileLocation* spared;
     Interruptor& interruptor;
     const CompressedFileReader* counted;
     std::uint64_t byteLimit;
+    MemberContentCheck* check;
 };
 
 // Refuses a file member from its record when its declared size takes the decompressed
@@ -65,16 +69,21 @@ bool OpenMemberLocation(const FileLocation& location) {
     return !existed;
 }
 
-// Answers whether the member's file is new.
+// Answers whether the member's file is new. The check sees the content before the sink
+// does, so that its refusal at Finish comes before the member takes its name.
 bool ExtractFile(DataReader& archive, const FileLocation& location,
                  const ArchiveMemberHeader& member, const ExtractionRules& rules) {
+    DataReceiver* const checked = rules.check ? rules.check->ReceiverFor(member) : nullptr;
     const bool made = OpenMemberLocation(location);
     FileReplacingDataSink sink;
     sink.SetTarget(location, location.GetParent(), rules.durability);
     try {
         SectionReader section(archive, member.size);
         // A member may take long to write: a stop is looked at between its blocks.
-        InterruptibleReceiver interruptible(&sink, &rules.interruptor);
+        std::optional<DataTee<2>> checkedSink;
+        if (checked) checkedSink.emplace(*checked, sink);
+        InterruptibleReceiver interruptible(
+            checkedSink ? static_cast<DataReceiver*>(&*checkedSink) : &sink, &rules.interruptor);
         data_internal::ExactSizeReceiver exact(interruptible, member.size);
         PumpReaderToReceiver(section, exact, kArchiveContentBlockSize);
     } catch (...) {
@@ -156,23 +165,26 @@ void Extract(DataReader& source, const FileLocation& target, ExtractionRules rul
 }  // namespace
 
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-                    WriteDurability durability) {
+                    WriteDurability durability, MemberContentCheck* check) {
     Interruptor never;
     MadeEntries made;
-    Extract(source, target, {durability, nullptr, never, nullptr, byteLimit}, made);
+    Extract(source, target, {durability, nullptr, never, nullptr, byteLimit, check}, made);
 }
 
 void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
                               std::uint64_t byteLimit, WriteDurability durability,
-                              const FileLocation& spared, MadeEntries& made) {
+                              const FileLocation& spared, MadeEntries& made,
+                              MemberContentCheck* check) {
     Interruptor never;
-    Extract(source, target, {durability, &spared, never, nullptr, byteLimit}, made);
+    Extract(source, target, {durability, &spared, never, nullptr, byteLimit, check}, made);
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit, WriteDurability durability) {
-    Interruptor never;
-    ExtractArchiveFile(archive, target, byteLimit, durability, never);
+                        std::uint64_t byteLimit, WriteDurability durability,
+                        MemberContentCheck* check) {
+    WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
+    FileReader reader(file, 0);
+    ExtractArchive(reader, target, byteLimit, durability, check);
 }
 
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
@@ -181,5 +193,5 @@ void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
     WindowsPlatform::FileReadingPath file(archive, WindowsPlatform::FileShare::Read);
     FileReader reader(file, 0);
     MadeEntries made;
-    Extract(reader, target, {durability, nullptr, interruptor, nullptr, byteLimit}, made);
+    Extract(reader, target, {durability, nullptr, interruptor, nullptr, byteLimit, nullptr}, made);
 }

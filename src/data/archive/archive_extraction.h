@@ -13,12 +13,15 @@
 // FilePermissionError for a folder or a read-only file in its place); members extracted
 // before the failure stay, except when the byte limit is exceeded: then the files and
 // folders that the extraction made are removed again (a file that it overwrote keeps its
-// new contents).
+// new contents). A MemberContentCheck, when given, sees every file member's content as
+// it is written, and what it throws fails the extraction before that member takes its
+// name.
 
 #include <cstdint>
 
 #include "data/archive/compressed_file_format.h"
 #include "data/archive/made_entries.h"
+#include "data/archive/member_content_check.h"
 #include "data/files/write_durability.h"
 #include "foundation/base/debuggable_exception.h"
 #include "foundation/files/file_location.h"
@@ -30,9 +33,10 @@
 // declared size would take them past it is refused from its record, and bytes past it
 // are refused as they are read. Every file is written as durability says.
 void ExtractArchive(DataReader& source, const FileLocation& target, std::uint64_t byteLimit,
-                    WriteDurability durability);
+                    WriteDurability durability, MemberContentCheck* check = nullptr);
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
-                        std::uint64_t byteLimit, WriteDurability durability);
+                        std::uint64_t byteLimit, WriteDurability durability,
+                        MemberContentCheck* check = nullptr);
 void ExtractArchiveFile(const FileLocation& archive, const FileLocation& target,
                         std::uint64_t byteLimit, WriteDurability durability,
                         Interruptor& interruptor);
@@ -59,4 +63,5 @@ class ExtractionWouldReplace : public DebuggableException {};
 // entries (beyond the byte limit they are already gone).
 void ExtractArchiveAddingOnly(DataReader& source, const FileLocation& target,
                               std::uint64_t byteLimit, WriteDurability durability,
-                              const FileLocation& spared, MadeEntries& made);
+                              const FileLocation& spared, MadeEntries& made,
+                              MemberContentCheck* check = nullptr);

@@ -600,3 +600,74 @@ TEST(ArchiveExtractionTest, ExtractsAnArchiveFile) {
                        0, WriteDurability::WorkingFile);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path() / "out" / "docs" / "a.txt"), "abc");
 }
+
+namespace {
+
+// Sees every file member and refuses the one of the given name at its Finish.
+class RecordingMemberCheck : public MemberContentCheck, private DataReceiver {
+public:
+    explicit RecordingMemberCheck(std::string refused) : refused_(std::move(refused)) {}
+    DataReceiver* ReceiverFor(const ArchiveMemberHeader& member) override {
+        current_ = member.name;
+        seen.push_back(member.name + "=");
+        return member.name == "unseen.txt" ? nullptr : this;
+    }
+    std::vector<std::string> seen;
+
+private:
+    void Start() override {}
+    void Receive(const char* begin, const char* end) override { seen.back().append(begin, end); }
+    using DataReceiver::Receive;
+    void Finish() override {
+        if (current_ == refused_) throw FormatError();
+    }
+    std::string refused_;
+    std::string current_;
+};
+
+}  // namespace
+
+// The check sees each file member's bytes in the read that writes them, and a member it
+// refuses is not left under its name, nor as a temporary file, in either form.
+TEST(ArchiveExtractionTest, AMemberContentCheckSeesEveryFileAndItsRefusalLeavesNoMember) {
+    const std::string plain = ArchiveRecord("a.txt", "first") + ArchiveRecord("d/") +
+                              ArchiveRecord("d/b.txt", std::string(70000, 'b')) +
+                              ArchiveRecord("unseen.txt", "not shown") +
+                              ArchiveRecord("c.txt", "third") + kArchiveEnd;
+    const struct {
+        const char* what;
+        std::string archive;
+        std::string refused;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"plain, none refused", plain, "", {"a.txt", "c.txt", "d/", "d/b.txt", "unseen.txt"}},
+        {"compressed, none refused",
+         CompressedArchiveBytes(plain),
+         "",
+         {"a.txt", "c.txt", "d/", "d/b.txt", "unseen.txt"}},
+        {"plain, the second refused", plain, "d/b.txt", {"a.txt", "d/"}},
+        {"compressed, the last refused",
+         CompressedArchiveBytes(plain),
+         "c.txt",
+         {"a.txt", "d/", "d/b.txt", "unseen.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        RecordingMemberCheck check(c.refused);
+        ConstDataReader reader(c.archive);
+        const auto extract = [&] {
+            ExtractArchive(reader, FileLocation(scratch.Path().string()), 0,
+                           WriteDurability::WorkingFile, &check);
+        };
+        if (c.refused.empty()) {
+            extract();
+            EXPECT_EQ(check.seen,
+                      (std::vector<std::string>{"a.txt=first", "d/b.txt=" + std::string(70000, 'b'),
+                                                "unseen.txt=", "c.txt=third"}));
+        } else {
+            EXPECT_THROW(extract(), FormatError);
+        }
+        EXPECT_EQ(Listing(scratch.Path()), c.left);
+    }
+}

@@ -14,11 +14,13 @@ constexpr std::size_t kStreamBlockCount = 4;
 StreamedArchiveExtraction::StreamedArchiveExtraction(const FileLocation& target,
                                                      std::uint64_t byteLimit,
                                                      WriteDurability durability,
-                                                     const FileLocation& spared)
+                                                     const FileLocation& spared,
+                                                     MemberContentCheck* check)
     : target_(target),
       byteLimit_(byteLimit),
       durability_(durability),
       spared_(spared),
+      check_(check),
       stream_(kStreamBlockSize, kStreamBlockCount) {}
 
 StreamedArchiveExtraction::~StreamedArchiveExtraction() {
@@ -66,7 +68,7 @@ bool StreamedArchiveExtraction::Complete() {
 
 void StreamedArchiveExtraction::Invoke() {
     try {
-        ExtractArchiveAddingOnly(stream_, target_, byteLimit_, durability_, spared_, made_);
+        ExtractArchiveAddingOnly(stream_, target_, byteLimit_, durability_, spared_, made_, check_);
         extracted_ = true;
     } catch (...) {
         // The owner removes what was made; the file's own extraction tells what failed.

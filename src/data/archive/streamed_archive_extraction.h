@@ -18,6 +18,7 @@
 
 #include "data/archive/handed_over_stream.h"
 #include "data/archive/made_entries.h"
+#include "data/archive/member_content_check.h"
 #include "data/files/write_durability.h"
 #include "foundation/files/file_location.h"
 #include "foundation/pipeline/byte_pipeline.h"
@@ -26,9 +27,12 @@
 
 class StreamedArchiveExtraction : public DataReceiver, private Callable {
 public:
-    // As ExtractArchive's; spared: where the stream goes, left to its writer.
+    // As ExtractArchive's; spared: where the stream goes, left to its writer. The check,
+    // when given, is called on the helper thread until Complete or the destructor
+    // returns, and must outlive the attempt.
     StreamedArchiveExtraction(const FileLocation& target, std::uint64_t byteLimit,
-                              WriteDurability durability, const FileLocation& spared);
+                              WriteDurability durability, const FileLocation& spared,
+                              MemberContentCheck* check = nullptr);
     ~StreamedArchiveExtraction() override;
     StreamedArchiveExtraction(const StreamedArchiveExtraction&) = delete;
     StreamedArchiveExtraction& operator=(const StreamedArchiveExtraction&) = delete;
@@ -53,6 +57,7 @@ private:
     const std::uint64_t byteLimit_;
     const WriteDurability durability_;
     const FileLocation spared_;
+    MemberContentCheck* const check_;
     State state_ = State::NotStarted;
     HandedOverStream stream_;
     // The helper's until it is joined.

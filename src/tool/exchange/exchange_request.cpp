@@ -34,9 +34,10 @@ void RefuseEmptyFailedExchange(const FileLocation& archiveFolder, const GatherFa
 
 // Gathers the sites of one map the way the interactive mode shows them.
 void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
-                   const FileLocation& archiveFolder, GatherFailureList& failures,
-                   std::size_t& done, std::size_t total, ProgressReceiver& progress,
-                   Interruptor& interruptor, const GatherSettings& settings) {
+                   const FileLocation& archiveFolder, MirrorArchiveClaims& claims,
+                   GatherFailureList& failures, std::size_t& done, std::size_t total,
+                   ProgressReceiver& progress, Interruptor& interruptor,
+                   const GatherSettings& settings) {
     for (const auto& [url, heldVersion] : sites) {
         PrintAndLog(
             FormatText(
@@ -45,7 +46,7 @@ void GatherQuietly(const SiteVersionMap& sites, std::string_view firstMessage,
         try {
             std::uint32_t gatheredVersion = 0;
             MakeMirrorArchive(gatheredVersion, "", url, settings, nullptr, archiveFolder,
-                              interruptor, heldVersion);
+                              interruptor, heldVersion, &claims);
             PrintAndLog(gatheredVersion == 0
                             ? std::string(" No updates.")
                             : " Gathered version: " + std::to_string(gatheredVersion));
@@ -94,12 +95,14 @@ void ExchangeRequestWorker(const FileLocation& requestFile, ProgressReceiver& pr
     const std::size_t total = request.sites.size() + request.webUISites.size();
     std::size_t done = 0;
     GatherFailureList failures;
+    // One response: the Web UI sites' archives meet the sites' names.
+    MirrorArchiveClaims claims;
     GatherQuietly(request.sites, "Gathering: {url}.{_crlf}Current version: {ver}",
-                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor,
-                  settings);
+                  exchangeFolder.GetLocation(), claims, failures, done, total, progress,
+                  interruptor, settings);
     GatherQuietly(request.webUISites, "Gathering: {url}. Current version: {ver}",
-                  exchangeFolder.GetLocation(), failures, done, total, progress, interruptor,
-                  settings);
+                  exchangeFolder.GetLocation(), claims, failures, done, total, progress,
+                  interruptor, settings);
     const FileLocation responseFile(requestFile.GetParent(), kResponseFileName);
     RefuseEmptyFailedExchange(exchangeFolder.GetLocation(), failures, responseFile);
     PackResponseArchive(exchangeFolder.GetLocation(), responseFile, std::nullopt);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_after_progress.h"
@@ -51,6 +52,9 @@ protected:
     }
 
     void Exchange(StopAfterProgress& control) {
+        // A progress line that an earlier gather in this process left pending ends
+        // outside the capture.
+        PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
             ExchangeRequestWorker(FileLocation(request_.string()), control, control,
@@ -112,6 +116,37 @@ TEST_F(ExchangeRequestWorkerTest, FailedSitesAreReportedAfterTheResponseIsWritte
               std::vector<std::string>{MirrorArchiveName(content_.Url("/webui"))});
     EXPECT_FALSE(fs::exists(request_));
     EXPECT_EQ(EntryNames(scratch_.Path()), std::vector<std::string>{"FerrioResponse"});
+}
+
+// The Web UI sites go into the response of the sites: one whose archive would take a
+// site's archive's name is refused, and the request is answered without it.
+TEST_F(ExchangeRequestWorkerTest, AWebUISiteOfASitesArchiveNameIsNotGathered) {
+    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum.
+    const std::string site = content_.Url("/gather/f8ajx356so");
+    const std::string webUISite = content_.Url("/gather/85no59h9lu");
+    ASSERT_EQ(MirrorArchiveName(site), MirrorArchiveName(webUISite));
+    content_.Publish(ContentSite{.path = "/gather/f8ajx356so", .version = 4});
+    content_.Publish(ContentSite{.path = "/gather/85no59h9lu", .version = 2});
+    std::ofstream(request_) << RequestText({{site, 0}}, {{webUISite, 0}});
+    StopAfterProgress never(2.0);
+    try {
+        Exchange(never);
+        ADD_FAILURE() << "no exception";
+    } catch (const GatherRequestCompletedWithFailures& failure) {
+        EXPECT_NE(std::string(failure.GetMessageText())
+                      .find(webUISite +
+                            " - Reason: The site was not gathered into this response: its "
+                            "mirror archive would be named " +
+                            MirrorArchiveName(site) + ", as is the archive of the site " + site +
+                            " gathered before it"),
+                  std::string::npos)
+            << failure.GetMessageText();
+    }
+    const auto members = ReadResponseMembers(response_);
+    ASSERT_EQ(MemberNames(members), std::vector<std::string>{MirrorArchiveName(site)});
+    EXPECT_TRUE(
+        exchange_test_support::ManifestOf(members[0].content).ends_with("\n" + site + "\n"));
+    EXPECT_FALSE(fs::exists(request_));
 }
 
 }  // namespace

@@ -328,13 +328,14 @@ TEST_F(ExchangeRoadTest, AnIllegalPathOfTheFileListIsNamedWithWhy) {
 }
 
 // The list announces 7 bytes; the full site served instead unpacks to 32 MiB of zeros
-// from a few tens of kilobytes.
+// from a few tens of kilobytes, in a file that the list does not name (one it names is
+// refused by its listed size before its bytes).
 TEST_F(ExchangeRoadTest, AFullSiteThatUnpacksFarBeyondItsListIsRefusedAndLeavesNothing) {
     const ContentSite site{
         .path = "/123456789", .version = 3, .files = {{"a.txt", "abc"}, {"docs/b.txt", "defg"}}};
     content_.Publish(site);
     const std::string bomb = testing_support::CompressSC001(
-        testing_support::MakeMemberArchive({{"a.txt", std::string(32u << 20, '\0')}}));
+        testing_support::MakeMemberArchive({{"zeros.bin", std::string(32u << 20, '\0')}}));
     ASSERT_LT(bomb.size(), 100'000u);
     ASSERT_LT(FullSiteByteLimit(STDFileList()), 32u << 20);
     server_.ServeBytes(testing_support::FullSitePathOf(site), bomb);

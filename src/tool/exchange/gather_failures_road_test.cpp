@@ -117,21 +117,27 @@ TEST(GatherFailuresRoadTest, AListCutShortEndsWithHowManyMoreFailed) {
 }
 
 // A site whose full site arrives altered is reported by the file's URL and its damage,
-// on both exchanges.
+// on both exchanges: the compressed form by its check, the plain one by the site's list.
 TEST(GatherFailuresRoadTest, ADamagedSiteFileIsNamedByItsURL) {
     testing_support::LoopbackContentServer server;
     testing_support::ContentSiteFixture content{server};
     const testing_support::ContentSite site{
         .path = "/dmg", .version = 2, .files = {{"readme.txt", "site readme"}}};
-    content.Publish(site);
-    std::string fullSite =
+    std::string compressed =
         testing_support::CompressedArchiveBytes(testing_support::MakeMemberArchive(site.files));
     // The last byte belongs to the zlib stream's check of the data.
-    fullSite.back() = static_cast<char>(fullSite.back() ^ 0x01);
-    server.ServeBytes(testing_support::FullSitePathOf(site), fullSite);
-    const std::string failure = server.Url(site.path) + " - Reason: The full site file " +
-                                server.Url(testing_support::FullSitePathOf(site)) +
-                                " is damaged: zlib error: incorrect data check.\n";
+    compressed.back() = static_cast<char>(compressed.back() ^ 0x01);
+    const std::string plain = testing_support::MakeMemberArchive({{"readme.txt", "site reAdme"}});
+    const struct {
+        const char* what;
+        std::string fullSite;
+        std::string damage;
+    } damages[] = {
+        {"compressed, its check altered", compressed, "zlib error: incorrect data check"},
+        {"plain, a file altered", plain,
+         "its member \"readme.txt\" has the SHA-1 " + testing_support::SHA1Hex("site reAdme") +
+             ", where the site's file list gives " + testing_support::SHA1Hex("site readme")},
+    };
     // Both over plain HTTP, which the loopback server speaks.
     const struct {
         const char* name;
@@ -143,16 +149,25 @@ TEST(GatherFailuresRoadTest, ADamagedSiteFileIsNamedByItsURL) {
          }},
         {"interactive", [](const ToolFolder& f) { return f.RunOnTerminal({"-no-usehttps"}); }},
     };
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.name);
-        ToolFolder folder;
-        WriteRequest(folder, {server.Url(site.path)});
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        content.Publish(site);
+        server.ServeBytes(testing_support::FullSitePathOf(site), damage.fullSite);
+        const std::string failure = server.Url(site.path) + " - Reason: The full site file " +
+                                    server.Url(testing_support::FullSitePathOf(site)) +
+                                    " is damaged: " + damage.damage + ".\n";
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            ToolFolder folder;
+            WriteRequest(folder, {server.Url(site.path)});
 
-        const ProgramResult result = road.run(folder);
+            const ProgramResult result = road.run(folder);
 
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find(std::string(kIncluding) + failure), std::string::npos)
-            << result.err;
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_NE(result.err.find(std::string(kIncluding) + failure), std::string::npos)
+                << result.err;
+            EXPECT_FALSE(std::filesystem::exists(folder.Join("FerrioResponse")));
+        }
     }
 }
 

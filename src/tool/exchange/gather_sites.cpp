@@ -20,7 +20,8 @@ std::string_view NewVersionTemplate(const GatherSiteRecord& site, std::uint32_t 
 
 void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, const GatherSettings& settings,
                    Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
-                   const FileLocation& archiveFolder, const SiteGatherCheck& check) {
+                   const FileLocation& archiveFolder, const SiteGatherCheck& check,
+                   MirrorArchiveClaims& claims) {
     // The name comes from a server's site list or a masthead.
     const std::string quotedName = QuoteOutsideText(site.name);
     LogGatherDebug("Gathering site: ", quotedName);
@@ -32,8 +33,8 @@ void GatherOneSite(GatherSiteRecord& site, std::int32_t& count, const GatherSett
     const std::uint32_t startVersion = site.IsForced() ? 0 : storedVersion;
     std::uint32_t gatheredVersion = startVersion;
     MakeMirrorArchive(gatheredVersion, site.name, site.url, settings,
-                      siteFolder ? &*siteFolder : nullptr, archiveFolder, interruptor,
-                      startVersion);
+                      siteFolder ? &*siteFolder : nullptr, archiveFolder, interruptor, startVersion,
+                      &claims);
     const bool newVersion =
         gatheredVersion != storedVersion || (site.IsForced() && gatheredVersion != 0);
     if (!newVersion) {
@@ -57,12 +58,13 @@ void GatherSites(GatherSiteMap& sites, std::int32_t& count, GatherFailureList& f
                  const GatherSettings& settings, ProgressReceiver& progress,
                  Interruptor& interruptor, const SiteFolderChoice& siteFolderOf,
                  const FileLocation& archiveFolder, const SiteGatherCheck& check) {
+    MirrorArchiveClaims claims;
     std::size_t visited = 0;
     for (auto& [url, site] : sites) {
         if (site.HasGatherFlag()) {
             try {
                 GatherOneSite(site, count, settings, interruptor, siteFolderOf, archiveFolder,
-                              check);
+                              check, claims);
             } catch (...) {
                 const std::string description = DescribeCurrentSiteFailure(site.url);
                 failures.push_back(MakeGatherFailureText(site.url, description));

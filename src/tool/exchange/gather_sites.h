@@ -2,6 +2,8 @@
 // The per-site gather loop of the gathering roads: one MakeMirrorArchive per site with a
 // gather flag, in map order, with the version bookkeeping and each site's messages. A
 // site that fails is recorded ("{URL} - Reason: {exception}.") and the loop goes on;
+// a site with something new whose mirror archive would take the name of an archive
+// gathered before it in this loop fails with MirrorArchiveNameTaken (MirrorArchiveClaims);
 // after every site, flagged or not, progress is reported and the interruptor checked,
 // so a cancel leaves as StopRequest after the current site (which a cancel inside it
 // recorded as failed). Main thread; messages through the tool log.

@@ -144,6 +144,70 @@ TEST_F(GatherSitesTest, AFailedSiteIsRecordedAndTheNextOneStillGathered) {
     }
 }
 
+// Two sites whose URLs name one mirror archive: the response would hold only the later
+// one's, so the later site, when it has something new, is refused before its full site is
+// fetched and left as it was; it is gathered by a run in which the first one brings
+// nothing new.
+TEST_F(GatherSitesTest, ASiteWhoseArchiveNameIsTakenIsLeftForALaterRun) {
+    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum; the first sorts first.
+    const std::string first = content_.Url("/gather/85no59h9lu");
+    const std::string second = content_.Url("/gather/f8ajx356so");
+    ASSERT_EQ(MirrorArchiveName(first), MirrorArchiveName(second));
+    const std::string refusal =
+        second + " - Reason: The site was not gathered into this response: its mirror archive " +
+        "would be named " + MirrorArchiveName(first) + ", as is the archive of the site " + first +
+        " gathered before it, and a response holds one archive of each name. Nothing of this " +
+        "site is recorded, so that a run in which that site brings nothing new gathers it.\r\n";
+    const struct {
+        const char* what;
+        std::uint32_t firstOffered;
+        std::uint32_t secondOffered;
+        std::vector<std::string> failures;
+        std::string archived;  // the URL whose archive the folder holds
+        std::uint32_t firstStored;
+        std::uint32_t secondStored;
+    } runs[] = {
+        {"both new: the first keeps the name", 10, 11, {refusal}, first, 10, 0},
+        {"the first has nothing new", 10, 11, {}, second, 10, 11},
+        {"both new again", 12, 12, {refusal}, first, 12, 11},
+        {"the second has nothing new", 13, 11, {}, first, 13, 11},
+    };
+    GatherSiteMap sites;
+    for (const GatherSiteRecord& site :
+         {Site("/gather/85no59h9lu", "one", 'A', 0), Site("/gather/f8ajx356so", "two", 'A', 0)}) {
+        sites.emplace(site.url, site);
+    }
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        fs::remove_all(archives_);
+        fs::create_directories(archives_);
+        failures_.clear();
+        content_.Publish(ContentSite{.path = "/gather/85no59h9lu", .version = run.firstOffered});
+        content_.Publish(ContentSite{.path = "/gather/f8ajx356so", .version = run.secondOffered});
+        const std::size_t requestsBefore = server_.Requests().size();
+        StopAfterProgress never(2.0);
+        static_cast<void>(Gather(sites, GatherVerbose::Off, never));
+        EXPECT_EQ(failures_, run.failures);
+        EXPECT_EQ(EntryNames(archives_), std::vector<std::string>{MirrorArchiveName(first)});
+        const std::string manifest = exchange_test_support::ManifestOf(
+            testing_support::ReadBytes((archives_ / MirrorArchiveName(first)).string()));
+        EXPECT_TRUE(manifest.ends_with("\n" + run.archived + "\n")) << manifest;
+        EXPECT_EQ(sites.at(first).version, run.firstStored);
+        EXPECT_EQ(sites.at(second).version, run.secondStored);
+        if (!run.failures.empty()) {
+            // The refused site's directory list was the only thing fetched of it.
+            const auto requests = server_.Requests();
+            std::vector<std::string> secondTargets;
+            for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
+                if (requests[i].target.starts_with("/gather/f8ajx356so")) {
+                    secondTargets.push_back(requests[i].target);
+                }
+            }
+            EXPECT_EQ(secondTargets, std::vector<std::string>{"/gather/f8ajx356so"});
+        }
+    }
+}
+
 TEST_F(GatherSitesTest, AHugeSiteNameIsQuotedCut) {
     const std::string name(100000, 'n');
     GatherSiteMap sites;

@@ -1,7 +1,8 @@
 #pragma once
 // Test support: the members of a response archive file ("##SC001" compressed member
-// archive) with their names, time texts and contents, read whole into memory. Tests
-// only; throws the readers' errors for a damaged file.
+// archive) with their names, time texts and contents, read whole into memory, and the
+// manifest of a mirror archive. Tests only; throws the readers' errors for a damaged
+// file.
 
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +35,16 @@ inline std::vector<ResponseMember> ReadResponseMembers(const std::filesystem::pa
         members.push_back({header.name, header.timeText, std::move(content)});
     }
     return members;
+}
+
+// The content of a mirror archive's first member, its "Manifest" (version and URL).
+inline std::string ManifestOf(const std::string& mirrorArchive) {
+    ConstDataReader archive(mirrorArchive);
+    ArchiveMemberHeader header;
+    if (!ReadArchiveMemberHeader(archive, header) || header.name != "Manifest") return {};
+    std::string content(header.size, '\0');
+    archive.ReadExactly(content.data(), content.data() + content.size());
+    return content;
 }
 
 inline std::vector<std::string> MemberNames(const std::vector<ResponseMember>& members) {

@@ -26,6 +26,7 @@
 #include "tool/gather/gather_debug_log.h"
 #include "tool/gather/gather_notices.h"
 #include "tool/gather/gather_protocol.h"
+#include "tool/gather/listed_file_check.h"
 #include "tool/gather/mirror_archive_writer.h"
 
 namespace {
@@ -206,7 +207,8 @@ void FetchDiffs(Gather& gather, GatherProgress& progress) {
 void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName,
                        std::string_view siteURL, const GatherSettings& settings,
                        const FileLocation* siteFolder, const FileLocation& archiveFolder,
-                       Interruptor& interruptor, std::uint32_t clientSiteVersion) {
+                       Interruptor& interruptor, std::uint32_t clientSiteVersion,
+                       MirrorArchiveClaims* claims) {
     const TemporaryDirectoryLocation work(TemporaryRootOrDefault(settings.temporaryRoot));
     const FileLocation& workFolder = work.GetLocation();
     HTTPRequestOptions options = MakeGatherRequestOptions(settings.https, interruptor,
@@ -228,6 +230,7 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
                     [&] { compressed = ExpandDirectoryList(compressedList, list, siteURL); });
     if (!compressed) return;
     ReadFileList(list, clientSiteVersion, gather.list, gather.header);
+    if (claims) claims->CheckFree(siteURL);
     NoteSiteSize(gather.list);
 
     gather.siteFolder = siteFolder ? PrepareSiteFolder(*siteFolder, workFolder) : workFolder;
@@ -238,15 +241,17 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     // Unpacked while it arrives, the archive is not read back; when that attempt gives
     // up (a restarted download, anything unusual in the archive), the complete file is
     // unpacked as before, and tells what is wrong with it.
+    // Every file is held to the list as it is unpacked, whichever unpacking it takes.
+    ListedFileCheck listedFiles(gather.list);
     StreamedArchiveExtraction streamed(gather.siteFolder, byteLimit, WriteDurability::WorkingFile,
-                                       fullSite);
+                                       fullSite, &listedFiles);
     gather.Download(gather.list.FullSiteURL(), fullSite, HTTPHeaderMap(), streamed);
     GatherProgress progress(FileItem(fullSite).GetSize());
     if (!streamed.Complete()) {
         ReadFetchedFile("full site file", gather.list.FullSiteURL(), [&] {
             try {
                 ExtractArchiveFile(fullSite, gather.siteFolder, byteLimit,
-                                   WriteDurability::WorkingFile);
+                                   WriteDurability::WorkingFile, &listedFiles);
             } catch (const UntrustedByteLimitExceeded&) {
                 throw FullSiteLimitExceeded(gather.list);
             }
@@ -259,6 +264,7 @@ void MakeMirrorArchive(std::uint32_t& gatheredVersion, std::string_view siteName
     LogToFile("Creating intermediate archive for site...");
     WriteMirrorArchive(archiveFolder, siteURL, gather.list.Version(), gather.siteFolder,
                        siteFolder ? PackedSiteFiles::Kept : PackedSiteFiles::Deleted);
+    if (claims) claims->Claim(siteURL);
     LogGatherDebug("Intermediate archive created.");
     LogToFile("Intermediate archive for site created.");
     gatheredVersion = gather.list.Version();

@@ -501,6 +501,15 @@ TEST_F(MakeMirrorArchiveTest, ADamagedFileOfTheSiteIsNamedByItsURL) {
     const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
     const std::string incorrectCheck = "zlib error: incorrect data check";
     const std::string cutShort = "zlib error: buffer error";
+    // A plain full site has no check of its own: its files are held to the site's list.
+    std::vector<testing_support::ContentSiteFile> alteredFiles = site.files;
+    alteredFiles[1].content[7] = 'b';
+    std::vector<testing_support::ContentSiteFile> longerFiles = site.files;
+    longerFiles[1].content += "!";
+    const std::string alteredMember = "its member \"fixlets/a.fxf\" has the SHA-1 " +
+                                      testing_support::SHA1Hex(alteredFiles[1].content) +
+                                      ", where the site's file list gives " +
+                                      testing_support::SHA1Hex(site.files[1].content);
     struct Row {
         const char* name;
         std::string path;
@@ -520,6 +529,15 @@ TEST_F(MakeMirrorArchiveTest, ADamagedFileOfTheSiteIsNamedByItsURL) {
          cutShort},
         {"plain full site, cut", FullSitePathOf(site), cut(plainFullSite), "full site file",
          "no more data"},
+        {"plain full site, a file altered", FullSitePathOf(site),
+         testing_support::MakeMemberArchive(alteredFiles), "full site file", alteredMember},
+        {"compressed full site, a file altered", FullSitePathOf(site),
+         testing_support::CompressedArchiveBytes(testing_support::MakeMemberArchive(alteredFiles)),
+         "full site file", alteredMember},
+        {"plain full site, a file longer", FullSitePathOf(site),
+         testing_support::MakeMemberArchive(longerFiles), "full site file",
+         "its member \"fixlets/a.fxf\" is 9 bytes long, where the site's file list gives 8 "
+         "bytes"},
         {"diff, altered", DiffPathOf(site, 9), altered(diff), "diff file", incorrectCheck},
         {"diff, cut", DiffPathOf(site, 9), cut(diff), "diff file", cutShort},
         {"diff, not compressed", DiffPathOf(site, 9), "plain diff", "diff file",
@@ -539,6 +557,35 @@ TEST_F(MakeMirrorArchiveTest, ADamagedFileOfTheSiteIsNamedByItsURL) {
         EXPECT_EQ(EntryNames(archives_), std::vector<std::string>{});
         ExpectNoTemporaryLeft();
     }
+}
+
+// The list keeps no folder for a site's files: a member is held to the entries of its
+// name, and passes when it is one of them.
+TEST_F(MakeMirrorArchiveTest, FilesOfOneNameInSeveralFoldersAreHeldToTheEntriesOfThatName) {
+    ContentSite site = ExampleSite();
+    site.files = {{"a/x.txt", "one"}, {"b/x.txt", "two"}, {"c/X.TXT", "other case"}};
+    sites_.Publish(site);
+    ASSERT_EQ(Gather(site.path, {}), 10u);
+    const std::vector<Member> members = ParseArchive(ReadBytes(ArchivePath(site.path)));
+    EXPECT_EQ(Find(members, "b\\x.txt")->content, "two");
+    fs::remove(ArchivePath(site.path));
+
+    std::vector<testing_support::ContentSiteFile> damaged = site.files;
+    damaged[1].content = "twO";
+    server_.ServeBytes(FullSitePathOf(site), testing_support::MakeMemberArchive(damaged));
+    try {
+        Gather(site.path, {});
+        ADD_FAILURE() << "no error";
+    } catch (const FailureInContext& error) {
+        EXPECT_EQ(error.GetMessageText(), "The full site file " +
+                                              server_.Url(FullSitePathOf(site)) +
+                                              " is damaged: its member \"b/x.txt\" has the SHA-1 " +
+                                              testing_support::SHA1Hex("twO") +
+                                              ", where none of the 2 files named \"x.txt\" in "
+                                              "the site's file list has that");
+    }
+    EXPECT_EQ(EntryNames(archives_), std::vector<std::string>{});
+    ExpectNoTemporaryLeft();
 }
 
 TEST_F(MakeMirrorArchiveTest, GathersThroughTheProxyWithoutShowingItsPassword) {

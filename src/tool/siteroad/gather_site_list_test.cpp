@@ -226,6 +226,53 @@ TEST_F(GatherSiteListTest, FailedSitesAreReportedAfterTheOthersArePacked) {
     EXPECT_FALSE(holder.GetSites().at(content_.Url("/missing")).gathered);
 }
 
+// Two sites whose URLs name one mirror archive: the first keeps the name, the second is
+// reported and left unrecorded, and the next run, in which the first has nothing new,
+// gathers it.
+TEST_F(GatherSiteListTest, ASiteWhoseArchiveNameIsTakenIsReportedAndLeftUnrecorded) {
+    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum.
+    const std::string first = content_.Url("/gather/85no59h9lu");
+    const std::string second = content_.Url("/gather/f8ajx356so");
+    ASSERT_EQ(ArchiveOf("/gather/85no59h9lu"), ArchiveOf("/gather/f8ajx356so"));
+    FRSiteMapHolder holder(content_.Url("/support"), urls_);
+    Build(holder,
+          {{"/gather/85no59h9lu", ".", "A", 0, 10}, {"/gather/f8ajx356so", ".", "A", 0, 11}});
+    StopAfterProgress never(2.0);
+    try {
+        static_cast<void>(Gather(holder, EmptySiteList::Stop, never));
+        FAIL() << "no failure reported";
+    } catch (const GatherRequestCompletedWithFailures& failure) {
+        EXPECT_NE(std::string(failure.GetMessageText())
+                      .find(second +
+                            " - Reason: The site was not gathered into this response: "
+                            "its mirror archive would be named " +
+                            ArchiveOf("/gather/85no59h9lu") + ", as is the archive of the site " +
+                            first + " gathered before it"),
+                  std::string::npos)
+            << failure.GetMessageText();
+    }
+    EXPECT_NE(output_.find("Gathered 1 site.\n"), std::string::npos) << output_;
+    auto members = ReadResponseMembers(response_);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_TRUE(
+        exchange_test_support::ManifestOf(members[0].content).ends_with("\n" + first + "\n"));
+    EXPECT_EQ(holder.GetSites().at(first).version, 10);
+    EXPECT_EQ(holder.GetSites().at(second).version, 0);
+    EXPECT_FALSE(holder.GetSites().at(second).gathered);
+
+    // The next run: the first site has nothing new.
+    for (auto& [url, site] : holder.GetSites()) site.gathered = false;
+    const std::string output = Gather(holder, EmptySiteList::Stop, never);
+    EXPECT_NE(output.find(" No updates since version 10.\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(" Version: 11.\n"), std::string::npos) << output;
+    members = ReadResponseMembers(response_);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_TRUE(
+        exchange_test_support::ManifestOf(members[0].content).ends_with("\n" + second + "\n"));
+    EXPECT_EQ(holder.GetSites().at(second).version, 11);
+    EXPECT_TRUE(holder.GetSites().at(second).gathered);
+}
+
 TEST_F(GatherSiteListTest, ACancelKeepsTheVersionsGatheredBeforeIt) {
     FRSiteMapHolder holder(content_.Url("/support"), urls_);
     Build(holder, {{"/first", "first", "G", 0, 3}, {"/second", "second", "G", 0, 4}});

@@ -376,15 +376,14 @@ TEST_F(SiteListGatherTest, SitesWhoseNamesNoFolderMayHaveAreGatheredAndRecorded)
     EXPECT_TRUE(fs::exists(sites / "WebUI Common" / "site.mnd"));
 }
 
-// Folders named after URLs' checksums meet the names of other sites and each other, and
-// names meet the file system's longest name: each site is still gathered into a folder of
-// its own and records its own Mendules, and no site's gather empties another's folder.
+// Folders named after URLs' checksums meet the names of other sites, and names meet the
+// file system's longest name: each site is still gathered into a folder of its own and
+// records its own Mendules, and no site's gather empties another's folder. (Sites whose
+// checksums meet each other cannot share a response: see the test after this one.)
 TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
     const auto crcOf = [this](std::string_view path) {
         return std::to_string(SiteURLChecksum(server_.Url(path)));
     };
-    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum.
-    ASSERT_EQ(crcOf("/gather/85no59h9lu"), crcOf("/gather/f8ajx356so"));
     // Each site's version is also the id of its one Mendule.
     const struct {
         std::string name;
@@ -397,7 +396,7 @@ TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
         {"dup", "/gather/dup2", 104},
         {"dup_" + crcOf("/gather/dup1"), "/gather/dup3", 105},
         {".", "/gather/85no59h9lu", 106},
-        {".", "/gather/f8ajx356so", 107},
+        {"..", "/gather/dots", 107},
         {std::string(256, 'n'), "/gather/long", 108},
         {std::string(245, 's'), "/gather/shared-long1", 109},
         {std::string(245, 's'), "/gather/shared-long2", 110},
@@ -421,6 +420,39 @@ TEST_F(SiteListGatherTest, EverySiteGetsAFolderOfItsOwnWhateverItsNameAndURL) {
                         server_.Url(site.path) + "'"),
                   version + "\n");
     }
+}
+
+// Two sites whose URLs' checksums meet would share their mirror archive's name: the
+// first is sent, the second is named as not gathered into the response and the run ends
+// with it as a failure, instead of counting both and sending one.
+TEST_F(SiteListGatherTest, SitesWhoseArchivesWouldShareANameAreNotBothCounted) {
+    // "85no59h9lu" and "f8ajx356so" after one prefix share a checksum.
+    const std::string first = server_.Url("/gather/85no59h9lu");
+    const std::string second = server_.Url("/gather/f8ajx356so");
+    ASSERT_EQ(MirrorArchiveName(first), MirrorArchiveName(second));
+    PublishOneMenduleSite("/gather/85no59h9lu", 10);
+    PublishOneMenduleSite("/gather/f8ajx356so", 11);
+    const ProgramResult run =
+        GatherEveryListedSite("[One]\r\n.=" + first + "\r\n[Two]\r\n.=" + second + "\r\n");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Gathered 3 sites.\n")) << run.out;
+    EXPECT_TRUE(Contains(run.err, second +
+                                      " - Reason: The site was not gathered into this response: "
+                                      "its mirror archive would be named " +
+                                      MirrorArchiveName(first) +
+                                      ", as is the archive of the site " + first +
+                                      " gathered before it"))
+        << run.err;
+    const auto members = exchange_test_support::ReadResponseMembers(folder_.Join("FerrioResponse"));
+    std::size_t named = 0;
+    for (const auto& member : members) {
+        if (member.name != MirrorArchiveName(first)) continue;
+        ++named;
+        EXPECT_TRUE(
+            exchange_test_support::ManifestOf(member.content).ends_with("\n" + first + "\n"))
+            << "the first site's archive";
+    }
+    EXPECT_EQ(named, 1u);
 }
 
 TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
