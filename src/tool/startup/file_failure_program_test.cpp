@@ -236,27 +236,30 @@ TEST_F(ImportFileFailureProgramTest, TheInboxThatCannotTakeTheArchivesIsNamedWit
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& inbox)> place;
+        // What was being moved: the inbox itself is looked at before any archive.
+        std::string moving;
         // Follows "{inbox}" in the words line.
         std::string why;
     };
     const Case cases[] = {
-        {"the inbox missing", [](const std::filesystem::path&) {}, " does not exist."},
+        {"the inbox missing", [](const std::filesystem::path&) {}, "the archives",
+         " does not exist."},
         {"the inbox a symbolic link that leads nowhere",
          [](const std::filesystem::path& inbox) {
              std::filesystem::create_symlink("/nonexistent/inbox", inbox);
          },
-         " is a symbolic link that leads nowhere."},
+         "the archives", " is a symbolic link that leads nowhere."},
         {"a file where the inbox goes",
          [](const std::filesystem::path& inbox) {
              testing_support::WriteBytes(inbox.string(), "not a folder");
          },
-         " is not a folder."},
+         "the archive archive_1", " is not a folder."},
         {"an archive of the name already there",
          [](const std::filesystem::path& inbox) {
              std::filesystem::create_directories(inbox);
              testing_support::WriteBytes((inbox / "archive_1").string(), "the server's own");
          },
-         "/archive_1 is already there."},
+         "the archive archive_1", "/archive_1 is already there."},
     };
     WriteMachineSettings(ServerSettings::Complete);
     for (const RunInput input : {RunInput::Nothing, RunInput::Terminal}) {
@@ -272,9 +275,8 @@ TEST_F(ImportFileFailureProgramTest, TheInboxThatCannotTakeTheArchivesIsNamedWit
                 input == RunInput::Terminal ? tool_.RunOnTerminal({}) : tool_.Run({"-run"});
 
             EXPECT_EQ(result.exitCode, 1);
-            const std::string words =
-                "ERROR: Could not move the archive archive_1 into the inbox " + Inbox().string() +
-                ": " + Inbox().string() + c.why + "\n";
+            const std::string words = "ERROR: Could not move " + c.moving + " into the inbox " +
+                                      Inbox().string() + ": " + Inbox().string() + c.why + "\n";
             EXPECT_NE(result.err.find(words + (input == RunInput::Terminal ? kInteractiveText
                                                                            : kCommandLineText)),
                       std::string::npos)

@@ -5,9 +5,6 @@
 // cannot be made stops the run with nothing left behind, in words that say what the key
 // is for, where it was to be made and how to name another place. Main thread.
 
-#include "history/toollog/tool_logger.h"
-
 // Nothing when no password is stored in the clear. Otherwise reads or makes the key; a
-// FileIOError of the key is logged in words and passes on unchanged, so that its own
-// line follows.
-void CheckMachineKeyForClearPassword(ToolLogger& log);
+// FileIOError of the key carries the step that says so.
+void CheckMachineKeyForClearPassword();

@@ -153,18 +153,20 @@ TEST(NewMachineKeyProgramTest, AKeyThatCannotBeMadeIsToldBeforeAnythingIsMade) {
                                                                                      : RunAs::Root);
 
         EXPECT_EQ(result.exitCode, 1);
-        const std::string words =
-            "ERROR: A machine key is needed to obscure the database password stored in the "
-            "clear in " +
-            folder.Join("registry/machine.reg").string() +
-            ", but it could not be read or made at " + keyFile +
-            ". FERRIO_MACHINE_KEY names another place for it: a file in a folder that this "
-            "user may write to.\nERROR: File I/O error occured: ";
+        // What the key is for, where it was to be made, how to name another place, and
+        // the failure's own line after it.
+        const std::string words = "ERROR: Could not use the machine key " + keyFile +
+                                  " that obscures stored passwords (FERRIO_MACHINE_KEY names "
+                                  "another place): ";
         EXPECT_NE(result.err.find(words), std::string::npos) << result.err;
         if (c.blocker == Blocker::ForeignFolder) {
-            EXPECT_NE(result.err.find(words + "5 File error \"class FilePermissionError\" on \"" +
-                                      folder.Join("keys").string() +
-                                      "\" : \"Windows Error 0x5: Access is denied.\"\n"),
+            const std::size_t told = result.err.find(words + "permission denied to write in ");
+            EXPECT_NE(told, std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(".\nERROR: File I/O error occured: 5 File error \"class "
+                                      "FilePermissionError\" on \"" +
+                                          folder.Join("keys").string() +
+                                          "\" : \"Windows Error 0x5: Access is denied.\"\n",
+                                      told),
                       std::string::npos)
                 << result.err;
         }

@@ -48,7 +48,7 @@ int ImportRoad(const ToolRun& run, ProgressReceiver& progress, ThreadInterruptor
             "FerrioRequest, specify -remotedir.");
         return kInputMissing;
     }
-    CheckMachineKeyForClearPassword(*run.log);
+    CheckMachineKeyForClearPassword();
     if (IsVerbose()) run.log->PrintAndLog("Processing Ferrio response...");
     // Ctrl-C asks the import to stop where it leaves the response to import again, and
     // to say so (ImportCancelled).
@@ -78,7 +78,7 @@ FileLocation RemoteFolder(const ToolRun& run) {
 int CreateRequestRoad(const ToolRun& run, ProgressReceiver& progress,
                       ThreadInterruptor& interruptor) {
     const FileLocation remote = RemoteFolder(run);
-    CheckMachineKeyForClearPassword(*run.log);
+    CheckMachineKeyForClearPassword();
     const MadeRequestFolder request = MakeRequestFolder(remote);
     try {
         // The program is copied there, and a copy killed on its way stays as a leftover.
@@ -102,7 +102,7 @@ int RefuseInteractiveRoadWithoutTerminal(const ToolRun& run) {
 int InteractiveRoad(const ToolRun& run) {
     if (ChooseInteractiveStep(run.requestFile, run.responseFile) !=
         InteractiveStep::ExchangeRequest) {
-        CheckMachineKeyForClearPassword(*run.log);
+        CheckMachineKeyForClearPassword();
     }
     const NetworkSettings network = MakeNetworkSettings(run.options, run.toolFolder, *run.log);
     run.log->PrintAndLog("Launching compatibility GUI...");
