@@ -453,6 +453,23 @@ TEST_F(SiteListGatherTest, SitesWhoseArchivesWouldShareANameAreNotBothCounted) {
             << "the first site's archive";
     }
     EXPECT_EQ(named, 1u);
+    // The sites that the response carries are recorded, the refused one is not.
+    EXPECT_EQ(Query("select Version from SITES where URL = '" + first + "'"), "10\n");
+    EXPECT_EQ(Query("select Version from SITES where URL = '" + second + "'"), "0\n");
+
+    // The next run finds nothing new at the first site, so the second one's archive takes
+    // the name.
+    const ProgramResult next = Run({});
+    EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_EQ(Query("select Version from SITES where URL = '" + second + "'"), "11\n");
+    std::size_t secondArchives = 0;
+    for (const auto& member :
+         exchange_test_support::ReadResponseMembers(folder_.Join("FerrioResponse"))) {
+        if (member.name == MirrorArchiveName(second) &&
+            exchange_test_support::ManifestOf(member.content).ends_with("\n" + second + "\n"))
+            ++secondArchives;
+    }
+    EXPECT_EQ(secondArchives, 1u);
 }
 
 TEST_F(SiteListGatherTest, ReplaceUrlMovesAKnownFileToTheNewAddress) {
@@ -530,7 +547,12 @@ TEST_F(SiteListGatherTest, AFailedSiteEndsTheRunAfterTheResponseIsWritten) {
     EXPECT_EQ(exchange_test_support::MemberNames(
                   exchange_test_support::ReadResponseMembers(folder_.Join("FerrioResponse"))),
               std::vector<std::string>{MirrorArchiveName(server_.Url(kSupportPath))});
-    EXPECT_FALSE(Contains(run.out, "Parsing sites...")) << run.out;
+    // The site that the response carries is recorded; the failed one is gathered again by
+    // the next run.
+    EXPECT_EQ(Query("select Version from SITES where URL = '" + server_.Url(kSupportPath) + "'"),
+              "3\n");
+    EXPECT_EQ(Query("select Version from SITES where URL = '" + server_.Url(kCommonPath) + "'"),
+              "0\n");
 }
 
 }  // namespace

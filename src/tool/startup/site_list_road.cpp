@@ -13,10 +13,12 @@
 #include "history/sitelist/site_list_file.h"
 #include "history/sites/fr_site_map_holder.h"
 #include "tool/downloadops/check_operations.h"
+#include "tool/exchange/gather_failures.h"
 #include "tool/options/verbose_switch.h"
 #include "tool/siteroad/gather_site_list.h"
 #include "tool/siteroad/parse_gathered_sites.h"
 #include "tool/startup/cache_roads.h"
+#include "tool/startup/history_setup.h"
 #include "tool/startup/network_settings.h"
 #include "tool/startup/run_gather_settings.h"
 #include "tool/startup/start_folder_path.h"
@@ -41,7 +43,9 @@ FileLocation MakeDebugSiteFolderRoot(const FileLocation& toolFolder) {
 }
 
 // Gathers the flagged sites and parses the ones that gave a new version; answers their
-// count.
+// count. When some sites failed, those that the response carries are still parsed and
+// recorded before the failures end the run, so that the next run gathers only the failed
+// ones again.
 std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
                             const NetworkSettings& network, ProgressReceiver& progress,
                             Interruptor& interruptor) {
@@ -56,16 +60,25 @@ std::int32_t GatherAndParse(const ToolRun& run, FRSiteMapHolder& holder,
     // One choice of folders, so that the parse reads where the gather wrote.
     const SiteFolders folders(siteFolderRoot, holder.GetSites());
     std::int32_t count = 0;
-    GatherSiteList(
-        holder, count, folders, MakeGatherSettings(run, network), run.responseFile,
-        options.Has(OptionFlag::AllowEmptySite) ? EmptySiteList::Gather : EmptySiteList::Stop,
-        progress, interruptor);
-    if (count > 0) {
+    const auto parse = [&] {
         ParseGatheredSites(
             holder, FRUrlMapManager::Instance(), folders, progress, interruptor,
             options.Has(OptionFlag::ReplaceUrl) ? UrlReplacement::Replace : UrlReplacement::Keep,
             AsVerbosity(IsVerbose()), AsVerbosity(debug));
+    };
+    try {
+        GatherSiteList(
+            holder, count, folders, MakeGatherSettings(run, network), run.responseFile,
+            options.Has(OptionFlag::AllowEmptySite) ? EmptySiteList::Gather : EmptySiteList::Stop,
+            progress, interruptor);
+    } catch (const GatherRequestCompletedWithFailures&) {
+        if (count > 0) {
+            parse();
+            SaveRunHistory(run, holder);
+        }
+        throw;
     }
+    if (count > 0) parse();
     return count;
 }
 
