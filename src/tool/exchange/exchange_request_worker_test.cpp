@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/httpsettings/server_proxy_info.h"
+#include "history/toollog/tool_logger.h"
 #include "testing/content_site_fixture.h"
 #include "testing/scratch_directory.h"
 #include "testing/stop_after_progress.h"
@@ -50,7 +51,11 @@ protected:
         std::ofstream(response_) << "response of an earlier run";
     }
 
+    // Runs the worker and keeps its console output, also when it throws, after ending a
+    // progress line that an earlier test's gather left pending: the process-wide tool log
+    // would end it with the first message, a line break before the captured output.
     void Exchange(StopAfterProgress& control) {
+        PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
             ExchangeRequestWorker(FileLocation(request_.string()), control, control,
