@@ -7,7 +7,8 @@
 
 #include "foundation/progress/interruptor.h"
 #include "foundation/progress/progress_receiver.h"
-#include "testing/scoped_environment.h"
+#include "foundation/registry/registry.h"
+#include "foundation/registry/registry_hive.h"
 #include "testing/scratch_directory.h"
 #include "testing/server_machine_fixture.h"
 #include "tool/serverroads/import_response.h"
@@ -20,8 +21,6 @@ protected:
     // the given one.
     void Import(Interruptor& interruptor,
                 const std::optional<std::filesystem::path>& temporary = std::nullopt) {
-        const ScopedEnvironment registry("FERRIO_REGISTRY_DIR",
-                                         tool_.Join("registry").string().c_str());
         IgnoreProgressReceiver progress;
         ImportResponse(FileLocation(Response().string()),
                        FileLocation(temporary.value_or(temporary_.Path()).string()), progress,
@@ -33,6 +32,14 @@ protected:
     }
 
     ScratchDirectory temporary_;
+
+private:
+    // The registry files of this test's tool folder. The process keeps the files that
+    // the environment named at its first registry access, which was an earlier test's
+    // folder when several tests run in one process.
+    FileRegistryHive machine_{tool_.Join("registry/machine.reg").string(), "HKEY_LOCAL_MACHINE"};
+    FileRegistryHive user_{tool_.Join("registry/user.reg").string(), "HKEY_CURRENT_USER"};
+    RegistryHivesOverride hives_{machine_, user_};
 };
 
 }  // namespace testing_support

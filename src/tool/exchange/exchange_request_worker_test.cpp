@@ -51,9 +51,10 @@ protected:
         std::ofstream(response_) << "response of an earlier run";
     }
 
+    // Runs the worker and keeps its console output, also when it throws, after ending a
+    // progress line that an earlier test's gather left pending: the process-wide tool log
+    // would end it with the first message, a line break before the captured output.
     void Exchange(StopAfterProgress& control) {
-        // A progress line that an earlier gather in this process left pending ends
-        // outside the capture.
         PrintConsoleMessage("");
         ::testing::internal::CaptureStdout();
         try {
