@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,31 @@ protected:
     }
     ProgramResult MakeList() const { return folder_.Run({"-site", "list.txt", "-no-usehttps"}); }
 
+    // Serves the WebUI list over TLS under a certificate of the identity that the list's CA
+    // issued, names that server in the settings and writes "ca.pem" (that CA) and
+    // "other.pem" (a CA of nothing) into the tool folder; answers the list's address.
+    std::string ServeListOverTLS(const testing_support::CertificateRequest& identity) {
+        const testing_support::TestCertificate authority =
+            testing_support::MakeTestAuthority({.commonName = "List Server CA"});
+        const testing_support::TestCertificate issued =
+            testing_support::IssueTestCertificate(authority, identity);
+        secure_.emplace(
+            testing_support::TlsIdentity{testing_support::CertificatePEM(issued.certificate.get()),
+                                         testing_support::PrivateKeyPEM(issued.key.get())});
+        secure_->ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
+        const testing_support::TestCertificate stranger =
+            testing_support::MakeTestAuthority({.commonName = "Another CA"});
+        testing_support::WriteCertificatePEMFile(folder_.Join("other.pem").string(),
+                                                 stranger.certificate.get());
+        testing_support::WriteCertificatePEMFile(folder_.Join("ca.pem").string(),
+                                                 authority.certificate.get());
+        WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
+                      "\"\n\"WebUISiteListServer\"=\"" + secure_->Url("/") + "\"\n");
+        return secure_->Url("/download/webui/webui-urls.inf");
+    }
+
     testing_support::LoopbackContentServer server_;
+    std::optional<testing_support::LoopbackContentServer> secure_;
     ToolFolder folder_;
 };
 
@@ -234,23 +259,8 @@ TEST_F(SiteListRoadTest, FailsWithoutTheWebUIListServerOrItsList) {
 // The first run is often the first contact with the vendor's server, whose CA the user
 // has not named yet.
 TEST_F(SiteListRoadTest, AListServerThatIsNotTrustedIsNamedWithTheOptionThatTrustsIt) {
-    const testing_support::TestCertificate authority =
-        testing_support::MakeTestAuthority({.commonName = "List Server CA"});
-    const testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
-        authority, {.commonName = "127.0.0.1", .ipAddresses = {"127.0.0.1"}});
-    testing_support::LoopbackContentServer secure(
-        {testing_support::CertificatePEM(identity.certificate.get()),
-         testing_support::PrivateKeyPEM(identity.key.get())});
-    secure.ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
-    const testing_support::TestCertificate stranger =
-        testing_support::MakeTestAuthority({.commonName = "Another CA"});
-    testing_support::WriteCertificatePEMFile(folder_.Join("other.pem").string(),
-                                             stranger.certificate.get());
-    testing_support::WriteCertificatePEMFile(folder_.Join("ca.pem").string(),
-                                             authority.certificate.get());
-    WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
-                  "\"\n\"WebUISiteListServer\"=\"" + secure.Url("/") + "\"\n");
-    const std::string listAddress = secure.Url("/download/webui/webui-urls.inf");
+    const std::string listAddress =
+        ServeListOverTLS({.commonName = "127.0.0.1", .ipAddresses = {"127.0.0.1"}});
     const std::string hint =
         ". The server's certificate is not trusted: -cacert FILE names the file of CA "
         "certificates (PEM) that it chains to.\n";
@@ -287,22 +297,8 @@ TEST_F(SiteListRoadTest, AListServerThatIsNotTrustedIsNamedWithTheOptionThatTrus
 // A certificate for another host name is no matter of a CA to trust: the run says so, also
 // when -cacert names the CA that the certificate chains to.
 TEST_F(SiteListRoadTest, AListServerWhoseCertificateIsForAnotherHostIsToldFromAnUntrustedOne) {
-    const testing_support::TestCertificate authority =
-        testing_support::MakeTestAuthority({.commonName = "List Server CA"});
-    const testing_support::TestCertificate identity = testing_support::IssueTestCertificate(
-        authority, {.commonName = "other.test", .dnsNames = {"other.test"}});
-    testing_support::LoopbackContentServer secure(
-        {testing_support::CertificatePEM(identity.certificate.get()),
-         testing_support::PrivateKeyPEM(identity.key.get())});
-    secure.ServeBytes("/download/webui/webui-urls.inf", std::string(kWebUIList));
-    const testing_support::TestCertificate stranger =
-        testing_support::MakeTestAuthority({.commonName = "Another CA"});
-    testing_support::WriteCertificatePEMFile(folder_.Join("other.pem").string(),
-                                             stranger.certificate.get());
-    testing_support::WriteCertificatePEMFile(folder_.Join("ca.pem").string(),
-                                             authority.certificate.get());
-    WriteSettings("\"SupportSiteAddress\"=\"" + std::string(kContentSupportURL) +
-                  "\"\n\"WebUISiteListServer\"=\"" + secure.Url("/") + "\"\n");
+    const std::string listAddress =
+        ServeListOverTLS({.commonName = "other.test", .dnsNames = {"other.test"}});
     struct Case {
         const char* name;
         std::string caFile;
@@ -321,10 +317,9 @@ TEST_F(SiteListRoadTest, AListServerWhoseCertificateIsForAnotherHostIsToldFromAn
         SCOPED_TRACE(row.name);
         const ProgramResult result = folder_.Run({"-site", "list.txt", "-cacert", row.caFile});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(
-            result.err.find("ERROR: The WebUI site list could not be fetched from " +
-                            secure.Url("/download/webui/webui-urls.inf") + ": HTTP Error 60: "),
-            std::string::npos)
+        EXPECT_NE(result.err.find("ERROR: The WebUI site list could not be fetched from " +
+                                  listAddress + ": HTTP Error 60: "),
+                  std::string::npos)
             << result.err;
         EXPECT_TRUE(result.err.ends_with(". " + row.reason + "\n")) << result.err;
         EXPECT_FALSE(std::filesystem::exists(folder_.Join("list.txt")));
