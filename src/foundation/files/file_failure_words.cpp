@@ -7,17 +7,13 @@
 #include "foundation/errors/failure_context.h"
 #include "foundation/errors/windows_error.h"
 #include "foundation/platform/file_system_calls.h"
+#include "foundation/platform/folder_paths.h"
 #include "foundation/platform/windows_error_codes.h"
 
 namespace {
 
 using WindowsPlatform::FileCalls;
-
-std::string_view ParentOf(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return {};
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
+using WindowsPlatform::FolderOfPath;
 
 // What stands at a path that exists, or would lead there.
 PathLook LookAtExisting(const std::string& path, const struct stat& linkStatus) {
@@ -78,11 +74,11 @@ PathLook LookAtPath(std::string_view path) {
     // Climb to the nearest entry that exists: it is a file, a link that leads nowhere,
     // or a folder in which the entry one below it is missing.
     std::string missing = at;
-    for (std::string_view parent = ParentOf(at); !parent.empty(); parent = ParentOf(parent)) {
-        const std::string folder(parent);
+    for (std::string folder = FolderOfPath(at);; folder = FolderOfPath(folder)) {
         if (FileCalls().LStat(folder.c_str(), &status) != 0) {
             missing = folder;
-            if (folder == "/") break;
+            // Neither has a folder above it.
+            if (folder == "/" || folder == ".") break;
             continue;
         }
         PathLook above = LookAtExisting(folder, status);
@@ -132,7 +128,7 @@ std::string FileFailureReason(std::uint32_t code, std::string_view typeName, std
                 return named + " is a folder";
             }
             if (look.entry == EntryAtPath::Missing && !path.empty()) {
-                return "permission denied to write in " + std::string(ParentOf(path));
+                return "permission denied to write in " + FolderOfPath(path);
             }
             return "permission denied on " + named;
         case ERROR_WRITE_PROTECT:
